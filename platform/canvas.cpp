@@ -1,0 +1,102 @@
+#include "platform/canvas.h"
+
+namespace zentrik {
+
+TCanvas::TCanvas(QPaintDevice* device) : device_(device), painter_(std::make_unique<QPainter>(device)) {
+    painter_->setRenderHint(QPainter::Antialiasing, false);
+    painter_->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    ApplyPen();
+    ApplyBrush();
+}
+
+TCanvas::TCanvas(QImage& image) : TCanvas(static_cast<QPaintDevice*>(&image)) {}
+
+TCanvas::~TCanvas() {
+    painter_->end();
+}
+
+void TCanvas::SetPenColor(TColor c) {
+    penColor_ = c;
+    ApplyPen();
+}
+
+void TCanvas::SetPenWidth(int w) {
+    penWidth_ = w;
+    ApplyPen();
+}
+
+void TCanvas::SetBrushColor(TColor c) {
+    brushColor_ = c;
+    brushClear_ = false;
+    ApplyBrush();
+}
+
+void TCanvas::SetBrushClear(bool clear) {
+    brushClear_ = clear;
+    ApplyBrush();
+}
+
+void TCanvas::ApplyPen() {
+    QPen pen(ToQColor(penColor_));
+    // Width 1 maps to Qt's cosmetic one-pixel pen, the same pixels GDI sets.
+    pen.setWidth(penWidth_ <= 1 ? 0 : penWidth_);
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter_->setPen(pen);
+}
+
+void TCanvas::ApplyBrush() {
+    if (brushClear_)
+        painter_->setBrush(Qt::NoBrush);
+    else
+        painter_->setBrush(ToQColor(brushColor_));
+}
+
+void TCanvas::Rectangle(int left, int top, int right, int bottom) {
+    QRect r = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)).normalized();
+    if (r.isEmpty())
+        return;
+    if (!brushClear_)
+        painter_->fillRect(r, ToQColor(brushColor_));
+    painter_->save();
+    painter_->setBrush(Qt::NoBrush);
+    painter_->drawRect(r.adjusted(0, 0, -1, -1));
+    painter_->restore();
+}
+
+void TCanvas::FillRect(const QRect& r) {
+    QRect n = r.normalized();
+    if (!n.isEmpty())
+        painter_->fillRect(n, ToQColor(brushColor_));
+}
+
+void TCanvas::Polygon(const std::vector<QPoint>& points) {
+    if (points.empty())
+        return;
+    painter_->drawPolygon(points.data(), int(points.size()));
+}
+
+void TCanvas::MoveTo(int x, int y) {
+    penPos_ = QPoint(x, y);
+}
+
+void TCanvas::LineTo(int x, int y) {
+    painter_->drawLine(penPos_, QPoint(x, y));
+    penPos_ = QPoint(x, y);
+}
+
+void TCanvas::StretchDraw(const QRect& target, const QImage& image) {
+    if (image.isNull() || target.isEmpty())
+        return;
+    painter_->save();
+    painter_->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter_->drawImage(target, image);
+    painter_->restore();
+}
+
+QImage MakeBitmap(int width, int height, TColor fill) {
+    QImage image(qMax(width, 0), qMax(height, 0), QImage::Format_RGB32);
+    image.fill(ToQColor(fill));
+    return image;
+}
+
+} // namespace zentrik

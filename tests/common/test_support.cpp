@@ -1,0 +1,48 @@
+#include "common/test_support.h"
+
+#include <QDir>
+#include <QProcess>
+
+namespace zentrik::test {
+
+TempProgramFolder::TempProgramFolder() : previous_(qgetenv("ZENTRIK_PROGRAM_DIR")) {
+    qputenv("ZENTRIK_PROGRAM_DIR", dir_.path().toUtf8());
+}
+
+TempProgramFolder::~TempProgramFolder() {
+    if (previous_.isEmpty())
+        qunsetenv("ZENTRIK_PROGRAM_DIR");
+    else
+        qputenv("ZENTRIK_PROGRAM_DIR", previous_);
+}
+
+QString SharedDataPath(const QString& name) {
+    return QDir(QStringLiteral(ZENTRIK_SHARED_DATA_DIR)).filePath(name);
+}
+
+static QStringList RunDecoder(const QString& program, const QStringList& args, const QImage& image) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("symbol.png");
+    if (!image.save(file))
+        return {};
+    QProcess process;
+    process.start(program, args + QStringList{file});
+    if (!process.waitForFinished(60000))
+        return {};
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    return out.split('\n', Qt::SkipEmptyParts);
+}
+
+QStringList ZbarDecode(const QImage& image, const QStringList& extraArgs) {
+    QStringList lines = RunDecoder("zbarimg", QStringList{"--quiet", "--raw"} + extraArgs, image);
+    for (QString& line : lines)
+        if (line.endsWith('\r'))
+            line.chop(1);
+    return lines;
+}
+
+QStringList DmtxDecode(const QImage& image) {
+    return RunDecoder("dmtxread", {"--stop-after=1"}, image);
+}
+
+} // namespace zentrik::test
