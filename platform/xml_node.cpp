@@ -1,0 +1,307 @@
+#include "platform/xml_node.h"
+
+#include "platform/exception.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QTimeZone>
+#include <cmath>
+#include <sstream>
+
+namespace zentrik {
+
+namespace {
+
+std::string Utf8(const QString& s) {
+    return s.toStdString();
+}
+
+QString FromUtf8(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+bool SameName(const pugi::xml_node& node, const QString& name) {
+    return QString::compare(FromUtf8(node.name()), name, Qt::CaseInsensitive) == 0;
+}
+
+// Keeps CR LF and lone CR inside texts as they are: a multi-line code content must survive a save.
+constexpr unsigned kParseOptions = pugi::parse_default & ~pugi::parse_eol;
+
+const QDateTime& DayZero() {
+    static const QDateTime zero(QDate(1899, 12, 30), QTime(0, 0));
+    return zero;
+}
+
+} // namespace
+
+QString TXmlNode::Name() const {
+    return FromUtf8(node_.name());
+}
+
+void TXmlNode::SetName(const QString& name) {
+    node_.set_name(Utf8(name).c_str());
+}
+
+QString TXmlNode::Value() const {
+    return FromUtf8(node_.child_value());
+}
+
+void TXmlNode::SetValue(const QString& value) {
+    // Replace every text child by one, so the value reads back exactly as written.
+    for (pugi::xml_node child = node_.first_child(); child;) {
+        pugi::xml_node next = child.next_sibling();
+        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
+            node_.remove_child(child);
+        child = next;
+    }
+    if (!value.isEmpty())
+        node_.prepend_child(pugi::node_pcdata).set_value(Utf8(value).c_str());
+}
+
+int TXmlNode::NodeCount() const {
+    int count = 0;
+    for (pugi::xml_node child : node_.children())
+        if (child.type() == pugi::node_element)
+            ++count;
+    return count;
+}
+
+TXmlNode TXmlNode::Nodes(int index) const {
+    int i = 0;
+    for (pugi::xml_node child : node_.children())
+        if (child.type() == pugi::node_element && i++ == index)
+            return TXmlNode(child);
+    return {};
+}
+
+TXmlNode TXmlNode::NodeNew(const QString& name) {
+    return TXmlNode(node_.append_child(Utf8(name).c_str()));
+}
+
+TXmlNode TXmlNode::NodeByName(const QString& name) const {
+    for (pugi::xml_node child : node_.children())
+        if (child.type() == pugi::node_element && SameName(child, name))
+            return TXmlNode(child);
+    return {};
+}
+
+TXmlNode TXmlNode::FindNode(const QString& name) const {
+    pugi::xml_node found = node_.find_node(
+        [&](const pugi::xml_node& n) { return n.type() == pugi::node_element && SameName(n, name); });
+    return TXmlNode(found);
+}
+
+void TXmlNode::RemoveChild(TXmlNode child) {
+    node_.remove_child(child.node_);
+}
+
+void TXmlNode::Clear() {
+    while (node_.first_child())
+        node_.remove_child(node_.first_child());
+}
+
+QString TXmlNode::vecGetSonValue(const QString& name, const QString& defaultText) {
+    TXmlNode child = NodeByName(name);
+    if (!child)
+        child = NodeNew(name);
+    const QString value = child.Value();
+    return value.isEmpty() ? defaultText : value;
+}
+
+void TXmlNode::vecSetSonValue(const QString& name, const QString& value) {
+    TXmlNode child = NodeByName(name);
+    if (!child)
+        child = NodeNew(name);
+    child.SetValue(value);
+}
+
+void TXmlNode::vecGetSonStrList(const QString& name, QStringList& list) const {
+    for (pugi::xml_node child : node_.children())
+        if (child.type() == pugi::node_element && SameName(child, name))
+            list.append(FromUtf8(child.child_value()));
+}
+
+void TXmlNode::vecSetSonStrList(const QString& name, const QStringList& list) {
+    for (const QString& line : list)
+        NodeNew(name).SetValue(line);
+}
+
+void TXmlNode::vecSetSonStrArray(const QString& name, const std::vector<QString>& array) {
+    for (const QString& line : array)
+        NodeNew(name).SetValue(line);
+}
+
+void TXmlNode::vecGetSonCurrList(const QString& name, std::vector<Length>& list) const {
+    QStringList texts;
+    vecGetSonStrList(name, texts);
+    for (const QString& text : texts)
+        list.push_back(TextToLength(text));
+}
+
+void TXmlNode::vecSetSonCurrList(const QString& name, const std::vector<Length>& list) {
+    for (Length value : list)
+        NodeNew(name).SetValue(LengthToText(value));
+}
+
+TXmlNode TXmlNode::vecFindNode(const QString& name) const {
+    const bool byPath = name.startsWith('/');
+    for (pugi::xml_node child : node_.children()) {
+        if (child.type() != pugi::node_element)
+            continue;
+        if (byPath ? QString::compare(TXmlNode(child).FullPath(), name, Qt::CaseInsensitive) == 0
+                   : SameName(child, name))
+            return TXmlNode(child);
+    }
+    return {};
+}
+
+QString TXmlNode::FullPath() const {
+    return FromUtf8(node_.path().c_str());
+}
+
+int TXmlNode::GetSonInt(const QString& name, const QString& defaultText, int fallback) {
+    return IntFromText(vecGetSonValue(name, defaultText), fallback);
+}
+
+int64_t TXmlNode::GetSonInt64(const QString& name, const QString& defaultText, int64_t fallback) {
+    return Int64FromText(vecGetSonValue(name, defaultText), fallback);
+}
+
+bool TXmlNode::GetSonBool(const QString& name, const QString& defaultText) {
+    return BoolFromText(vecGetSonValue(name, defaultText));
+}
+
+Length TXmlNode::GetSonLength(const QString& name, const QString& defaultText, Length fallback) {
+    return TextToLength(vecGetSonValue(name, defaultText), fallback);
+}
+
+double TXmlNode::GetSonDateTime(const QString& name, const QString& defaultText) {
+    return DateTimeFromText(vecGetSonValue(name, defaultText));
+}
+
+void TXmlNode::SetSonInt(const QString& name, int64_t value) {
+    vecSetSonValue(name, QString::number(value));
+}
+
+void TXmlNode::SetSonBool(const QString& name, bool value) {
+    vecSetSonValue(name, BoolToText(value));
+}
+
+void TXmlNode::SetSonLength(const QString& name, Length value) {
+    vecSetSonValue(name, LengthToText(value));
+}
+
+void TXmlNode::SetSonDateTime(const QString& name, double dayCount) {
+    vecSetSonValue(name, DateTimeToText(dayCount));
+}
+
+TXmlDocument::TXmlDocument() = default;
+
+TXmlNode TXmlDocument::Root() const {
+    return TXmlNode(doc_.document_element());
+}
+
+TXmlNode TXmlDocument::CreateRoot(const QString& name) {
+    Clear();
+    return TXmlNode(doc_.append_child(Utf8(name).c_str()));
+}
+
+void TXmlDocument::Clear() {
+    doc_.reset();
+}
+
+bool TXmlDocument::LoadFromBytes(const QByteArray& bytes) {
+    const pugi::xml_parse_result result =
+        doc_.load_buffer(bytes.constData(), size_t(bytes.size()), kParseOptions, pugi::encoding_auto);
+    if (!result || !doc_.document_element()) {
+        error_ = result ? QStringLiteral("No root element") : QString::fromUtf8(result.description());
+        doc_.reset();
+        return false;
+    }
+    error_.clear();
+    return true;
+}
+
+bool TXmlDocument::LoadFromFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error_ = file.errorString();
+        doc_.reset();
+        return false;
+    }
+    return LoadFromBytes(file.readAll());
+}
+
+bool TXmlDocument::LoadFromString(const QString& text) {
+    return LoadFromBytes(text.toUtf8());
+}
+
+QByteArray TXmlDocument::SaveToBytes() const {
+    std::ostringstream out;
+    doc_.save(out, "  ", pugi::format_indent, pugi::encoding_utf8);
+    const std::string s = out.str();
+    return QByteArray(s.data(), qsizetype(s.size()));
+}
+
+QString TXmlDocument::SaveToString() const {
+    return QString::fromUtf8(SaveToBytes());
+}
+
+void TXmlDocument::SaveToFile(const QString& path) const {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw EFileError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
+    const QByteArray bytes = SaveToBytes();
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        throw EFileError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, file.errorString()));
+}
+
+int IntFromText(const QString& text, int fallback) {
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    return ok ? value : fallback;
+}
+
+int64_t Int64FromText(const QString& text, int64_t fallback) {
+    bool ok = false;
+    const qlonglong value = text.trimmed().toLongLong(&ok);
+    return ok ? value : fallback;
+}
+
+QString BoolToText(bool value) {
+    return value ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+bool BoolFromText(const QString& text) {
+    return text == QLatin1String("1");
+}
+
+QString DateTimeToText(double dayCount) {
+    return QString::asprintf("%.16f", dayCount);
+}
+
+double DateTimeFromText(const QString& text) {
+    QString normal = text.trimmed();
+    normal.replace(',', '.');
+    bool ok = false;
+    const double value = normal.toDouble(&ok);
+    return ok ? value : 0.0;
+}
+
+double DateTimeToDayCount(const QDateTime& value) {
+    const QDateTime local = value.toLocalTime();
+    const qint64 days = DayZero().date().daysTo(local.date());
+    const double fraction = local.time().msecsSinceStartOfDay() / 86400000.0;
+    // Before day zero the fraction counts away from zero, as the day count's own convention.
+    return days >= 0 ? double(days) + fraction : double(days) - fraction;
+}
+
+QDateTime DayCountToDateTime(double dayCount) {
+    const qint64 days = qint64(dayCount);
+    const double fraction = std::abs(dayCount - double(days));
+    const QDate date = DayZero().date().addDays(days);
+    const QTime time = QTime(0, 0).addMSecs(int(fraction * 86400000.0 + 0.5));
+    return QDateTime(date, time);
+}
+
+} // namespace zentrik

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "platform/length.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <pugixml.hpp>
+#include <vector>
+
+namespace zentrik {
+
+// An element of an XML document. Values live in the text of child elements ("<Left>4.5</Left>"),
+// never in attributes; child names are compared ignoring letter case.
+class TXmlNode {
+public:
+    TXmlNode() = default;
+    explicit TXmlNode(pugi::xml_node node) : node_(node) {}
+
+    bool IsNull() const { return !node_; }
+    explicit operator bool() const { return bool(node_); }
+    pugi::xml_node Raw() const { return node_; }
+
+    QString Name() const;
+    void SetName(const QString& name);
+    QString Value() const;
+    void SetValue(const QString& value);
+
+    // Element children by index, in document order.
+    int NodeCount() const;
+    TXmlNode Nodes(int index) const;
+    // Appends a new child element.
+    TXmlNode NodeNew(const QString& name);
+    // The first direct child of that name, or a null node.
+    TXmlNode NodeByName(const QString& name) const;
+    // The first element at any depth below this one (document order) of that name.
+    TXmlNode FindNode(const QString& name) const;
+    void RemoveChild(TXmlNode child);
+    void Clear();
+
+    // The text of the first child of that name, creating an empty child when there is none; the
+    // default when the text is empty.
+    QString vecGetSonValue(const QString& name, const QString& defaultText = QString());
+    // Sets the text of the first child of that name, creating it when there is none.
+    void vecSetSonValue(const QString& name, const QString& value);
+    // Appends the text of every child of that name to the list (which is not emptied first).
+    void vecGetSonStrList(const QString& name, QStringList& list) const;
+    // Appends one new child of that name per entry.
+    void vecSetSonStrList(const QString& name, const QStringList& list);
+    void vecSetSonStrArray(const QString& name, const std::vector<QString>& array);
+    void vecGetSonCurrList(const QString& name, std::vector<Length>& list) const;
+    void vecSetSonCurrList(const QString& name, const std::vector<Length>& list);
+    // The first direct child of that name; a name starting with "/" is matched against the
+    // child's full path.
+    TXmlNode vecFindNode(const QString& name) const;
+
+    // Typed forms of vecGetSonValue / vecSetSonValue with the file encodings below.
+    int GetSonInt(const QString& name, const QString& defaultText = QStringLiteral("0"), int fallback = 0);
+    int64_t GetSonInt64(const QString& name, const QString& defaultText = QStringLiteral("0"),
+                        int64_t fallback = 0);
+    bool GetSonBool(const QString& name, const QString& defaultText = QStringLiteral("0"));
+    Length GetSonLength(const QString& name, const QString& defaultText = QStringLiteral("0"),
+                        Length fallback = Length());
+    double GetSonDateTime(const QString& name, const QString& defaultText = QStringLiteral("0"));
+    void SetSonInt(const QString& name, int64_t value);
+    void SetSonBool(const QString& name, bool value);
+    void SetSonLength(const QString& name, Length value);
+    void SetSonDateTime(const QString& name, double dayCount);
+
+    QString FullPath() const;
+
+private:
+    pugi::xml_node node_;
+};
+
+// A whole XML document with a UTF-8 declaration, written indented.
+class TXmlDocument {
+public:
+    TXmlDocument();
+    TXmlDocument(const TXmlDocument&) = delete;
+    TXmlDocument& operator=(const TXmlDocument&) = delete;
+
+    TXmlNode Root() const;
+    // Empties the document and gives it a root element of that name.
+    TXmlNode CreateRoot(const QString& name);
+    void Clear();
+
+    // Loading keeps CR LF inside texts as it stands. Each returns false and leaves the document
+    // empty when the bytes are not well-formed XML; ErrorText() says why.
+    bool LoadFromFile(const QString& path);
+    bool LoadFromBytes(const QByteArray& bytes);
+    bool LoadFromString(const QString& text);
+    QString ErrorText() const { return error_; }
+
+    QByteArray SaveToBytes() const;
+    QString SaveToString() const;
+    // Atomic: the previous file stays whole when writing fails. Throws EFileError.
+    void SaveToFile(const QString& path) const;
+
+private:
+    pugi::xml_document doc_;
+    QString error_;
+};
+
+// Value encodings of the files: integers in decimal, Booleans "1"/"0" (only "1" is true),
+// date-times as the day count since 1899-12-30 with 16 decimals.
+int IntFromText(const QString& text, int fallback = 0);
+int64_t Int64FromText(const QString& text, int64_t fallback = 0);
+QString BoolToText(bool value);
+bool BoolFromText(const QString& text);
+QString DateTimeToText(double dayCount);
+double DateTimeFromText(const QString& text);
+// Day counts since 1899-12-30 (fractions are the time of day) and back, in local time.
+double DateTimeToDayCount(const QDateTime& value);
+QDateTime DayCountToDateTime(double dayCount);
+
+} // namespace zentrik

@@ -1,0 +1,71 @@
+#include "platform/length.h"
+#include "platform/xml_node.h"
+
+#include <gtest/gtest.h>
+
+using namespace zentrik;
+
+TEST(XmlChildValues, ReadCreatesMissingChildAndReturnsDefault) {
+    TXmlDocument doc;
+    TXmlNode root = doc.CreateRoot("LablePrint");
+    EXPECT_EQ(root.vecGetSonValue("RowCount", "1"), "1");
+    EXPECT_FALSE(root.NodeByName("RowCount").IsNull());
+    root.vecSetSonValue("paperwidth", "80");
+    EXPECT_EQ(root.vecGetSonValue("PaperWidth"), "80");
+}
+
+TEST(XmlChildValues, SetTwiceKeepsOneChildButListsAppend) {
+    TXmlDocument doc;
+    TXmlNode root = doc.CreateRoot("R");
+    root.vecSetSonValue("A", "1");
+    root.vecSetSonValue("A", "2");
+    root.vecSetSonStrList("Item", {"x", "y"});
+    root.vecSetSonStrList("Item", {"z"});
+    EXPECT_EQ(root.NodeCount(), 4);
+    EXPECT_EQ(root.vecGetSonValue("A"), "2");
+    QStringList items{"first"};
+    root.vecGetSonStrList("item", items);
+    EXPECT_EQ(items, (QStringList{"first", "x", "y", "z"}));
+}
+
+TEST(XmlChildValues, BooleansReadTrueOnlyForOne) {
+    const struct {
+        const char* text;
+        bool value;
+    } cases[] = {{"1", true}, {"true", false}, {" 1", false}, {"0", false}, {"-1", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(BoolFromText(c.text), c.value) << c.text;
+}
+
+TEST(XmlChildValues, LengthsUseDotAndReadEitherSeparator) {
+    const struct {
+        const char* text;
+        int64_t units;
+    } cases[] = {{"80", 800000}, {"4.92", 49200}, {"-1.5", -15000}, {"0", 0}, {"12,5", 125000}, {"x", 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(TextToLength(c.text).Units(), c.units) << c.text;
+    EXPECT_EQ(LengthToText(Length::FromUnits(49200)), "4.92");
+    EXPECT_EQ(LengthToText(Length::FromUnits(-15000)), "-1.5");
+    EXPECT_EQ(LengthToText(Length::FromUnits(-1)), "-0.0001");
+    EXPECT_EQ(LengthToText(Length::FromUnits(800000)), "80");
+}
+
+TEST(XmlDocument, CrLfInsideTextSurvivesSaveAndLoad) {
+    TXmlDocument doc;
+    doc.CreateRoot("LablePrint").vecSetSonValue("Text", "line1\r\nline2");
+    const QByteArray bytes = doc.SaveToBytes();
+    EXPECT_TRUE(bytes.startsWith("<?xml version=\"1.0\""));
+    EXPECT_TRUE(bytes.contains("line1\r\nline2"));
+    TXmlDocument again;
+    ASSERT_TRUE(again.LoadFromBytes(bytes));
+    EXPECT_EQ(again.Root().vecGetSonValue("Text"), "line1\r\nline2");
+}
+
+TEST(XmlDocument, FindsSectionsAtAnyDepthAndRejectsGarbage) {
+    TXmlDocument doc;
+    ASSERT_TRUE(doc.LoadFromString("<a><b><ParaList><x/></ParaList></b></a>"));
+    EXPECT_EQ(doc.Root().FindNode("paralist").NodeCount(), 1);
+    EXPECT_TRUE(doc.Root().vecFindNode("/a/b").Name() == "b");
+    EXPECT_FALSE(doc.LoadFromString("<a><b></a>"));
+    EXPECT_TRUE(doc.Root().IsNull());
+}
