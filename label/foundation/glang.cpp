@@ -1,0 +1,108 @@
+#include "label/foundation/glang.h"
+
+#include "platform/exception.h"
+
+#include <mutex>
+
+namespace zentrik {
+
+TGLang* gLang = nullptr;
+
+const TGLang::Message TGLang::kMessages[] = {
+    {&TGLang::sMsgPara, "sMsgPara", "参数"},
+    {&TGLang::sMsgField, "sMsgField", "字段"},
+    {&TGLang::sMsgNotExist, "sMsgNotExist", "不存在"},
+    {&TGLang::sMsgRecPrinted, "sMsgRecPrinted", "该笔记录已打印"},
+    {&TGLang::sMsgSnEnd, "sMsgSnEnd", "序列号已到达终点"},
+    {&TGLang::sMsgTextFileNameCannotEmpty, "sMsgTextFileNameCannotEmpty", "记事本文件名不能为空"},
+    {&TGLang::sMsgTextFileNotExist, "sMsgTextFileNotExist", "记事本文件不存在"},
+    {&TGLang::sMsgTextFileNameIsEmpty, "sMsgTextFileNameIsEmpty", "记事本文件为空"},
+    {&TGLang::sMsgTextFilePrintComplete, "sMsgTextFilePrintComplete", "记事本已打印完成"},
+    {&TGLang::sMsgConnectToSqlError, "sMsgConnectToSqlError", "无法和数据库建立连接"},
+    {&TGLang::sMsgSqlDataIsEmpty, "sMsgSqlDataIsEmpty", "数据库数据为空"},
+    {&TGLang::sMsgPrinterNotExist, "sMsgPrinterNotExist", "指定的打印机不存在"},
+    {&TGLang::sMsgBarcodeContentError, "sMsgBarcodeContentError", "条码内容错误"},
+    {&TGLang::sMsgFromCannot0, "sMsgFromCannot0", "请输入读取位置"},
+    {&TGLang::sMsgStrLen16, "sMsgStrLen16", "字串长度必须为16"},
+    {&TGLang::sMsgStartPrint, "sMsgStartPrint", "开始打印"},
+    {&TGLang::sMsgNoData, "sMsgNoData", "数据为空"},
+    {&TGLang::sMsgDefaultPrinter, "sMsgDefaultPrinter", "默认打印机"},
+    {&TGLang::sMsgTableNameCannotEmpty, "sMsgTableNameCannotEmpty", "表名不能为空"},
+    {&TGLang::sMsgTableExist, "sMsgTableExist", "表已存在"},
+};
+
+TGLang::TGLang() : xml(std::make_unique<TXmlDocument>()) {
+    for (const Message& m : kMessages)
+        this->*m.field = QString::fromUtf8(m.builtIn);
+}
+
+TGLang::~TGLang() = default;
+
+void TGLang::LoadFile(const QString& sFileName) {
+    auto loaded = std::make_unique<TXmlDocument>();
+    if (!loaded->LoadFromFile(sFileName))
+        throw EFileError(
+            QStringLiteral("Cannot read language file \"%1\": %2").arg(sFileName, loaded->ErrorText()));
+    std::unique_lock lock(mutex_);
+    xml = std::move(loaded);
+}
+
+TXmlNode TGLang::FindNode(const QString& name) const {
+    const TXmlNode root = xml->Root();
+    return root.IsNull() ? TXmlNode() : root.vecFindNode(name);
+}
+
+void TGLang::UpdateMsg() {
+    std::unique_lock lock(mutex_);
+    TXmlNode section = FindNode(QStringLiteral("GLang"));
+    if (section.IsNull())
+        return;
+    for (const Message& m : kMessages)
+        this->*m.field = section.vecGetSonValue(QString::fromLatin1(m.key), QString::fromUtf8(m.builtIn));
+}
+
+QString TGLang::Text(const QString& section, const QString& key, const QString& builtIn) const {
+    std::shared_lock lock(mutex_);
+    const TXmlNode node = FindNode(section);
+    if (node.IsNull())
+        return builtIn;
+    const TXmlNode child = node.NodeByName(key);
+    const QString value = child.IsNull() ? QString() : child.Value();
+    return value.isEmpty() ? builtIn : value;
+}
+
+QStringList TGLang::Items(const QString& section, const QString& key, const QStringList& builtIn) const {
+    std::shared_lock lock(mutex_);
+    const TXmlNode node = FindNode(section);
+    const TXmlNode child = node.IsNull() ? TXmlNode() : node.NodeByName(key);
+    QStringList items;
+    if (!child.IsNull())
+        child.vecGetSonStrList(QStringLiteral("Item"), items);
+    return items.isEmpty() ? builtIn : items;
+}
+
+QString TGLang::FileNameFor(const QString& language) {
+    if (language == QLatin1String("ENGLISH"))
+        return QStringLiteral("english.txt");
+    if (language == QLatin1String("PORTUGAL"))
+        return QStringLiteral("portugal.txt");
+    if (language == QLatin1String("KOREAN"))
+        return QStringLiteral("Korean.txt");
+    return QStringLiteral("chinese.txt");
+}
+
+uint32_t TGLang::LangIdFor(const QString& language) {
+    if (language == QLatin1String("ENGLISH"))
+        return 1033;
+    if (language == QLatin1String("PORTUGAL"))
+        return 2070;
+    if (language == QLatin1String("KOREAN"))
+        return 1042;
+    return 2052;
+}
+
+QString GLangText(const QString& key, const QString& builtIn) {
+    return gLang ? gLang->Text(QStringLiteral("GLang"), key, builtIn) : builtIn;
+}
+
+} // namespace zentrik

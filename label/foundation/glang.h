@@ -1,0 +1,76 @@
+#pragma once
+
+#include "platform/xml_node.h"
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <shared_mutex>
+
+namespace zentrik {
+
+// The loaded language document and the messages of the label engine (section "GLang").
+// Every message starts as its built-in Chinese text, so no message box or reply is ever empty.
+class TGLang {
+public:
+    TGLang();
+    ~TGLang();
+
+    // Replaces the document with the file's content. A file that cannot be read throws EFileError;
+    // a malformed file is logged by the caller and leaves the previous texts.
+    void LoadFile(const QString& sFileName);
+    // The section of that name (ignoring case), or a null node.
+    TXmlNode FindNode(const QString& name) const;
+    // Reads the "GLang" messages; a missing section leaves them as they are.
+    void UpdateMsg();
+    // The text of a key in a section, or the built-in text when the section or key is missing.
+    QString Text(const QString& section, const QString& key, const QString& builtIn) const;
+    // The "Item" entries of a key, or the built-in list when there are none.
+    QStringList Items(const QString& section, const QString& key, const QStringList& builtIn) const;
+
+    // The file name and language id chosen by the "Language" setting.
+    static QString FileNameFor(const QString& language);
+    static uint32_t LangIdFor(const QString& language);
+
+    uint32_t langID = 2052;
+
+    QString sMsgPara;
+    QString sMsgField;
+    QString sMsgNotExist;
+    QString sMsgRecPrinted;
+    QString sMsgSnEnd;
+    QString sMsgTextFileNameCannotEmpty;
+    QString sMsgTextFileNotExist;
+    QString sMsgTextFileNameIsEmpty;
+    QString sMsgTextFilePrintComplete;
+    QString sMsgConnectToSqlError;
+    QString sMsgSqlDataIsEmpty;
+    QString sMsgPrinterNotExist;
+    QString sMsgBarcodeContentError;
+    QString sMsgFromCannot0;
+    QString sMsgStrLen16;
+    QString sMsgStartPrint;
+    QString sMsgNoData;
+    QString sMsgDefaultPrinter;
+    QString sMsgTableNameCannotEmpty;
+    QString sMsgTableExist;
+
+private:
+    struct Message {
+        QString TGLang::*field;
+        const char* key;
+        const char* builtIn;
+    };
+    static const Message kMessages[];
+
+    mutable std::shared_mutex mutex_;
+    std::unique_ptr<TXmlDocument> xml;
+};
+
+// The one language object of the process (created at start-up; tests create their own).
+extern TGLang* gLang;
+
+// The GLang message of a key with its built-in text, through gLang when there is one.
+QString GLangText(const QString& key, const QString& builtIn);
+
+} // namespace zentrik
