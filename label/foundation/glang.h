@@ -54,6 +54,12 @@ public:
     QString sMsgDefaultPrinter;
     QString sMsgTableNameCannotEmpty;
     QString sMsgTableExist;
+    QString sMsgExpCycle;
+    QString sMsgSNBelowZero;
+    QString sMsgSNStepZero;
+
+    // The built-in text of a message field.
+    static QString BuiltIn(QString TGLang::*field);
 
 private:
     struct Message {
@@ -72,5 +78,7 @@ extern TGLang* gLang;
 
 // The GLang message of a key with its built-in text, through gLang when there is one.
 QString GLangText(const QString& key, const QString& builtIn);
+// A message field of gLang, or its built-in text when there is no language object.
+QString GLangMsg(QString TGLang::*field);
 
 } // namespace zentrik
