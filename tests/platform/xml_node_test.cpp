@@ -54,7 +54,7 @@ TEST(XmlDocument, CrLfInsideTextSurvivesSaveAndLoad) {
     TXmlDocument doc;
     doc.CreateRoot("LablePrint").vecSetSonValue("Text", "line1\r\nline2");
     const QByteArray bytes = doc.SaveToBytes();
-    EXPECT_TRUE(bytes.startsWith("<?xml version=\"1.0\""));
+    EXPECT_TRUE(bytes.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<LablePrint>\n  <Text>"));
     EXPECT_TRUE(bytes.contains("line1\r\nline2"));
     TXmlDocument again;
     ASSERT_TRUE(again.LoadFromBytes(bytes));
