@@ -22,7 +22,8 @@ int HexDigit(QChar c) {
     return -1;
 }
 
-// "0X" form: a character that is not a hexadecimal digit counts as -1, as it always has.
+// "0X" form: a character that is not a hexadecimal digit counts as -1 ("0X1G" reads 15), so
+// control-character placeholders already stored in labels keep their meaning.
 int HexAfterPrefix(const QString& text) {
     QString digits = text;
     digits.remove(u' ');
@@ -36,8 +37,8 @@ int HexAfterPrefix(const QString& text) {
     return int(value);
 }
 
-// The integer forms the program has always accepted: optional sign, then decimal digits or "$" /
-// "0x" / "0X" and hexadecimal digits.
+// The plain integer forms: optional sign, then decimal digits or "$" / "0x" / "0X" and
+// hexadecimal digits.
 qint64 PlainInteger(const QString& text, bool* ok) {
     static const QRegularExpression form(
         QStringLiteral("^\\s*([+-]?)(?:(\\d+)|(?:\\$|0[xX])([0-9A-Fa-f]+))$"));
