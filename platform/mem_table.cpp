@@ -1,7 +1,6 @@
 #include "platform/mem_table.h"
 
 #include "platform/exception.h"
-#include "platform/packed_text.h"
 
 #include <QtEndian>
 #include <cstring>
@@ -287,18 +286,6 @@ void TMemTable::ReplaceRows(Rows rows) {
     Cancel();
     rows_ = std::move(rows);
     MoveTo(rows_.empty() ? -1 : 0);
-}
-
-QString SaveTableToText(const TMemTable& table) {
-    return StreamToPackedText(table.SaveToStream());
-}
-
-void LoadTableFromText(TMemTable& table, const QString& text) {
-    if (text.isEmpty()) {
-        table.EmptyTable();
-        return;
-    }
-    table.ReplaceRows(table.ParseStream(PackedTextToStream(text)));
 }
 
 } // namespace zentrik

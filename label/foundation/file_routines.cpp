@@ -1,7 +1,9 @@
-#include "platform/packed_text.h"
+#include "label/foundation/file_routines.h"
 
 #include "platform/exception.h"
+#include "platform/locale_info.h"
 
+#include <QFile>
 #include <QtEndian>
 #include <algorithm>
 #include <atomic>
@@ -14,7 +16,7 @@ namespace zentrik {
 
 namespace {
 
-constexpr int kLineLength = 76;
+constexpr qsizetype kLineLength = 76;
 
 // Large data is deflated in slices of 1 MiB on all cores, each slice primed with the 32 KiB before
 // it and ended on a byte boundary (a sync flush), the last one finishing the stream. The slices
@@ -26,7 +28,7 @@ constexpr qsizetype kWindowSize = 32 * 1024;
 QByteArray DeflateSlice(const QByteArray& bytes, qsizetype begin, bool last) {
     z_stream zs{};
     if (deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        throw Exception(QStringLiteral("Cannot start zlib"));
+        throw EConvertError(QStringLiteral("Cannot compress the data"));
     const auto* data = reinterpret_cast<const Bytef*>(bytes.constData());
     if (begin > 0) {
         const qsizetype window = std::min(begin, kWindowSize);
@@ -42,7 +44,7 @@ QByteArray DeflateSlice(const QByteArray& bytes, qsizetype begin, bool last) {
     out.resize(out.size() - qsizetype(zs.avail_out));
     deflateEnd(&zs);
     if (rc != (last ? Z_STREAM_END : Z_OK) || zs.avail_in != 0)
-        throw Exception(QStringLiteral("Cannot compress data (zlib error %1)").arg(rc));
+        throw EConvertError(QStringLiteral("Cannot compress the data"));
     return out;
 }
 
@@ -82,49 +84,74 @@ QByteArray Deflate(const QByteArray& bytes) {
     return out;
 }
 
+// Inflates in chunks: the packed form carries no length, and a hostile text must not make us
+// allocate more than its data actually expands to.
 QByteArray Inflate(const QByteArray& packed) {
     z_stream zs{};
     if (inflateInit(&zs) != Z_OK)
-        throw Exception(QStringLiteral("Cannot start zlib"));
+        throw EConvertError(QStringLiteral("Cannot unpack the data"));
     zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.constData()));
     zs.avail_in = uInt(packed.size());
     QByteArray out;
-    char chunk[64 * 1024];
-    int rc = Z_OK;
-    while (rc == Z_OK) {
+    char chunk[16384];
+    int status = Z_OK;
+    while (status == Z_OK) {
         zs.next_out = reinterpret_cast<Bytef*>(chunk);
         zs.avail_out = sizeof chunk;
-        rc = inflate(&zs, Z_NO_FLUSH);
+        status = inflate(&zs, Z_NO_FLUSH);
         out.append(chunk, qsizetype(sizeof chunk - zs.avail_out));
     }
     inflateEnd(&zs);
-    // Z_BUF_ERROR here means the input ended before the stream did.
-    if (rc != Z_STREAM_END)
-        throw EConvertError(QStringLiteral("The packed data is not a valid zlib stream"));
+    if (status != Z_STREAM_END)
+        throw EConvertError(QStringLiteral("The packed data is damaged"));
     return out;
 }
 
 } // namespace
 
-QString StreamToPackedText(const QByteArray& bytes) {
-    const QByteArray base64 = Deflate(bytes).toBase64();
-    QByteArray text;
-    text.reserve(base64.size() + base64.size() / kLineLength * 2 + 2);
-    for (qsizetype pos = 0; pos < base64.size(); pos += kLineLength) {
-        if (pos > 0)
-            text.append("\r\n");
-        text.append(base64.mid(pos, kLineLength));
-    }
-    return QString::fromLatin1(text);
+QString DetectFileEncoding(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return SystemCodePage();
+    const QByteArray bytes = file.readAll();
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QStringLiteral("UTF-8");
+    if (bytes.startsWith("\xFF\xFE"))
+        return QStringLiteral("UTF-16LE");
+    if (bytes.startsWith("\xFE\xFF"))
+        return QStringLiteral("UTF-16BE");
+    return EncodingWithoutBom(bytes);
 }
 
-QByteArray PackedTextToStream(const QString& text) {
+QString PackBytes(const QByteArray& bytes) {
+    const QByteArray base64 = Deflate(bytes).toBase64();
+    QByteArray lines;
+    for (qsizetype i = 0; i < base64.size(); i += kLineLength) {
+        if (i > 0)
+            lines += "\r\n";
+        lines += base64.mid(i, kLineLength);
+    }
+    return QString::fromLatin1(lines);
+}
+
+QByteArray UnpackText(const QString& text) {
     QByteArray base64 = text.toLatin1();
-    base64.removeIf([](char c) { return c == '\r' || c == '\n' || c == ' ' || c == '\t'; });
-    auto decoded = QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
+    base64.replace("\r", "").replace("\n", "").replace(" ", "");
+    const auto decoded = QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
-        throw EConvertError(QStringLiteral("The packed data is not valid Base64 text"));
+        throw EConvertError(QStringLiteral("The packed text is not Base64"));
     return Inflate(*decoded);
+}
+
+QString StreamToPackedText(QIODevice& stream) {
+    stream.seek(0);
+    return PackBytes(stream.readAll());
+}
+
+void PackedTextToStream(const QString& text, QIODevice& stream) {
+    const QByteArray bytes = UnpackText(text);
+    if (stream.write(bytes) != bytes.size())
+        throw EFileError(QStringLiteral("Cannot write the unpacked data: %1").arg(stream.errorString()));
 }
 
 } // namespace zentrik
