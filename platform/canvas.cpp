@@ -119,7 +119,7 @@ void TCanvas::TextOutClipped(const QRect& clip, int x, int y, const QString& tex
     painter_->save();
     painter_->setClipRect(clip);
     painter_->setFont(f);
-    painter_->setPen(ToQColor(clBlack));
+    painter_->setPen(ToQColor(fontColor_));
     painter_->translate(x, y);
     painter_->rotate(-escapement / 10.0);
     painter_->drawText(0, QFontMetrics(f, device_).ascent(), text);

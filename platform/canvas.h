@@ -53,9 +53,11 @@ public:
     // The font of the text operations; its Height is taken in pixels of this canvas.
     const TFont& Font() const { return font_; }
     void SetFont(const TFont& font);
+    TColor FontColor() const { return fontColor_; }
+    void SetFontColor(TColor c) { fontColor_ = c; }
     int PixelsPerInchY() const;
     int TextWidth(const QString& text) const;
-    // GDI ExtTextOut in black with a clip rectangle, a transparent background and the font turned by the
+    // GDI ExtTextOut with a clip rectangle, a transparent background and the font turned by the
     // escapement (tenths of a degree, counter-clockwise) about the origin, which is the top-left
     // corner of the unturned text.
     void TextOutClipped(const QRect& clip, int x, int y, const QString& text, int escapement = 0);
@@ -77,6 +79,7 @@ private:
     bool brushClear_ = false;
     QPoint penPos_;
     TFont font_;
+    TColor fontColor_ = clBlack;
     std::mutex mutex_;
 };
 
