@@ -226,6 +226,45 @@ TEST(TBarcode, TextRealCarriesCheckDigitsAndLeadingZeros) {
     }
 }
 
+// A typed check digit is never trusted: a wrong one would print a symbol no scanner accepts.
+TEST(TBarcode, ATextOneDigitLongerKeepsItsDataAndGetsItsCheckDigitAgain) {
+    const struct {
+        TBarcodeType typ;
+        QByteArray text;
+        QByteArray dataOnly;
+        QByteArray textReal;
+    } cases[] = {
+        {bcCodeEAN8, "73513530", "7351353", "73513537"},
+        {bcCodeEAN8, "1234567", "1234567", "12345670"},
+        {bcCodeEAN13, "5901234123450", "590123412345", "5901234123457"},
+        {bcCodeUPC_A, "036000291450", "03600029145", "036000291452"},
+        {bcCodeUPC_A, "03600029145", "03600029145", "036000291452"},
+        {bcCodeUPC_E0, "1234560", "123456", "1234565"},
+        {bcCodeUPC_E1, "1234560", "123456", "1234562"},
+        {bcCodeUPC_Supp2, "120", "12", "125"},
+        {bcCodeUPC_Supp5, "524950", "52495", "524951"},
+    };
+    for (const auto& c : cases) {
+        TBarcode typed = Make(c.typ, c.text);
+        TBarcode data = Make(c.typ, c.dataOnly);
+        EXPECT_EQ(typed.MakeData(), data.MakeData()) << BCdata[c.typ].Name << " " << c.text.constData();
+        EXPECT_EQ(typed.TextReal(), c.textReal) << BCdata[c.typ].Name << " " << c.text.constData();
+    }
+}
+
+TEST(TBarcode, NoDigitIsDropped) {
+    // Interleaved 2 of 5 writes digit pairs: an odd count without check digit gets a leading zero.
+    TBarcode odd = Make(bcCode_2_5_interleaved, "12345", false);
+    TBarcode even = Make(bcCode_2_5_interleaved, "012345", false);
+    EXPECT_EQ(odd.MakeData(), even.MakeData());
+    EXPECT_EQ(odd.TextReal(), "012345");
+    // Code 39 skips '*' in the data like any character outside its table: it is the start/stop.
+    TBarcode star = Make(bcCode39, "A*B_");
+    TBarcode plain = Make(bcCode39, "AB");
+    EXPECT_EQ(star.MakeData(), plain.MakeData());
+    EXPECT_EQ(star.TextReal(), "A*B_");
+}
+
 // Encoding the text an encoder wrote back gives the same symbol again.
 TEST(TBarcode, RewrittenTextsEncodeToTheSameSymbol) {
     const struct {
