@@ -107,6 +107,10 @@ struct TRotationCase {
     int drawn;
 };
 
+void PrintTo(const TRotationCase& c, std::ostream* os) {
+    *os << c.given;
+}
+
 class Barcode2DViewRotation : public testing::TestWithParam<TRotationCase> {};
 
 TEST_P(Barcode2DViewRotation, SnapsToAQuarterTurn) {

@@ -68,6 +68,10 @@ struct TAutoSizeCase {
     int columns;
 };
 
+void PrintTo(const TAutoSizeCase& c, std::ostream* os) {
+    *os << c.codewords << " codewords";
+}
+
 class DataMatrixAutoSize : public testing::TestWithParam<TAutoSizeCase> {};
 
 // The first size of the table that holds the data, squares before rectangles of equal capacity.
@@ -94,6 +98,10 @@ struct TEncodationCase {
     const char* text;
     int latch;
 };
+
+void PrintTo(const TEncodationCase& c, std::ostream* os) {
+    *os << static_cast<int>(c.encoding) << " " << c.text;
+}
 
 class DataMatrixEncodations : public testing::TestWithParam<TEncodationCase> {};
 
@@ -142,6 +150,10 @@ struct TChoiceCase {
     const char* text;
     int latch;
 };
+
+void PrintTo(const TChoiceCase& c, std::ostream* os) {
+    *os << c.text;
+}
 
 class DataMatrixAutoEncoding : public testing::TestWithParam<TChoiceCase> {};
 
@@ -196,6 +208,10 @@ struct TErrorCase {
     int codePage;
     const char* message;
 };
+
+void PrintTo(const TErrorCase& c, std::ostream* os) {
+    *os << c.message << " (code page " << c.codePage << ")";
+}
 
 class DataMatrixErrors : public testing::TestWithParam<TErrorCase> {};
 

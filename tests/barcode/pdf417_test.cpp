@@ -160,6 +160,10 @@ struct TLevelCase {
     int level;
 };
 
+void PrintTo(const TLevelCase& c, std::ostream* os) {
+    *os << "level " << static_cast<int>(c.requested) - 1 << ", " << c.length << " characters";
+}
+
 class PDF417Levels : public testing::TestWithParam<TLevelCase> {};
 
 // Fixed levels are kept unless the grid leaves room for more; automatic ones follow the data length.
@@ -199,6 +203,10 @@ struct TGridCase {
     int codeColumns;
     int codeRows;
 };
+
+void PrintTo(const TGridCase& c, std::ostream* os) {
+    *os << c.columns << " x " << c.rows << ", " << c.length << " characters";
+}
 
 class PDF417Grid : public testing::TestWithParam<TGridCase> {};
 
