@@ -38,8 +38,8 @@ void CutTextAndBytes(const QByteArray& bytes, int start, int end, TSegmentList& 
 
 void Join(TSegmentList& list, size_t first, size_t last, char type) {
     list[first] = {type, list[first]._start, list[last]._end};
-    list.erase(list.begin() + static_cast<qsizetype>(first) + 1,
-               list.begin() + static_cast<qsizetype>(last) + 1);
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(first) + 1,
+               list.begin() + static_cast<std::ptrdiff_t>(last) + 1);
 }
 
 bool MergeSingleBytes(TSegmentList& list) {

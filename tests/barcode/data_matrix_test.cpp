@@ -195,6 +195,19 @@ TEST(DataMatrix, LeadingByte232IsData) {
     EXPECT_EQ(Decode(symbol), QStringList{QStringLiteral("\ufffdx")});
 }
 
+// Under its code page a Cyrillic letter is the one byte that a Western letter is under 1252.
+TEST(DataMatrix, CodePageMakesSingleBytes) {
+    TBarcodeDataMatrix cyrillic;
+    cyrillic.SetText(QStringLiteral("\u0416x"));
+    TBarcodeDataMatrix western;
+    western.SetCodePage(1252);
+    western.SetText(QStringLiteral("\u00c6x"));
+    EXPECT_EQ(cyrillic.ErrorText(), "");
+    EXPECT_EQ(cyrillic.Image(), western.Image());
+    EXPECT_EQ(Codewords(DatamatrixEncoding::Ascii, "\xc6x"),
+              (TDataMatrixCodewords{235, 0xc6 - 127, 'x' + 1}));
+}
+
 TEST(DataMatrix, CharacterOutsideTheCodePageBecomesQuestionMark) {
     TBarcodeDataMatrix symbol;
     symbol.SetText(QStringLiteral("a\u4e2db"));
