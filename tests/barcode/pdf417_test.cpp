@@ -69,6 +69,7 @@ TEST(PDF417, CompiledTablesMatchTheStandardTables) {
         const QList<QByteArray> f = line.simplified().split(' ');
         if (line.startsWith('#') || f.size() != 3)
             continue;
+        // The widths alternate bar and space; a bar is a run of set bits.
         uint32_t bits = 0;
         for (int k = 0; k < f[2].size(); ++k)
             bits = bits << (f[2][k] - '0') | (k % 2 == 0 ? (1u << (f[2][k] - '0')) - 1 : 0u);
