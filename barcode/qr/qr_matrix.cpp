@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace zentrik {
 
@@ -33,45 +34,48 @@ int CalculateBCHCode(int value, int poly) {
     return value;
 }
 
-bool IsFinderAt(const TByteMatrix& m, bool horizontal, int line, int start) {
-    static constexpr int pattern[7] = {1, 0, 1, 1, 1, 0, 1};
-    for (int k = 0; k < 7; ++k) {
-        const int v = horizontal ? m.Get(start + k, line) : m.Get(line, start + k);
-        if (v != pattern[k])
-            return false;
+// The rows of the matrix followed by its columns, each line contiguous, so that the rules that
+// look along lines read rows and columns alike (and fast: the mask choice scores eight symbols).
+std::vector<int8_t> RowsThenColumns(const TByteMatrix& m) {
+    const int w = m.Width();
+    std::vector<int8_t> lines(size_t(2) * w * w);
+    for (int y = 0; y < w; ++y) {
+        const int8_t* row = m.Row(y);
+        std::copy(row, row + w, lines.begin() + size_t(y) * w);
+        for (int x = 0; x < w; ++x)
+            lines[size_t(w) * w + size_t(x) * w + y] = row[x];
     }
-    return true;
+    return lines;
 }
 
-// Four light modules from start on, all of them inside the symbol.
-bool IsLightRun(const TByteMatrix& m, bool horizontal, int line, int start) {
-    if (start < 0 || start + 4 > m.Width())
-        return false;
-    for (int k = start; k < start + 4; ++k)
-        if ((horizontal ? m.Get(k, line) : m.Get(line, k)) != 0)
-            return false;
-    return true;
-}
-
-int RunPenalty(const TByteMatrix& m, bool horizontal) {
+// Written without data-dependent branches: the modules of a masked symbol are random, so
+// branches on them would mostly be mispredicted.
+int RunPenalty(const int8_t* line, int size) {
     int penalty = 0;
-    const int size = m.Width();
-    for (int line = 0; line < size; ++line) {
-        int run = 0;
-        int previous = -1;
-        for (int k = 0; k < size; ++k) {
-            const int v = horizontal ? m.Get(k, line) : m.Get(line, k);
-            if (v == previous) {
-                ++run;
-            } else {
-                if (run >= 5)
-                    penalty += 3 + run - 5;
-                run = 1;
-                previous = v;
-            }
-        }
-        if (run >= 5)
-            penalty += 3 + run - 5;
+    int run = 1;
+    for (int k = 1; k < size; ++k) {
+        run = run * (line[k] == line[k - 1]) + 1;
+        penalty += (run == 5) * 3 + (run > 5);
+    }
+    return penalty;
+}
+
+// Dark, light, dark, dark, dark, light, dark with four light modules inside the symbol before
+// or after it. The last eleven modules slide through a window of bits; a finder-like pattern is
+// rare, so only its test branches.
+int FinderPenalty(const int8_t* line, int size) {
+    constexpr unsigned finder = 0b1011101;
+    int penalty = 0;
+    unsigned window = 0;
+    for (int k = 0; k < size; ++k) {
+        window = ((window << 1) | unsigned(line[k])) & 0x7FF;
+        if ((window & 0x7F) != finder || k < 6)
+            continue;
+        const int start = k - 6;
+        const bool before = start >= 4 && (window >> 7) == 0;
+        const bool after = start + 11 <= size && std::memcmp(line + start + 7, "\0\0\0\0", 4) == 0;
+        if (before || after)
+            penalty += 40;
     }
     return penalty;
 }
@@ -82,65 +86,42 @@ void TByteMatrix::Clear(int value) {
     std::fill(bytes_.begin(), bytes_.end(), int8_t(value));
 }
 
-bool TMaskUtil::GetDataMaskBit(int maskPattern, int x, int y) {
-    const int i = y;
-    const int j = x;
-    switch (maskPattern) {
-    case 0:
-        return (i + j) % 2 == 0;
-    case 1:
-        return i % 2 == 0;
-    case 2:
-        return j % 3 == 0;
-    case 3:
-        return (i + j) % 3 == 0;
-    case 4:
-        return (i / 2 + j / 3) % 2 == 0;
-    case 5:
-        return (i * j) % 2 + (i * j) % 3 == 0;
-    case 6:
-        return ((i * j) % 2 + (i * j) % 3) % 2 == 0;
-    case 7:
-        return ((i + j) % 2 + (i * j) % 3) % 2 == 0;
-    default:
-        return maskPattern < 0;
-    }
-}
-
 int TMaskUtil::ApplyMaskPenaltyRule1(const TByteMatrix& matrix) {
-    return RunPenalty(matrix, true) + RunPenalty(matrix, false);
+    const int w = matrix.Width();
+    const std::vector<int8_t> lines = RowsThenColumns(matrix);
+    int penalty = 0;
+    for (int i = 0; i < 2 * w; ++i)
+        penalty += RunPenalty(lines.data() + size_t(i) * w, w);
+    return penalty;
 }
 
 int TMaskUtil::ApplyMaskPenaltyRule2(const TByteMatrix& matrix) {
     int penalty = 0;
-    for (int y = 0; y + 1 < matrix.Height(); ++y)
-        for (int x = 0; x + 1 < matrix.Width(); ++x) {
-            const int v = matrix.Get(x, y);
-            if (v == matrix.Get(x + 1, y) && v == matrix.Get(x, y + 1) && v == matrix.Get(x + 1, y + 1))
-                penalty += 3;
-        }
+    for (int y = 0; y + 1 < matrix.Height(); ++y) {
+        const int8_t* top = matrix.Row(y);
+        const int8_t* bottom = matrix.Row(y + 1);
+        for (int x = 0; x + 1 < matrix.Width(); ++x)
+            penalty += 3 * ((top[x] == top[x + 1]) & (top[x] == bottom[x]) & (top[x] == bottom[x + 1]));
+    }
     return penalty;
 }
 
 int TMaskUtil::ApplyMaskPenaltyRule3(const TByteMatrix& matrix) {
+    const int w = matrix.Width();
+    const std::vector<int8_t> lines = RowsThenColumns(matrix);
     int penalty = 0;
-    const int size = matrix.Width();
-    for (bool horizontal : {true, false})
-        for (int line = 0; line < size; ++line)
-            for (int start = 0; start + 7 <= size; ++start)
-                if (IsFinderAt(matrix, horizontal, line, start) &&
-                    (IsLightRun(matrix, horizontal, line, start - 4) ||
-                     IsLightRun(matrix, horizontal, line, start + 7)))
-                    penalty += 40;
+    for (int i = 0; i < 2 * w; ++i)
+        penalty += FinderPenalty(lines.data() + size_t(i) * w, w);
     return penalty;
 }
 
 int TMaskUtil::ApplyMaskPenaltyRule4(const TByteMatrix& matrix) {
     int dark = 0;
-    for (int y = 0; y < matrix.Height(); ++y)
+    for (int y = 0; y < matrix.Height(); ++y) {
+        const int8_t* row = matrix.Row(y);
         for (int x = 0; x < matrix.Width(); ++x)
-            if (matrix.Get(x, y) == 1)
-                ++dark;
+            dark += row[x] == 1;
+    }
     const int64_t all = int64_t(matrix.Width()) * matrix.Height();
     if (all == 0)
         return 0;

@@ -20,6 +20,7 @@ public:
     void SetInteger(int x, int y, int value) { bytes_[size_t(y) * width_ + x] = int8_t(value); }
     void SetBoolean(int x, int y, bool value) { SetInteger(x, y, value ? 1 : 0); }
     void Clear(int value);
+    const int8_t* Row(int y) const { return bytes_.data() + size_t(y) * width_; }
 
 private:
     int width_ = 0;
@@ -31,7 +32,30 @@ class TMaskUtil {
 public:
     // True where the data bit at row y, column x is inverted by the mask; a negative mask
     // inverts everything.
-    static bool GetDataMaskBit(int maskPattern, int x, int y);
+    static bool GetDataMaskBit(int maskPattern, int x, int y) {
+        const int i = y;
+        const int j = x;
+        switch (maskPattern) {
+        case 0:
+            return (i + j) % 2 == 0;
+        case 1:
+            return i % 2 == 0;
+        case 2:
+            return j % 3 == 0;
+        case 3:
+            return (i + j) % 3 == 0;
+        case 4:
+            return (i / 2 + j / 3) % 2 == 0;
+        case 5:
+            return (i * j) % 2 + (i * j) % 3 == 0;
+        case 6:
+            return ((i * j) % 2 + (i * j) % 3) % 2 == 0;
+        case 7:
+            return ((i + j) % 2 + (i * j) % 3) % 2 == 0;
+        default:
+            return maskPattern < 0;
+        }
+    }
 
     // The four penalty rules of ISO/IEC 18004 over the whole matrix.
     static int ApplyMaskPenaltyRule1(const TByteMatrix& matrix); // runs of five or more

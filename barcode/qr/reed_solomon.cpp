@@ -29,12 +29,6 @@ int TGenericGF::Multiply(int a, int b) const {
     return exp_[(log_[a] + log_[b]) % 255];
 }
 
-int TGenericGF::Inverse(int a) const {
-    if (a == 0)
-        return 0;
-    return exp_[255 - log_[a]];
-}
-
 // Generators are shared by every block and every thread: the cache only grows, under a lock,
 // and a deque keeps the polynomials handed out in place while it grows.
 const std::vector<int>& TReedSolomonEncoder::BuildGenerator(int degree) {

@@ -9,11 +9,8 @@ class TGenericGF {
 public:
     static const TGenericGF& QRCodeField256();
 
-    static int AddOrSubtract(int a, int b) { return a ^ b; }
     int Exp(int a) const { return exp_[a]; }
-    int Log(int a) const { return log_[a]; }
     int Multiply(int a, int b) const;
-    int Inverse(int a) const;
 
 private:
     TGenericGF();
