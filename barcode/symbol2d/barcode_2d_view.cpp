@@ -2,8 +2,6 @@
 
 #include "platform/round.h"
 
-#include <QFont>
-
 namespace zentrik {
 
 namespace {
@@ -87,16 +85,13 @@ void TBarcode2DView::Draw(TCanvas& canvas, double scaleX, double scaleY, double 
 
 void TBarcode2DView::DrawError(TCanvas& canvas) const {
     const auto points = static_cast<int>(Round(FScaleY * 8));
-    QFont qfont(QStringLiteral("Arial"));
-    qfont.setPixelSize(std::max(1, MulDiv(points, canvas.PixelsPerInchY(), 72)));
-    QPainter& painter = canvas.Painter();
-    painter.save();
-    painter.setFont(qfont);
-    painter.setPen(ToQColor(clRed));
-    painter.drawText(QRect(QPoint(FX + 2, FY + 2), QPoint(FX1 - 1, FY1 - 1)),
-                     Qt::TextWordWrap | Qt::AlignLeft, FBarCode->ErrorText());
-    painter.restore();
+    TFont font;
+    font.SetName(QStringLiteral("Arial"));
+    font.SetHeight(-MulDiv(points, canvas.PixelsPerInchY(), 72));
+    canvas.SetFont(font);
+    canvas.SetFontColor(clRed);
     canvas.SetPenColor(clBlack);
+    canvas.TextRectWrapped(QRect(QPoint(FX + 2, FY + 2), QPoint(FX1 - 1, FY1 - 1)), FBarCode->ErrorText());
 }
 
 TFloatRect TBarcode2DView::GetRealBounds() {
