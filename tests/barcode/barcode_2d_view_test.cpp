@@ -204,6 +204,22 @@ TEST(Barcode2DView, DrawsTheSymbolAtTheOffset) {
     EXPECT_EQ(zentrik::test::DmtxDecode(image), QStringList{"view drawing"});
 }
 
+class Barcode2DViewTurns : public testing::TestWithParam<int> {};
+
+// In every quarter turn, with the text line beside it, the symbol still reads.
+TEST_P(Barcode2DViewTurns, TurnedSymbolReads) {
+    TBarcode2DView view;
+    view.SetBarType(TBarcode2DType::bcCodeDataMatrix);
+    view.SetText("turned");
+    view.SetRotation(GetParam());
+    const TFloatRect bounds = view.GetRealBounds();
+    const QImage image =
+        DrawView(view, QSize(int(bounds.Width()) + 40, int(bounds.Height()) + 40), QPointF(20, 20));
+    EXPECT_EQ(zentrik::test::DmtxDecode(image), QStringList{"turned"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Barcode2DViewTurns, testing::Values(0, 90, 180, 270));
+
 TEST(Barcode2DView, ErrorTextIsDrawnInRedInsteadOfTheSymbol) {
     TBarcode2DView view;
     view.SetBarType(TBarcode2DType::bcCodeDataMatrix);
