@@ -96,9 +96,9 @@ void TCanvas::StretchDraw(const QRect& target, const QImage& image) {
 }
 
 static QFont ToQFont(const TFont& font) {
-    QFont f(font.Name());
+    QFont f(font.Name);
     // Only character heights (negative) occur; a cell height is taken as the same pixel size.
-    f.setPixelSize(qMax(1, font.Height() < 0 ? -font.Height() : font.Height()));
+    f.setPixelSize(qMax(1, font.Height < 0 ? -font.Height : font.Height));
     return f;
 }
 

@@ -85,9 +85,8 @@ void TBarcode2DView::Draw(TCanvas& canvas, double scaleX, double scaleY, double 
 
 void TBarcode2DView::DrawError(TCanvas& canvas) const {
     const auto points = static_cast<int>(Round(FScaleY * 8));
-    TFont font;
-    font.SetName(QStringLiteral("Arial"));
-    font.SetHeight(-MulDiv(points, canvas.PixelsPerInchY(), 72));
+    TFont font(QStringLiteral("Arial"), points);
+    font.Height = -MulDiv(points, canvas.PixelsPerInchY(), 72);
     canvas.SetFont(font);
     canvas.SetFontColor(clRed);
     canvas.SetPenColor(clBlack);

@@ -181,11 +181,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Barcode2DView, FontAndFooter) {
     TBarcode2DView view;
     view.SetBarType(TBarcode2DType::bcCodeDataMatrix);
-    TFont font;
-    font.SetSize(12);
+    const TFont font(QStringLiteral("Arial"), 12);
     view.SetFont(font);
     const TFloatRect bounds = view.GetRealBounds();
-    EXPECT_EQ(view.Barcode2DBaseObj()->Font(), font);
+    EXPECT_EQ(view.Barcode2DBaseObj()->Font().Height, font.Height);
     EXPECT_EQ(view.Barcode2DBaseObj()->GetFooterHeight(), 20);
     EXPECT_DOUBLE_EQ(bounds.Height(), 48 + 20);
 }
