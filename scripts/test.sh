@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, fuzzes the label file loader for a minute (scripts/fuzz.sh) and
-# runs every test headless; the ctest summary closes the output.
+# runs every test headless, the printing tests against a private CUPS server with a PDF queue
+# (scripts/cups_server.sh); the ctest summary closes the output.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
@@ -8,5 +9,8 @@ bash scripts/deps.sh "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 bash scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
 bash scripts/fuzz.sh
+source scripts/cups_server.sh
+trap cups_server_stop EXIT
+cups_server_start
 cd build
 ctest --output-on-failure --parallel "$(nproc)" "$@"
