@@ -1,5 +1,7 @@
 #include "platform/canvas.h"
 
+#include <QFontMetrics>
+
 namespace zentrik {
 
 TCanvas::TCanvas(QPaintDevice* device) : device_(device), painter_(std::make_unique<QPainter>(device)) {
@@ -90,6 +92,33 @@ void TCanvas::StretchDraw(const QRect& target, const QImage& image) {
     painter_->save();
     painter_->setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter_->drawImage(target, image);
+    painter_->restore();
+}
+
+void TCanvas::SetLogFont(const TLogFont& logFont) {
+    logFont_ = logFont;
+    font_ = MakeQFont(logFont);
+}
+
+QSize TCanvas::TextExtent(const QString& text) const {
+    return zentrik::TextExtent(font_, charExtra_, text);
+}
+
+void TCanvas::ExtTextOut(int x, int y, const QRect& clip, const QString& text) {
+    if (text.isEmpty())
+        return;
+    const QSize extent = TextExtent(text);
+    QFont font = font_.Font;
+    font.setLetterSpacing(QFont::AbsoluteSpacing, charExtra_);
+    painter_->save();
+    painter_->setClipRect(clip.normalized());
+    painter_->translate(x, y);
+    painter_->rotate(-logFont_.lfEscapement / 10.0);
+    if (!brushClear_)
+        painter_->fillRect(QRect(QPoint(0, 0), extent), ToQColor(brushColor_));
+    painter_->setFont(font);
+    painter_->setPen(ToQColor(fontColor_));
+    painter_->drawText(QPoint(0, QFontMetrics(font, device_).ascent()), text);
     painter_->restore();
 }
 

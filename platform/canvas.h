@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/gdi_font.h"
 #include "platform/tcolor.h"
 
 #include <QImage>
@@ -48,6 +49,20 @@ public:
     // Copies the image into the rectangle with nearest-neighbour scaling.
     void StretchDraw(const QRect& target, const QImage& image);
 
+    // Text in the manner of GDI: a selected logical font, a text colour, extra pixels after every
+    // character (SetTextCharacterExtra), extents (GetTextExtentPoint32) and ExtTextOut.
+    const TLogFont& LogFont() const { return logFont_; }
+    void SetLogFont(const TLogFont& logFont);
+    TColor FontColor() const { return fontColor_; }
+    void SetFontColor(TColor c) { fontColor_ = c; }
+    int TextCharacterExtra() const { return charExtra_; }
+    void SetTextCharacterExtra(int extra) { charExtra_ = extra; }
+    QSize TextExtent(const QString& text) const;
+    // Draws the text with the top-left corner of its (unturned) character cell at (x, y), turned
+    // by the font's escapement, clipped to the clip rectangle. A solid brush fills the cells
+    // behind the glyphs first (GDI's opaque background as a solid brush sets it).
+    void ExtTextOut(int x, int y, const QRect& clip, const QString& text);
+
     // Serialises drawing when one canvas is shared between threads (the printer canvas).
     void Lock() { mutex_.lock(); }
     void Unlock() { mutex_.unlock(); }
@@ -64,6 +79,10 @@ private:
     TColor brushColor_ = clWhite;
     bool brushClear_ = false;
     QPoint penPos_;
+    TLogFont logFont_;
+    TGdiFont font_;
+    TColor fontColor_ = clBlack;
+    int charExtra_ = 0;
     std::mutex mutex_;
 };
 
