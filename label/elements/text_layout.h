@@ -1,10 +1,10 @@
 #pragma once
 
+#include "label/elements/rotate_in_box.h"
 #include "platform/canvas.h"
 #include "platform/gdi_font.h"
 #include "platform/trect.h"
 
-#include <QPoint>
 #include <QString>
 #include <QStringList>
 
@@ -97,12 +97,5 @@ struct TTextBoxSizes {
 void FitTextRect(const QStringList& source, const TRect& box, TTextBoxSizes& sizes, bool autoWidth,
                  bool autoHeight, bool wordWrap, bool shrink, QStringList& lines, TRect& result,
                  int& textWidth, int& textHeight);
-
-int AddRotation(int a, int b);
-
-// Quarter turns of a rectangle or point lying in a box of the given size before the turn.
-void RotateRectInBox(TRect& r, int boxWidth, int boxHeight, int code);
-void RotateRectFInBox(TRectF& r, int code, double boxWidth, double boxHeight);
-void RotatePointInBox(QPoint& p, int boxWidth, int boxHeight, int code);
 
 } // namespace zentrik

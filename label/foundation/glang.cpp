@@ -29,6 +29,7 @@ const TGLang::Message TGLang::kMessages[] = {
     {&TGLang::sMsgDefaultPrinter, "sMsgDefaultPrinter", "默认打印机"},
     {&TGLang::sMsgTableNameCannotEmpty, "sMsgTableNameCannotEmpty", "表名不能为空"},
     {&TGLang::sMsgTableExist, "sMsgTableExist", "表已存在"},
+    {&TGLang::sMsgNotLabelFile, "sMsgNotLabelFile", "不是标签文件"},
 };
 
 TGLang::TGLang() : xml(std::make_unique<TXmlDocument>()) {

@@ -238,7 +238,7 @@ TEST(Rotation, TurnsRectanglesAndPointsInTheirBox) {
     const struct {
         int code;
         TRect rect;
-        QPoint point;
+        TIntPoint point;
     } cases[] = {{0, r, {10, 5}},
                  {1, {5, 70, 25, 90}, {5, 90}},
                  {2, {70, 35, 90, 55}, {90, 55}},
@@ -253,7 +253,7 @@ TEST(Rotation, TurnsRectanglesAndPointsInTheirBox) {
         RotateRectFInBox(turnedF, c.code, W, H);
         const bool exchanged = c.code == 1 || c.code == 3;
         EXPECT_NEAR(turnedF.Width(), exchanged ? r.Height() : r.Width(), 1e-9) << c.code;
-        QPoint p(r.Left, r.Top);
+        TIntPoint p{r.Left, r.Top};
         RotatePointInBox(p, W, H, c.code);
         EXPECT_EQ(p, c.point) << c.code;
     }
