@@ -3,6 +3,7 @@
 #include "label/elements/label_convert.h"
 #include "label/elements/label_line.h"
 #include "label/elements/label_rect.h"
+#include "label/elements/label_text.h"
 
 #include <array>
 
@@ -15,11 +16,12 @@ template <class T> std::unique_ptr<TLabelItem> Make(TLabelPrint* owner) {
 }
 
 // Every element class of the program; a new class is one row here.
-const std::array<TItemClass, 3>& ItemClasses() {
-    static const std::array<TItemClass, 3> classes{{
+const std::array<TItemClass, 4>& ItemClasses() {
+    static const std::array<TItemClass, 4> classes{{
         {QStringLiteral("TLabelLine"), QStringLiteral("Line"), &Make<TLabelLine>},
         {QStringLiteral("TLabelRect"), QStringLiteral("Shape"), &Make<TLabelRect>},
         {QStringLiteral("TLabelConvert"), QStringLiteral("ConvertBox"), &Make<TLabelConvert>},
+        {QStringLiteral("TLabelText"), QStringLiteral("Text"), &Make<TLabelText>},
     }};
     return classes;
 }
