@@ -290,7 +290,7 @@ TEST_P(PrintedBar, DecodesToItsValueAtEveryRotation) {
     const double d = GetParam() / 25.4;
     for (const auto& c : cases)
         for (int angle = 0; angle < 4; ++angle)
-            for (int rotation : {0, 1}) {
+            for (int rotation : {0, 1, 3}) {
                 TLabelBar1D bar(&doc);
                 bar.SetBarcodeType(c.type);
                 bar.SetText(c.value);
@@ -298,8 +298,8 @@ TEST_P(PrintedBar, DecodesToItsValueAtEveryRotation) {
                 bar.PrintBetter = true;
                 bar.Left = Mm(8);
                 bar.Top = Mm(8);
-                bar.Right = Mm(rotation ? 28 : 58);
-                bar.Bottom = Mm(rotation ? 46 : 28);
+                bar.Right = Mm(rotation % 2 ? 28 : 58);
+                bar.Bottom = Mm(rotation % 2 ? 46 : 28);
                 const QImage page = Print(bar, angle);
                 SCOPED_TRACE(::testing::Message()
                              << c.value.toStdString() << " angle " << angle << " rotation " << rotation);

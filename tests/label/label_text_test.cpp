@@ -277,6 +277,28 @@ TEST(LabelText, HitTestFollowsTheEscapement) {
     EXPECT_FALSE(text.IsMatch(Mm(15), Mm(12)));
 }
 
+TEST(LabelText, DesignViewDrawsInsideTheBoxAtTheDocumentResolution) {
+    TLabelPrint doc;
+    doc.DPI = 300;
+    const double k = 300 / 25.4;
+    for (int face = 0; face < 4; ++face) {
+        TLabelText text(&doc);
+        text.CharFace = face;
+        text.SetText(QStringLiteral("Zentrik 12"));
+        text.ChangeSizeByFontSize();
+        QImage image = MakeBitmap(int(k * 60), int(k * 60));
+        {
+            TCanvas canvas(image);
+            text.DrawSelf(canvas, Mm(1), Mm(2), 1, true);
+        }
+        const TRect box{ToPixel(k, text.Left, Mm(1)), ToPixel(k, text.Top, Mm(2)),
+                        ToPixel(k, text.Right, Mm(1)), ToPixel(k, text.Bottom, Mm(2))};
+        const TRect ink = InkBounds(image);
+        EXPECT_TRUE(Contains(box, ink)) << face;
+        EXPECT_GT(ink.Width() * ink.Height(), box.Width() * box.Height() / 4) << face;
+    }
+}
+
 // Prints the element alone on a 300-dpi page capture with the label rotation.
 class PrintedText : public ::testing::Test {
 protected:

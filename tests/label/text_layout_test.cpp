@@ -2,7 +2,9 @@
 #include "text_test_support.h"
 
 #include <QFontInfo>
+#include <future>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace zentrik {
 namespace {
@@ -186,6 +188,24 @@ TEST(CalcTextRect, MeasuresAndWrapsInEachDirection) {
     CalcTextRect(two, box, MonoFont(30, 5), 0, 0, true, true, false, lines, result, tw, th);
     EXPECT_TRUE(lines.isEmpty());
     EXPECT_EQ(result, (TRect{1, 2, 3, 4}));
+}
+
+// Print-service threads measure their labels: a worker thread gets the same block as this one.
+TEST(CalcTextRect, MeasuresTheSameOnAnyThread) {
+    const auto measure = [] {
+        QStringList lines;
+        TRect result;
+        int tw = 0;
+        int th = 0;
+        TTextFont font;
+        font.FaceName = QStringLiteral("微软雅黑");
+        font.Height = 37;
+        CalcTextRect({"条码 Zentrik 0123", "x"}, {0, 0, 150, 10}, font, 2, 3, false, true, true, lines,
+                     result, tw, th);
+        return std::make_tuple(lines, result, tw, th);
+    };
+    auto worker = std::async(std::launch::async, measure);
+    EXPECT_EQ(worker.get(), measure());
 }
 
 TEST(FitTextRect, ShrinksUntilTheTextFitsAndAlwaysEnds) {
