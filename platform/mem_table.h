@@ -87,9 +87,4 @@ private:
     Row buffer_;
 };
 
-// The table in its stream format packed as text (see packed_text.h), and back: the table is
-// emptied, and a non-empty text is unpacked and loaded.
-QString SaveTableToText(const TMemTable& table);
-void LoadTableFromText(TMemTable& table, const QString& text);
-
 } // namespace zentrik
