@@ -199,7 +199,7 @@ QSize TBarcode::ScratchSize(const QRect& rect, int W) {
 }
 
 void TBarcode::ReserveTextBand() {
-    const int band = 2 - FFont.Height();
+    const int band = 2 - FFont.Height;
     const bool eanUpc = FTyp >= bcCodeEAN8 && FTyp <= bcCodeUPC_E1;
     FHeight -= eanUpc ? band / 2 : band + 2;
     // The bars move past the band where the text comes first.

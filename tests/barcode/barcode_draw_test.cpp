@@ -62,7 +62,7 @@ TEST(DrawBarcode, ReservesTheTextBandInsideTheBitmap) {
     };
     for (const auto& c : cases) {
         TBarcode barcode = Make(c.typ, c.text, c.angle);
-        barcode.Font().SetHeight(c.fontHeight);
+        barcode.Font().Height = c.fontHeight;
         Draw(barcode, c.rect, true);
         EXPECT_EQ(barcode.Height(), c.height) << BCdata[c.typ].Name << " " << c.angle;
         EXPECT_EQ(barcode.Left(), c.left) << BCdata[c.typ].Name << " " << c.angle;

@@ -36,9 +36,9 @@ TEST(TBarcode, StartsWithTheDocumentedDefaults) {
     EXPECT_EQ(barcode.CheckSumMethod(), csmModulo10);
     EXPECT_EQ(barcode.Color(), clWhite);
     EXPECT_EQ(barcode.ColorBar(), clBlack);
-    EXPECT_EQ(barcode.Font().Name(), "Arial");
-    EXPECT_EQ(barcode.Font().Size(), 9);
-    EXPECT_EQ(barcode.Font().Height(), -12);
+    EXPECT_EQ(barcode.Font().Name, "Arial");
+    EXPECT_EQ(barcode.Font().Size, 9);
+    EXPECT_EQ(barcode.Font().Height, -12);
 }
 
 TEST(TBarcode, WidthIsTheSumOfTheModuleWidths) {
@@ -350,7 +350,7 @@ TEST(TBarcode, AssignCopiesTheSettingsButNotFontOrTextReal) {
     source.SetColorBar(clRed);
     source.SetCheckSumMethod(csmNone);
     source.SetHeight(33);
-    source.Font().SetHeight(-20);
+    source.Font().Height = -20;
     source.MakeData();
 
     TBarcode copy;
@@ -365,7 +365,7 @@ TEST(TBarcode, AssignCopiesTheSettingsButNotFontOrTextReal) {
     EXPECT_EQ(copy.ColorBar(), clRed);
     EXPECT_EQ(copy.CheckSumMethod(), csmNone);
     EXPECT_EQ(copy.Height(), 33);
-    EXPECT_EQ(copy.Font().Height(), -12);
+    EXPECT_EQ(copy.Font().Height, -12);
     EXPECT_TRUE(copy.TextReal().isEmpty());
 }
 

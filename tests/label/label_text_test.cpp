@@ -1,6 +1,7 @@
 #include "label/document/label_print.h"
 #include "label/elements/label_text.h"
 #include "label/foundation/printer.h"
+#include "platform/round.h"
 #include "text_test_support.h"
 
 #include <gtest/gtest.h>
