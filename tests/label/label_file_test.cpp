@@ -475,3 +475,21 @@ TEST(LabelFile, MissingTableEmptiesTheDataTable) {
     doc.LoadFromString(QString::fromUtf8(LabelXml("<Global/>")));
     EXPECT_TRUE(doc.DataTable().IsEmpty());
 }
+
+TEST(LabelFile, ItemsSectionFoundAtAnyDepthIgnoringCase) {
+    TLabelPrint doc;
+    doc.LoadFromString(QString::fromUtf8(
+        LabelXml("<Wrap><items><TLabelConvert><Name>C</Name></TLabelConvert></items></Wrap>")));
+    ASSERT_EQ(doc.Items.size(), 1u);
+    EXPECT_EQ(doc.Items[0]->Name, "C");
+}
+
+TEST(LabelFile, LoadWithoutItemsLeavesNoDanglingCurrentElement) {
+    TLabelPrint doc;
+    doc.LoadFromString(
+        QString::fromUtf8(LabelXml("<Items><TLabelLine><Selected>1</Selected></TLabelLine></Items>")));
+    ASSERT_NE(doc.CurPrintItem, nullptr);
+    doc.LoadFromString(QString::fromUtf8(LabelXml("<Global/>")));
+    EXPECT_TRUE(doc.Items.empty());
+    EXPECT_EQ(doc.CurPrintItem, nullptr);
+}
