@@ -29,6 +29,7 @@ const TGLang::Message TGLang::kMessages[] = {
     {&TGLang::sMsgDefaultPrinter, "sMsgDefaultPrinter", "默认打印机"},
     {&TGLang::sMsgTableNameCannotEmpty, "sMsgTableNameCannotEmpty", "表名不能为空"},
     {&TGLang::sMsgTableExist, "sMsgTableExist", "表已存在"},
+    {&TGLang::sMsgTableNameInvalid, "sMsgTableNameInvalid", "表名只能由字母、数字和下划线组成,且不能以数字开头"},
 };
 
 TGLang::TGLang() : xml(std::make_unique<TXmlDocument>()) {

@@ -54,6 +54,7 @@ public:
     QString sMsgDefaultPrinter;
     QString sMsgTableNameCannotEmpty;
     QString sMsgTableExist;
+    QString sMsgTableNameInvalid;
 
 private:
     struct Message {
