@@ -30,6 +30,9 @@ const TGLang::Message TGLang::kMessages[] = {
     {&TGLang::sMsgTableNameCannotEmpty, "sMsgTableNameCannotEmpty", "表名不能为空"},
     {&TGLang::sMsgTableExist, "sMsgTableExist", "表已存在"},
     {&TGLang::sMsgTableNameInvalid, "sMsgTableNameInvalid", "表名只能由字母、数字和下划线组成,且不能以数字开头"},
+    {&TGLang::sMsgExpCycle, "sMsgExpCycle", "表达式循环引用"},
+    {&TGLang::sMsgSNBelowZero, "sMsgSNBelowZero", "序列号不能小于零"},
+    {&TGLang::sMsgSNStepZero, "sMsgSNStepZero", "序列号步长不能为0"},
 };
 
 TGLang::TGLang() : xml(std::make_unique<TXmlDocument>()) {
@@ -100,6 +103,18 @@ uint32_t TGLang::LangIdFor(const QString& language) {
     if (language == QLatin1String("KOREAN"))
         return 1042;
     return 2052;
+}
+
+QString TGLang::BuiltIn(QString TGLang::*field) {
+    for (const Message& m : kMessages) {
+        if (m.field == field)
+            return QString::fromUtf8(m.builtIn);
+    }
+    return QString();
+}
+
+QString GLangMsg(QString TGLang::*field) {
+    return gLang ? gLang->*field : TGLang::BuiltIn(field);
 }
 
 QString GLangText(const QString& key, const QString& builtIn) {

@@ -55,6 +55,12 @@ public:
     QString sMsgTableNameCannotEmpty;
     QString sMsgTableExist;
     QString sMsgTableNameInvalid;
+    QString sMsgExpCycle;
+    QString sMsgSNBelowZero;
+    QString sMsgSNStepZero;
+
+    // The built-in text of a message field.
+    static QString BuiltIn(QString TGLang::*field);
 
 private:
     struct Message {
@@ -73,5 +79,7 @@ extern TGLang* gLang;
 
 // The GLang message of a key with its built-in text, through gLang when there is one.
 QString GLangText(const QString& key, const QString& builtIn);
+// A message field of gLang, or its built-in text when there is no language object.
+QString GLangMsg(QString TGLang::*field);
 
 } // namespace zentrik

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/xml_node.h"
+
+#include <QString>
+#include <cstdint>
+
+namespace zentrik {
+
+// A named counter over an alphabet; it prints Prefix + its padded current value + Suffix and
+// advances after every printed record.
+class TLabelSN {
+public:
+    explicit TLabelSN(const QString& aName = QString());
+
+    void Save2Node(TXmlNode node) const;
+    void Load4Node(TXmlNode node);
+
+    // True when the counter stops (ActionEnd 0) and has reached or passed its last value.
+    bool IsEnd();
+    // Advances by nCnt steps; with ActionEnd 1 it starts again from ValueFirst instead of passing
+    // ValueLast. Raises the illegal character error and changes nothing on a bad value.
+    void NextValue(int nCnt = 1);
+    // Whether sCur may become the current value; changes nothing and never raises.
+    bool CheckSNValue(const QString& sCur) const;
+    void SaveCur() { ValueCur_o = ValueCur; }
+    void LoadCur() { ValueCur = ValueCur_o; }
+
+    // The alphabet in force: the style's own for styles 0 to 3, CharsUsed for style 4, empty
+    // otherwise.
+    QString Alphabet() const;
+    // A value as shown: padded on the left to SNLen with the alphabet's first character.
+    QString DisplayValue(const QString& value) const;
+
+    QString ValueCur_o;
+    QString Name;
+    QString Prefix;
+    QString Suffix;
+    int SNLen = 5;
+    QString ValueFirst = QStringLiteral("1");
+    int ValueStep = 1;
+    QString ValueLast = QStringLiteral("999");
+    QString ValueCur = QStringLiteral("1");
+    // 0 stops printing at the last value, 1 starts again from the first value.
+    int ActionEnd = 0;
+    // Skips every value whose last character is "4".
+    bool LastJump4 = false;
+    int Style = 0;
+    QString CharsUsed;
+
+private:
+    void SelectAlphabet();
+    bool Advance(uint64_t cur, int64_t delta, uint64_t& next) const;
+    bool Restarts(uint64_t cur, bool advanced, uint64_t next) const;
+};
+
+} // namespace zentrik
