@@ -3,6 +3,7 @@
 #include "label/binding/label_exp.h"
 #include "label/foundation/sn_arithmetic.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace zentrik {
@@ -12,41 +13,52 @@ namespace {
 // A placeholder kind: its token starts with "[#" and the start mark and ends with the end mark
 // and "#]".
 struct TKind {
-    QLatin1StringView start;
-    QLatin1StringView end;
+    QStringView start;
+    QStringView end;
 };
 
-constexpr TKind kControl{QLatin1StringView("[#{"), QLatin1StringView("}#]")};
-constexpr TKind kDate{QLatin1StringView("[#@"), QLatin1StringView("@#]")};
-constexpr TKind kPara{QLatin1StringView("[#%"), QLatin1StringView("%#]")};
-constexpr TKind kSN{QLatin1StringView("[#&"), QLatin1StringView("&#]")};
-constexpr TKind kTable{QLatin1StringView("[#("), QLatin1StringView(")#]")};
-constexpr TKind kSql{QLatin1StringView("[#$"), QLatin1StringView("$#]")};
-constexpr TKind kSysVar{QLatin1StringView("[#<"), QLatin1StringView(">#]")};
-constexpr TKind kTxt{QLatin1StringView("[#T"), QLatin1StringView("T#]")};
-constexpr TKind kAi{QLatin1StringView("[#A"), QLatin1StringView("A#]")};
+constexpr TKind kControl{u"[#{", u"}#]"};
+constexpr TKind kDate{u"[#@", u"@#]"};
+constexpr TKind kPara{u"[#%", u"%#]"};
+constexpr TKind kSN{u"[#&", u"&#]"};
+constexpr TKind kTable{u"[#(", u")#]"};
+constexpr TKind kSql{u"[#$", u"$#]"};
+constexpr TKind kSysVar{u"[#<", u">#]"};
+constexpr TKind kTxt{u"[#T", u"T#]"};
+constexpr TKind kAi{u"[#A", u"A#]"};
 
-constexpr QLatin1StringView kExpStart("[#?");
-constexpr QLatin1StringView kExpEnd("?#]");
+constexpr QStringView kExpStart(u"[#?");
+constexpr QStringView kExpEnd(u"?#]");
 
 const QString kBase36 = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+
+// The first occurrence of a mark or token at or after from. Searching for its first character
+// first is much faster than a general substring search for these short needles.
+qsizetype Find(QStringView text, QStringView needle, qsizetype from = 0) {
+    const QChar first = needle.front();
+    const qsizetype last = text.size() - needle.size();
+    for (qsizetype at = text.indexOf(first, from); at >= 0 && at <= last; at = text.indexOf(first, at + 1))
+        if (std::equal(needle.begin() + 1, needle.end(), text.begin() + at + 1))
+            return at;
+    return -1;
+}
 
 // The next token of a kind at or after from: the shortest inner text of at least one character
 // without a line feed. Returns the token's start or -1; innerEnd is where its end mark begins.
 qsizetype NextToken(const QString& text, const TKind& kind, qsizetype from, qsizetype& innerEnd) {
     qsizetype pos = from;
     while (true) {
-        const qsizetype start = text.indexOf(kind.start, pos);
+        const qsizetype start = Find(text, kind.start, pos);
         if (start < 0)
             return -1;
         const qsizetype inner = start + 3;
-        const qsizetype end = text.indexOf(kind.end, inner + 1);
+        const qsizetype end = Find(text, kind.end, inner + 1);
         if (end < 0)
             return -1;
-        const qsizetype lineFeed = text.indexOf(QLatin1Char('\n'), inner);
-        if (lineFeed >= 0 && lineFeed < end) {
+        const qsizetype lineFeed = QStringView(text).mid(inner, end - inner).indexOf(QLatin1Char('\n'));
+        if (lineFeed >= 0) {
             // No start before the line feed can reach an end mark without crossing it.
-            pos = lineFeed + 1;
+            pos = inner + lineFeed + 1;
             continue;
         }
         innerEnd = end;
@@ -72,7 +84,10 @@ QStringList InnerTexts(const QString& text, const TKind& kind) {
 }
 
 QString Token(const TKind& kind, const QString& inner) {
-    return kind.start + inner + kind.end;
+    QString token;
+    token.reserve(inner.size() + 6);
+    token.append(kind.start).append(inner).append(kind.end);
+    return token;
 }
 
 // Replaces each token of the kind by its value; tokens are matched literally, whatever characters
@@ -81,8 +96,15 @@ template <class ValueOf> QString ReplaceKind(const QString& sTxt, const TKind& k
     QString text = sTxt;
     for (const QString& inner : InnerTexts(sTxt, kind)) {
         const QString token = Token(kind, inner);
-        if (text.contains(token))
-            text.replace(token, valueOf(inner));
+        const qsizetype at = Find(text, token);
+        if (at < 0)
+            continue;
+        const QString value = valueOf(inner);
+        text.replace(at, token.size(), value);
+        // Later occurrences of the same token take the same value.
+        for (qsizetype next = Find(text, token, at + value.size()); next >= 0;
+             next = Find(text, token, next + value.size()))
+            text.replace(next, token.size(), value);
     }
     return text;
 }
@@ -257,11 +279,16 @@ bool AppendSpecifier(QString& out, QChar letter, qsizetype run, bool afterHour, 
     }
 }
 
-} // namespace
+QChar DateSeparator(const QLocale& locale) {
+    return Separator(locale.dateFormat(QLocale::ShortFormat), QLatin1Char('/'));
+}
 
-QString FormatDateTimePattern(const QString& pattern, const QDateTime& dt, const QLocale& locale) {
-    const QChar dateSeparator = Separator(locale.dateFormat(QLocale::ShortFormat), QLatin1Char('/'));
-    const QChar timeSeparator = Separator(locale.timeFormat(QLocale::ShortFormat), QLatin1Char(':'));
+QChar TimeSeparator(const QLocale& locale) {
+    return Separator(locale.timeFormat(QLocale::ShortFormat), QLatin1Char(':'));
+}
+
+QString FormatPattern(const QString& pattern, const QDateTime& dt, const QLocale& locale, QChar dateSeparator,
+                      QChar timeSeparator) {
     QString out;
     bool afterHour = false;
     qsizetype i = 0;
@@ -291,6 +318,12 @@ QString FormatDateTimePattern(const QString& pattern, const QDateTime& dt, const
         ++i;
     }
     return out;
+}
+
+} // namespace
+
+QString FormatDateTimePattern(const QString& pattern, const QDateTime& dt, const QLocale& locale) {
+    return FormatPattern(pattern, dt, locale, DateSeparator(locale), TimeSeparator(locale));
 }
 
 bool IsUseControlChar(const QString& sTxt) {
@@ -374,7 +407,7 @@ QString RenamePara(const QString& sTxt, const QString& sOldName, const QString& 
 void GetSonExps(const QString& sTxt, QStringList& listExp) {
     QString s = sTxt;
     while (true) {
-        const qsizetype end = s.indexOf(kExpEnd);
+        const qsizetype end = Find(s, kExpEnd);
         if (end < 0)
             return;
         const qsizetype start = QStringView(s).left(end).lastIndexOf(kExpStart);
@@ -388,7 +421,8 @@ void GetSonExps(const QString& sTxt, QStringList& listExp) {
 }
 
 TPlaceholderResolver::TPlaceholderResolver(TPlaceholderContext& context)
-    : context_(context), locale_(context.Locale()) {}
+    : context_(context), locale_(context.Locale()), dateSeparator_(DateSeparator(locale_)),
+      timeSeparator_(TimeSeparator(locale_)) {}
 
 QString TPlaceholderResolver::GetTextValue(const QString& sTxt, bool IsGS1, int nesting) {
     if (!sTxt.contains(QLatin1String("[#")))
@@ -436,7 +470,7 @@ QString TPlaceholderResolver::DateValue(const QString& inner, const QDateTime& n
         return QStringLiteral("%1").arg(d.dayOfYear(), 3, 10, QLatin1Char('0'));
     if (inner == QLatin1String("date_cnt_20170101_36"))
         return DayCountSince2017Base36(d);
-    return FormatDateTimePattern(inner, now, locale_);
+    return FormatPattern(inner, now, locale_, dateSeparator_, timeSeparator_);
 }
 
 QString TPlaceholderResolver::ReplaceDateChar(const QString& sTxt) {
@@ -505,7 +539,7 @@ QString TPlaceholderResolver::ReplaceExpChar(const QString& sTxt, bool IsGS1, in
     // template itself close tokens: a value that holds marks cannot keep the scan going forever.
     qsizetype from = 0;
     while (true) {
-        const qsizetype end = s.indexOf(kExpEnd, from);
+        const qsizetype end = Find(s, kExpEnd, from);
         if (end < 0)
             break;
         const qsizetype start = QStringView(s).left(end).lastIndexOf(kExpStart);

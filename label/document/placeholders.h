@@ -79,6 +79,8 @@ private:
 
     TPlaceholderContext& context_;
     QLocale locale_;
+    QChar dateSeparator_;
+    QChar timeSeparator_;
 };
 
 bool IsUseControlChar(const QString& sTxt);
