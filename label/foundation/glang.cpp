@@ -1,6 +1,10 @@
 #include "label/foundation/glang.h"
 
+#include "label/foundation/log.h"
 #include "platform/exception.h"
+#include "platform/program_folder.h"
+
+#include <QFile>
 
 #include <mutex>
 
@@ -116,6 +120,27 @@ QString TGLang::BuiltIn(QString TGLang::*field) {
 
 QString GLangMsg(QString TGLang::*field) {
     return gLang ? gLang->*field : TGLang::BuiltIn(field);
+}
+
+QList<std::pair<QString, QString>> TGLang::BuiltInMessages() {
+    QList<std::pair<QString, QString>> messages;
+    for (const Message& m : kMessages)
+        messages.append({QString::fromLatin1(m.key), QString::fromUtf8(m.builtIn)});
+    return messages;
+}
+
+void TGLang::SelectLanguage(const QString& language) {
+    langID = LangIdFor(language);
+    const QString path = ProgramPath(QStringLiteral("Language/") + FileNameFor(language));
+    if (QFile::exists(path)) {
+        try {
+            LoadFile(path);
+        } catch (const Exception& e) {
+            if (gLog)
+                gLog->WriteString(e.ClassName(), e.Message());
+        }
+    }
+    UpdateMsg();
 }
 
 QString GLangText(const QString& key, const QString& builtIn) {

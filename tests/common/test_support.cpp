@@ -1,5 +1,7 @@
 #include "common/test_support.h"
 
+#include "platform/message_box.h"
+
 #include <QDir>
 #include <QProcess>
 
@@ -14,6 +16,22 @@ TempProgramFolder::~TempProgramFolder() {
         qunsetenv("ZENTRIK_PROGRAM_DIR");
     else
         qputenv("ZENTRIK_PROGRAM_DIR", previous_);
+}
+
+RecordedMessages::RecordedMessages()
+    : previous_(SetMessageBoxRoutine([this](const QString& text, const QString& caption, uint32_t langID) {
+          shown.push_back({text, caption, langID});
+      })) {}
+
+RecordedMessages::~RecordedMessages() {
+    SetMessageBoxRoutine(previous_);
+}
+
+QStringList RecordedMessages::Texts() const {
+    QStringList texts;
+    for (const Shown& s : shown)
+        texts.append(s.text);
+    return texts;
 }
 
 QString SharedDataPath(const QString& name) {

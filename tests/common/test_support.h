@@ -4,6 +4,9 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <cstdint>
+#include <functional>
+#include <vector>
 
 namespace zentrik::test {
 
@@ -18,6 +21,23 @@ public:
 private:
     QTemporaryDir dir_;
     QByteArray previous_;
+};
+
+// Replaces the message box for the lifetime of the object and records what would have been shown.
+class RecordedMessages {
+public:
+    struct Shown {
+        QString text;
+        QString caption;
+        uint32_t langID;
+    };
+    RecordedMessages();
+    ~RecordedMessages();
+    QStringList Texts() const;
+    std::vector<Shown> shown;
+
+private:
+    std::function<void(const QString&, const QString&, uint32_t)> previous_;
 };
 
 // A file of the shared standard tables (qr-versions.txt, pdf417-...).
