@@ -17,12 +17,6 @@ class QThread;
 
 namespace zentrik {
 
-// A failure of the database or of the statement set up for it.
-class EDatabaseError : public Exception {
-public:
-    explicit EDatabaseError(const QString& message) : Exception(message, QStringLiteral("EDatabaseError")) {}
-};
-
 // The value of a "name=value" line of a parameter list; names ignore case, the last line wins.
 QString ParamValue(const QStringList& params, const QString& name);
 

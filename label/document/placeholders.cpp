@@ -1,10 +1,10 @@
 #include "label/document/placeholders.h"
 
 #include "label/binding/label_exp.h"
+#include "label/foundation/conversions.h"
 #include "label/foundation/sn_arithmetic.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace zentrik {
 
@@ -109,64 +109,8 @@ template <class ValueOf> QString ReplaceKind(const QString& sTxt, const TKind& k
     return text;
 }
 
-// An integer as the platform's parser reads it: leading blanks, a sign, decimal digits or a "$" or
-// "0x" hexadecimal form; ok is false for anything else and for values beyond 32 bits.
-qint64 ParseInt(const QString& text, bool& ok) {
-    ok = false;
-    qsizetype i = 0;
-    while (i < text.size() && text.at(i) == QLatin1Char(' '))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+')))
-        negative = text.at(i++) == QLatin1Char('-');
-    int base = 10;
-    if (i < text.size() && text.at(i) == QLatin1Char('$')) {
-        base = 16;
-        ++i;
-    } else if (i + 1 < text.size() && text.at(i) == QLatin1Char('0') &&
-               text.at(i + 1).toUpper() == QLatin1Char('X')) {
-        base = 16;
-        i += 2;
-    }
-    if (i >= text.size())
-        return 0;
-    qint64 value = 0;
-    for (; i < text.size(); ++i) {
-        const int digit = kBase36.indexOf(text.at(i).toUpper());
-        if (digit < 0 || digit >= base)
-            return 0;
-        value = value * base + digit;
-        if (value > qint64(std::numeric_limits<quint32>::max()))
-            return 0;
-    }
-    value = negative ? -value : value;
-    if (base == 10 && (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min()))
-        return 0;
-    ok = true;
-    return base == 16 ? qint64(qint32(quint32(value))) : value;
-}
-
 int OptionNumber(const QString& part) {
-    bool ok = false;
-    const qint64 value = ParseInt(part, ok);
-    return ok ? int(value) : 0;
-}
-
-int ControlCharCode(const QString& text) {
-    qint64 value = 0;
-    if (text.startsWith(QLatin1String("0X"))) {
-        QString digits = text;
-        digits.remove(QLatin1Char(' '));
-        digits = digits.toUpper();
-        for (qsizetype i = 2; i < digits.size(); ++i) {
-            const qsizetype digit = kBase36.left(16).indexOf(digits.at(i));
-            value = qint64(qint32(quint32(value * 16 + digit)));
-        }
-    } else {
-        bool ok = false;
-        value = ParseInt(text, ok);
-    }
-    return value < 0 ? 0 : int(value);
+    return VarAsIntDef(part, 0);
 }
 
 QString Mid(const QString& v, int start, int count) {
@@ -451,7 +395,7 @@ QString TPlaceholderResolver::GetTextValue(const QString& sTxt, bool IsGS1, int 
 
 QString TPlaceholderResolver::ReplaceControlChar(const QString& sTxt) {
     return ReplaceKind(sTxt, kControl,
-                       [](const QString& inner) { return QString(QChar(char16_t(ControlCharCode(inner)))); });
+                       [](const QString& inner) { return QString(QChar(char16_t(HexOrDecToInt(inner)))); });
 }
 
 QString TPlaceholderResolver::DateValue(const QString& inner, const QDateTime& now) const {
