@@ -82,15 +82,26 @@ db_servers_start() {
   db_start_firebird || echo "Firebird test server did not start (see $DB_SERVERS_DIR/firebird)" >&2
 }
 
+db_stop_pid() {
+  local i
+  kill "$1" 2>/dev/null || return 0
+  # Firebird leaves a TERM unanswered while it idles; its data is thrown away anyway.
+  for i in $(seq 1 50); do
+    kill -0 "$1" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -KILL "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+}
+
 db_servers_stop() {
   local pid
   for pid in "${DB_SERVER_PIDS[@]}"; do
-    kill "$pid" 2>/dev/null || true
-  done
-  for pid in "${DB_SERVER_PIDS[@]}"; do
-    wait "$pid" 2>/dev/null || true
+    db_stop_pid "$pid"
   done
   DB_SERVER_PIDS=()
-  [[ -n "$DB_SERVERS_DIR" ]] && rm -rf "$DB_SERVERS_DIR"
+  if [[ -n "$DB_SERVERS_DIR" ]]; then
+    rm -rf "$DB_SERVERS_DIR"
+  fi
   DB_SERVERS_DIR=""
 }
