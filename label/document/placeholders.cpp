@@ -364,6 +364,28 @@ void GetSonExps(const QString& sTxt, QStringList& listExp) {
     }
 }
 
+void GetSonExpsFromExp(const std::vector<const TLabelExp*>& exps, const QString& sExp, QStringList& listExp) {
+    for (const TLabelExp* exp : exps) {
+        if (exp->Name != sExp)
+            continue;
+        GetSonExps(exp->ParaA, listExp);
+        GetSonExps(exp->ParaB, listExp);
+        GetSonExps(exp->ParaC, listExp);
+    }
+}
+
+void GetSonExpsFromSon(const std::vector<const TLabelExp*>& exps, const QStringList& listSons,
+                       QStringList& listExp) {
+    for (const QString& son : listSons)
+        for (const TLabelExp* exp : exps) {
+            if (exp->Name != son)
+                continue;
+            for (const QString& name : exp->SonExps.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+                if (!listExp.contains(name))
+                    listExp << name;
+        }
+}
+
 TPlaceholderResolver::TPlaceholderResolver(TPlaceholderContext& context)
     : context_(context), locale_(context.Locale()), dateSeparator_(DateSeparator(locale_)),
       timeSeparator_(TimeSeparator(locale_)) {}
