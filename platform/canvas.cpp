@@ -1,7 +1,7 @@
 #include "platform/canvas.h"
 
+#include <QFontMetrics>
 #include <QPaintEngine>
-#include <QPainterPath>
 #include <algorithm>
 #include <cmath>
 
@@ -89,7 +89,7 @@ void TCanvas::ApplyBrush() {
 }
 
 void TCanvas::Rectangle(int left, int top, int right, int bottom) {
-    QRect r = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)).normalized();
+    QRect r = NormalizedBox(left, top, right, bottom);
     if (r.isEmpty())
         return;
     if (!brushClear_)
@@ -133,8 +133,11 @@ void TCanvas::InvertRect(int left, int top, int right, int bottom) {
     if (r.isEmpty() || painter_->paintEngine()->type() != QPaintEngine::Raster)
         return;
     painter_->save();
-    painter_->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-    painter_->fillRect(r, QColor(255, 255, 255, 0));
+    painter_->setCompositionMode(QPainter::RasterOp_NotDestination);
+    painter_->fillRect(r, Qt::black);
+    // NOT turns the alpha byte too; OR-ing opaque black restores it and keeps the colour.
+    painter_->setCompositionMode(QPainter::RasterOp_SourceOrDestination);
+    painter_->fillRect(r, QColor(0, 0, 0, 255));
     painter_->restore();
 }
 
@@ -170,11 +173,9 @@ public:
         const double h = w_ / 2;
         const double cap = dashCap == DashCapFlat ? 0 : std::min(h, (b - a) / 2);
         if (dashCap == DashCapRound) {
-            QPainterPath path;
-            path.addPolygon(QPolygonF({At(a + cap, h), At(b - cap, h), At(b - cap, -h), At(a + cap, -h)}));
-            path.addEllipse(At(a + cap, 0), cap, h);
-            path.addEllipse(At(b - cap, 0), cap, h);
-            p_.drawPath(path.simplified());
+            Fill({At(a + cap, h), At(b - cap, h), At(b - cap, -h), At(a + cap, -h)});
+            Round(At(a + cap, 0), cap, h);
+            Round(At(b - cap, 0), cap, h);
         } else if (dashCap == DashCapTriangle) {
             Fill({At(a, 0), At(a + cap, h), At(b - cap, h), At(b, 0), At(b - cap, -h), At(a + cap, -h)});
         } else {
@@ -191,7 +192,7 @@ public:
             Fill({P(0, h), P(h, h), P(h, -h), P(0, -h)});
             break;
         case LineCapRound:
-            p_.drawEllipse(P(0, 0), h, h);
+            Round(P(0, 0), h, h);
             break;
         case LineCapTriangle:
             Fill({P(0, h), P(h, 0), P(0, -h)});
@@ -200,7 +201,7 @@ public:
             Fill({P(-w_, w_), P(w_, w_), P(w_, -w_), P(-w_, -w_)});
             break;
         case LineCapRoundAnchor:
-            p_.drawEllipse(P(0, 0), w_, w_);
+            Round(P(0, 0), w_, w_);
             break;
         case LineCapDiamondAnchor:
             Fill({P(-w_, 0), P(0, w_), P(w_, 0), P(0, -w_)});
@@ -215,6 +216,14 @@ public:
 
 private:
     void Fill(const QPolygonF& polygon) { p_.drawPolygon(polygon); }
+    // An ellipse with radius `along` in the line's direction and `across` across it.
+    void Round(QPointF centre, double along, double across) {
+        p_.save();
+        p_.translate(centre);
+        p_.rotate(std::atan2(u_.y(), u_.x()) * 180 / M_PI);
+        p_.drawEllipse(QPointF(0, 0), along, across);
+        p_.restore();
+    }
 
     QPainter& p_;
     QPointF start_, u_, n_;
@@ -270,6 +279,49 @@ void TCanvas::StretchDraw(const QRect& target, const QImage& image) {
     painter_->setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter_->drawImage(target, image);
     painter_->restore();
+}
+
+static QFont ToQFont(const TFont& font) {
+    QFont f(font.Name);
+    // Only character heights (negative) occur; a cell height is taken as the same pixel size.
+    f.setPixelSize(qMax(1, font.Height < 0 ? -font.Height : font.Height));
+    return f;
+}
+
+void TCanvas::SetFont(const TFont& font) {
+    font_ = font;
+}
+
+int TCanvas::PixelsPerInchY() const {
+    return device_->logicalDpiY();
+}
+
+int TCanvas::TextWidth(const QString& text) const {
+    return QFontMetrics(ToQFont(font_), device_).horizontalAdvance(text);
+}
+
+void TCanvas::TextOutClipped(const QRect& clip, int x, int y, const QString& text, int escapement) {
+    const QFont f = ToQFont(font_);
+    painter_->save();
+    painter_->setClipRect(clip);
+    painter_->setFont(f);
+    painter_->setPen(ToQColor(fontColor_));
+    painter_->translate(x, y);
+    painter_->rotate(-escapement / 10.0);
+    painter_->drawText(0, QFontMetrics(f, device_).ascent(), text);
+    painter_->restore();
+}
+
+void TCanvas::TextRectWrapped(const QRect& box, const QString& text) {
+    painter_->save();
+    painter_->setFont(ToQFont(font_));
+    painter_->setPen(ToQColor(fontColor_));
+    painter_->drawText(box, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text);
+    painter_->restore();
+}
+
+QRect NormalizedBox(int left, int top, int right, int bottom) {
+    return QRect(qMin(left, right), qMin(top, bottom), qAbs(right - left), qAbs(bottom - top));
 }
 
 QImage MakeBitmap(int width, int height, TColor fill) {

@@ -5,3 +5,5 @@ BUILD_PACKAGES=(cmake ninja-build g++ ccache pkg-config qt6-base-dev qt6-svg-dev
   libgtest-dev libbenchmark-dev fonts-liberation2 fonts-wqy-zenhei)
 TEST_PACKAGES=(zbar-tools dmtx-utils poppler-utils mariadb-server mariadb-client firebird3.0-server
   firebird3.0-utils)
+# The fuzz targets build with clang and its libFuzzer runtime.
+FUZZ_PACKAGES=(clang libclang-rt-14-dev)
