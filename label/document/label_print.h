@@ -18,6 +18,8 @@
 #include "platform/xml_node.h"
 
 #include <QByteArray>
+#include <QDateTime>
+#include <QImage>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -144,6 +146,18 @@ public:
     void GetSonExpsFromSon(const QStringList& listSons, QStringList& listExp) const;
     // Evaluates every element's content again.
     void UpdateTextValue();
+
+    // Printing (label_print_print.cpp): CntRecord records of CntRepeat copies each, cell by cell on
+    // the sheets of the selected printer; the serial numbers and record positions advance with
+    // every printed record and stay where the last printed record left them.
+    void Print(int CntRepeat, int CntRecord, bool IsUseSystemCopy, int nTriggerCnt,
+               const QDateTime& label_date);
+    // Page idxPage (0-based) of such a job drawn into bit at the printer's resolution; the serial
+    // numbers and record positions are put back afterwards (label_preview.cpp).
+    void Preview(int CntRepeat, int CntRecord, QImage& bit, int idxPage);
+    // The outline of the label cell at (xOff, yOff) on the paper turned by Angle, filled white.
+    void PrintLabelRectangle(TCanvas& canvas, Length xOff, Length yOff, int Angle, double dx,
+                             double dy) const;
 
     // Sorts the elements by Order; equal numbers keep their list order.
     void Sort();

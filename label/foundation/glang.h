@@ -68,6 +68,8 @@ public:
     QString sMsgSNBelowZero;
     QString sMsgSNStepZero;
     QString sMsgNotLabelFile;
+    QString sMsgPrintCountInvalid;
+    QString sMsgNothingToPrint;
 
     // The built-in text of a message field.
     static QString BuiltIn(QString TGLang::*field);

@@ -1,0 +1,332 @@
+#include "label/document/label_print.h"
+#include "label/document/print_run.h"
+#include "label/elements/label_pic.h"
+#include "label/elements/rotate_in_box.h"
+#include "label/foundation/dm_master.h"
+#include "label/foundation/glang.h"
+#include "label/foundation/printer.h"
+#include "label/foundation/sn_arithmetic.h"
+#include "platform/canvas.h"
+#include "platform/exception.h"
+#include "platform/round.h"
+
+#include <QSqlDatabase>
+#include <cmath>
+
+namespace zentrik {
+
+namespace {
+
+const QString kSN200 = QStringLiteral("SN_200");
+
+int Tenths(Length length) {
+    return int(Round(length.Mm() * 10));
+}
+
+// Printers that take a label in landscape whatever its turn.
+bool IsLandscapePrinter(const QString& deviceName) {
+    return deviceName == QLatin1String("THERMOMARK GO.K") || deviceName == QLatin1String("VT2010");
+}
+
+void SetPaper(const TLabelPrint& label) {
+    if (label.RotateAngle == 1 || label.RotateAngle == 3)
+        SetPrinterPaper(Tenths(label.PaperHeight), Tenths(label.PaperWidth), TDevMode::DMORIENT_PORTRAIT);
+    else if (IsLandscapePrinter(GetPrinterDeviceName()))
+        SetPrinterPaper(Tenths(label.PaperHeight), Tenths(label.PaperWidth), TDevMode::DMORIENT_LANDSCAPE);
+    else
+        SetPrinterPaper(Tenths(label.PaperWidth), Tenths(label.PaperHeight), TDevMode::DMORIENT_PORTRAIT);
+}
+
+// The label's first serial number as a number: the print record's LABEL_SN.
+qint64 LabelNumber(const TLabelPrint& label) {
+    if (label.SNs.empty())
+        return 0;
+    const TLabelSN& sn = *label.SNs.front();
+    const QString alphabet = sn.CharsUsed.isEmpty() ? SNStyleChars(sn.Style) : sn.CharsUsed;
+    return qint64(SNToInt(sn.ValueCur, alphabet));
+}
+
+bool HasSN200(const TLabelPrint& label) {
+    return std::any_of(label.SaveItems.begin(), label.SaveItems.end(),
+                       [](const auto& item) { return item->FieldName == kSN200; });
+}
+
+QList<TSaveValue> SaveValues(const TLabelPrint& label) {
+    QList<TSaveValue> values;
+    for (const auto& item : label.SaveItems)
+        values.append({item->FieldName, item->Caption, item->Value});
+    return values;
+}
+
+// The label cell at (xOff, yOff) in device pixels, turned by angle inside the paper.
+TRectF TurnedCell(const TLabelPrint& label, Length xOff, Length yOff, int angle, double dx, double dy) {
+    TRectF r{xOff.Mm() * dx, yOff.Mm() * dy, (xOff + label.Width).Mm() * dx, (yOff + label.Height).Mm() * dy};
+    RotateRectFInBox(r, angle, label.PaperWidth.Mm() * dx, label.PaperHeight.Mm() * dy);
+    return r;
+}
+
+// The cell's pixels on the page: the frame's rectangle widened to whole pixels.
+QRect CellPixels(const TLabelPrint& label, Length xOff, Length yOff, double dx, double dy) {
+    const TRectF r = TurnedCell(label, xOff, yOff, label.RotateAngle, dx, dy);
+    const int left = int(std::floor(r.Left));
+    const int top = int(std::floor(r.Top));
+    return QRect(left, top, int(std::ceil(r.Right)) - left + 1, int(std::ceil(r.Bottom)) - top + 1);
+}
+
+class TPrintJob {
+public:
+    TPrintJob(TLabelPrint& label, int CntRepeat, int CntRecord, bool IsUseSystemCopy, int nTriggerCnt,
+              const QDateTime& label_date)
+        : label_(label), run_(label), cntRepeat_(CntRepeat), cntRecord_(CntRecord),
+          systemCopy_(IsUseSystemCopy), triggerCnt_(nTriggerCnt), labelDate_(label_date) {}
+
+    void Run();
+
+private:
+    bool SavesRecords() const { return !label_.SaveTableName.isEmpty() && !label_.SaveItems.empty(); }
+    void Prepare();
+    void CheckRecord();
+    void StartJob();
+    void PrintCells();
+    void PrintOneCell(int row, int column);
+    void WriteRecord();
+    void DrawCell(Length xOff, Length yOff);
+    bool FinishCell();
+    bool NothingPrinted() const { return r_ == 0; }
+
+    TLabelPrint& label_;
+    TPrintRun run_;
+    int cntRepeat_;
+    int cntRecord_;
+    bool systemCopy_;
+    int triggerCnt_;
+    QDateTime labelDate_;
+    double dx_ = 0;
+    double dy_ = 0;
+    int r_ = 0;
+    // A page is started only for a label that prints on it, so no job ends on an empty page.
+    bool newPage_ = false;
+};
+
+void TPrintJob::Run() {
+    if (label_.RowCount < 1 || label_.ColumnCount < 1 || cntRepeat_ < 0 || cntRecord_ < 0)
+        throw Exception(
+            GLangText(QStringLiteral("sMsgPrintCountInvalid"), QStringLiteral("打印数量或标签行列数无效")));
+    if (SavesRecords()) {
+        if (!dmMaster)
+            throw Exception(QStringLiteral("The print-record database is not open"));
+        if (!dmMaster->IsTableExist(label_.SaveTableName))
+            dmMaster->CreateTable(label_.SaveTableName);
+    }
+    run_.LoadAllData();
+    run_.SavePositions();
+    try {
+        Prepare();
+        StartJob();
+    } catch (...) {
+        run_.RestorePositions();
+        throw;
+    }
+    try {
+        PrintCells();
+    } catch (...) {
+        if (NothingPrinted()) {
+            Printer().Abort();
+            run_.RestorePositions();
+        } else {
+            Printer().EndDoc();
+        }
+        throw;
+    }
+    Printer().EndDoc();
+}
+
+void TPrintJob::Prepare() {
+    cntRecord_ = std::max(cntRecord_, 1);
+    cntRepeat_ = std::max(cntRepeat_, 1);
+    cntRecord_ = run_.CapRecordCount(cntRecord_);
+    if (cntRecord_ < 1)
+        throw Exception(GLangText(QStringLiteral("sMsgNothingToPrint"), QStringLiteral("没有可打印的标签")));
+    run_.Rewind();
+    run_.Evaluate();
+    CheckRecord();
+    const int cells = label_.ColumnCount * label_.RowCount;
+    const int labels = systemCopy_ ? cntRecord_ : cntRecord_ * cntRepeat_;
+    label_.gDataCnt = cntRecord_;
+    label_.gDataIdx = 1;
+    label_.gRepeatCnt = cntRepeat_;
+    label_.gRepeatIdx = 1;
+    label_.gPageCnt = (labels + cells - 1) / cells;
+    label_.gPageIdx = 1;
+}
+
+// The tests a record passes before its first label prints.
+void TPrintJob::CheckRecord() {
+    const QString sErr = run_.CheckValues();
+    if (!sErr.isEmpty())
+        throw Exception(sErr);
+    if (run_.IsRecordRefused())
+        throw Exception(GLangText(QStringLiteral("sMsgRecPrinted"), QStringLiteral("该笔记录已打印")));
+    if (!run_.CheckBarcodes())
+        throw Exception(GLangText(QStringLiteral("sMsgBarcodeContentError"), QStringLiteral("条码内容错误")));
+}
+
+void TPrintJob::StartJob() {
+    TPrinter& printer = Printer();
+    printer.SetPrinterIndex(-1);
+    if (!label_.IsDefPrinter && !label_.PrinterName.isEmpty())
+        printer.SelectPrinter(label_.PrinterName);
+    SetPaper(label_);
+    printer.SetTitle(QStringLiteral("Zentrik") +
+                     QDateTime::currentDateTime().toString(QStringLiteral("yyMMddHHmmsszzz")));
+    printer.SetCopies(systemCopy_ ? cntRepeat_ : 1);
+    dx_ = MmToPrinterX(1);
+    dy_ = MmToPrinterY(1);
+    for (const auto& item : label_.Items)
+        if (auto* pic = dynamic_cast<TLabelPic*>(item.get()))
+            pic->UpdatePicBitsP(dx_, label_.RotateAngle);
+    printer.BeginDoc();
+}
+
+void TPrintJob::PrintCells() {
+    for (int p = 0; p < label_.gPageCnt; ++p) {
+        for (int row = 0; row < label_.RowCount; ++row)
+            for (int column = 0; column < label_.ColumnCount; ++column) {
+                PrintOneCell(row, column);
+                if (FinishCell())
+                    return;
+            }
+        ++label_.gPageIdx;
+        newPage_ = true;
+    }
+}
+
+void TPrintJob::PrintOneCell(int row, int column) {
+    Length xOff;
+    Length yOff;
+    CellOffset(label_, row, column, xOff, yOff);
+    const QString sErr = run_.CheckValues();
+    if (!sErr.isEmpty())
+        throw Exception(sErr);
+    QSqlDatabase db;
+    if (SavesRecords()) {
+        db = dmMaster->connData.Database();
+        db.transaction();
+        try {
+            WriteRecord();
+        } catch (...) {
+            db.rollback();
+            throw;
+        }
+    }
+    try {
+        DrawCell(xOff, yOff);
+    } catch (...) {
+        // The label did not print: its print record goes too.
+        if (db.isValid())
+            db.rollback();
+        throw;
+    }
+    if (db.isValid())
+        db.commit();
+}
+
+// One print record per printed label; with a unique column, one per record, so that the copies of a
+// record never collide with the record's own row.
+void TPrintJob::WriteRecord() {
+    if (HasSN200(label_) && label_.gRepeatIdx > 1)
+        return;
+    dmMaster->SaveData(label_.SaveTableName, SaveValues(label_), labelDate_, triggerCnt_,
+                       LabelNumber(label_));
+}
+
+void TPrintJob::DrawCell(Length xOff, Length yOff) {
+    TPrinter& printer = Printer();
+    if (newPage_) {
+        printer.NewPage();
+        newPage_ = false;
+    }
+    TCanvas& page = printer.Canvas();
+    const QRect cell = CellPixels(label_, xOff, yOff, dx_, dy_);
+    std::lock_guard lock(page.Mutex());
+    // The inverting block needs a raster image: the cell is drawn into one and sent to the page.
+    QImage image = MakeBitmap(cell.width(), cell.height());
+    image.setDotsPerMeterX(int(Round(dx_ * 1000)));
+    image.setDotsPerMeterY(int(Round(dy_ * 1000)));
+    {
+        TCanvas canvas(image);
+        canvas.Painter().translate(-cell.left(), -cell.top());
+        PrintCell(label_, canvas, xOff, yOff, dx_, dy_, label_.IsPrintRect);
+    }
+    page.Painter().drawImage(cell.topLeft(), image);
+}
+
+// Counts the printed label and, after the last copy of a record, moves on to the next record;
+// true when the job ends here.
+bool TPrintJob::FinishCell() {
+    r_ += systemCopy_ ? Printer().Copies() : 1;
+    ++label_.gRepeatIdx;
+    bool isEnd = false;
+    if (r_ % cntRepeat_ == 0) {
+        ++label_.gDataIdx;
+        label_.gRepeatIdx = 1;
+        run_.MarkRecordPrinted();
+        isEnd = run_.NextSN(1);
+        run_.MoveSources(1);
+        run_.Evaluate();
+        if (r_ < cntRepeat_ * cntRecord_ && !isEnd) {
+            if (run_.IsRecordRefused())
+                throw Exception(
+                    GLangText(QStringLiteral("sMsgRecPrinted"), QStringLiteral("该笔记录已打印")));
+            if (!run_.CheckBarcodes())
+                throw Exception(
+                    GLangText(QStringLiteral("sMsgBarcodeContentError"), QStringLiteral("条码内容错误")));
+        }
+    }
+    return isEnd || r_ >= cntRepeat_ * cntRecord_;
+}
+
+} // namespace
+
+void CellOffset(const TLabelPrint& label, int row, int column, Length& xOff, Length& yOff) {
+    xOff = Length::FromUnits((label.ColumnMargin + label.Width).Units() * column) + label.Left;
+    yOff = Length::FromUnits((label.RowMargin + label.Height).Units() * row) + label.Top;
+}
+
+void PrintCell(TLabelPrint& label, TCanvas& canvas, Length xOff, Length yOff, double dx, double dy,
+               bool withFrame) {
+    if (withFrame)
+        label.PrintLabelRectangle(canvas, xOff, yOff, label.RotateAngle, dx, dy);
+    for (const auto& item : label.Items) {
+        switch (label.RotateAngle) {
+        case 1:
+            item->PrintSelf90(canvas, xOff, yOff, dx, dy);
+            break;
+        case 2:
+            item->PrintSelf180(canvas, xOff, yOff, dx, dy);
+            break;
+        case 3:
+            item->PrintSelf270(canvas, xOff, yOff, dx, dy);
+            break;
+        default:
+            item->PrintSelf(canvas, xOff, yOff, dx, dy);
+        }
+    }
+}
+
+void TLabelPrint::Print(int CntRepeat, int CntRecord, bool IsUseSystemCopy, int nTriggerCnt,
+                        const QDateTime& label_date) {
+    TPrintJob(*this, CntRepeat, CntRecord, IsUseSystemCopy, nTriggerCnt, label_date).Run();
+}
+
+void TLabelPrint::PrintLabelRectangle(TCanvas& canvas, Length xOff, Length yOff, int Angle, double dx,
+                                      double dy) const {
+    const TRectF r = TurnedCell(*this, xOff, yOff, Angle, dx, dy);
+    canvas.SetBrushClear(false);
+    canvas.SetBrushColor(clWhite);
+    canvas.SetPenColor(clBlack);
+    canvas.SetPenWidth(1);
+    canvas.Rectangle(int(Round(r.Left)), int(Round(r.Top)), int(Round(r.Right)), int(Round(r.Bottom)));
+}
+
+} // namespace zentrik
