@@ -11,4 +11,5 @@ source scripts/db_servers.sh
 trap db_servers_stop EXIT
 db_servers_start
 (cd build && ctest --output-on-failure --parallel "$(nproc)" "$@")
+db_servers_stop
 bash scripts/fuzz.sh

@@ -364,9 +364,30 @@ void GetSonExps(const QString& sTxt, QStringList& listExp) {
     }
 }
 
+void GetSonExpsFromExp(const std::vector<const TLabelExp*>& exps, const QString& sExp, QStringList& listExp) {
+    for (const TLabelExp* exp : exps) {
+        if (exp->Name != sExp)
+            continue;
+        GetSonExps(exp->ParaA, listExp);
+        GetSonExps(exp->ParaB, listExp);
+        GetSonExps(exp->ParaC, listExp);
+    }
+}
+
+void GetSonExpsFromSon(const std::vector<const TLabelExp*>& exps, const QStringList& listSons,
+                       QStringList& listExp) {
+    for (const QString& son : listSons)
+        for (const TLabelExp* exp : exps) {
+            if (exp->Name != son)
+                continue;
+            for (const QString& name : exp->SonExps.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+                if (!listExp.contains(name))
+                    listExp << name;
+        }
+}
+
 TPlaceholderResolver::TPlaceholderResolver(TPlaceholderContext& context)
-    : context_(context), locale_(context.Locale()), dateSeparator_(DateSeparator(locale_)),
-      timeSeparator_(TimeSeparator(locale_)) {}
+    : context_(context), locale_(context.Locale()) {}
 
 QString TPlaceholderResolver::GetTextValue(const QString& sTxt, bool IsGS1, int nesting) {
     if (!sTxt.contains(QLatin1String("[#")))
@@ -398,7 +419,7 @@ QString TPlaceholderResolver::ReplaceControlChar(const QString& sTxt) {
                        [](const QString& inner) { return QString(QChar(char16_t(HexOrDecToInt(inner)))); });
 }
 
-QString TPlaceholderResolver::DateValue(const QString& inner, const QDateTime& now) const {
+QString TPlaceholderResolver::DateValue(const QString& inner, const QDateTime& now) {
     const QDate d = now.date();
     if (inner == QLatin1String("week"))
         return TwoDigits(d.weekNumber());
@@ -414,6 +435,11 @@ QString TPlaceholderResolver::DateValue(const QString& inner, const QDateTime& n
         return QStringLiteral("%1").arg(d.dayOfYear(), 3, 10, QLatin1Char('0'));
     if (inner == QLatin1String("date_cnt_20170101_36"))
         return DayCountSince2017Base36(d);
+    // The separators are looked up once, and only when a pattern needs them.
+    if (dateSeparator_.isNull()) {
+        dateSeparator_ = DateSeparator(locale_);
+        timeSeparator_ = TimeSeparator(locale_);
+    }
     return FormatPattern(inner, now, locale_, dateSeparator_, timeSeparator_);
 }
 

@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 namespace zentrik {
 
@@ -72,7 +73,7 @@ public:
     QString GetExpValue(const QString& ExpName, bool IsGS1, int nesting = 0);
 
     // The value of one date placeholder's inner text at a given time.
-    QString DateValue(const QString& inner, const QDateTime& now) const;
+    QString DateValue(const QString& inner, const QDateTime& now);
 
 private:
     QString SysVarValue(const QString& inner, bool IsGS1);
@@ -111,6 +112,12 @@ bool IsUsePara(const QStringList& templates, const QString& ParaName);
 QString RenamePara(const QString& sTxt, const QString& sOldName, const QString& sNewName);
 // Adds the expression names sTxt refers to (trimmed not empty, each once) to listExp.
 void GetSonExps(const QString& sTxt, QStringList& listExp);
+// Adds the names referred to by the three operands of every expression named sExp.
+void GetSonExpsFromExp(const std::vector<const TLabelExp*>& exps, const QString& sExp, QStringList& listExp);
+// Adds, for each name of listSons, the stored SonExps (";"-separated) of the expressions of that
+// name that are not in listExp yet; one level deep.
+void GetSonExpsFromSon(const std::vector<const TLabelExp*>& exps, const QStringList& listSons,
+                       QStringList& listExp);
 
 // A date-time pattern of the label language ("yyyy-mm-dd hh:nn:ss", quotes copied, "/" and ":"
 // the locale's separators).

@@ -50,7 +50,7 @@ const TCaption kFixedCaptions[] = {
 
 } // namespace
 
-TdmBar::TdmBar() : qrData(NewLabelDataTable()) {
+TdmBar::TdmBar() : qrData(NewLabelDataTable()), sqlSource(std::make_shared<TSqlSource>()) {
     InitSvgLibrary();
     for (const TCaption& c : kCaptions)
         displayLabels_.insert(QString::fromLatin1(c.field).toLower(), QString::fromUtf8(c.builtIn));

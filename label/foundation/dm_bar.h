@@ -1,6 +1,6 @@
 #pragma once
 
-#include "label/foundation/sql_source.h"
+#include "label/foundation/data_context.h"
 #include "platform/database.h"
 #include "platform/mem_table.h"
 
@@ -40,8 +40,9 @@ public:
 
     // The designer's data context: the table that its data-table window shows and that its labels
     // embed, and its database source. A print-service request works on a context of its own.
+    TDataContext SharedContext() const { return {qrData, sqlSource}; }
     std::shared_ptr<TMemTable> qrData;
-    TSqlSource sqlSource;
+    std::shared_ptr<TSqlSource> sqlSource;
     TDbConnection connLite;
 
     // Runs on every move of the data table's current row (the main window refreshes the label).

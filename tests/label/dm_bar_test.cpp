@@ -176,3 +176,19 @@ TEST(SqlSource, FirebirdLabelSource) {
     TSqlSource source;
     EXPECT_EQ(source.GetSqlFieldValue(sql, QStringLiteral("NAME")), QStringLiteral("条码"));
 }
+
+TEST(DataContext, ARequestContextSharesNothingWithTheDesigner) {
+    TdmBar bar;
+    AppendRow(*bar.qrData, 1, QStringLiteral("designer"));
+    const TDataContext shared = bar.SharedContext();
+    EXPECT_EQ(shared.qrData, bar.qrData);
+    EXPECT_EQ(shared.sqlSource, bar.sqlSource);
+
+    const TDataContext request = TDataContext::New();
+    EXPECT_NE(request.qrData, bar.qrData);
+    EXPECT_NE(request.sqlSource, bar.sqlSource);
+    EXPECT_EQ(request.qrData->Fields().size(), bar.qrData->Fields().size());
+    AppendRow(*request.qrData, 1, QStringLiteral("request"));
+    EXPECT_EQ(bar.qrData->RecordCount(), 1);
+    EXPECT_EQ(bar.qrData->FieldValue(QStringLiteral("field1")).toString(), QStringLiteral("designer"));
+}

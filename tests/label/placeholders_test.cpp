@@ -259,3 +259,26 @@ TEST(Placeholders, ExpressionNamesOfATemplate) {
     GetSonExps("[#?A?#] [#?B[#?C?#]?#] [#? ?#] [#?A?#] ?#]", names);
     EXPECT_EQ(names, (QStringList{"B", "A", "C"}));
 }
+
+TEST(Placeholders, ExpressionNamesOfExpressions) {
+    TLabelExp a;
+    a.Name = "A";
+    a.ParaA = "[#?B?#]";
+    a.ParaC = "x[#?C?#]";
+    a.SonExps = "B;C";
+    TLabelExp b;
+    b.Name = "B";
+    b.ParaB = "[#?D?#]";
+    b.SonExps = "D;;E";
+    const std::vector<const TLabelExp*> exps{&a, &b};
+
+    QStringList names;
+    GetSonExpsFromExp(exps, "A", names);
+    EXPECT_EQ(names, (QStringList{"B", "C"}));
+    GetSonExpsFromExp(exps, "Z", names);
+    EXPECT_EQ(names, (QStringList{"B", "C"}));
+
+    QStringList sons{"D"};
+    GetSonExpsFromSon(exps, {"A", "B"}, sons);
+    EXPECT_EQ(sons, (QStringList{"D", "B", "C", "E"}));
+}
