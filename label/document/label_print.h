@@ -195,7 +195,7 @@ public:
     // The save item of the field "SN_200", or null.
     TLabelSaveItem* GetSN200LabelSaveItem() const;
 
-    // The local time that print times are written with.
+    // The local time of date placeholders and of the print times written into the data table.
     std::function<QDateTime()> Clock = [] { return QDateTime::currentDateTime(); };
 
     // The data sources at print time (print_sources.cpp).

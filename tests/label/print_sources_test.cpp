@@ -233,9 +233,11 @@ TEST(PrintSources, PrintedRowsAreMarked) {
     TLabelPrint label;
     AppendRows(label.DataTable(), {"a", "b"});
     label.DataTable().First();
-    AddText(label, "[#(field1)#]");
+    TLabelItem& item = AddText(label, "[#(field1)#] [#@yyyy-mm-dd@#]");
     label.Clock = [] { return QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)); };
     const TPrintSources sources = label.LoadAllData();
+    label.UpdateTextValue();
+    EXPECT_EQ(item.TextValue(), "a 2026-03-04");
     label.WriteDataToDB(sources, {});
     label.WriteDataToDB(sources, {});
     EXPECT_EQ(label.DataTable().FieldValue("print_cnt").toInt(), 2);
@@ -314,4 +316,22 @@ TEST(PrintSources, TextColumns) {
         label.Items.front()->SetText("[#T0T#]|[#T1T#]");
         EXPECT_EQ(label.Items.front()->TextValue(), c.expected) << c.delimeter;
     }
+}
+
+TEST(PrintSources, TheDataTablePassesItsLastRow) {
+    TLabelPrint label;
+    TMemTable& table = label.DataTable();
+    table.Next();
+    EXPECT_TRUE(table.Eof());
+    AppendRows(table, {"a", "b"});
+    EXPECT_FALSE(table.Eof());
+    table.First();
+    table.Next();
+    EXPECT_EQ(table.RecNo(), 2);
+    EXPECT_FALSE(table.Eof());
+    table.Next();
+    EXPECT_EQ(table.RecNo(), 2);
+    EXPECT_TRUE(table.Eof());
+    table.SetRecNo(2);
+    EXPECT_FALSE(table.Eof());
 }
