@@ -173,9 +173,10 @@ public:
     // Checks and sets the current value; raises and changes nothing when there is no such serial
     // number or the value does not fit it.
     void SetSNCur(const QString& SNName, const QString& sCur);
-    // Advances every used serial number by nCnt steps. IsEnd tells that no further record may
-    // print: a used serial number has reached or passed its last value. One already past it
-    // advances nothing, so the last value prints once and a later job is refused.
+    // Advances every used serial number by nCnt steps. IsEnd ends the job after this record: a used
+    // serial number that stops at its end has reached or passed its last value (the last value
+    // itself prints as the first record of the next job). One already past it advances nothing,
+    // so the last value prints once and later jobs are refused.
     void NextSN(bool& IsEnd, int nCnt = 1);
     // Whether a used serial number that stops at its end has passed its last value; the ones that
     // start again are put back to their first value instead.
