@@ -1,5 +1,5 @@
 #include "label/document/label_print.h"
-#include "label/document/print_run.h"
+#include "label/document/print_cell.h"
 #include "label/elements/label_pic.h"
 #include "label/foundation/glang.h"
 #include "label/foundation/printer.h"
@@ -13,8 +13,8 @@ namespace {
 
 constexpr TColor kSilver = 0x00C0C0C0;
 
-[[noreturn]] void ThrowBarcodeContentError() {
-    throw Exception(GLangText(QStringLiteral("sMsgBarcodeContentError"), QStringLiteral("条码内容错误")));
+[[noreturn]] void Fail(QString TGLang::*message) {
+    throw Exception(GLangMsg(message));
 }
 
 // The printer a job of the label would print on: its dots per millimetre.
@@ -25,8 +25,7 @@ double SelectPreviewPrinter(const TLabelPrint& label) {
     else if (!label.PrinterName.isEmpty())
         printer.SelectPrinter(label.PrinterName);
     if (PrinterDpiX() <= 0)
-        throw Exception(
-            GLangText(QStringLiteral("sMsgPrinterNotExist"), QStringLiteral("指定的打印机不存在")));
+        Fail(&TGLang::sMsgPrinterNotExist);
     return PrinterDpiX() / 25.4;
 }
 
@@ -41,8 +40,8 @@ void SizeToPaper(const TLabelPrint& label, QImage& bit, double r) {
 
 class TPreviewPage {
 public:
-    TPreviewPage(TLabelPrint& label, TPrintRun& run, int CntRepeat, int CntRecord)
-        : label_(label), run_(run), cntRepeat_(CntRepeat), cntRecord_(CntRecord) {}
+    TPreviewPage(TLabelPrint& label, const TPrintSources& sources, int CntRepeat, int CntRecord)
+        : label_(label), sources_(sources), cntRepeat_(CntRepeat), cntRecord_(CntRecord) {}
 
     void Draw(QImage& bit, int idxPage);
 
@@ -52,14 +51,14 @@ private:
     void DrawCells(TCanvas& canvas, double r);
 
     TLabelPrint& label_;
-    TPrintRun& run_;
+    const TPrintSources& sources_;
     int cntRepeat_;
     int cntRecord_;
     int k_ = 0;
 };
 
 void TPreviewPage::Draw(QImage& bit, int idxPage) {
-    run_.Rewind();
+    label_.RewindSources(sources_);
     const int cells = label_.ColumnCount * label_.RowCount;
     label_.gDataCnt = cntRecord_;
     label_.gRepeatCnt = cntRepeat_;
@@ -69,9 +68,10 @@ void TPreviewPage::Draw(QImage& bit, int idxPage) {
     const bool printed = SkipToPage();
     label_.gDataIdx = k_ / cntRepeat_ + 1;
     label_.gRepeatIdx = k_ % cntRepeat_ + 1;
-    run_.Evaluate();
-    if (!run_.CheckBarcodes())
-        ThrowBarcodeContentError();
+    label_.NextGUID();
+    label_.UpdateTextValue();
+    if (!label_.CheckBarcodeErr())
+        Fail(&TGLang::sMsgBarcodeContentError);
     const double r = SelectPreviewPrinter(label_);
     SizeToPaper(label_, bit, r);
     for (const auto& item : label_.Items)
@@ -99,8 +99,9 @@ bool TPreviewPage::SkipToPage() {
 
 // The step after a record's last copy; true when a serial number ended the job.
 bool TPreviewPage::NextRecord() {
-    const bool isEnd = run_.NextSN(1);
-    run_.MoveSources(1);
+    bool isEnd = false;
+    label_.NextSN(isEnd, 1);
+    label_.MoveToNextRecord(sources_);
     return isEnd;
 }
 
@@ -118,9 +119,10 @@ void TPreviewPage::DrawCells(TCanvas& canvas, double r) {
                 ++label_.gDataIdx;
                 label_.gRepeatIdx = 1;
                 isEnd = NextRecord();
-                run_.Evaluate();
-                if (!run_.CheckBarcodes() && !isEnd && k_ < cntRepeat_ * cntRecord_)
-                    ThrowBarcodeContentError();
+                label_.NextGUID();
+                label_.UpdateTextValue();
+                if (!label_.CheckBarcodeErr() && !isEnd && k_ < cntRepeat_ * cntRecord_)
+                    Fail(&TGLang::sMsgBarcodeContentError);
             }
             if (isEnd || k_ >= cntRepeat_ * cntRecord_)
                 return;
@@ -131,20 +133,20 @@ void TPreviewPage::DrawCells(TCanvas& canvas, double r) {
 
 void TLabelPrint::Preview(int CntRepeat, int CntRecord, QImage& bit, int idxPage) {
     if (RowCount < 1 || ColumnCount < 1 || CntRepeat < 0 || CntRecord < 0 || idxPage < 0)
-        throw Exception(
-            GLangText(QStringLiteral("sMsgPrintCountInvalid"), QStringLiteral("打印数量或标签行列数无效")));
-    TPrintRun run(*this);
-    run.LoadAllData();
-    CntRecord = run.CapRecordCount(std::max(CntRecord, 1));
+        Fail(&TGLang::sMsgPrintCountInvalid);
+    const TPrintSources sources = LoadAllData();
+    CntRecord = CapRecordCnt(sources, CntRecord);
     CntRepeat = std::max(CntRepeat, 1);
-    run.SavePositions();
+    const TPrintPos pos = SaveCurPrintPos();
     try {
-        TPreviewPage(*this, run, CntRepeat, CntRecord).Draw(bit, idxPage);
+        TPreviewPage(*this, sources, CntRepeat, CntRecord).Draw(bit, idxPage);
     } catch (...) {
-        run.RestorePositions();
+        LoadSNs();
+        LoadCurPrintPos(sources, pos);
         throw;
     }
-    run.RestorePositions();
+    LoadSNs();
+    LoadCurPrintPos(sources, pos);
 }
 
 } // namespace zentrik

@@ -1,5 +1,6 @@
 #include "label/document/label_print.h"
-#include "label/document/print_run.h"
+#include "label/document/print_cell.h"
+#include "label/elements/label_bar1d.h"
 #include "label/elements/label_pic.h"
 #include "label/elements/rotate_in_box.h"
 #include "label/foundation/dm_master.h"
@@ -17,7 +18,9 @@ namespace zentrik {
 
 namespace {
 
-const QString kSN200 = QStringLiteral("SN_200");
+[[noreturn]] void Fail(QString TGLang::*message) {
+    throw Exception(GLangMsg(message));
+}
 
 int Tenths(Length length) {
     return int(Round(length.Mm() * 10));
@@ -46,11 +49,6 @@ qint64 LabelNumber(const TLabelPrint& label) {
     return qint64(SNToInt(sn.ValueCur, alphabet));
 }
 
-bool HasSN200(const TLabelPrint& label) {
-    return std::any_of(label.SaveItems.begin(), label.SaveItems.end(),
-                       [](const auto& item) { return item->FieldName == kSN200; });
-}
-
 QList<TSaveValue> SaveValues(const TLabelPrint& label) {
     QList<TSaveValue> values;
     for (const auto& item : label.SaveItems)
@@ -77,8 +75,8 @@ class TPrintJob {
 public:
     TPrintJob(TLabelPrint& label, int CntRepeat, int CntRecord, bool IsUseSystemCopy, int nTriggerCnt,
               const QDateTime& label_date)
-        : label_(label), run_(label), cntRepeat_(CntRepeat), cntRecord_(CntRecord),
-          systemCopy_(IsUseSystemCopy), triggerCnt_(nTriggerCnt), labelDate_(label_date) {}
+        : label_(label), cntRepeat_(CntRepeat), cntRecord_(CntRecord), systemCopy_(IsUseSystemCopy),
+          triggerCnt_(nTriggerCnt), labelDate_(label_date) {}
 
     void Run();
 
@@ -93,9 +91,12 @@ private:
     void DrawCell(Length xOff, Length yOff);
     bool FinishCell();
     bool NothingPrinted() const { return r_ == 0; }
+    bool IsRecordRefused() const;
 
     TLabelPrint& label_;
-    TPrintRun run_;
+    TPrintSources sources_;
+    TPrintPos pos_;
+    QStringList writeParas_;
     int cntRepeat_;
     int cntRecord_;
     bool systemCopy_;
@@ -110,21 +111,22 @@ private:
 
 void TPrintJob::Run() {
     if (label_.RowCount < 1 || label_.ColumnCount < 1 || cntRepeat_ < 0 || cntRecord_ < 0)
-        throw Exception(
-            GLangText(QStringLiteral("sMsgPrintCountInvalid"), QStringLiteral("打印数量或标签行列数无效")));
+        Fail(&TGLang::sMsgPrintCountInvalid);
     if (SavesRecords()) {
         if (!dmMaster)
             throw Exception(QStringLiteral("The print-record database is not open"));
         if (!dmMaster->IsTableExist(label_.SaveTableName))
             dmMaster->CreateTable(label_.SaveTableName);
     }
-    run_.LoadAllData();
-    run_.SavePositions();
+    sources_ = label_.LoadAllData();
+    cntRecord_ = label_.CapRecordCnt(sources_, cntRecord_);
+    cntRepeat_ = std::max(cntRepeat_, 1);
+    pos_ = label_.SaveCurPrintPos();
     try {
         Prepare();
         StartJob();
     } catch (...) {
-        run_.RestorePositions();
+        label_.LoadCurPrintPos(sources_, pos_);
         throw;
     }
     try {
@@ -132,7 +134,7 @@ void TPrintJob::Run() {
     } catch (...) {
         if (NothingPrinted()) {
             Printer().Abort();
-            run_.RestorePositions();
+            label_.LoadCurPrintPos(sources_, pos_);
         } else {
             Printer().EndDoc();
         }
@@ -142,14 +144,12 @@ void TPrintJob::Run() {
 }
 
 void TPrintJob::Prepare() {
-    cntRecord_ = std::max(cntRecord_, 1);
-    cntRepeat_ = std::max(cntRepeat_, 1);
-    cntRecord_ = run_.CapRecordCount(cntRecord_);
-    if (cntRecord_ < 1)
-        throw Exception(GLangText(QStringLiteral("sMsgNothingToPrint"), QStringLiteral("没有可打印的标签")));
-    run_.Rewind();
-    run_.Evaluate();
+    label_.RewindSources(sources_);
+    label_.NextGUID();
+    label_.UpdateTextValue();
     CheckRecord();
+    if (sources_.IsSqlData && label_.LabelSql->EnableWrite == 1)
+        label_.SetSqlWritePara(writeParas_);
     const int cells = label_.ColumnCount * label_.RowCount;
     const int labels = systemCopy_ ? cntRecord_ : cntRecord_ * cntRepeat_;
     label_.gDataCnt = cntRecord_;
@@ -162,13 +162,18 @@ void TPrintJob::Prepare() {
 
 // The tests a record passes before its first label prints.
 void TPrintJob::CheckRecord() {
-    const QString sErr = run_.CheckValues();
-    if (!sErr.isEmpty())
+    QString sErr;
+    if (!label_.CheckValues(sErr))
         throw Exception(sErr);
-    if (run_.IsRecordRefused())
-        throw Exception(GLangText(QStringLiteral("sMsgRecPrinted"), QStringLiteral("该笔记录已打印")));
-    if (!run_.CheckBarcodes())
-        throw Exception(GLangText(QStringLiteral("sMsgBarcodeContentError"), QStringLiteral("条码内容错误")));
+    if (IsRecordRefused())
+        Fail(&TGLang::sMsgRecPrinted);
+    if (!label_.CheckBarcodeErr())
+        Fail(&TGLang::sMsgBarcodeContentError);
+}
+
+bool TPrintJob::IsRecordRefused() const {
+    return sources_.IsData && label_.dataPrintOnce1 == 1 && !label_.DataTable().IsEmpty() &&
+           label_.DataTable().FieldValue(QStringLiteral("print_cnt")).toInt() > 0;
 }
 
 void TPrintJob::StartJob() {
@@ -177,8 +182,7 @@ void TPrintJob::StartJob() {
     if (!label_.IsDefPrinter && !label_.PrinterName.isEmpty())
         printer.SelectPrinter(label_.PrinterName);
     SetPaper(label_);
-    printer.SetTitle(QStringLiteral("Zentrik") +
-                     QDateTime::currentDateTime().toString(QStringLiteral("yyMMddHHmmsszzz")));
+    printer.SetTitle(QStringLiteral("Zentrik") + label_.Clock().toString(QStringLiteral("yyMMddHHmmsszzz")));
     printer.SetCopies(systemCopy_ ? cntRepeat_ : 1);
     dx_ = MmToPrinterX(1);
     dy_ = MmToPrinterY(1);
@@ -205,8 +209,8 @@ void TPrintJob::PrintOneCell(int row, int column) {
     Length xOff;
     Length yOff;
     CellOffset(label_, row, column, xOff, yOff);
-    const QString sErr = run_.CheckValues();
-    if (!sErr.isEmpty())
+    QString sErr;
+    if (!label_.CheckValues(sErr))
         throw Exception(sErr);
     QSqlDatabase db;
     if (SavesRecords()) {
@@ -234,7 +238,7 @@ void TPrintJob::PrintOneCell(int row, int column) {
 // One print record per printed label; with a unique column, one per record, so that the copies of a
 // record never collide with the record's own row.
 void TPrintJob::WriteRecord() {
-    if (HasSN200(label_) && label_.gRepeatIdx > 1)
+    if (label_.GetSN200LabelSaveItem() && label_.gRepeatIdx > 1)
         return;
     dmMaster->SaveData(label_.SaveTableName, SaveValues(label_), labelDate_, triggerCnt_,
                        LabelNumber(label_));
@@ -270,17 +274,13 @@ bool TPrintJob::FinishCell() {
     if (r_ % cntRepeat_ == 0) {
         ++label_.gDataIdx;
         label_.gRepeatIdx = 1;
-        run_.MarkRecordPrinted();
-        isEnd = run_.NextSN(1);
-        run_.MoveSources(1);
-        run_.Evaluate();
+        label_.NextRecord(sources_, writeParas_, isEnd);
+        // A job that ends here refuses nothing: the next record is not printed by it.
         if (r_ < cntRepeat_ * cntRecord_ && !isEnd) {
-            if (run_.IsRecordRefused())
-                throw Exception(
-                    GLangText(QStringLiteral("sMsgRecPrinted"), QStringLiteral("该笔记录已打印")));
-            if (!run_.CheckBarcodes())
-                throw Exception(
-                    GLangText(QStringLiteral("sMsgBarcodeContentError"), QStringLiteral("条码内容错误")));
+            if (IsRecordRefused())
+                Fail(&TGLang::sMsgRecPrinted);
+            if (!label_.CheckBarcodeErr())
+                Fail(&TGLang::sMsgBarcodeContentError);
         }
     }
     return isEnd || r_ >= cntRepeat_ * cntRecord_;
@@ -317,6 +317,13 @@ void PrintCell(TLabelPrint& label, TCanvas& canvas, Length xOff, Length yOff, do
 void TLabelPrint::Print(int CntRepeat, int CntRecord, bool IsUseSystemCopy, int nTriggerCnt,
                         const QDateTime& label_date) {
     TPrintJob(*this, CntRepeat, CntRecord, IsUseSystemCopy, nTriggerCnt, label_date).Run();
+}
+
+bool TLabelPrint::CheckBarcodeErr() const {
+    return std::all_of(Items.begin(), Items.end(), [](const auto& item) {
+        const auto* bar = dynamic_cast<const TLabelBar1D*>(item.get());
+        return !bar || bar->CheckContent();
+    });
 }
 
 void TLabelPrint::PrintLabelRectangle(TCanvas& canvas, Length xOff, Length yOff, int Angle, double dx,

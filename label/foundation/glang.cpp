@@ -40,7 +40,6 @@ const TGLang::Message TGLang::kMessages[] = {
     {&TGLang::sMsgSNStepZero, "sMsgSNStepZero", "序列号步长不能为0"},
     {&TGLang::sMsgNotLabelFile, "sMsgNotLabelFile", "不是标签文件"},
     {&TGLang::sMsgPrintCountInvalid, "sMsgPrintCountInvalid", "打印数量或标签行列数无效"},
-    {&TGLang::sMsgNothingToPrint, "sMsgNothingToPrint", "没有可打印的标签"},
 };
 
 TGLang::TGLang() : xml(std::make_unique<TXmlDocument>()) {

@@ -69,7 +69,6 @@ public:
     QString sMsgSNStepZero;
     QString sMsgNotLabelFile;
     QString sMsgPrintCountInvalid;
-    QString sMsgNothingToPrint;
 
     // The built-in text of a message field.
     static QString BuiltIn(QString TGLang::*field);

@@ -130,7 +130,12 @@ TEST(LabelPrintJob, StopRulesEndTheJobAfterTheLastRecordTheyAllow) {
         {"serial number at its last value", {"A", "B", "C"}, "5", "5", 3, {"A-00005"}},
         // The record that brings the last value ends the job; the last value opens the next one.
         {"serial number reaching its last value", {"A", "B", "C"}, "4", "5", 3, {"A-00004"}},
-        {"serial number running out of digits", {"A", "B", "C"}, "99998", "999999", 3, {"A-99998"}},
+        {"serial number running out of digits",
+         {"A", "B", "C"},
+         "99998",
+         "999999",
+         3,
+         {"A-99998", "B-99999"}},
     };
     for (const Case& c : cases) {
         PrintFixture f;
@@ -174,12 +179,12 @@ TEST(LabelPrintJob, RefusalsBeforeTheJobPrintNothingAndMoveNothing) {
         {"no rows", [](PrintFixture& f) { f.doc.DataTable().EmptyTable(); }, "数据为空"},
         {"sheet without columns", [](PrintFixture& f) { f.doc.ColumnCount = 0; }, "打印数量或标签行列数无效"},
         {"sheet without rows", [](PrintFixture& f) { f.doc.RowCount = 0; }, "打印数量或标签行列数无效"},
-        {"serial number out of digits",
+        {"serial number past its last value",
          [](PrintFixture& f) {
-             f.doc.SNs.front()->ValueCur = "99999";
-             f.doc.SNs.front()->ValueLast = "99999";
+             f.doc.SNs.front()->ValueCur = "6";
+             f.doc.SNs.front()->ValueLast = "5";
          },
-         "没有可打印的标签"},
+         "序列号已到达终点"},
     };
     for (const Case& c : cases) {
         PrintFixture f;
