@@ -17,7 +17,7 @@ public:
         exp.CacuAction = QStringLiteral("CheckSum_Mod10");
         exp.ParaA = QStringLiteral("[#%GTIN%#]");
     }
-    QDateTime Now() const override { return QDateTime(QDate(2026, 10, 7), QTime(9, 5, 3)); }
+    QDateTime Now() const override { return now; }
     QLocale Locale() const override { return QLocale::c(); }
     QString GetParaValue(const QString& name) override {
         return name == QLatin1String("GTIN") ? QStringLiteral("400638133393") : QStringLiteral("LOT-A7");
@@ -31,6 +31,7 @@ public:
     TLabelExp* FindExp(const QString& name) override { return name == exp.Name ? &exp : nullptr; }
 
     TLabelExp exp;
+    const QDateTime now{QDate(2026, 10, 7), QTime(9, 5, 3)};
 };
 
 void ResolveTenPlaceholders(benchmark::State& state) {

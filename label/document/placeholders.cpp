@@ -36,8 +36,9 @@ const QString kBase36 = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ");
 // so the search jumps between occurrences of its first other character (the kind's mark), which
 // a template holds far more rarely.
 qsizetype Find(QStringView text, QStringView needle, qsizetype from = 0) {
+    const auto isFrame = [](QChar c) { return c == u'[' || c == u'#' || c == u']'; };
     qsizetype anchor = 0;
-    while (anchor + 1 < needle.size() && QStringView(u"[#]").contains(needle.at(anchor)))
+    while (anchor + 1 < needle.size() && isFrame(needle.at(anchor)))
         ++anchor;
     const QChar key = needle.at(anchor);
     const qsizetype last = text.size() - needle.size();
