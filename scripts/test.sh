@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, fuzzes the label file loader for a minute (scripts/fuzz.sh) and
-# runs every test headless against private database servers (scripts/db_servers.sh); the ctest
-# summary closes the output.
+# runs every test headless, with private MariaDB and Firebird servers for the database tests
+# (scripts/db_servers.sh); the ctest summary closes the output.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
