@@ -162,6 +162,11 @@ public:
     QString SavePosToString() const;
     void ClearUnDoList() { listContent.clear(); }
 
+    // Evaluates every element and fits text elements to their font (label_print_eval.cpp).
+    void UpdateTextSize();
+    // Whether every 1D-barcode element can print its value as a symbol.
+    bool CheckBarcodeErr() const;
+
     // The parameters and serial numbers as a whole (label_print_eval.cpp). Lookups by name are
     // exact and take the first of that name.
     // Raises "参数 [name] 不存在!" (the language's texts) when there is no such parameter.
