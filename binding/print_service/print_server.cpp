@@ -81,7 +81,10 @@ TPrintServer::~TPrintServer() {
         connection.thread.join();
 }
 
-void TPrintServer::Start(uint16_t port) {
+void TPrintServer::Start(int port) {
+    if (port < 0 || port > 65535)
+        throw ESocketError(
+            QStringLiteral("%1: %2").arg(port).arg(QString::fromLocal8Bit(std::strerror(EINVAL))));
     Stop();
     auto session = std::make_shared<TSession>();
     session->wakeFd = eventfd(0, EFD_CLOEXEC);
@@ -93,7 +96,7 @@ void TPrintServer::Start(uint16_t port) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_ANY);
-    address.sin_port = htons(port);
+    address.sin_port = htons(uint16_t(port));
     if (bind(session->listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) < 0 ||
         listen(session->listenFd, SOMAXCONN) < 0)
         throw ESocketError(QStringLiteral("%1: %2").arg(port).arg(SystemError()));

@@ -23,9 +23,10 @@ public:
     TPrintServer(const TPrintServer&) = delete;
     TPrintServer& operator=(const TPrintServer&) = delete;
 
-    // Listens on the port (0 lets the system choose one); throws ESocketError when it cannot bind.
+    // Listens on the port (0 lets the system choose one); throws ESocketError for a port beyond
+    // 65535 or one it cannot bind.
     // A running server is stopped first.
-    void Start(uint16_t port);
+    void Start(int port);
     // Closes the listener and wakes every connection thread; returns without waiting for a request
     // that is being printed, which ends on its own after its reply.
     void Stop();
