@@ -140,7 +140,7 @@ void TFmPathItemList::ActionRefreshExecute() {
 }
 
 void TFmPathItemList::ActionExitExecute() {
-    close();
+    reject();
 }
 
 void TFmPathItemList::UpdateState() {
