@@ -153,7 +153,8 @@ void TMemTable::MoveTo(int index) {
 }
 
 void TMemTable::SetRecNo(int recNo) {
-    if (recNo >= 1 && recNo <= RecordCount() && state_ == TState::dsBrowse)
+    Post();
+    if (recNo >= 1 && recNo <= RecordCount())
         MoveTo(recNo - 1);
 }
 
@@ -224,11 +225,11 @@ void TMemTable::Delete() {
 
 bool TMemTable::Locate(const QString& fieldName, const QString& value, bool ignoreCase) {
     const int field = RequireField(fieldName);
+    Post();
     const Qt::CaseSensitivity cs = ignoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive;
     for (size_t i = 0; i < rows_.size(); ++i) {
         const QVariant& v = rows_[i][size_t(field)];
         if (v.isValid() && QString::compare(v.toString(), value, cs) == 0) {
-            Cancel();
             MoveTo(int(i));
             return true;
         }

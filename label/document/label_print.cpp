@@ -335,12 +335,12 @@ void TLabelPrint::LoadFromStream(const QByteArray& bytes, TRootCheck check, cons
     QStringList lines;
     if (!txtFile.isEmpty() && ReadTextLines(txtFile, lines))
         listTxtData = lines;
-    IsModified = false;
     for (const auto& item : Items)
         if (item->Name.isEmpty())
             GenItemName(*item);
     ReOrder();
     UpdateTextValue();
+    // The loaded state is the one undo position, and it is not a change.
     ClearUnDoList();
     SaveCurState();
     IsModified = false;

@@ -9,9 +9,11 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <atomic>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <thread>
 
 using namespace zentrik;
 
@@ -306,7 +308,7 @@ TEST(LabelFile, ItemsLoadSortedNamedAndRenumbered) {
     doc.LoadFromString(QString::fromUtf8(LabelXml(R"(
       <Items>
         <TLabelRect><Name>B</Name><Order>5</Order><Selected>1</Selected></TLabelRect>
-        <TLabelText><Name>T</Name><Order>1</Order></TLabelText>
+        <TLabelUnknown><Name>T</Name><Order>1</Order></TLabelUnknown>
         <tlabelline><Name>lower</Name></tlabelline>
         <TLabelLine><Order>2</Order><Left>10</Left><Width>20</Width></TLabelLine>
         <TLabelConvert><Name>C</Name><Order>5</Order><Selected>1</Selected></TLabelConvert>
@@ -474,4 +476,46 @@ TEST(LabelFile, MissingTableEmptiesTheDataTable) {
     AddRow(doc.DataTable(), 1, "x");
     doc.LoadFromString(QString::fromUtf8(LabelXml("<Global/>")));
     EXPECT_TRUE(doc.DataTable().IsEmpty());
+}
+
+TEST(LabelFile, ItemsSectionFoundAtAnyDepthIgnoringCase) {
+    TLabelPrint doc;
+    doc.LoadFromString(QString::fromUtf8(
+        LabelXml("<Wrap><items><TLabelConvert><Name>C</Name></TLabelConvert></items></Wrap>")));
+    ASSERT_EQ(doc.Items.size(), 1u);
+    EXPECT_EQ(doc.Items[0]->Name, "C");
+}
+
+TEST(LabelFile, LoadWithoutItemsLeavesNoDanglingCurrentElement) {
+    TLabelPrint doc;
+    doc.LoadFromString(
+        QString::fromUtf8(LabelXml("<Items><TLabelLine><Selected>1</Selected></TLabelLine></Items>")));
+    ASSERT_NE(doc.CurPrintItem, nullptr);
+    doc.LoadFromString(QString::fromUtf8(LabelXml("<Global/>")));
+    EXPECT_TRUE(doc.Items.empty());
+    EXPECT_EQ(doc.CurPrintItem, nullptr);
+}
+
+TEST(LabelFile, DocumentsLoadAndSaveOnSeveralThreadsAtOnce) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("shared.zlt");
+    TLabelPrint source;
+    FillDocument(source);
+    source.SaveToFile(path);
+    const QString expected = source.SaveToString();
+
+    std::atomic<int> mismatches{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 20; ++i) {
+                TLabelPrint doc;
+                doc.LoadFromFile(path);
+                if (doc.SaveToString() != expected || doc.DataTable().RecordCount() != 2)
+                    ++mismatches;
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(mismatches, 0);
 }

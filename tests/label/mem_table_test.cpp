@@ -245,6 +245,11 @@ TEST(MemTable, LocateIgnoringCaseAndScrollHook) {
     table->SetRecNo(9);
     EXPECT_EQ(table->RecNo(), 2);
     EXPECT_EQ(scrolls, 1);
+    // Moving away from an edit keeps the edit.
+    table->Edit();
+    table->SetFieldValue("field1", "changed");
+    EXPECT_TRUE(table->Locate("id", "1", false));
+    EXPECT_EQ(table->Value(1, 1), QVariant("changed"));
 }
 
 TEST(PackBytes, LargeDataIsOneZlibStreamForAnyReader) {
