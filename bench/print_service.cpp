@@ -1,15 +1,14 @@
 // Print-service throughput: 16 clients on loopback send one-label print requests, each on a new
 // connection as clients do. Target: at least 200 requests per second, with the latency
 // percentiles reported beside it. The program folder lies on tmpfs so that the disk does not set
-// the pace; the printer stand-in paints a page-sized image and advances the serial number.
+// the pace; the printer stand-in prints one page per record onto the page capture.
 #include "binding/print_service/print_request_handler.h"
 #include "binding/print_service/print_server.h"
 #include "label/document/label_print.h"
 #include "label/foundation/gset.h"
+#include "label/foundation/printer.h"
 
 #include <QGuiApplication>
-#include <QImage>
-#include <QPainter>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <arpa/inet.h>
@@ -45,16 +44,23 @@ bool RequestOnce(uint16_t port, const QByteArray& request) {
     return ok && reply.startsWith("OK,");
 }
 
-void PaintPage(TLabelPrint& label, int, int cntRecord, bool) {
+// Stands in for the document's printing until it exists: one page per record on the page capture,
+// framed and showing the serial number.
+void PrintToCapture(TLabelPrint& label, int, int cntRecord, bool) {
+    Printer().SelectPrinter(QStringLiteral("Capture"));
+    SetPrinterPaper(int(label.Width.Units() / 1000), int(label.Height.Units() / 1000), 1);
+    Printer().BeginDoc();
     for (int i = 0; i < cntRecord; ++i) {
-        QImage page(int(label.Width.Pixels(label.DPI)), int(label.Height.Pixels(label.DPI)),
-                    QImage::Format_Mono);
-        page.fill(1);
-        QPainter painter(&page);
-        painter.drawRect(page.rect().adjusted(8, 8, -8, -8));
-        for (const auto& sn : label.SNs)
+        if (i > 0)
+            Printer().NewPage();
+        TCanvas& canvas = Printer().Canvas();
+        canvas.Rectangle(4, 4, Printer().PageWidth() - 4, Printer().PageHeight() - 4);
+        for (const auto& sn : label.SNs) {
+            canvas.ExtTextOut(10, 10, QRect(), sn->Prefix + sn->DisplayValue(sn->ValueCur) + sn->Suffix);
             sn->NextValue();
+        }
     }
+    Printer().EndDoc();
 }
 
 double Percentile(std::vector<double> sorted, double p) {
@@ -73,7 +79,10 @@ void BM_PrintService16Clients(benchmark::State& state) {
         label.SNs.push_back(std::move(sn));
         label.SaveToFile(folder.filePath(QStringLiteral("bench.zlt")));
     }
-    TPrintRequestHandler handler(settings, PaintPage, [](const QString&) {});
+    // 100 dpi keeps the captured pages of a run in memory without swapping.
+    const auto capture = std::make_shared<TPageCapture>(QStringLiteral("Capture"), 100, 100);
+    Printer().InstallCapture(capture);
+    TPrintRequestHandler handler(settings, PrintToCapture, [](const QString&) {});
     TPrintServer server(handler);
     server.Start(0);
     const QByteArray request =
@@ -110,6 +119,8 @@ void BM_PrintService16Clients(benchmark::State& state) {
     state.counters["p95_ms"] = Percentile(latencies, 0.95);
     state.counters["p99_ms"] = Percentile(latencies, 0.99);
     state.counters["failures"] = double(failures);
+    state.counters["pages"] = double(capture->Pages().size());
+    Printer().RemoveCapture(capture);
 }
 BENCHMARK(BM_PrintService16Clients)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -63,10 +63,29 @@ TEST_F(PrintServerTest, RepliesThatCloseTheConnection) {
     EXPECT_EQ(StoredSNValue(label, "SN1"), "78");
 }
 
-TEST_F(PrintServerTest, APrinterThatIsNotInstalledFailsTheRequest) {
-    fixture.printer.FailWith(QString::fromUtf8("指定的打印机不存在"));
-    EXPECT_EQ(QString::fromUtf8(Request(port, RequestFor(label, ",\"PRINTER_NAME\":\"Nowhere\""))),
-              QString::fromUtf8("NG,指定的打印机不存在"));
+TEST(PrintServerPrinter, APrinterThatIsNotInstalledFailsTheRequest) {
+    ServiceFixture fixture;
+    const QString label = fixture.MakeLabel("a.zlt");
+    const QByteArray before = fixture.FileBytes(label);
+    TPrintRequestHandler handler(*fixture.settings, fixture.printer.CaptureRoutine(), fixture.Log());
+    TPrintServer server(handler);
+    server.Start(0);
+    const QByteArray request =
+        QStringLiteral("{\"FILE_NAME\":%1,\"PRINTER_NAME\":\"Nowhere\"}").arg(JsonQuote(label)).toUtf8();
+    EXPECT_EQ(QString::fromUtf8(Request(server.Port(), request)), QString::fromUtf8("NG,指定的打印机不存在"));
+    EXPECT_TRUE(fixture.printer.Capture()->Pages().empty());
+    EXPECT_EQ(fixture.FileBytes(label), before);
+    // The installed printer by name prints, and the name is kept in the label.
+    const QByteArray named =
+        QStringLiteral("{\"FILE_NAME\":%1,\"PRINTER_NAME\":\"Capture\",\"PRINT_COUNT\":2}")
+            .arg(JsonQuote(label))
+            .toUtf8();
+    EXPECT_EQ(QString::fromUtf8(Request(server.Port(), named)), QString::fromUtf8("OK,打印完成"));
+    EXPECT_EQ(fixture.printer.Capture()->Pages().size(), 2u);
+    TLabelPrint saved;
+    saved.LoadFromFile(label);
+    EXPECT_EQ(saved.PrinterName, "Capture");
+    EXPECT_FALSE(saved.IsDefPrinter);
 }
 
 TEST_F(PrintServerTest, MalformedRequestsKeepTheConnectionForTheNextRequest) {

@@ -13,15 +13,16 @@ using namespace zentrik::test;
 
 namespace {
 
-// Sixteen clients at once against one label with a serial number: the print lock must hand every
-// serial value to exactly one request and leave the file at the value after the last.
+// Sixteen clients at once against one label with a serial number, printing onto a page capture:
+// the print lock must hand every serial value to exactly one request and leave the file at the
+// value after the last.
 TEST(PrintServiceLoad, SixteenClientsPrintEverySerialValueOnce) {
     constexpr int kClients = 16;
     constexpr int kRequests = 50;
     ServiceFixture fixture;
     const QString label = fixture.MakeLabel("load.zlt");
     fixture.SetShortNames({{"load", label}});
-    TPrintRequestHandler handler(*fixture.settings, fixture.printer.Routine(), [](const QString&) {});
+    TPrintRequestHandler handler(*fixture.settings, fixture.printer.CaptureRoutine(), [](const QString&) {});
     TPrintServer server(handler);
     server.Start(0);
     const uint16_t port = server.Port();
@@ -47,6 +48,7 @@ TEST(PrintServiceLoad, SixteenClientsPrintEverySerialValueOnce) {
             ++total;
         }
     EXPECT_EQ(total, kClients * kRequests);
+    EXPECT_EQ(fixture.printer.Capture()->Pages().size(), size_t(kClients * kRequests));
     EXPECT_EQ(printed.size(), kClients * kRequests);
     EXPECT_TRUE(printed.contains("A-00001"));
     EXPECT_TRUE(printed.contains("A-00800"));

@@ -7,30 +7,56 @@
 
 namespace zentrik::test {
 
+FakePrinter::~FakePrinter() {
+    if (capture_)
+        Printer().RemoveCapture(capture_);
+}
+
 TLabelPrinter FakePrinter::Routine() {
     return [this](TLabelPrint& label, int repeat, int record, bool systemCopy) {
-        const std::lock_guard lock(mutex_);
-        if (!failure_.isEmpty())
-            throw Exception(failure_);
-        PrintCall call;
-        call.repeat = repeat;
-        call.record = record;
-        call.systemCopy = systemCopy;
-        for (const auto& para : label.Paras)
-            call.paras.insert(para->Name, para->Value);
-        for (int i = 0; i < record; ++i)
-            for (const auto& sn : label.SNs) {
-                call.printed.append(sn->Prefix + sn->DisplayValue(sn->ValueCur) + sn->Suffix);
-                sn->NextValue();
-            }
-        call.isDefPrinter = label.IsDefPrinter;
-        call.printerName = label.PrinterName;
-        call.paperWidth = label.PaperWidth;
-        call.paperHeight = label.PaperHeight;
-        call.width = label.Width;
-        call.height = label.Height;
-        calls_.push_back(call);
+        Record(label, repeat, record, systemCopy, nullptr);
     };
+}
+
+TLabelPrinter FakePrinter::CaptureRoutine() {
+    // A low resolution keeps hundreds of captured pages small.
+    capture_ = std::make_shared<TPageCapture>(QStringLiteral("Capture"), 50, 50);
+    Printer().InstallCapture(capture_);
+    return [this](TLabelPrint& label, int repeat, int record, bool systemCopy) {
+        Printer().SelectPrinter(label.IsDefPrinter ? capture_->Name() : label.PrinterName);
+        Printer().BeginDoc();
+        Record(label, repeat, record, systemCopy, &Printer().Canvas());
+        Printer().EndDoc();
+    };
+}
+
+void FakePrinter::Record(TLabelPrint& label, int repeat, int record, bool systemCopy, TCanvas* canvas) {
+    const std::lock_guard lock(mutex_);
+    if (!failure_.isEmpty())
+        throw Exception(failure_);
+    PrintCall call;
+    call.repeat = repeat;
+    call.record = record;
+    call.systemCopy = systemCopy;
+    for (const auto& para : label.Paras)
+        call.paras.insert(para->Name, para->Value);
+    for (int i = 0; i < record; ++i) {
+        if (canvas && i > 0)
+            Printer().NewPage();
+        for (const auto& sn : label.SNs) {
+            call.printed.append(sn->Prefix + sn->DisplayValue(sn->ValueCur) + sn->Suffix);
+            if (canvas)
+                canvas->ExtTextOut(2, 2, QRect(), call.printed.last());
+            sn->NextValue();
+        }
+    }
+    call.isDefPrinter = label.IsDefPrinter;
+    call.printerName = label.PrinterName;
+    call.paperWidth = label.PaperWidth;
+    call.paperHeight = label.PaperHeight;
+    call.width = label.Width;
+    call.height = label.Height;
+    calls_.push_back(call);
 }
 
 std::vector<PrintCall> FakePrinter::Calls() const {

@@ -3,6 +3,7 @@
 #include "binding/print_service/print_request_handler.h"
 #include "common/test_support.h"
 #include "label/foundation/gset.h"
+#include "label/foundation/printer.h"
 #include "platform/length.h"
 
 #include <QByteArray>
@@ -36,14 +37,23 @@ struct PrintCall {
 // per record as printing does.
 class FakePrinter {
 public:
+    ~FakePrinter();
     TLabelPrinter Routine();
+    // Prints through the process's printer onto a page capture instead: the label's printer is
+    // selected (the capture for the default printer), and each record becomes a page showing its
+    // serial numbers.
+    TLabelPrinter CaptureRoutine();
+    std::shared_ptr<TPageCapture> Capture() const { return capture_; }
     std::vector<PrintCall> Calls() const;
     // The next calls raise this message.
     void FailWith(const QString& message);
 
 private:
+    void Record(TLabelPrint& label, int repeat, int record, bool systemCopy, TCanvas* canvas);
+
     mutable std::mutex mutex_;
     std::vector<PrintCall> calls_;
+    std::shared_ptr<TPageCapture> capture_;
     QString failure_;
 };
 
