@@ -5,9 +5,9 @@
 #include "platform/exception.h"
 #include "print_service_support.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 using namespace zentrik;
 using namespace zentrik::test;
@@ -211,15 +211,20 @@ TEST_F(PrintRequestHandlerTest, SerialNumberSetRefusals) {
     EXPECT_EQ(fixture.FileBytes(label), before);
 }
 
-TEST_F(PrintRequestHandlerTest, SerialNumberSetThatCannotBeSavedFails) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "the super-user writes into read-only folders";
-    QFile::setPermissions(fixture.folder.Path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    const QString reply = Reply(",\"SN_SET_SN1\":\"7\"", label);
-    QFile::setPermissions(fixture.folder.Path(),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+TEST(PrintRequestHandlerSave, SerialNumberSetThatCannotBeSavedFails) {
+    ServiceFixture fixture;
+    ASSERT_TRUE(QDir(fixture.folder.Path()).mkdir("sub"));
+    const QString label = fixture.MakeLabel("sub/a.zlt");
+    // The member's log line comes after the load and before the save: taking the folder away
+    // then makes the save fail for any user, the super-user too.
+    TPrintRequestHandler handler(*fixture.settings, fixture.printer.Routine(), [&](const QString& text) {
+        if (text.startsWith("SN_SET_"))
+            QDir(fixture.folder.FilePath("sub")).removeRecursively();
+    });
+    const QByteArray request =
+        QStringLiteral("{\"FILE_NAME\":%1,\"SN_SET_SN1\":\"7\"}").arg(JsonQuote(label)).toUtf8();
+    const QString reply = QString::fromUtf8(handler.Handle(QString::fromUtf8(request), "peer").Bytes);
     EXPECT_TRUE(reply.startsWith("NG,")) << reply.toStdString();
-    EXPECT_EQ(StoredSNValue(label, "SN1"), "1");
 }
 
 TEST(PrintRequestHandlerCheck, StepsDownwardAndCustomAlphabets) {
