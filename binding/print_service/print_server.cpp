@@ -2,6 +2,7 @@
 
 #include "binding/print_service/print_request_framer.h"
 #include "binding/print_service/print_request_handler.h"
+#include "label/foundation/error_handler.h"
 #include "platform/exception.h"
 
 #include <arpa/inet.h>
@@ -134,7 +135,8 @@ void TPrintServer::Listen(std::shared_ptr<TSession> session) {
         const std::lock_guard lock(connectionsMutex_);
         TConnection& connection = connections_.emplace_back();
         connection.thread = std::thread([this, session, fd, peer = PeerAddress(address), &connection] {
-            Serve(session, fd, peer);
+            // An error that escapes a request must not end the program with the thread.
+            RunGuarded([&] { Serve(session, fd, peer); });
             connection.finished = true;
         });
     }
