@@ -161,8 +161,6 @@ public:
     // The outline of the label cell at (xOff, yOff) on the paper turned by Angle, filled white.
     void PrintLabelRectangle(TCanvas& canvas, Length xOff, Length yOff, int Angle, double dx,
                              double dy) const;
-    // Whether every 1D barcode accepts its evaluated value.
-    bool CheckBarcodeErr() const;
 
     // Sorts the elements by Order; equal numbers keep their list order.
     void Sort();
@@ -176,6 +174,11 @@ public:
     void SavePosToXml(TXmlDocument& xml) const;
     QString SavePosToString() const;
     void ClearUnDoList() { listContent.clear(); }
+
+    // Evaluates every element and fits text elements to their font (label_print_eval.cpp).
+    void UpdateTextSize();
+    // Whether every 1D-barcode element can print its value as a symbol.
+    bool CheckBarcodeErr() const;
 
     // The parameters and serial numbers as a whole (label_print_eval.cpp). Lookups by name are
     // exact and take the first of that name.

@@ -1,5 +1,7 @@
 #include "label/document/label_placeholder_context.h"
 #include "label/document/label_print.h"
+#include "label/elements/label_bar1d.h"
+#include "label/elements/label_text.h"
 #include "label/foundation/glang.h"
 #include "label/foundation/sn_arithmetic.h"
 #include "platform/exception.h"
@@ -33,6 +35,12 @@ uint64_t SNRecordsLeft(const TLabelSN& sn) {
     return SNStepsLeft(sn.ValueCur, alphabet, sn.SNLen, sn.ValueStep, sn.LastJump4) + 1;
 }
 
+// The element as that class when it is of that class itself, not of a class derived from it.
+template <class T> T* ExactlyOf(TLabelItem* item, const char* className) {
+    auto* typed = dynamic_cast<T*>(item);
+    return typed && typed->ClassName() == QLatin1String(className) ? typed : nullptr;
+}
+
 } // namespace
 
 std::vector<TLabelSN*> TLabelPrint::UsedSNs() const {
@@ -52,6 +60,21 @@ void TLabelPrint::UpdateTextValue() {
         saveItem->Value = GetTextValue(saveItem->Text, false);
     for (const auto& check : CheckItems)
         check->ParaA_Value = GetTextValue(check->ParaA, false);
+}
+
+void TLabelPrint::UpdateTextSize() {
+    for (const auto& item : Items) {
+        item->UpdateTextValue();
+        if (auto* text = ExactlyOf<TLabelText>(item.get(), "TLabelText"))
+            text->ChangeSizeByFontSize();
+    }
+}
+
+bool TLabelPrint::CheckBarcodeErr() const {
+    return std::none_of(Items.begin(), Items.end(), [](const auto& item) {
+        const auto* bar = ExactlyOf<TLabelBar1D>(item.get(), "TLabelBar1D");
+        return bar && !bar->CheckContent();
+    });
 }
 
 void TLabelPrint::SetParaValue(const QString& ParaName, const QString& ParaValue) {

@@ -1,6 +1,5 @@
 #include "label/document/label_print.h"
 #include "label/document/print_cell.h"
-#include "label/elements/label_bar1d.h"
 #include "label/elements/label_pic.h"
 #include "label/elements/rotate_in_box.h"
 #include "label/foundation/dm_master.h"
@@ -317,13 +316,6 @@ void PrintCell(TLabelPrint& label, TCanvas& canvas, Length xOff, Length yOff, do
 void TLabelPrint::Print(int CntRepeat, int CntRecord, bool IsUseSystemCopy, int nTriggerCnt,
                         const QDateTime& label_date) {
     TPrintJob(*this, CntRepeat, CntRecord, IsUseSystemCopy, nTriggerCnt, label_date).Run();
-}
-
-bool TLabelPrint::CheckBarcodeErr() const {
-    return std::all_of(Items.begin(), Items.end(), [](const auto& item) {
-        const auto* bar = dynamic_cast<const TLabelBar1D*>(item.get());
-        return !bar || bar->CheckContent();
-    });
 }
 
 void TLabelPrint::PrintLabelRectangle(TCanvas& canvas, Length xOff, Length yOff, int Angle, double dx,

@@ -1,4 +1,6 @@
 #include "label/document/label_print.h"
+#include "label/elements/label_bar1d.h"
+#include "label/elements/label_text.h"
 #include "label/foundation/glang.h"
 #include "platform/exception.h"
 #include "print_job_fixture.h"
@@ -207,4 +209,34 @@ TEST(TextEvaluation, OneGuidPerEvaluationAndANewOnePerRecord) {
     label.NextGUID();
     EXPECT_NE(label.LabelGuid, first);
     EXPECT_EQ(label.LabelGuid, label.LabelGuid.toUpper());
+}
+
+// Only the 1D barcodes judge their values; an element of another class with a bad value does not.
+TEST(TextEvaluation, BarcodeContentTest) {
+    TLabelPrint label;
+    label.Paras.push_back(std::make_unique<TLabelPara>("P", "400638133393", 0));
+    AddText(label, "[#%P%#]");
+    EXPECT_TRUE(label.CheckBarcodeErr());
+    label.Items.push_back(std::make_unique<TLabelBar1D>(&label));
+    auto& bar = static_cast<TLabelBar1D&>(*label.Items.back());
+    bar.SetBarcodeType(bcCodeEAN13);
+    bar.SetText("[#%P%#]");
+    EXPECT_TRUE(label.CheckBarcodeErr());
+    label.SetParaValue("P", "40063813339A");
+    label.UpdateTextValue();
+    EXPECT_FALSE(label.CheckBarcodeErr());
+}
+
+TEST(TextEvaluation, TextSizeFollowsTheValue) {
+    TLabelPrint label;
+    label.Paras.push_back(std::make_unique<TLabelPara>("P", "1", 0));
+    label.Items.push_back(std::make_unique<TLabelText>(&label));
+    TLabelItem& text = *label.Items.back();
+    text.SetText("[#%P%#]");
+    label.UpdateTextSize();
+    const Length narrow = text.Width();
+    label.SetParaValue("P", "1234567890");
+    label.UpdateTextSize();
+    EXPECT_EQ(text.TextValue(), "1234567890");
+    EXPECT_GT(text.Width(), narrow);
 }

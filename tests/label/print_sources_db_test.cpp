@@ -87,8 +87,9 @@ void ExerciseDatabaseSource(const TLabelSql& settings) {
     EXPECT_EQ(Quantities(settings), (QStringList{"1", "1", "1"}));
     label.LabelSql->BeginPos = 0;
     label.LabelSql->RecStep = 0;
-    // Both records write back the quantity the query read when the job opened it.
-    EXPECT_EQ(RunJob(label, 2), (QStringList{"a-004", "a-005"}));
+    // A query that stays on its record does not cap the count, and every record writes back the
+    // quantity the query read when the job opened it.
+    EXPECT_EQ(RunJob(label, 4), (QStringList{"a-004", "a-005", "a-006", "a-007"}));
     EXPECT_EQ(Quantities(settings), (QStringList{"2", "1", "1"}));
 
     // Parameter names must match the read query's fields exactly.
@@ -106,7 +107,7 @@ void ExerciseDatabaseSource(const TLabelSql& settings) {
     label.SetSqlWritePara(writeParas);
     bool isEnd = false;
     EXPECT_THROW(label.NextRecord(sources, writeParas, isEnd), Exception);
-    EXPECT_EQ(label.GetSNCur("S"), "007");
+    EXPECT_EQ(label.GetSNCur("S"), "009");
     EXPECT_EQ(label.DataContext().sqlSource->qrSql.RecNo(), 2);
 
     label.LabelSql->SqlRead = QStringList{"SELECT ID FROM I9_ITEMS WHERE ID < 0"};
