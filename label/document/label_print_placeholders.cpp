@@ -51,7 +51,7 @@ TLabelPrint::TLabelPrint(const TDataContext& context) : TLabelPrint(context.qrDa
 }
 
 QString TLabelPrint::GetTextValue(const QString& sTxt, bool IsGS1) {
-    if (!sTxt.contains(QLatin1String("[#")))
+    if (!sTxt.contains(u"[#"))
         return sTxt;
     TLabelPlaceholderContext context = MakeContext(*this);
     return TPlaceholderResolver(context).GetTextValue(sTxt, IsGS1);
