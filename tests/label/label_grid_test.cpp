@@ -177,6 +177,16 @@ TEST(LabelGrid, LabelFileRoundTripAndReadDefaults) {
     EXPECT_EQ(o.Height(), Mm(26));
     EXPECT_EQ(o.LineWidthInner, Mm(0.5));
     EXPECT_FALSE(o.HasTopLine || o.HasBottomLine || o.HasLeftLine || o.HasRightLine);
+
+    TLabelPrint bad;
+    bad.LoadFromString(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><LablePrint><Items>"
+                                      "<TLabelGrid><RowHeights>4,x</RowHeights><ColumnWidths>,</ColumnWidths>"
+                                      "</TLabelGrid><TLabelLine/></Items></LablePrint>"));
+    ASSERT_EQ(bad.Items.size(), 2u) << "the rest of the label still loads";
+    const auto& b = dynamic_cast<const TLabelGrid&>(*bad.Items[0]);
+    EXPECT_EQ(b.RowHeights(), "10,10,10");
+    EXPECT_EQ(b.ColumnWidths(), "10,10,10");
+    EXPECT_EQ(b.Height(), Mm(30));
 }
 
 TEST(LabelGrid, CopyTakesListsAndSwitches) {
