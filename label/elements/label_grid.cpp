@@ -238,8 +238,18 @@ void TLabelGrid::Load4Node(TXmlNode node) {
     LineWidthBorder = node.GetSonLength(QStringLiteral("LineWidthBorder"), QString(), fallback);
     LineWidthInner = node.GetSonLength(QStringLiteral("LineWidthInner"), QString(), fallback);
     // The lists decide the counts and the size; the stored counts only follow them.
-    SetRowHeights(node.vecGetSonValue(QStringLiteral("RowHeights"), QStringLiteral("10,8,8")));
-    SetColumnWidths(node.vecGetSonValue(QStringLiteral("ColumnWidths"), QStringLiteral("10,8,8")));
+    // A list the writers refuse keeps the grid's previous one, which sizes it again: one bad grid
+    // must not stop the rest of the label from loading.
+    try {
+        SetRowHeights(node.vecGetSonValue(QStringLiteral("RowHeights"), QStringLiteral("10,8,8")));
+    } catch (const EConvertError&) {
+        SetRowHeights(rowHeights_);
+    }
+    try {
+        SetColumnWidths(node.vecGetSonValue(QStringLiteral("ColumnWidths"), QStringLiteral("10,8,8")));
+    } catch (const EConvertError&) {
+        SetColumnWidths(columnWidths_);
+    }
     HasTopLine = node.GetSonBool(QStringLiteral("HasTopLine"));
     HasLeftLine = node.GetSonBool(QStringLiteral("HasLeftLine"));
     HasRightLine = node.GetSonBool(QStringLiteral("HasRightLine"));
