@@ -25,29 +25,28 @@ QString Run(const QString& program, const QStringList& args) {
 } // namespace
 
 CupsPdfQueue::CupsPdfQueue()
-    : name_(qEnvironmentVariable("ZENTRIK_TEST_PDF_QUEUE")), folder_(qEnvironmentVariable("ZENTRIK_TEST_PDF_DIR")) {
-    before_ = PdfFiles();
-}
+    : name_(qEnvironmentVariable("ZENTRIK_TEST_PDF_QUEUE")),
+      folder_(qEnvironmentVariable("ZENTRIK_TEST_PDF_DIR")) {}
 
-QStringList CupsPdfQueue::PdfFiles() const {
-    return QDir(folder_).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
+QStringList CupsPdfQueue::PdfFiles(const QString& title) const {
+    return QDir(folder_).entryList({title + QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
 }
 
 bool CupsPdfQueue::QueueIdle() const {
     return Run(QStringLiteral("lpstat"), {QStringLiteral("-o"), name_}).trimmed().isEmpty();
 }
 
+bool CupsPdfQueue::HasPdf(const QString& title) const {
+    return !PdfFiles(title).isEmpty();
+}
+
 // The server finishes a job on its own time; the only way to learn of it from here is to ask.
-QString CupsPdfQueue::WaitForNewPdf() {
+QString CupsPdfQueue::WaitForPdf(const QString& title) const {
     QDeadlineTimer deadline(kJobTimeoutMs);
     while (!deadline.hasExpired()) {
-        QStringList added = PdfFiles();
-        for (const QString& old : before_)
-            added.removeAll(old);
-        if (!added.isEmpty() && QueueIdle()) {
-            before_ += added;
-            return QDir(folder_).filePath(added.first());
-        }
+        const QStringList files = PdfFiles(title);
+        if (!files.isEmpty() && QueueIdle())
+            return QDir(folder_).filePath(files.first());
         QThread::msleep(kPollMs);
     }
     return QString();
@@ -58,7 +57,8 @@ std::vector<QImage> CupsPdfQueue::Pages(const QString& pdf, int dpi) {
     Run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"), pdf,
                                      dir.filePath(QStringLiteral("page"))});
     std::vector<QImage> pages;
-    for (const QString& name : QDir(dir.path()).entryList({QStringLiteral("page*.png")}, QDir::Files, QDir::Name))
+    for (const QString& name :
+         QDir(dir.path()).entryList({QStringLiteral("page*.png")}, QDir::Files, QDir::Name))
         pages.push_back(QImage(dir.filePath(name)));
     return pages;
 }

@@ -8,7 +8,8 @@
 namespace zentrik::test {
 
 // The PDF queue of the CUPS server that the test command starts (scripts/cups_server.sh): jobs
-// printed to it come back as PDF files, read back into page images with pdftoppm.
+// printed to it come back as PDF files named after the job's title, read back into page images
+// with pdftoppm. Tests running side by side tell their jobs apart by their titles.
 class CupsPdfQueue {
 public:
     CupsPdfQueue();
@@ -17,19 +18,20 @@ public:
     bool Available() const { return !name_.isEmpty(); }
     const QString& Name() const { return name_; }
 
-    // Waits until the queue has finished every job and the PDF of a job sent after this object was
-    // made has been written; empty when none appears in time.
-    QString WaitForNewPdf();
+    // Waits until the queue has finished its jobs and the PDF of the job with this title is
+    // written; empty when none appears in time.
+    QString WaitForPdf(const QString& title) const;
+    // Whether a PDF of a job with this title exists.
+    bool HasPdf(const QString& title) const;
     // The pages of a PDF rendered at dpi.
     static std::vector<QImage> Pages(const QString& pdf, int dpi);
 
 private:
-    QStringList PdfFiles() const;
+    QStringList PdfFiles(const QString& title) const;
     bool QueueIdle() const;
 
     QString name_;
     QString folder_;
-    QStringList before_;
 };
 
 } // namespace zentrik::test

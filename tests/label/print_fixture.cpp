@@ -11,10 +11,6 @@ namespace {
 
 constexpr int kDpi = 203;
 
-int Px(double mm) {
-    return int(Round(mm * kDpi / 25.4));
-}
-
 } // namespace
 
 PrintFixture::PrintFixture()
@@ -42,8 +38,8 @@ PrintFixture::~PrintFixture() {
 void PrintFixture::SetSheet(int columns, int rows) {
     doc.ColumnCount = columns;
     doc.RowCount = rows;
-    doc.PaperWidth = Length::FromMm(4 + 50 * columns + 5 * (columns - 1));
-    doc.PaperHeight = Length::FromMm(4 + 30 * rows + 5 * (rows - 1));
+    doc.PaperWidth = Length::FromMm(4 + doc.Width.Mm() * columns + 5 * (columns - 1));
+    doc.PaperHeight = Length::FromMm(4 + doc.Height.Mm() * rows + 5 * (rows - 1));
 }
 
 TLabelBar1D& PrintFixture::AddCode128(const QString& text) {
@@ -84,7 +80,23 @@ void PrintFixture::AddSaveItem(const QString& fieldName, const QString& caption,
     doc.SaveItems.push_back(std::make_unique<TLabelSaveItem>(fieldName, caption, text));
 }
 
+TLabelBar2D& PrintFixture::AddQR(const QString& text, double left, double top, double size) {
+    auto qr = std::make_unique<TLabelBar2D>(&doc);
+    qr->Left = Length::FromMm(left);
+    qr->Top = Length::FromMm(top);
+    qr->Right = Length::FromMm(left + size);
+    qr->Bottom = Length::FromMm(top + size);
+    qr->SetText(text);
+    doc.Items.push_back(std::move(qr));
+    return static_cast<TLabelBar2D&>(*doc.Items.back());
+}
+
 QImage PrintFixture::Cell(const QImage& page, int column, int row) const {
+    return Cell(page, column, row, kDpi);
+}
+
+QImage PrintFixture::Cell(const QImage& page, int column, int row, int dpi) const {
+    const auto Px = [dpi](double mm) { return int(Round(mm * dpi / 25.4)); };
     const double x = doc.Left.Mm() + (doc.Width + doc.ColumnMargin).Mm() * column;
     const double y = doc.Top.Mm() + (doc.Height + doc.RowMargin).Mm() * row;
     TRectF r{x, y, x + doc.Width.Mm(), y + doc.Height.Mm()};
