@@ -161,6 +161,10 @@ public:
     // The outline of the label cell at (xOff, yOff) on the paper turned by Angle, filled white.
     void PrintLabelRectangle(TCanvas& canvas, Length xOff, Length yOff, int Angle, double dx,
                              double dy) const;
+    // One step to the next record for callers that print outside Print: the current data-table
+    // row is marked printed and every source and serial number moves on; IsOver tells that a
+    // source has no further record or a serial number has ended.
+    void GoNext(bool& IsOver);
 
     // Sorts the elements by Order; equal numbers keep their list order.
     void Sort();

@@ -6,10 +6,12 @@
 #include "label/foundation/glang.h"
 #include "label/foundation/printer.h"
 #include "label/foundation/sn_arithmetic.h"
+#include "label/foundation/sql_source.h"
 #include "platform/canvas.h"
 #include "platform/exception.h"
 #include "platform/round.h"
 
+#include <QLocale>
 #include <QSqlDatabase>
 #include <cmath>
 
@@ -316,6 +318,37 @@ void PrintCell(TLabelPrint& label, TCanvas& canvas, Length xOff, Length yOff, do
 void TLabelPrint::Print(int CntRepeat, int CntRecord, bool IsUseSystemCopy, int nTriggerCnt,
                         const QDateTime& label_date) {
     TPrintJob(*this, CntRepeat, CntRecord, IsUseSystemCopy, nTriggerCnt, label_date).Run();
+}
+
+void TLabelPrint::GoNext(bool& IsOver) {
+    IsOver = false;
+    TMemTable& table = DataTable();
+    if (IsUseData() && !table.IsEmpty()) {
+        table.Edit();
+        table.SetFieldValue(QStringLiteral("print_cnt"),
+                            table.FieldValue(QStringLiteral("print_cnt")).toInt() + 1);
+        table.SetFieldValue(QStringLiteral("print_time"),
+                            QLocale::system().toString(Clock(), QLocale::ShortFormat));
+        table.Post();
+        if (table.RecNo() >= table.RecordCount())
+            IsOver = true;
+        else if (dataMoveStep1 == 1)
+            table.Next();
+    }
+    bool IsEnd = false;
+    NextSN(IsEnd);
+    IsOver = IsOver || IsEnd;
+    if (IsUseTxtData() && LabelTxtData->RecStep == 1 && ++LabelTxtData->CurPos >= listTxtData.size())
+        IsOver = true;
+    if (IsUseSqlData()) {
+        TSqlSource& source = *DataContext().sqlSource;
+        if (LabelSql->EnableWrite == 1 && !source.cmdWrite.SQL().isEmpty())
+            source.cmdWrite.ExecSQL();
+        if (LabelSql->RecStep == 1) {
+            source.qrSql.Next();
+            IsOver = IsOver || source.qrSql.Eof();
+        }
+    }
 }
 
 void TLabelPrint::PrintLabelRectangle(TCanvas& canvas, Length xOff, Length yOff, int Angle, double dx,

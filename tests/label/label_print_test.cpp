@@ -101,6 +101,20 @@ TEST(LabelPrintJob, JobTitleAndPaperFollowTheLabel) {
     }
 }
 
+TEST(LabelPrintJob, LandscapePrintersTakeTheLabelTurned) {
+    PrintFixture f;
+    auto landscape = std::make_shared<TPageCapture>(QStringLiteral("VT2010"), 203, 203);
+    Printer().InstallCapture(landscape);
+    f.doc.PrinterName = landscape->Name();
+    f.doc.Print(1, 1, false, 0, kLabelDate);
+    Printer().RemoveCapture(landscape);
+    const TDevMode& mode = landscape->JobDevMode();
+    EXPECT_EQ(mode.dmPaperWidth, 340);
+    EXPECT_EQ(mode.dmPaperLength, 540);
+    EXPECT_EQ(mode.dmOrientation, TDevMode::DMORIENT_LANDSCAPE);
+    EXPECT_EQ(landscape->Pages().size(), 1u);
+}
+
 TEST(LabelPrintJob, FrameOutlinesEveryCellWhenAsked) {
     for (const bool frame : {false, true}) {
         PrintFixture f;
@@ -364,6 +378,30 @@ TEST(LabelPreview, TurnedLabelPreviewsOnTurnedPaper) {
     QImage bit;
     f.doc.Preview(1, 1, bit, 0);
     EXPECT_EQ(bit.size(), QSize(400, 799));
+}
+
+TEST(LabelGoNext, MarksEachRecordAndTellsWhenTheLastOneIsDone) {
+    PrintFixture f;
+    f.AddRows({"A", "B", "C"});
+    f.doc.dataMoveStep1 = 1;
+    f.AddSN("1", "99999");
+    f.AddCode128(kRecord);
+    const int printCnt = f.doc.DataTable().FieldIndex("print_cnt");
+    for (int step = 1; step <= 3; ++step) {
+        bool isOver = true;
+        f.doc.GoNext(isOver);
+        EXPECT_EQ(isOver, step == 3) << step;
+        EXPECT_EQ(f.doc.DataTable().Value(step - 1, printCnt).toInt(), 1) << step;
+        EXPECT_EQ(f.doc.DataTable().RecNo(), std::min(step + 1, 3)) << step;
+    }
+    EXPECT_EQ(SNShown(f.doc), QStringLiteral("00004"));
+
+    // A serial number reaching its last value ends the run too.
+    f.doc.DataTable().First();
+    f.doc.SNs.front()->ValueLast = "5";
+    bool isOver = false;
+    f.doc.GoNext(isOver);
+    EXPECT_TRUE(isOver);
 }
 
 } // namespace
