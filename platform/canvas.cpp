@@ -1,5 +1,10 @@
 #include "platform/canvas.h"
 
+#include <QPaintEngine>
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+
 namespace zentrik {
 
 TCanvas::TCanvas(QPaintDevice* device) : device_(device), painter_(std::make_unique<QPainter>(device)) {
@@ -36,11 +41,43 @@ void TCanvas::SetBrushClear(bool clear) {
     ApplyBrush();
 }
 
+void TCanvas::SetPenStyle(int style) {
+    penStyle_ = style;
+    ApplyPen();
+}
+
+namespace {
+
+// The on and off runs of GDI's cosmetic pens, in pixels.
+QList<qreal> GdiDashPattern(int style) {
+    switch (style) {
+    case psDash:
+        return {18, 6};
+    case psDot:
+        return {3, 3};
+    case psDashDot:
+        return {9, 6, 3, 6};
+    case psDashDotDot:
+        return {9, 3, 3, 3, 3, 3};
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
 void TCanvas::ApplyPen() {
+    if (penStyle_ == psClear) {
+        painter_->setPen(Qt::NoPen);
+        return;
+    }
     QPen pen(ToQColor(penColor_));
     // Width 1 maps to Qt's cosmetic one-pixel pen, the same pixels GDI sets.
     pen.setWidth(penWidth_ <= 1 ? 0 : penWidth_);
     pen.setJoinStyle(Qt::MiterJoin);
+    const QList<qreal> pattern = penWidth_ <= 1 ? GdiDashPattern(penStyle_) : QList<qreal>();
+    if (!pattern.isEmpty())
+        pen.setDashPattern(pattern);
     painter_->setPen(pen);
 }
 
@@ -73,6 +110,148 @@ void TCanvas::Polygon(const std::vector<QPoint>& points) {
     if (points.empty())
         return;
     painter_->drawPolygon(points.data(), int(points.size()));
+}
+
+void TCanvas::Ellipse(int left, int top, int right, int bottom) {
+    const QRect r = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)).normalized();
+    if (r.width() < 2 || r.height() < 2)
+        return;
+    painter_->drawEllipse(r.adjusted(0, 0, -1, -1));
+}
+
+void TCanvas::RoundRect(int left, int top, int right, int bottom, int cornerWidth, int cornerHeight) {
+    const QRect r = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)).normalized();
+    if (r.width() < 2 || r.height() < 2)
+        return;
+    const qreal rx = std::min(qreal(cornerWidth) / 2, qreal(r.width()) / 2);
+    const qreal ry = std::min(qreal(cornerHeight) / 2, qreal(r.height()) / 2);
+    painter_->drawRoundedRect(QRectF(r.adjusted(0, 0, -1, -1)), rx, ry);
+}
+
+void TCanvas::InvertRect(int left, int top, int right, int bottom) {
+    const QRect r = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)).normalized();
+    if (r.isEmpty() || painter_->paintEngine()->type() != QPaintEngine::Raster)
+        return;
+    painter_->save();
+    painter_->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    painter_->fillRect(r, QColor(255, 255, 255, 0));
+    painter_->restore();
+}
+
+namespace {
+
+// GDI+ dash patterns in units of the pen width; empty for a solid line.
+std::vector<double> GpDashPattern(int style) {
+    switch (style) {
+    case DashStyleDash:
+        return {3, 1};
+    case DashStyleDot:
+        return {1, 1};
+    case DashStyleDashDot:
+        return {3, 1, 1, 1};
+    case DashStyleDashDotDot:
+        return {3, 1, 1, 1, 1, 1};
+    default:
+        return {};
+    }
+}
+
+// Draws the shapes of one line: a frame at the start point along the unit direction u with the
+// unit normal n, the pen width w, and every piece filled by the current brush.
+class LineShapes {
+public:
+    LineShapes(QPainter& painter, QPointF start, QPointF u, double w)
+        : p_(painter), start_(start), u_(u), n_(-u.y(), u.x()), w_(w) {}
+
+    QPointF At(double along, double across) const { return start_ + u_ * along + n_ * across; }
+
+    // One dash from a to b along the line; its caps stay within its length.
+    void Dash(double a, double b, int dashCap) {
+        const double h = w_ / 2;
+        const double cap = dashCap == DashCapFlat ? 0 : std::min(h, (b - a) / 2);
+        if (dashCap == DashCapRound) {
+            QPainterPath path;
+            path.addPolygon(QPolygonF({At(a + cap, h), At(b - cap, h), At(b - cap, -h), At(a + cap, -h)}));
+            path.addEllipse(At(a + cap, 0), cap, h);
+            path.addEllipse(At(b - cap, 0), cap, h);
+            p_.drawPath(path.simplified());
+        } else if (dashCap == DashCapTriangle) {
+            Fill({At(a, 0), At(a + cap, h), At(b - cap, h), At(b, 0), At(b - cap, -h), At(a + cap, -h)});
+        } else {
+            Fill({At(a, h), At(b, h), At(b, -h), At(a, -h)});
+        }
+    }
+
+    // The cap at the point `along`, pointing outward in the direction `out` (+1 or -1).
+    void Cap(double along, double out, int cap) {
+        const double h = w_ / 2;
+        auto P = [&](double a, double c) { return At(along + out * a, c); };
+        switch (cap) {
+        case LineCapSquare:
+            Fill({P(0, h), P(h, h), P(h, -h), P(0, -h)});
+            break;
+        case LineCapRound:
+            p_.drawEllipse(P(0, 0), h, h);
+            break;
+        case LineCapTriangle:
+            Fill({P(0, h), P(h, 0), P(0, -h)});
+            break;
+        case LineCapSquareAnchor:
+            Fill({P(-w_, w_), P(w_, w_), P(w_, -w_), P(-w_, -w_)});
+            break;
+        case LineCapRoundAnchor:
+            p_.drawEllipse(P(0, 0), w_, w_);
+            break;
+        case LineCapDiamondAnchor:
+            Fill({P(-w_, 0), P(0, w_), P(w_, 0), P(0, -w_)});
+            break;
+        case LineCapArrowAnchor:
+            Fill({P(0, 0), P(-2 * w_, w_), P(-2 * w_, -w_)});
+            break;
+        default:
+            break;
+        }
+    }
+
+private:
+    void Fill(const QPolygonF& polygon) { p_.drawPolygon(polygon); }
+
+    QPainter& p_;
+    QPointF start_, u_, n_;
+    double w_;
+};
+
+} // namespace
+
+void TCanvas::GpDrawLine(QPointF from, QPointF to, double width, int dashStyle, int startCap, int endCap,
+                         int dashCap) {
+    width = std::max(width, 1.0);
+    const double length = QLineF(from, to).length();
+    const QPointF u = length > 0 ? (to - from) / length : QPointF(1, 0);
+    painter_->save();
+    painter_->setPen(Qt::NoPen);
+    painter_->setBrush(ToQColor(penColor_));
+    // GDI+ puts pixel centres on integer coordinates, Qt's raster fill at half pixels.
+    painter_->translate(0.5, 0.5);
+    LineShapes shapes(*painter_, from, u, width);
+    // An arrow anchor ends in a point, so the line body stops where the arrow head begins.
+    const double bodyStart = startCap == LineCapArrowAnchor ? std::min(2 * width, length) : 0;
+    const double bodyEnd = endCap == LineCapArrowAnchor ? std::max(length - 2 * width, bodyStart) : length;
+    const std::vector<double> pattern = GpDashPattern(dashStyle);
+    if (pattern.empty()) {
+        shapes.Dash(bodyStart, bodyEnd, DashCapFlat);
+    } else {
+        double pos = bodyStart;
+        for (size_t i = 0; pos < bodyEnd; i = (i + 1) % pattern.size()) {
+            const double run = pattern[i] * width;
+            if (i % 2 == 0)
+                shapes.Dash(pos, std::min(pos + run, bodyEnd), dashCap);
+            pos += run;
+        }
+    }
+    shapes.Cap(0, -1, startCap);
+    shapes.Cap(length, 1, endCap);
+    painter_->restore();
 }
 
 void TCanvas::MoveTo(int x, int y) {

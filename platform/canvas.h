@@ -5,12 +5,37 @@
 #include <QImage>
 #include <QPainter>
 #include <QPoint>
+#include <QPointF>
 #include <QRect>
 #include <memory>
 #include <mutex>
 #include <vector>
 
 namespace zentrik {
+
+// GDI pen styles.
+enum TPenStyle { psSolid = 0, psDash = 1, psDot = 2, psDashDot = 3, psDashDotDot = 4, psClear = 5 };
+
+// GDI+ dash styles and caps of TCanvas::GpDrawLine, with their GDI+ codes.
+enum TGpDashStyle {
+    DashStyleSolid = 0,
+    DashStyleDash = 1,
+    DashStyleDot = 2,
+    DashStyleDashDot = 3,
+    DashStyleDashDotDot = 4
+};
+enum TGpLineCap {
+    LineCapFlat = 0,
+    LineCapSquare = 1,
+    LineCapRound = 2,
+    LineCapTriangle = 3,
+    LineCapNoAnchor = 0x10,
+    LineCapSquareAnchor = 0x11,
+    LineCapRoundAnchor = 0x12,
+    LineCapDiamondAnchor = 0x13,
+    LineCapArrowAnchor = 0x14
+};
+enum TGpDashCap { DashCapFlat = 0, DashCapRound = 2, DashCapTriangle = 3 };
 
 // A drawing surface with the vocabulary of the design (pen, brush, Polygon, Rectangle,
 // StretchDraw) over QPainter. Drawing is aliased and pixel-exact: symbols are painted module by
@@ -35,6 +60,10 @@ public:
     void SetBrushColor(TColor c);
     // A clear brush fills nothing (GDI's bsClear).
     void SetBrushClear(bool clear);
+    bool BrushClear() const { return brushClear_; }
+    // GDI pen styles: the dashes of a one-pixel pen; a wider pen draws solid, as GDI's own pens do.
+    int PenStyle() const { return penStyle_; }
+    void SetPenStyle(int style);
 
     // GDI Rectangle: the box is half-open (right and bottom excluded), filled with the brush and
     // outlined with the pen.
@@ -43,6 +72,18 @@ public:
     void FillRect(const QRect& r);
     // GDI Polygon: filled with the brush, outlined with the pen.
     void Polygon(const std::vector<QPoint>& points);
+    // GDI Ellipse and RoundRect over the half-open box; a rounded corner is a quarter of an ellipse
+    // cornerWidth wide and cornerHeight high.
+    void Ellipse(int left, int top, int right, int bottom);
+    void RoundRect(int left, int top, int right, int bottom, int cornerWidth, int cornerHeight);
+    // Inverts every pixel of the half-open box (GDI's DSTINVERT). Only a raster image can do this:
+    // on other devices nothing is drawn, so callers render inverted areas through a QImage.
+    void InvertRect(int left, int top, int right, int bottom);
+    // A GDI+ line with pixel centres on integer coordinates: width in pixels, dash pattern in
+    // units of the width (dash 3-1, dot 1-1, dash-dot 3-1-1-1, dash-dot-dot 3-1-1-1-1-1), dash
+    // caps shaping each dash within its length and the two line caps (TGpLineCap) at the ends.
+    void GpDrawLine(QPointF from, QPointF to, double width, int dashStyle, int startCap, int endCap,
+                    int dashCap);
     void MoveTo(int x, int y);
     void LineTo(int x, int y);
     // Copies the image into the rectangle with nearest-neighbour scaling.
@@ -61,6 +102,7 @@ private:
     std::unique_ptr<QPainter> painter_;
     TColor penColor_ = clBlack;
     int penWidth_ = 1;
+    int penStyle_ = psSolid;
     TColor brushColor_ = clWhite;
     bool brushClear_ = false;
     QPoint penPos_;

@@ -57,6 +57,7 @@ public:
     QString sMsgExpCycle;
     QString sMsgSNBelowZero;
     QString sMsgSNStepZero;
+    QString sMsgNotLabelFile;
 
     // The built-in text of a message field.
     static QString BuiltIn(QString TGLang::*field);

@@ -1,0 +1,15 @@
+#include "label/document/label_data_table.h"
+
+namespace zentrik {
+
+std::shared_ptr<TMemTable> NewLabelDataTable() {
+    auto table = std::make_shared<TMemTable>();
+    table->AddField(QStringLiteral("id"), TFieldType::ftInteger, 4);
+    for (int i = 1; i <= 20; ++i)
+        table->AddField(QStringLiteral("field%1").arg(i), TFieldType::ftWideString, 100);
+    table->AddField(QStringLiteral("print_cnt"), TFieldType::ftInteger, 4);
+    table->AddField(QStringLiteral("print_time"), TFieldType::ftWideString, 30);
+    return table;
+}
+
+} // namespace zentrik

@@ -1,0 +1,351 @@
+#include "label/document/label_print.h"
+
+#include "label/document/label_data_table.h"
+#include "label/elements/item_registry.h"
+#include "label/foundation/glang.h"
+#include "platform/exception.h"
+#include "platform/packed_text.h"
+
+#include <QFile>
+#include <QStringDecoder>
+#include <algorithm>
+
+namespace zentrik {
+
+namespace {
+
+const QString kRootName = QStringLiteral("LablePrint");
+const QString kPosRootName = QStringLiteral("LablePrint_POS");
+constexpr int kMinDpi = 48;
+constexpr int kMaxUndoSteps = 50;
+
+// The document's settings objects with their sections, in the order the file holds them.
+struct SettingsSection {
+    const char* name;
+    std::unique_ptr<TSettingsObject> TLabelPrint::*object;
+};
+const SettingsSection kSettingsSections[] = {
+    {"LabelScanSet", &TLabelPrint::LabelScanSet},
+    {"LabelScanStrategy", &TLabelPrint::LabelScanStrategy},
+    {"LabelSearchSet", &TLabelPrint::LabelSearchSet},
+    {"LabelSql", &TLabelPrint::LabelSql},
+    {"LabelTxtData", &TLabelPrint::LabelTxtData},
+    {"LabelBatchGenNoRepeat", &TLabelPrint::LabelBatchGenNoRepeat},
+};
+
+// The document's settings lists with their sections and the node name of each member.
+struct ListSection {
+    const char* name;
+    const char* memberName;
+    TSettingsList TLabelPrint::*list;
+};
+const ListSection kListSections[] = {
+    {"Paras", "TLabelPara", &TLabelPrint::Paras},
+    {"SaveItems", "TLabelSaveItem", &TLabelPrint::SaveItems},
+    {"ExpItems", "TLabelExp", &TLabelPrint::ExpItems},
+    {"CheckItems", "TLabelCheck", &TLabelPrint::CheckItems},
+    {"SNs", "TLabelSN", &TLabelPrint::SNs},
+};
+
+QString Q(const char* text) {
+    return QString::fromLatin1(text);
+}
+
+TXmlNode CreateXml(TXmlDocument& xml, const QString& rootName) {
+    TXmlNode root = xml.CreateRoot(rootName);
+    pugi::xml_node decl = root.Raw().root().prepend_child(pugi::node_declaration);
+    decl.append_attribute("version") = "1.0";
+    decl.append_attribute("encoding") = "UTF-8";
+    return root;
+}
+
+int StrictInt(const QString& text) {
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok)
+        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    return value;
+}
+
+// The lines of a text file in the encoding its byte-order mark names, else the system's.
+bool ReadTextLines(const QString& fileName, QStringList& lines) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    QStringDecoder decode(QStringConverter::encodingForData(bytes).value_or(QStringConverter::System));
+    QString text = decode(bytes);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    lines = text.split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return true;
+}
+
+} // namespace
+
+TLabelPrint::TLabelPrint(std::shared_ptr<TMemTable> dataTable)
+    : dataTable_(dataTable ? std::move(dataTable) : NewLabelDataTable()) {
+    for (const SettingsSection& s : kSettingsSections)
+        this->*s.object = std::make_unique<TSettingsObject>();
+    SaveCurState();
+    IsModified = false;
+}
+
+TLabelPrint::~TLabelPrint() = default;
+
+QString TLabelPrint::GetTextValue(const QString& text, bool) const {
+    return text;
+}
+
+void TLabelPrint::UpdateTextValue() {
+    for (const auto& item : Items)
+        item->UpdateTextValue();
+}
+
+void TLabelPrint::Sort() {
+    std::stable_sort(Items.begin(), Items.end(),
+                     [](const auto& a, const auto& b) { return a->Order < b->Order; });
+}
+
+void TLabelPrint::ReOrder() {
+    if (IsLock)
+        return;
+    int order = 1;
+    for (const auto& item : Items)
+        item->Order = order++;
+}
+
+void TLabelPrint::GenItemName(TLabelItem& item) const {
+    const TItemClass* itemClass = FindItemClass(item.ClassName());
+    const QString prefix = itemClass ? itemClass->NamePrefix : QString();
+    for (int n = 1;; ++n) {
+        const QString candidate = prefix + QString::number(n);
+        const bool taken = std::any_of(Items.begin(), Items.end(),
+                                       [&](const auto& other) { return other->Name == candidate; });
+        if (!taken) {
+            item.Name = candidate;
+            return;
+        }
+    }
+}
+
+void TLabelPrint::SaveCurState() {
+    IsModified = true;
+    if (listPos == -1)
+        listContent.clear();
+    else
+        listContent.erase(listContent.begin() + std::min<qsizetype>(listPos + 1, listContent.size()),
+                          listContent.end());
+    listContent.append(SavePosToString());
+    if (listContent.size() > kMaxUndoSteps)
+        listContent.removeFirst();
+    listPos = int(listContent.size()) - 1;
+}
+
+void TLabelPrint::SavePosToXml(TXmlDocument& xml) const {
+    TXmlNode items = xml.Root().NodeNew(QStringLiteral("Items"));
+    for (const auto& item : Items)
+        item->Save2NodeRoot(items.NodeNew(item->ClassName()));
+}
+
+QString TLabelPrint::SavePosToString() const {
+    TXmlDocument xml;
+    CreateXml(xml, kPosRootName);
+    SavePosToXml(xml);
+    return xml.SaveToString();
+}
+
+void TLabelPrint::SaveGlobal(TXmlNode g) const {
+    g.SetSonInt(Q("PaperIndex"), PaperIndex);
+    g.SetSonLength(Q("PaperWidth"), PaperWidth);
+    g.SetSonLength(Q("PaperHeight"), PaperHeight);
+    g.SetSonInt(Q("DPI"), DPI);
+    g.SetSonLength(Q("Width"), Width);
+    g.SetSonLength(Q("Height"), Height);
+    g.SetSonBool(Q("AutoWidth"), AutoWidth);
+    g.SetSonBool(Q("AutoHeight"), AutoHeight);
+    g.SetSonInt(Q("RowCount"), RowCount);
+    g.SetSonInt(Q("ColumnCount"), ColumnCount);
+    g.SetSonLength(Q("Left"), Left);
+    g.SetSonLength(Q("Top"), Top);
+    g.SetSonLength(Q("ColumnMargin"), ColumnMargin);
+    g.SetSonLength(Q("RowMargin"), RowMargin);
+    g.SetSonInt(Q("RotateAngle"), RotateAngle);
+    g.SetSonBool(Q("IsDefPrinter"), IsDefPrinter);
+    g.vecSetSonValue(Q("PrinterName"), PrinterName);
+    g.vecSetSonValue(Q("SaveTableName"), SaveTableName);
+    g.SetSonBool(Q("IsLock"), IsLock);
+    g.SetSonBool(Q("IsPrintAll"), IsPrintAll);
+    g.SetSonBool(Q("IsLockRepeatCnt"), IsLockRepeatCnt);
+    g.SetSonBool(Q("IsPrintRect"), IsPrintRect);
+    g.SetSonInt(Q("dataPrintPos1"), dataPrintPos1);
+    g.SetSonInt(Q("dataMoveStep1"), dataMoveStep1);
+    g.SetSonInt(Q("dataPrintOnce1"), dataPrintOnce1);
+    g.SetSonBool(Q("dataAutoImport1"), dataAutoImport1);
+    g.vecSetSonValue(Q("dataImportFile1"), dataImportFile1);
+    g.SetSonBool(Q("dataIgnoreFirsLine1"), dataIgnoreFirsLine1);
+    g.SetSonDateTime(Q("dataLastModiDate1"), dataLastModiDate1);
+    g.SetSonBool(Q("AllowResetSN"), AllowResetSN);
+}
+
+void TLabelPrint::LoadGlobal(TXmlNode g) {
+    PaperIndex = g.GetSonInt(Q("PaperIndex"));
+    PaperWidth = g.GetSonLength(Q("PaperWidth"), Q("60"));
+    PaperHeight = g.GetSonLength(Q("PaperHeight"), Q("40"));
+    // The paper panel's own limits: no later step may divide by a zero count or resolution.
+    DPI = std::max(g.GetSonInt(Q("DPI"), Q("200"), 200), kMinDpi);
+    Width = g.GetSonLength(Q("Width"), Q("60"));
+    Height = g.GetSonLength(Q("Height"), Q("40"));
+    AutoWidth = g.GetSonBool(Q("AutoWidth"));
+    AutoHeight = g.GetSonBool(Q("AutoHeight"));
+    RowCount = std::max(g.GetSonInt(Q("RowCount"), Q("1")), 1);
+    ColumnCount = std::max(g.GetSonInt(Q("ColumnCount"), Q("1")), 1);
+    Left = g.GetSonLength(Q("Left"), Q("4"));
+    Top = g.GetSonLength(Q("Top"), Q("2"));
+    ColumnMargin = g.GetSonLength(Q("ColumnMargin"), Q("2"));
+    RowMargin = g.GetSonLength(Q("RowMargin"), Q("2"));
+    RotateAngle = g.GetSonInt(Q("RotateAngle"));
+    IsDefPrinter = g.GetSonBool(Q("IsDefPrinter"), Q("1"));
+    PrinterName = g.vecGetSonValue(Q("PrinterName"));
+    SaveTableName = g.vecGetSonValue(Q("SaveTableName"));
+    IsLock = g.GetSonBool(Q("IsLock"));
+    IsPrintAll = g.GetSonBool(Q("IsPrintAll"));
+    IsLockRepeatCnt = g.GetSonBool(Q("IsLockRepeatCnt"));
+    IsPrintRect = g.GetSonBool(Q("IsPrintRect"));
+    dataPrintPos1 = g.GetSonInt(Q("dataPrintPos1"));
+    dataMoveStep1 = g.GetSonInt(Q("dataMoveStep1"));
+    dataPrintOnce1 = g.GetSonInt(Q("dataPrintOnce1"));
+    dataAutoImport1 = g.GetSonBool(Q("dataAutoImport1"));
+    dataImportFile1 = g.vecGetSonValue(Q("dataImportFile1"));
+    dataIgnoreFirsLine1 = g.GetSonBool(Q("dataIgnoreFirsLine1"));
+    dataLastModiDate1 = g.GetSonDateTime(Q("dataLastModiDate1"));
+    AllowResetSN = g.GetSonBool(Q("AllowResetSN"), Q("1"));
+}
+
+void TLabelPrint::SaveToXml(TXmlDocument& xml) {
+    TXmlNode root = xml.Root();
+    SaveGlobal(root.NodeNew(Q("Global")));
+    for (const SettingsSection& s : kSettingsSections)
+        (this->*s.object)->Save2Node(root.NodeNew(Q(s.name)));
+    for (const ListSection& s : kListSections) {
+        TXmlNode section = root.NodeNew(Q(s.name));
+        for (const auto& member : this->*s.list)
+            member->Save2Node(section.NodeNew(Q(s.memberName)));
+    }
+    TXmlNode items = root.NodeNew(Q("Items"));
+    for (const auto& item : Items)
+        item->Save2Node(items.NodeNew(item->ClassName()));
+    TXmlNode table = root.NodeNew(Q("Table1"));
+    table.SetSonInt(Q("RecNo"), dataTable_->RecNo());
+    table.vecSetSonValue(Q("Data"), SaveTableToText(*dataTable_));
+    SettingChanged = false;
+}
+
+QString TLabelPrint::SaveToString() {
+    TXmlDocument xml;
+    CreateXml(xml, kRootName);
+    SaveToXml(xml);
+    return xml.SaveToString();
+}
+
+void TLabelPrint::SaveToFile(const QString& fileName) {
+    TXmlDocument xml;
+    CreateXml(xml, kRootName);
+    SaveToXml(xml);
+    xml.SaveToFile(fileName);
+    IsModified = false;
+}
+
+void TLabelPrint::LoadFromFile(const QString& fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+    LoadFromStream(file.readAll(), TRootCheck::Strict, fileName);
+}
+
+void TLabelPrint::LoadFromString(const QString& text) {
+    LoadFromStream(text.toUtf8(), TRootCheck::Silent, QString());
+}
+
+void TLabelPrint::LoadItems(TXmlNode node) {
+    ItemsRemoved.clear();
+    Items.clear();
+    CurPrintItem = nullptr;
+    if (!node)
+        return;
+    for (int i = 0; i < node.NodeCount(); ++i) {
+        TXmlNode child = node.Nodes(i);
+        const TItemClass* itemClass = FindItemClass(child.Name());
+        if (!itemClass)
+            continue;
+        std::unique_ptr<TLabelItem> item = itemClass->Create(this);
+        item->Load4Node(child);
+        Items.push_back(std::move(item));
+    }
+    Sort();
+    const auto selected =
+        std::find_if(Items.begin(), Items.end(), [](const auto& item) { return item->Selected; });
+    CurPrintItem = selected == Items.end() ? nullptr : selected->get();
+}
+
+QString TLabelPrint::TxtDataFileName() const {
+    return LabelTxtData->Value(Q("FileName"));
+}
+
+void TLabelPrint::LoadFromStream(const QByteArray& bytes, TRootCheck check, const QString& source) {
+    TXmlDocument xml;
+    if (!xml.LoadFromBytes(bytes) || xml.Root().Name() != kRootName) {
+        if (check == TRootCheck::Silent)
+            return;
+        throw EFileError(GLangText(Q("sMsgNotLabelFile"), QStringLiteral("不是标签文件")) +
+                         QStringLiteral(": ") + source);
+    }
+    const TXmlNode root = xml.Root();
+
+    // What can fail is read first, so a bad file changes nothing.
+    TXmlNode table = root.FindNode(Q("Table1"));
+    TMemTable::Rows rows;
+    int recNo = 0;
+    if (table) {
+        const QString data = table.vecGetSonValue(Q("Data"));
+        if (!data.isEmpty())
+            rows = dataTable_->ParseStream(PackedTextToStream(data));
+        recNo = StrictInt(table.vecGetSonValue(Q("RecNo"), Q("0")));
+    }
+
+    if (TXmlNode global = root.FindNode(Q("Global")))
+        LoadGlobal(global);
+    for (const SettingsSection& s : kSettingsSections)
+        if (TXmlNode node = root.FindNode(Q(s.name)))
+            (this->*s.object)->Load4Node(node);
+    for (const ListSection& s : kListSections) {
+        TSettingsList& list = this->*s.list;
+        list.clear();
+        TXmlNode section = root.FindNode(Q(s.name));
+        for (int i = 0; section && i < section.NodeCount(); ++i) {
+            auto member = std::make_unique<TXmlSection>();
+            member->Load4Node(section.Nodes(i));
+            list.push_back(std::move(member));
+        }
+    }
+    LoadItems(root.FindNode(Q("Items")));
+    dataTable_->ReplaceRows(std::move(rows));
+    dataTable_->SetRecNo(recNo);
+
+    const QString txtFile = TxtDataFileName();
+    QStringList lines;
+    if (!txtFile.isEmpty() && ReadTextLines(txtFile, lines))
+        listTxtData = lines;
+    IsModified = false;
+    for (const auto& item : Items)
+        if (item->Name.isEmpty())
+            GenItemName(*item);
+    ReOrder();
+    UpdateTextValue();
+    ClearUnDoList();
+    SaveCurState();
+    IsModified = false;
+}
+
+} // namespace zentrik

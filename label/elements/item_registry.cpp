@@ -1,0 +1,36 @@
+#include "label/elements/item_registry.h"
+
+#include "label/elements/label_convert.h"
+#include "label/elements/label_line.h"
+#include "label/elements/label_rect.h"
+
+#include <array>
+
+namespace zentrik {
+
+namespace {
+
+template <class T> std::unique_ptr<TLabelItem> Make(TLabelPrint* owner) {
+    return std::make_unique<T>(owner);
+}
+
+// Every element class of the program; a new class is one row here.
+const std::array<TItemClass, 3>& ItemClasses() {
+    static const std::array<TItemClass, 3> classes{{
+        {QStringLiteral("TLabelLine"), QStringLiteral("Line"), &Make<TLabelLine>},
+        {QStringLiteral("TLabelRect"), QStringLiteral("Shape"), &Make<TLabelRect>},
+        {QStringLiteral("TLabelConvert"), QStringLiteral("ConvertBox"), &Make<TLabelConvert>},
+    }};
+    return classes;
+}
+
+} // namespace
+
+const TItemClass* FindItemClass(const QString& className) {
+    for (const TItemClass& c : ItemClasses())
+        if (c.ClassName == className)
+            return &c;
+    return nullptr;
+}
+
+} // namespace zentrik

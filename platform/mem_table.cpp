@@ -1,0 +1,300 @@
+#include "platform/mem_table.h"
+
+#include "platform/exception.h"
+#include "platform/packed_text.h"
+
+#include <QtEndian>
+#include <cstring>
+
+namespace zentrik {
+
+namespace {
+
+constexpr char kSignature[] = {'V', 'e', 'r'};
+constexpr double kVersion = 1.91;
+constexpr int kMaxNameBytes = 255;
+
+[[noreturn]] void InvalidStream() {
+    throw EConvertError(QStringLiteral("Invalid stream format"));
+}
+
+// Reads little-endian values and refuses to go past the end of the bytes.
+class StreamReader {
+public:
+    explicit StreamReader(const QByteArray& bytes) : data_(bytes.constData()), left_(bytes.size()) {}
+
+    qsizetype Left() const { return left_; }
+    bool StartsWith(const char* text, qsizetype n) const {
+        return left_ >= n && std::memcmp(data_, text, n) == 0;
+    }
+    const char* Take(qsizetype n) {
+        if (n < 0 || n > left_)
+            InvalidStream();
+        const char* p = data_;
+        data_ += n;
+        left_ -= n;
+        return p;
+    }
+    uint8_t Byte() { return uint8_t(*Take(1)); }
+    int16_t Int16() { return qFromLittleEndian<int16_t>(Take(2)); }
+    int32_t Int32() { return qFromLittleEndian<int32_t>(Take(4)); }
+    double Double() { return qFromLittleEndian<double>(Take(8)); }
+
+private:
+    const char* data_;
+    qsizetype left_;
+};
+
+class StreamWriter {
+public:
+    explicit StreamWriter(QByteArray& out) : out_(out) {}
+    void Bytes(const char* p, qsizetype n) { out_.append(p, n); }
+    void Byte(uint8_t v) { out_.append(char(v)); }
+    template <typename T> void Number(T v) {
+        char buf[sizeof(T)];
+        qToLittleEndian(v, buf);
+        out_.append(buf, qsizetype(sizeof(T)));
+    }
+
+private:
+    QByteArray& out_;
+};
+
+// A field definition of a stream and the table field it fills (-1: none, values skipped).
+struct StreamField {
+    TFieldType type;
+    int target;
+};
+
+constexpr qsizetype kMinDefinitionBytes = 4 + 2 + 2 + 1;
+
+std::vector<StreamField> ReadDefinitions(StreamReader& in, const TMemTable& table) {
+    const int32_t count = in.Int32();
+    if (count < 0 || count > in.Left() / kMinDefinitionBytes)
+        InvalidStream();
+    std::vector<StreamField> defs;
+    defs.reserve(size_t(count));
+    for (int32_t i = 0; i < count; ++i) {
+        in.Int32();
+        const int16_t type = in.Int16();
+        const int16_t nameLength = in.Int16();
+        if (nameLength < 1 || nameLength - 1 > kMaxNameBytes)
+            InvalidStream();
+        const char* name = in.Take(nameLength);
+        if (type != int16_t(TFieldType::ftInteger) && type != int16_t(TFieldType::ftWideString))
+            InvalidStream();
+        const QString fieldName = QString::fromLocal8Bit(name, qstrnlen(name, size_t(nameLength)));
+        defs.push_back({TFieldType(type), table.FieldIndex(fieldName)});
+    }
+    return defs;
+}
+
+QVariant ReadValue(StreamReader& in, TFieldType type) {
+    const bool hasValue = in.Byte() != 0;
+    if (type == TFieldType::ftInteger) {
+        const int32_t value = in.Int32();
+        return hasValue ? QVariant(value) : QVariant();
+    }
+    if (!hasValue)
+        return {};
+    const int32_t count = in.Int32();
+    if (count < 0 || count > in.Left() / 2)
+        InvalidStream();
+    const char* units = in.Take(qsizetype(count) * 2);
+    QString text(count, Qt::Uninitialized);
+    for (int32_t i = 0; i < count; ++i)
+        text[i] = QChar(qFromLittleEndian<char16_t>(units + 2 * i));
+    return text;
+}
+
+void WriteValue(StreamWriter& out, TFieldType type, const QVariant& value) {
+    out.Byte(value.isValid() ? 1 : 0);
+    if (type == TFieldType::ftInteger) {
+        out.Number<int32_t>(value.isValid() ? value.toInt() : 0);
+        return;
+    }
+    if (!value.isValid())
+        return;
+    const QString text = value.toString();
+    out.Number<int32_t>(int32_t(text.size()));
+    for (QChar c : text)
+        out.Number<char16_t>(c.unicode());
+}
+
+} // namespace
+
+void TMemTable::AddField(const QString& name, TFieldType type, int32_t size) {
+    fields_.push_back({name, type, size});
+    for (Row& row : rows_)
+        row.resize(fields_.size());
+}
+
+int TMemTable::FieldIndex(const QString& name) const {
+    for (size_t i = 0; i < fields_.size(); ++i)
+        if (QString::compare(fields_[i].Name, name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+int TMemTable::RequireField(const QString& name) const {
+    const int index = FieldIndex(name);
+    if (index < 0)
+        throw Exception(QStringLiteral("Field \"%1\" not found").arg(name));
+    return index;
+}
+
+void TMemTable::MoveTo(int index) {
+    current_ = index;
+    if (AfterScroll)
+        AfterScroll(*this);
+}
+
+void TMemTable::SetRecNo(int recNo) {
+    if (recNo >= 1 && recNo <= RecordCount() && state_ == TState::dsBrowse)
+        MoveTo(recNo - 1);
+}
+
+QVariant TMemTable::Value(int row, int field) const {
+    if (row < 0 || row >= RecordCount() || field < 0 || field >= int(fields_.size()))
+        return {};
+    return rows_[size_t(row)][size_t(field)];
+}
+
+QVariant TMemTable::FieldValue(const QString& name) const {
+    const int field = RequireField(name);
+    if (state_ != TState::dsBrowse)
+        return buffer_[size_t(field)];
+    return Value(current_, field);
+}
+
+void TMemTable::SetFieldValue(const QString& name, const QVariant& value) {
+    const int field = RequireField(name);
+    if (state_ == TState::dsBrowse)
+        throw Exception(QStringLiteral("The table is not in edit or insert mode"));
+    buffer_[size_t(field)] = value;
+}
+
+void TMemTable::Append() {
+    if (state_ != TState::dsBrowse)
+        Post();
+    buffer_.assign(fields_.size(), QVariant());
+    state_ = TState::dsInsert;
+    if (AfterInsert)
+        AfterInsert(*this);
+}
+
+void TMemTable::Edit() {
+    if (state_ != TState::dsBrowse || current_ < 0)
+        return;
+    buffer_ = rows_[size_t(current_)];
+    state_ = TState::dsEdit;
+}
+
+void TMemTable::Post() {
+    if (state_ == TState::dsBrowse)
+        return;
+    if (BeforePost)
+        BeforePost(*this);
+    if (state_ == TState::dsInsert) {
+        rows_.push_back(std::move(buffer_));
+        state_ = TState::dsBrowse;
+        MoveTo(RecordCount() - 1);
+    } else {
+        rows_[size_t(current_)] = std::move(buffer_);
+        state_ = TState::dsBrowse;
+    }
+    buffer_.clear();
+}
+
+void TMemTable::Cancel() {
+    state_ = TState::dsBrowse;
+    buffer_.clear();
+}
+
+void TMemTable::Delete() {
+    Cancel();
+    if (current_ < 0)
+        return;
+    rows_.erase(rows_.begin() + current_);
+    MoveTo(std::min(current_, RecordCount() - 1));
+}
+
+bool TMemTable::Locate(const QString& fieldName, const QString& value, bool ignoreCase) {
+    const int field = RequireField(fieldName);
+    const Qt::CaseSensitivity cs = ignoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        const QVariant& v = rows_[i][size_t(field)];
+        if (v.isValid() && QString::compare(v.toString(), value, cs) == 0) {
+            Cancel();
+            MoveTo(int(i));
+            return true;
+        }
+    }
+    return false;
+}
+
+void TMemTable::EmptyTable() {
+    ReplaceRows({});
+}
+
+QByteArray TMemTable::SaveToStream() const {
+    QByteArray bytes;
+    StreamWriter out(bytes);
+    out.Bytes(kSignature, sizeof kSignature);
+    out.Number<double>(kVersion);
+    out.Number<int32_t>(int32_t(fields_.size()));
+    for (const TMemField& f : fields_) {
+        const QByteArray name = f.Name.toLocal8Bit();
+        out.Number<int32_t>(f.Size);
+        out.Number<int16_t>(int16_t(f.Type));
+        out.Number<int16_t>(int16_t(name.size() + 1));
+        out.Bytes(name.constData(), name.size() + 1);
+    }
+    for (const Row& row : rows_)
+        for (size_t i = 0; i < fields_.size(); ++i)
+            WriteValue(out, fields_[i].Type, row[i]);
+    return bytes;
+}
+
+TMemTable::Rows TMemTable::ParseStream(const QByteArray& bytes) const {
+    StreamReader in(bytes);
+    // A stream without the signature is the older layout, which starts at the field count.
+    if (in.StartsWith(kSignature, sizeof kSignature)) {
+        in.Take(sizeof kSignature);
+        in.Double();
+    }
+    const std::vector<StreamField> defs = ReadDefinitions(in, *this);
+    if (defs.empty() && in.Left() > 0)
+        InvalidStream();
+    Rows rows;
+    while (in.Left() > 0) {
+        Row row(fields_.size());
+        for (const StreamField& def : defs) {
+            QVariant value = ReadValue(in, def.type);
+            if (def.target >= 0 && fields_[size_t(def.target)].Type == def.type)
+                row[size_t(def.target)] = std::move(value);
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+void TMemTable::ReplaceRows(Rows rows) {
+    Cancel();
+    rows_ = std::move(rows);
+    MoveTo(rows_.empty() ? -1 : 0);
+}
+
+QString SaveTableToText(const TMemTable& table) {
+    return StreamToPackedText(table.SaveToStream());
+}
+
+void LoadTableFromText(TMemTable& table, const QString& text) {
+    if (text.isEmpty()) {
+        table.EmptyTable();
+        return;
+    }
+    table.ReplaceRows(table.ParseStream(PackedTextToStream(text)));
+}
+
+} // namespace zentrik

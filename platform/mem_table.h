@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace zentrik {
+
+// Field types of the in-memory table with their codes in the table stream.
+enum class TFieldType : int16_t { ftInteger = 3, ftWideString = 20 };
+
+struct TMemField {
+    QString Name;
+    TFieldType Type = TFieldType::ftWideString;
+    // Characters of a text field, 4 for an integer field.
+    int32_t Size = 0;
+};
+
+// An in-memory table of rows with a current-row cursor, an edit buffer and hooks, which reads and
+// writes its own binary stream ("Ver", version 1.91, field definitions, records). A value is an
+// invalid QVariant when the field is empty, an int for integer fields and a QString for texts.
+class TMemTable {
+public:
+    using Row = std::vector<QVariant>;
+    using Rows = std::vector<Row>;
+
+    enum class TState { dsBrowse, dsInsert, dsEdit };
+
+    void AddField(const QString& name, TFieldType type, int32_t size);
+    const std::vector<TMemField>& Fields() const { return fields_; }
+    // The field of that name ignoring case, or -1.
+    int FieldIndex(const QString& name) const;
+
+    int RecordCount() const { return int(rows_.size()); }
+    // 1-based number of the current row; 0 when the table is empty.
+    int RecNo() const { return current_ + 1; }
+    // Moves to that row; a number outside 1..RecordCount leaves the cursor where it is.
+    void SetRecNo(int recNo);
+    void First() { SetRecNo(1); }
+    void Next() { SetRecNo(RecNo() + 1); }
+    bool IsEmpty() const { return rows_.empty(); }
+    TState State() const { return state_; }
+
+    // A value of a row (0-based) or of the current row; the edit buffer while editing.
+    QVariant Value(int row, int field) const;
+    QVariant FieldValue(const QString& name) const;
+    // Sets a value in the edit buffer; throws outside an edit.
+    void SetFieldValue(const QString& name, const QVariant& value);
+
+    // Starts a new empty row after the current one (AfterInsert runs), or an edit of the current
+    // row. Post runs BeforePost (which may throw to refuse the row) and stores the buffer; Cancel
+    // drops it.
+    void Append();
+    void Edit();
+    void Post();
+    void Cancel();
+    // Deletes the current row; the next one (or the new last one) becomes current.
+    void Delete();
+    // Moves to the first row whose field equals the value, ignoring case when asked.
+    bool Locate(const QString& fieldName, const QString& value, bool ignoreCase);
+    // Drops every row (the table is closed and opened empty).
+    void EmptyTable();
+
+    QByteArray SaveToStream() const;
+    // Reads a stream into rows of this table's fields without touching the table, so a caller can
+    // check everything before it commits. Throws EConvertError "Invalid stream format".
+    Rows ParseStream(const QByteArray& bytes) const;
+    // Replaces every row; the cursor goes to the first row.
+    void ReplaceRows(Rows rows);
+    void LoadFromStream(const QByteArray& bytes) { ReplaceRows(ParseStream(bytes)); }
+
+    std::function<void(TMemTable&)> BeforePost;
+    std::function<void(TMemTable&)> AfterInsert;
+    std::function<void(TMemTable&)> AfterScroll;
+
+private:
+    int RequireField(const QString& name) const;
+    void MoveTo(int index);
+
+    std::vector<TMemField> fields_;
+    Rows rows_;
+    int current_ = -1;
+    TState state_ = TState::dsBrowse;
+    Row buffer_;
+};
+
+// The table in its stream format packed as text (see packed_text.h), and back: the table is
+// emptied, and a non-empty text is unpacked and loaded.
+QString SaveTableToText(const TMemTable& table);
+void LoadTableFromText(TMemTable& table, const QString& text);
+
+} // namespace zentrik

@@ -1,0 +1,471 @@
+#include "common/test_support.h"
+#include "label/document/label_data_table.h"
+#include "label/document/label_print.h"
+#include "label/elements/label_convert.h"
+#include "label/elements/label_line.h"
+#include "label/elements/label_rect.h"
+#include "platform/exception.h"
+#include "platform/packed_text.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+using namespace zentrik;
+
+namespace {
+
+Length Mm(double mm) {
+    return Length::FromMm(mm);
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A label file as another program might write it: the given sections inside the root.
+QByteArray LabelXml(const QString& body) {
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<LablePrint>%1</LablePrint>\n")
+        .arg(body)
+        .toUtf8();
+}
+
+void AddRow(TMemTable& t, int id, const QString& field1) {
+    t.Append();
+    t.SetFieldValue("id", id);
+    t.SetFieldValue("field1", field1);
+    t.Post();
+}
+
+// A document with every field away from its defaults, three elements and two table rows.
+void FillDocument(TLabelPrint& doc) {
+    doc.PaperIndex = 3;
+    doc.PaperWidth = Mm(101.5);
+    doc.PaperHeight = Mm(77.25);
+    doc.DPI = 300;
+    doc.Width = Mm(50);
+    doc.Height = Mm(30.1234);
+    doc.AutoWidth = true;
+    doc.AutoHeight = true;
+    doc.RowCount = 2;
+    doc.ColumnCount = 3;
+    doc.Left = Mm(1.5);
+    doc.Top = Mm(-2);
+    doc.ColumnMargin = Mm(3);
+    doc.RowMargin = Mm(4);
+    doc.RotateAngle = 3;
+    doc.IsDefPrinter = false;
+    doc.PrinterName = QStringLiteral("标签 printer");
+    doc.SaveTableName = QStringLiteral("records");
+    doc.IsLock = true;
+    doc.IsPrintAll = true;
+    doc.IsLockRepeatCnt = true;
+    doc.IsPrintRect = true;
+    doc.dataPrintPos1 = 1;
+    doc.dataMoveStep1 = 1;
+    doc.dataPrintOnce1 = 1;
+    doc.dataAutoImport1 = true;
+    doc.dataImportFile1 = QStringLiteral("/tmp/import.csv");
+    doc.dataIgnoreFirsLine1 = true;
+    doc.dataLastModiDate1 = 46000.5;
+    doc.AllowResetSN = true;
+
+    auto line = std::make_unique<TLabelLine>(&doc);
+    line->Name = "Line1";
+    line->Left = Mm(30);
+    line->Right = Mm(10);
+    line->LineWidth = Mm(0.3);
+    line->PenStyle = 3;
+    line->CapStart = 8;
+    line->CapEnd = 2;
+    line->CapDash = 1;
+    line->Order = 1;
+    auto rect = std::make_unique<TLabelRect>(&doc);
+    rect->Name = "Shape1";
+    rect->RectShape = 1;
+    rect->Radius = Mm(1.25);
+    rect->IsFill = true;
+    rect->PenStyle = 2;
+    rect->Selected = true;
+    rect->Order = 2;
+    auto block = std::make_unique<TLabelConvert>(&doc);
+    block->Name = "ConvertBox1";
+    block->Selected = true;
+    block->Order = 3;
+    doc.Items.push_back(std::move(line));
+    doc.Items.push_back(std::move(rect));
+    doc.Items.push_back(std::move(block));
+
+    AddRow(doc.DataTable(), 1, QStringLiteral("first"));
+    AddRow(doc.DataTable(), 2, QStringLiteral("第二"));
+    doc.DataTable().SetRecNo(2);
+}
+
+void ExpectSameGlobal(const TLabelPrint& a, const TLabelPrint& b) {
+    EXPECT_EQ(a.PaperIndex, b.PaperIndex);
+    EXPECT_EQ(a.PaperWidth, b.PaperWidth);
+    EXPECT_EQ(a.PaperHeight, b.PaperHeight);
+    EXPECT_EQ(a.DPI, b.DPI);
+    EXPECT_EQ(a.Width, b.Width);
+    EXPECT_EQ(a.Height, b.Height);
+    EXPECT_EQ(a.AutoWidth, b.AutoWidth);
+    EXPECT_EQ(a.AutoHeight, b.AutoHeight);
+    EXPECT_EQ(a.RowCount, b.RowCount);
+    EXPECT_EQ(a.ColumnCount, b.ColumnCount);
+    EXPECT_EQ(a.Left, b.Left);
+    EXPECT_EQ(a.Top, b.Top);
+    EXPECT_EQ(a.ColumnMargin, b.ColumnMargin);
+    EXPECT_EQ(a.RowMargin, b.RowMargin);
+    EXPECT_EQ(a.RotateAngle, b.RotateAngle);
+    EXPECT_EQ(a.IsDefPrinter, b.IsDefPrinter);
+    EXPECT_EQ(a.PrinterName, b.PrinterName);
+    EXPECT_EQ(a.SaveTableName, b.SaveTableName);
+    EXPECT_EQ(a.IsLock, b.IsLock);
+    EXPECT_EQ(a.IsPrintAll, b.IsPrintAll);
+    EXPECT_EQ(a.IsLockRepeatCnt, b.IsLockRepeatCnt);
+    EXPECT_EQ(a.IsPrintRect, b.IsPrintRect);
+    EXPECT_EQ(a.dataPrintPos1, b.dataPrintPos1);
+    EXPECT_EQ(a.dataMoveStep1, b.dataMoveStep1);
+    EXPECT_EQ(a.dataPrintOnce1, b.dataPrintOnce1);
+    EXPECT_EQ(a.dataAutoImport1, b.dataAutoImport1);
+    EXPECT_EQ(a.dataImportFile1, b.dataImportFile1);
+    EXPECT_EQ(a.dataIgnoreFirsLine1, b.dataIgnoreFirsLine1);
+    EXPECT_DOUBLE_EQ(a.dataLastModiDate1, b.dataLastModiDate1);
+    EXPECT_EQ(a.AllowResetSN, b.AllowResetSN);
+}
+
+} // namespace
+
+TEST(LabelDocument, NewDocument) {
+    TLabelPrint doc;
+    EXPECT_EQ(doc.listContent.size(), 1);
+    EXPECT_EQ(doc.listPos, 0);
+    EXPECT_FALSE(doc.IsModified);
+    EXPECT_FALSE(doc.AllowResetSN);
+    EXPECT_EQ(doc.PaperWidth, Mm(80));
+    EXPECT_EQ(doc.Height, Mm(40));
+    EXPECT_EQ(doc.DPI, 200);
+    EXPECT_EQ(doc.RowCount * doc.ColumnCount, 1);
+    EXPECT_TRUE(doc.IsDefPrinter);
+    EXPECT_TRUE(doc.DataTable().IsEmpty());
+    EXPECT_EQ(doc.DataTable().Fields().size(), 23u);
+}
+
+TEST(LabelFile, SaveThenLoadGivesEverythingBack) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("round.zlt");
+    TLabelPrint saved;
+    FillDocument(saved);
+    saved.IsModified = true;
+    saved.SettingChanged = true;
+    saved.SaveToFile(path);
+    EXPECT_FALSE(saved.IsModified);
+    EXPECT_FALSE(saved.SettingChanged);
+
+    TLabelPrint loaded;
+    loaded.LoadFromFile(path);
+    ExpectSameGlobal(saved, loaded);
+    ASSERT_EQ(loaded.Items.size(), 3u);
+    const auto* line = dynamic_cast<TLabelLine*>(loaded.Items[0].get());
+    const auto* rect = dynamic_cast<TLabelRect*>(loaded.Items[1].get());
+    ASSERT_TRUE(line && rect && dynamic_cast<TLabelConvert*>(loaded.Items[2].get()));
+    for (size_t i = 0; i < 3; ++i) {
+        const TLabelItem& a = *saved.Items[i];
+        const TLabelItem& b = *loaded.Items[i];
+        EXPECT_EQ(a.Name, b.Name);
+        EXPECT_EQ(a.Order, b.Order);
+        EXPECT_EQ(a.Selected, b.Selected);
+        EXPECT_EQ(a.ItemRect(), b.ItemRect()) << a.Name.toStdString();
+    }
+    EXPECT_EQ(line->Width(), Mm(-20));
+    EXPECT_EQ(line->LineWidth, Mm(0.3));
+    EXPECT_EQ(std::tuple(line->PenStyle, line->CapStart, line->CapEnd, line->CapDash),
+              std::tuple(3, 8, 2, 1));
+    EXPECT_EQ(std::tuple(rect->RectShape, rect->Radius, rect->IsFill, rect->PenStyle),
+              std::tuple(1, Mm(1.25), true, 2));
+    EXPECT_EQ(loaded.CurPrintItem, rect);
+    EXPECT_FALSE(loaded.IsModified);
+    EXPECT_EQ(loaded.listContent.size(), 1);
+    EXPECT_EQ(loaded.listPos, 0);
+    ASSERT_EQ(loaded.DataTable().RecordCount(), 2);
+    EXPECT_EQ(loaded.DataTable().RecNo(), 2);
+    EXPECT_EQ(loaded.DataTable().SaveToStream(), saved.DataTable().SaveToStream());
+    // The same document written again gives the same bytes.
+    EXPECT_EQ(loaded.SaveToString(), saved.SaveToString());
+}
+
+TEST(LabelFile, FileLayoutAsAnotherProgramReadsIt) {
+    TLabelPrint doc;
+    FillDocument(doc);
+    const QString text = doc.SaveToString();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")));
+    TXmlDocument xml;
+    ASSERT_TRUE(xml.LoadFromString(text));
+    const TXmlNode root = xml.Root();
+    EXPECT_EQ(root.Name(), "LablePrint");
+    QStringList sections;
+    for (int i = 0; i < root.NodeCount(); ++i)
+        sections << root.Nodes(i).Name();
+    EXPECT_EQ(sections, QStringList({"Global", "LabelScanSet", "LabelScanStrategy", "LabelSearchSet",
+                                     "LabelSql", "LabelTxtData", "LabelBatchGenNoRepeat", "Paras",
+                                     "SaveItems", "ExpItems", "CheckItems", "SNs", "Items", "Table1"}));
+    const TXmlNode global = root.NodeByName("Global");
+    EXPECT_EQ(global.NodeByName("PaperWidth").Value(), "101.5");
+    EXPECT_EQ(global.NodeByName("IsDefPrinter").Value(), "0");
+    EXPECT_EQ(global.NodeByName("dataLastModiDate1").Value(), "46000.5000000000000000");
+    const TXmlNode line = root.NodeByName("Items").Nodes(0);
+    QStringList children;
+    for (int i = 0; i < line.NodeCount(); ++i)
+        children << line.Nodes(i).Name() + "=" + line.Nodes(i).Value();
+    EXPECT_EQ(children, QStringList({"Name=Line1", "Left=30", "Top=10", "Width=-20", "Height=10", "Order=1",
+                                     "Selected=0", "LineWidth=0.3", "PenStyle=3", "CapStart=8", "CapEnd=2",
+                                     "CapDash=1"}));
+    const TXmlNode table = root.NodeByName("Table1");
+    EXPECT_EQ(table.NodeByName("RecNo").Value(), "2");
+    const QString data = table.NodeByName("Data").Value();
+    EXPECT_TRUE(data.contains("\r\n"));
+    const QByteArray zlib = QByteArray::fromBase64(data.toLatin1());
+    EXPECT_EQ(zlib.left(2), QByteArray("\x78\x9C"));
+    EXPECT_EQ(PackedTextToStream(data), doc.DataTable().SaveToStream());
+}
+
+TEST(LabelFile, SaveToStringKeepsTheModifiedFlag) {
+    TLabelPrint doc;
+    doc.IsModified = true;
+    doc.SettingChanged = true;
+    doc.SaveToString();
+    EXPECT_TRUE(doc.IsModified);
+    EXPECT_FALSE(doc.SettingChanged);
+}
+
+TEST(LabelFile, BareRootGivesTheNewDocumentValues) {
+    TLabelPrint doc;
+    AddRow(doc.DataTable(), 1, "x");
+    doc.LoadFromString(QString::fromUtf8(LabelXml(QString())));
+    TLabelPrint fresh;
+    ExpectSameGlobal(doc, fresh);
+    EXPECT_TRUE(doc.Items.empty());
+    EXPECT_TRUE(doc.DataTable().IsEmpty());
+    EXPECT_FALSE(doc.IsModified);
+}
+
+TEST(LabelFile, GlobalReadDefaultsAndFallbacks) {
+    const struct {
+        const char* global;
+        std::function<void(const TLabelPrint&)> check;
+    } cases[] = {
+        {"<Global/>",
+         [](const TLabelPrint& d) {
+             EXPECT_EQ(std::tuple(d.Width, d.Height, d.PaperWidth, d.PaperHeight),
+                       std::tuple(Mm(60), Mm(40), Mm(60), Mm(40)));
+             EXPECT_EQ(std::tuple(d.Left, d.Top, d.ColumnMargin, d.RowMargin),
+                       std::tuple(Mm(4), Mm(2), Mm(2), Mm(2)));
+             EXPECT_EQ(d.DPI, 200);
+             EXPECT_EQ(d.RowCount, 1);
+             EXPECT_TRUE(d.AllowResetSN);
+             EXPECT_TRUE(d.IsDefPrinter);
+         }},
+        {"<Global><DPI>abc</DPI><RowCount>abc</RowCount><Width>wide</Width><IsLock>true</IsLock></Global>",
+         [](const TLabelPrint& d) {
+             EXPECT_EQ(d.DPI, 200);
+             EXPECT_EQ(d.RowCount, 1);
+             EXPECT_EQ(d.Width, Length());
+             EXPECT_FALSE(d.IsLock);
+         }},
+        {"<Global><RowCount>0</RowCount><ColumnCount>-3</ColumnCount><DPI>10</DPI></Global>",
+         [](const TLabelPrint& d) {
+             EXPECT_EQ(d.RowCount, 1);
+             EXPECT_EQ(d.ColumnCount, 1);
+             EXPECT_EQ(d.DPI, 48);
+         }},
+        {"<Wrapper><gLoBaL><paperwidth>12,5</paperwidth><AllowResetSN>0</AllowResetSN></gLoBaL></Wrapper>",
+         [](const TLabelPrint& d) {
+             EXPECT_EQ(d.PaperWidth, Mm(12.5));
+             EXPECT_FALSE(d.AllowResetSN);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.global);
+        TLabelPrint doc;
+        doc.LoadFromString(QString::fromUtf8(LabelXml(QString::fromUtf8(c.global))));
+        c.check(doc);
+    }
+}
+
+TEST(LabelFile, ItemsLoadSortedNamedAndRenumbered) {
+    TLabelPrint doc;
+    doc.LoadFromString(QString::fromUtf8(LabelXml(R"(
+      <Items>
+        <TLabelRect><Name>B</Name><Order>5</Order><Selected>1</Selected></TLabelRect>
+        <TLabelText><Name>T</Name><Order>1</Order></TLabelText>
+        <tlabelline><Name>lower</Name></tlabelline>
+        <TLabelLine><Order>2</Order><Left>10</Left><Width>20</Width></TLabelLine>
+        <TLabelConvert><Name>C</Name><Order>5</Order><Selected>1</Selected></TLabelConvert>
+        <TLabelRect><Order>2</Order><Top>3</Top><Name></Name></TLabelRect>
+        <TLabelRect><Name>Shape1</Name><Order>9</Order></TLabelRect>
+      </Items>)")));
+    QStringList names;
+    for (const auto& item : doc.Items)
+        names << QStringLiteral("%1:%2").arg(item->Name).arg(item->Order);
+    // Equal orders keep the file order; missing names take the first free number of their class.
+    EXPECT_EQ(names, QStringList({"Line1:1", "Shape2:2", "B:3", "C:4", "Shape1:5"}));
+    const TLabelItem& line = *doc.Items[0];
+    EXPECT_EQ(line.Right, Mm(30));
+    EXPECT_EQ(line.Bottom, Length());
+    EXPECT_EQ(dynamic_cast<TLabelLine&>(*doc.Items[0]).LineWidth, Mm(0.5));
+    EXPECT_EQ(dynamic_cast<TLabelRect&>(*doc.Items[1]).Radius, Length());
+    EXPECT_EQ(doc.CurPrintItem, doc.Items[2].get());
+    EXPECT_TRUE(doc.Items[3]->Selected);
+}
+
+TEST(LabelFile, SettingsSectionsPassThroughWhole) {
+    const QString sections = R"(
+      <LabelSql><ConnStr>DriverID=FB</ConnStr><SqlRead><Item>select 1</Item><Item>from x</Item></SqlRead></LabelSql>
+      <Paras><TLabelPara><Name>p1</Name></TLabelPara><Anything><Name>p2</Name></Anything></Paras>
+      <SNs><TLabelSN><Name>sn</Name><Cur>0001</Cur></TLabelSN></SNs>)";
+    TLabelPrint doc;
+    doc.LoadFromString(QString::fromUtf8(LabelXml(sections)));
+    EXPECT_EQ(doc.Paras.size(), 2u);
+    TXmlDocument xml;
+    ASSERT_TRUE(xml.LoadFromString(doc.SaveToString()));
+    const TXmlNode sql = xml.Root().NodeByName("LabelSql");
+    EXPECT_EQ(sql.NodeByName("ConnStr").Value(), "DriverID=FB");
+    QStringList lines;
+    sql.NodeByName("SqlRead").vecGetSonStrList("Item", lines);
+    EXPECT_EQ(lines, QStringList({"select 1", "from x"}));
+    EXPECT_EQ(xml.Root().NodeByName("Paras").NodeCount(), 2);
+    EXPECT_EQ(xml.Root().NodeByName("Paras").Nodes(1).Name(), "TLabelPara");
+    EXPECT_EQ(xml.Root().NodeByName("SNs").Nodes(0).NodeByName("Cur").Value(), "0001");
+}
+
+TEST(LabelFile, TextFileSourceLinesAreRead) {
+    QTemporaryDir dir;
+    const QString txt = dir.filePath("lines.txt");
+    QByteArray utf16("\xFF\xFE", 2);
+    for (QChar c : QStringLiteral("甲\r\nB\r\n"))
+        utf16.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    WriteFile(txt, utf16);
+    TLabelPrint doc;
+    doc.LoadFromString(
+        QString::fromUtf8(LabelXml("<LabelTxtData><FileName>" + txt + "</FileName></LabelTxtData>")));
+    EXPECT_EQ(doc.listTxtData, QStringList({"甲", "B"}));
+}
+
+TEST(LabelFile, UndoSnapshotTextAndNonXmlTextChangeNothing) {
+    TLabelPrint doc;
+    FillDocument(doc);
+    const QString before = doc.SaveToString();
+    doc.LoadFromString(doc.SavePosToString());
+    doc.LoadFromString(QStringLiteral("not xml <<"));
+    EXPECT_EQ(doc.SaveToString(), before);
+}
+
+TEST(LabelFile, ForeignOrBrokenFilesRaiseAndChangeNothing) {
+    QTemporaryDir dir;
+    QByteArray truncatedStream = NewLabelDataTable()->SaveToStream();
+    truncatedStream.append(char(1));
+    const QString truncated = StreamToPackedText(truncatedStream);
+    const QString globalChange = "<Global><DPI>600</DPI></Global><Items><TLabelLine/></Items>";
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QString message;
+    } cases[] = {
+        {"foreign root", "<?xml version=\"1.0\"?><Other><Global/></Other>", "不是标签文件"},
+        {"not XML", "PK\x03\x04 zip bytes", "不是标签文件"},
+        {"undo snapshot", "<LablePrint_POS><Items/></LablePrint_POS>", "不是标签文件"},
+        {"truncated table",
+         LabelXml(globalChange + "<Table1><RecNo>1</RecNo><Data>" + truncated + "</Data></Table1>"),
+         "Invalid stream format"},
+        {"corrupt base64", LabelXml(globalChange + "<Table1><Data>@@@@</Data></Table1>"), "Base64"},
+        {"not zlib", LabelXml(globalChange + "<Table1><Data>AAAAAAAA</Data></Table1>"), "zlib"},
+        {"bad RecNo", LabelXml(globalChange + "<Table1><RecNo>two</RecNo></Table1>"),
+         "'two' is not a valid integer value"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.filePath("bad.zlt");
+        WriteFile(path, c.bytes);
+        TLabelPrint doc;
+        FillDocument(doc);
+        const QString before = doc.SaveToString();
+        try {
+            doc.LoadFromFile(path);
+            ADD_FAILURE() << "loaded";
+        } catch (const Exception& e) {
+            EXPECT_TRUE(e.Message().contains(c.message)) << e.Message().toStdString();
+        }
+        EXPECT_EQ(doc.SaveToString(), before);
+        EXPECT_EQ(doc.DataTable().RecordCount(), 2);
+        EXPECT_EQ(ReadFile(path), c.bytes);
+    }
+}
+
+TEST(LabelFile, MissingFileRaisesFileError) {
+    TLabelPrint doc;
+    EXPECT_THROW(doc.LoadFromFile("/nonexistent/label.zlt"), EFileError);
+}
+
+TEST(LabelFile, FailedSaveKeepsThePreviousFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("keep.zlt");
+    TLabelPrint small;
+    small.SaveToFile(path);
+    const QByteArray old = ReadFile(path);
+
+    TLabelPrint big;
+    for (int i = 0; i < 2000; ++i)
+        AddRow(big.DataTable(), i,
+               QStringLiteral("row %1 with some text that does not pack away").arg(i * 7919));
+    big.IsModified = true;
+    // Files may not grow past the old file's size: the write fails half-way, as on a full disk.
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved;
+    limit.rlim_cur = rlim_t(old.size() + 100);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    EXPECT_THROW(big.SaveToFile(path), EFileError);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(ReadFile(path), old);
+    EXPECT_TRUE(big.IsModified);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"keep.zlt"}));
+}
+
+TEST(LabelFile, EachDocumentIsBoundToItsTable) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("rows.zlt");
+    TLabelPrint source;
+    AddRow(source.DataTable(), 1, "from file");
+    source.SaveToFile(path);
+
+    auto designerTable = NewLabelDataTable();
+    AddRow(*designerTable, 9, "designer");
+    TLabelPrint serviceDoc;
+    serviceDoc.LoadFromFile(path);
+    EXPECT_EQ(designerTable->Value(0, 1), QVariant("designer"));
+    EXPECT_EQ(serviceDoc.DataTable().Value(0, 1), QVariant("from file"));
+
+    TLabelPrint designerDoc(designerTable);
+    designerDoc.LoadFromFile(path);
+    EXPECT_EQ(&designerDoc.DataTable(), designerTable.get());
+    EXPECT_EQ(designerTable->Value(0, 1), QVariant("from file"));
+}
+
+TEST(LabelFile, MissingTableEmptiesTheDataTable) {
+    TLabelPrint doc;
+    AddRow(doc.DataTable(), 1, "x");
+    doc.LoadFromString(QString::fromUtf8(LabelXml("<Global/>")));
+    EXPECT_TRUE(doc.DataTable().IsEmpty());
+}

@@ -1,0 +1,275 @@
+#include "label/document/label_data_table.h"
+#include "platform/exception.h"
+#include "platform/mem_table.h"
+#include "platform/packed_text.h"
+
+#include <QDataStream>
+#include <QIODevice>
+#include <gtest/gtest.h>
+
+using namespace zentrik;
+
+namespace {
+
+// Writes the table stream the way another program would, field by field with QDataStream.
+class StrangerStream {
+public:
+    StrangerStream() : out_(&bytes_, QIODevice::WriteOnly) {
+        out_.setByteOrder(QDataStream::LittleEndian);
+        out_.setFloatingPointPrecision(QDataStream::DoublePrecision);
+    }
+    StrangerStream& Raw(const char* p, int n) {
+        out_.writeRawData(p, n);
+        return *this;
+    }
+    StrangerStream& Header(double version = 1.91) {
+        Raw("Ver", 3);
+        out_ << version;
+        return *this;
+    }
+    StrangerStream& I32(qint32 v) {
+        out_ << v;
+        return *this;
+    }
+    StrangerStream& I16(qint16 v) {
+        out_ << v;
+        return *this;
+    }
+    StrangerStream& Byte(quint8 v) {
+        out_ << v;
+        return *this;
+    }
+    StrangerStream& Def(const char* name, qint32 size, qint16 type) {
+        const int n = int(qstrlen(name)) + 1;
+        I32(size).I16(type).I16(qint16(n));
+        return Raw(name, n);
+    }
+    // The definitions of the label data table.
+    StrangerStream& LabelDefs() {
+        I32(23).Def("id", 4, 3);
+        for (int i = 1; i <= 20; ++i)
+            Def(QByteArray("field" + QByteArray::number(i)).constData(), 100, 20);
+        return Def("print_cnt", 4, 3).Def("print_time", 30, 20);
+    }
+    StrangerStream& Int(bool has, qint32 v) { return Byte(has ? 1 : 0).I32(v); }
+    StrangerStream& Text(const QString& s) {
+        Byte(1).I32(qint32(s.size()));
+        for (QChar c : s)
+            out_ << quint16(c.unicode());
+        return *this;
+    }
+    StrangerStream& NoText() { return Byte(0); }
+    const QByteArray& Bytes() const { return bytes_; }
+
+private:
+    QByteArray bytes_;
+    QDataStream out_;
+};
+
+// One record of the label table: id, field1, field2..field20 empty, print_cnt, print_time.
+StrangerStream& Record(StrangerStream& s, qint32 id, const QString& field1, bool hasCnt, qint32 cnt,
+                       const QString& time) {
+    s.Int(true, id);
+    if (field1.isNull())
+        s.NoText();
+    else
+        s.Text(field1);
+    for (int i = 2; i <= 20; ++i)
+        s.NoText();
+    s.Int(hasCnt, cnt);
+    return time.isNull() ? s.NoText() : s.Text(time);
+}
+
+void AppendRow(TMemTable& t, int id, const QString& field1, const QVariant& cnt, const QString& time) {
+    t.Append();
+    t.SetFieldValue("id", id);
+    if (!field1.isNull())
+        t.SetFieldValue("field1", field1);
+    t.SetFieldValue("print_cnt", cnt);
+    if (!time.isNull())
+        t.SetFieldValue("print_time", time);
+    t.Post();
+}
+
+} // namespace
+
+TEST(MemTableStream, HeaderOfTheLabelTableIs374Bytes) {
+    auto table = NewLabelDataTable();
+    StrangerStream expected;
+    expected.Header().LabelDefs();
+    EXPECT_EQ(expected.Bytes().size(), 374);
+    EXPECT_EQ(table->SaveToStream(), expected.Bytes());
+}
+
+TEST(MemTableStream, RecordsMatchTheExpectedBytes) {
+    auto table = NewLabelDataTable();
+    AppendRow(*table, 7, QStringLiteral("Ab中"), QVariant(), QStringLiteral("2026-01-02 03:04:05"));
+    AppendRow(*table, 8, QString(), 3, QString());
+    StrangerStream expected;
+    expected.Header().LabelDefs();
+    Record(expected, 7, QStringLiteral("Ab中"), false, 0, QStringLiteral("2026-01-02 03:04:05"));
+    Record(expected, 8, QString(), true, 3, QString());
+    EXPECT_EQ(table->SaveToStream(), expected.Bytes());
+}
+
+TEST(MemTableStream, StrangerStreamLoads) {
+    StrangerStream s;
+    s.Header().LabelDefs();
+    Record(s, 1, QStringLiteral("first"), true, 2, QString());
+    Record(s, 2, QStringLiteral(""), false, 0, QStringLiteral("t"));
+    auto table = NewLabelDataTable();
+    table->LoadFromStream(s.Bytes());
+    ASSERT_EQ(table->RecordCount(), 2);
+    EXPECT_EQ(table->RecNo(), 1);
+    EXPECT_EQ(table->Value(0, 0), QVariant(1));
+    EXPECT_EQ(table->Value(0, 1), QVariant(QStringLiteral("first")));
+    EXPECT_EQ(table->Value(0, 21), QVariant(2));
+    EXPECT_FALSE(table->Value(0, 22).isValid());
+    // An empty text that has a value stays a value, unlike an empty field.
+    EXPECT_TRUE(table->Value(1, 1).isValid());
+    EXPECT_FALSE(table->Value(1, 21).isValid());
+    EXPECT_EQ(table->SaveToStream(), s.Bytes());
+}
+
+TEST(MemTableStream, DefinitionsMatchByNameAndUnknownFieldsAreSkipped) {
+    StrangerStream s;
+    s.Header(0.5).I32(3).Def("FIELD2", 100, 20).Def("extra", 4, 3).Def("id", 4, 3);
+    s.Text(QStringLiteral("two")).Int(true, 99).Int(true, 5);
+    auto table = NewLabelDataTable();
+    table->LoadFromStream(s.Bytes());
+    ASSERT_EQ(table->RecordCount(), 1);
+    EXPECT_EQ(table->Value(0, 0), QVariant(5));
+    EXPECT_EQ(table->Value(0, 2), QVariant(QStringLiteral("two")));
+}
+
+TEST(MemTableStream, OlderLayoutWithoutSignatureLoads) {
+    StrangerStream s;
+    s.I32(1).Def("field1", 100, 20).Text(QStringLiteral("old"));
+    auto table = NewLabelDataTable();
+    table->LoadFromStream(s.Bytes());
+    ASSERT_EQ(table->RecordCount(), 1);
+    EXPECT_EQ(table->Value(0, 1), QVariant(QStringLiteral("old")));
+}
+
+TEST(MemTableStream, BadStreamsFailAndKeepTheRows) {
+    StrangerStream good;
+    good.Header().LabelDefs();
+    Record(good, 1, QStringLiteral("x"), true, 1, QStringLiteral("y"));
+    const QByteArray whole = good.Bytes();
+
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"record cut short", whole.left(whole.size() - 1)},
+        {"definitions cut short", whole.left(200)},
+        {"huge field count", StrangerStream().Header().I32(0x7FFFFFFF).Bytes()},
+        {"negative field count", StrangerStream().Header().I32(-1).Bytes()},
+        {"text longer than the stream",
+         StrangerStream().Header().I32(1).Def("field1", 100, 20).Byte(1).I32(1000).Bytes()},
+        {"negative text length",
+         StrangerStream().Header().I32(1).Def("field1", 100, 20).Byte(1).I32(-5).Bytes()},
+        {"name of 256 bytes", StrangerStream()
+                                  .Header()
+                                  .I32(1)
+                                  .I32(100)
+                                  .I16(20)
+                                  .I16(257)
+                                  .Raw(QByteArray(257, 'a').constData(), 257)
+                                  .Bytes()},
+        {"unknown field type", StrangerStream().Header().I32(1).Def("field1", 8, 6).Bytes()},
+        {"records without fields", StrangerStream().Header().I32(0).Byte(1).Bytes()},
+    };
+    for (const auto& c : cases) {
+        auto table = NewLabelDataTable();
+        AppendRow(*table, 42, QStringLiteral("kept"), 1, QString());
+        try {
+            table->LoadFromStream(c.bytes);
+            ADD_FAILURE() << c.what << " loaded";
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Invalid stream format")) << c.what;
+        }
+        ASSERT_EQ(table->RecordCount(), 1) << c.what;
+        EXPECT_EQ(table->Value(0, 0), QVariant(42)) << c.what;
+    }
+}
+
+TEST(MemTable, AppendPostCancelDeleteAndHooks) {
+    auto table = NewLabelDataTable();
+    QStringList events;
+    table->AfterInsert = [&](TMemTable& t) {
+        events << "insert";
+        t.SetFieldValue("print_cnt", 0);
+    };
+    table->BeforePost = [&](TMemTable& t) {
+        events << "post";
+        if (t.FieldValue("field1").toString() == "bad")
+            throw Exception("refused");
+    };
+    AppendRow(*table, 1, "a", 0, QString());
+    table->Append();
+    table->SetFieldValue("field1", "bad");
+    EXPECT_THROW(table->Post(), Exception);
+    EXPECT_EQ(table->State(), TMemTable::TState::dsInsert);
+    table->Cancel();
+    AppendRow(*table, 2, "b", 5, QString());
+    EXPECT_EQ(table->RecordCount(), 2);
+    EXPECT_EQ(table->RecNo(), 2);
+    EXPECT_EQ(events, QStringList({"insert", "post", "insert", "post", "insert", "post"}));
+
+    table->Edit();
+    table->SetFieldValue("field1", "B2");
+    table->Post();
+    EXPECT_EQ(table->FieldValue("FIELD1"), QVariant("B2"));
+
+    table->First();
+    table->Delete();
+    EXPECT_EQ(table->RecordCount(), 1);
+    EXPECT_EQ(table->FieldValue("id"), QVariant(2));
+    table->Delete();
+    EXPECT_TRUE(table->IsEmpty());
+    EXPECT_EQ(table->RecNo(), 0);
+}
+
+TEST(MemTable, LocateIgnoringCaseAndScrollHook) {
+    auto table = NewLabelDataTable();
+    for (int i = 1; i <= 3; ++i)
+        AppendRow(*table, i, QStringLiteral("Code%1").arg(i), 0, QString());
+    int scrolls = 0;
+    table->AfterScroll = [&](TMemTable&) { ++scrolls; };
+    EXPECT_TRUE(table->Locate("field1", "CODE2", true));
+    EXPECT_EQ(table->RecNo(), 2);
+    EXPECT_FALSE(table->Locate("field1", "CODE3", false));
+    EXPECT_EQ(table->RecNo(), 2);
+    table->SetRecNo(9);
+    EXPECT_EQ(table->RecNo(), 2);
+    EXPECT_EQ(scrolls, 1);
+}
+
+TEST(PackedText, ZlibStreamInBase64LinesOf76) {
+    QByteArray data;
+    for (int i = 0; i < 5000; ++i)
+        data.append(char(i * 7919 % 251));
+    const QString text = StreamToPackedText(data);
+    const QStringList lines = text.split(QStringLiteral("\r\n"));
+    ASSERT_GT(lines.size(), 2);
+    for (int i = 0; i + 1 < lines.size(); ++i)
+        EXPECT_EQ(lines[i].size(), 76);
+    EXPECT_LE(lines.last().size(), 76);
+    const QByteArray packed = QByteArray::fromBase64(text.toLatin1());
+    EXPECT_EQ(packed.left(2), QByteArray("\x78\x9C"));
+    EXPECT_EQ(PackedTextToStream(text), data);
+    EXPECT_EQ(PackedTextToStream(QString(text).replace("\r\n", "\n")), data);
+}
+
+TEST(PackedText, CorruptTextFails) {
+    const QString good = StreamToPackedText(QByteArray(300, 'z'));
+    const QString cases[] = {
+        QStringLiteral("not base64 at all!"),
+        good.left(good.size() - 8),
+        QString::fromLatin1(QByteArray("plain bytes, no zlib").toBase64()),
+        good + QStringLiteral("中"),
+    };
+    for (const QString& text : cases)
+        EXPECT_THROW(PackedTextToStream(text), EConvertError) << text.toStdString();
+}
