@@ -1,7 +1,6 @@
 #include "platform/canvas.h"
 
 #include <QPaintEngine>
-#include <QPainterPath>
 #include <algorithm>
 #include <cmath>
 
@@ -133,8 +132,11 @@ void TCanvas::InvertRect(int left, int top, int right, int bottom) {
     if (r.isEmpty() || painter_->paintEngine()->type() != QPaintEngine::Raster)
         return;
     painter_->save();
-    painter_->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-    painter_->fillRect(r, QColor(255, 255, 255, 0));
+    painter_->setCompositionMode(QPainter::RasterOp_NotDestination);
+    painter_->fillRect(r, Qt::black);
+    // NOT turns the alpha byte too; OR-ing opaque black restores it and keeps the colour.
+    painter_->setCompositionMode(QPainter::RasterOp_SourceOrDestination);
+    painter_->fillRect(r, QColor(0, 0, 0, 255));
     painter_->restore();
 }
 
@@ -170,11 +172,9 @@ public:
         const double h = w_ / 2;
         const double cap = dashCap == DashCapFlat ? 0 : std::min(h, (b - a) / 2);
         if (dashCap == DashCapRound) {
-            QPainterPath path;
-            path.addPolygon(QPolygonF({At(a + cap, h), At(b - cap, h), At(b - cap, -h), At(a + cap, -h)}));
-            path.addEllipse(At(a + cap, 0), cap, h);
-            path.addEllipse(At(b - cap, 0), cap, h);
-            p_.drawPath(path.simplified());
+            Fill({At(a + cap, h), At(b - cap, h), At(b - cap, -h), At(a + cap, -h)});
+            Round(At(a + cap, 0), cap, h);
+            Round(At(b - cap, 0), cap, h);
         } else if (dashCap == DashCapTriangle) {
             Fill({At(a, 0), At(a + cap, h), At(b - cap, h), At(b, 0), At(b - cap, -h), At(a + cap, -h)});
         } else {
@@ -191,7 +191,7 @@ public:
             Fill({P(0, h), P(h, h), P(h, -h), P(0, -h)});
             break;
         case LineCapRound:
-            p_.drawEllipse(P(0, 0), h, h);
+            Round(P(0, 0), h, h);
             break;
         case LineCapTriangle:
             Fill({P(0, h), P(h, 0), P(0, -h)});
@@ -200,7 +200,7 @@ public:
             Fill({P(-w_, w_), P(w_, w_), P(w_, -w_), P(-w_, -w_)});
             break;
         case LineCapRoundAnchor:
-            p_.drawEllipse(P(0, 0), w_, w_);
+            Round(P(0, 0), w_, w_);
             break;
         case LineCapDiamondAnchor:
             Fill({P(-w_, 0), P(0, w_), P(w_, 0), P(0, -w_)});
@@ -215,6 +215,14 @@ public:
 
 private:
     void Fill(const QPolygonF& polygon) { p_.drawPolygon(polygon); }
+    // An ellipse with radius `along` in the line's direction and `across` across it.
+    void Round(QPointF centre, double along, double across) {
+        p_.save();
+        p_.translate(centre);
+        p_.rotate(std::atan2(u_.y(), u_.x()) * 180 / M_PI);
+        p_.drawEllipse(QPointF(0, 0), along, across);
+        p_.restore();
+    }
 
     QPainter& p_;
     QPointF start_, u_, n_;

@@ -3,8 +3,15 @@
 #include "platform/round.h"
 
 #include <QRegularExpression>
+#include <cmath>
 
 namespace zentrik {
+
+namespace {
+
+constexpr double kMaxTextMm = 1e12;
+
+} // namespace
 
 Length Length::FromMm(double mm) {
     return Length(Round(mm * 10000.0));
@@ -37,6 +44,9 @@ Length TextToLength(const QString& text, Length fallback, bool* ok) {
         normal += '.' + m.captured(3);
     bool parsed = false;
     const double mm = normal.toDouble(&parsed);
+    // Beyond a million kilometres a text is no length; refusing it keeps sums of edges far from
+    // the limits of the unit count.
+    parsed = parsed && std::abs(mm) <= kMaxTextMm;
     if (ok)
         *ok = parsed;
     return parsed ? Length::FromMm(mm) : fallback;

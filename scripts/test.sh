@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every test headless; prints the ctest summary.
+# Installs what is missing, builds and runs every test headless; prints the ctest summary; then
+# fuzzes the label file loader for a minute (scripts/fuzz.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
 bash scripts/deps.sh "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 bash scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
-cd build
-ctest --output-on-failure --parallel "$(nproc)" "$@"
+(cd build && ctest --output-on-failure --parallel "$(nproc)" "$@")
+bash scripts/fuzz.sh
