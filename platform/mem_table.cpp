@@ -117,8 +117,12 @@ void WriteValue(StreamWriter& out, TFieldType type, const QVariant& value) {
         return;
     const QString text = value.toString();
     out.Number<int32_t>(int32_t(text.size()));
-    for (QChar c : text)
-        out.Number<char16_t>(c.unicode());
+    if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
+        out.Bytes(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    } else {
+        for (QChar c : text)
+            out.Number<char16_t>(c.unicode());
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <QDataStream>
 #include <QIODevice>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 using namespace zentrik;
@@ -272,4 +273,17 @@ TEST(PackedText, CorruptTextFails) {
     };
     for (const QString& text : cases)
         EXPECT_THROW(PackedTextToStream(text), EConvertError) << text.toStdString();
+}
+
+TEST(PackedText, LargeDataIsOneZlibStreamForAnyReader) {
+    QByteArray data;
+    for (int i = 0; data.size() < 3 * 1024 * 1024 + 123; ++i)
+        data.append(QByteArray::number(i * 2654435761u % 1000003)).append(i % 7 ? ',' : '\n');
+    const QByteArray packed = QByteArray::fromBase64(StreamToPackedText(data).toLatin1());
+    EXPECT_EQ(packed.left(2), QByteArray("\x78\x9C"));
+    // qUncompress reads a zlib stream behind a big-endian length: zlib's own one-shot decoder.
+    QByteArray prefixed(4, '\0');
+    qToBigEndian(quint32(data.size()), prefixed.data());
+    EXPECT_EQ(qUncompress(prefixed + packed), data);
+    EXPECT_EQ(PackedTextToStream(StreamToPackedText(data)), data);
 }

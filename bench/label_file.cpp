@@ -1,0 +1,108 @@
+// Saving and loading a label whose data table holds 100,000 rows. Targets: each under 1 second,
+// and the memory a load or save takes at its peak under 10 times the size of the table stream.
+#include "label/document/label_print.h"
+#include "label/elements/label_line.h"
+#include "label/elements/label_rect.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <fstream>
+#include <string>
+
+using namespace zentrik;
+
+namespace {
+
+constexpr int kRows = 100000;
+
+void FillTable(TMemTable& table) {
+    for (int i = 0; i < kRows; ++i) {
+        table.Append();
+        table.SetFieldValue("id", i + 1);
+        for (int f = 1; f <= 8; ++f)
+            table.SetFieldValue(QStringLiteral("field%1").arg(f),
+                                QStringLiteral("R%1-F%2-%3").arg(i).arg(f).arg(i * 7919 % 100003));
+        table.SetFieldValue("print_cnt", i % 3);
+        table.SetFieldValue("print_time", QStringLiteral("2026-12-12 10:%1:%2")
+                                              .arg(i / 60 % 60, 2, 10, QChar('0'))
+                                              .arg(i % 60, 2, 10, QChar('0')));
+        table.Post();
+    }
+}
+
+// Peak resident memory in bytes since the last reset.
+int64_t PeakRss() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stoll(line.substr(6)) * 1024;
+    return 0;
+}
+
+int64_t CurrentRss() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stoll(line.substr(6)) * 1024;
+    return 0;
+}
+
+void ResetPeakRss() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+struct LabelWithTable {
+    QTemporaryDir dir;
+    QString path = dir.filePath("big.zlt");
+    TLabelPrint doc;
+    int64_t tableBytes = 0;
+
+    LabelWithTable() {
+        doc.Items.push_back(std::make_unique<TLabelLine>(&doc));
+        doc.Items.push_back(std::make_unique<TLabelRect>(&doc));
+        FillTable(doc.DataTable());
+        tableBytes = doc.DataTable().SaveToStream().size();
+        doc.SaveToFile(path);
+    }
+};
+
+LabelWithTable& Fixture() {
+    static LabelWithTable fixture;
+    return fixture;
+}
+
+void ReportMemory(benchmark::State& state, int64_t before) {
+    const int64_t tableBytes = Fixture().tableBytes;
+    state.counters["table_MB"] = double(tableBytes) / 1e6;
+    state.counters["peak_over_table"] = double(PeakRss() - before) / double(tableBytes);
+}
+
+void BM_SaveLabel(benchmark::State& state) {
+    LabelWithTable& f = Fixture();
+    ResetPeakRss();
+    const int64_t before = CurrentRss();
+    for (auto _ : state)
+        f.doc.SaveToFile(f.path);
+    ReportMemory(state, before);
+}
+
+void BM_LoadLabel(benchmark::State& state) {
+    LabelWithTable& f = Fixture();
+    ResetPeakRss();
+    const int64_t before = CurrentRss();
+    for (auto _ : state) {
+        TLabelPrint doc;
+        doc.LoadFromFile(f.path);
+        benchmark::DoNotOptimize(doc.DataTable().RecordCount());
+    }
+    ReportMemory(state, before);
+}
+
+} // namespace
+
+BENCHMARK(BM_SaveLabel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadLabel)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
