@@ -1,21 +1,13 @@
 #include "designer/start_up.h"
 
+#include "designer/fm_main_design.h"
+#include "label/document/label_data_table.h"
 #include "label/foundation/glang.h"
 #include "label/foundation/gset.h"
 #include "label/foundation/log.h"
 #include "platform/program_folder.h"
 
 namespace zentrik {
-
-namespace {
-
-void ClearGlobals() {
-    gLang = nullptr;
-    gSet = nullptr;
-    gLog = nullptr;
-}
-
-} // namespace
 
 TStartUp::TStartUp() {
     try {
@@ -28,13 +20,32 @@ TStartUp::TStartUp() {
         gLang->SelectLanguage(gSet->Values().Language);
     } catch (...) {
         // The members are about to be freed; nobody may reach them through the globals.
-        ClearGlobals();
+        gLang = nullptr;
+        gSet = nullptr;
+        gLog = nullptr;
         throw;
     }
 }
 
 TStartUp::~TStartUp() {
-    ClearGlobals();
+    delete mainWindow_.data();
+    dataTable_.reset();
+    gSet = nullptr;
+    settings_.reset();
+    gLang = nullptr;
+    language_.reset();
+    gLog = nullptr;
+    log_.reset();
+}
+
+void TStartUp::CreateWindows(const QStringList& arguments) {
+    dataTable_ = NewLabelDataTable();
+    mainWindow_ = new TFmMainDesign(arguments, dataTable_);
+    mainWindow_->show();
+}
+
+TFmMainDesign* TStartUp::MainWindow() const {
+    return mainWindow_.data();
 }
 
 } // namespace zentrik
