@@ -320,6 +320,7 @@ TFmMainDesign::TFmMainDesign(const QStringList& arguments, std::shared_ptr<TMemT
     UpdateMsg();
     if (pendingReport_)
         std::exchange(pendingReport_, {})();
+    UpdateState();
     connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
             &TFmMainDesign::UpdateState);
 }
@@ -857,6 +858,13 @@ void TFmMainDesign::changeEvent(QEvent* event) {
 void TFmMainDesign::ApplicationMinimize() {
     if (trayIcon && IsPrintServiceActive && IsPrintServiceActive())
         hide();
+}
+
+// The canvas keeps covering the scroll box when the window changes size.
+void TFmMainDesign::resizeEvent(QResizeEvent* event) {
+    TVexoForm<QMainWindow>::resizeEvent(event);
+    if (aDesigner)
+        SetZoom(aDesigner->Zoom());
 }
 
 void TFmMainDesign::closeEvent(QCloseEvent* event) {

@@ -24,6 +24,7 @@
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <optional>
 #include <thread>
 
@@ -585,4 +586,19 @@ TEST_F(MainWindowTest, LayoutHasTheDockRulerPlacesCheckStripAndStatusPanels) {
     for (QAction* action : main.menuBar()->actions())
         menus.append(action->text());
     EXPECT_EQ(menus, QStringList({"文件", "编辑", "语言", "应用", "帮助", "测试"}));
+}
+
+// Not a pixel comparison: a picture of the main window with a sample label, for a person to look at.
+TEST_F(MainWindowTest, MainWindowScreenshotShowsASampleLabel) {
+    const QString path = folder.FilePath("sample.zlt");
+    WriteSampleLabel(path);
+    TFmMainDesign& main = Start({path});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    const QImage shot = main.grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    const QString dir = QStringLiteral(ZENTRIK_ARTIFACT_DIR);
+    QDir().mkpath(dir);
+    const QString file = dir + "/main_window-" + QGuiApplication::platformName() + ".png";
+    ASSERT_TRUE(shot.save(file));
+    std::cout << "Screenshot: " << file.toStdString() << std::endl;
 }
