@@ -1,11 +1,13 @@
 #include "designer/start_up.h"
 
 #include "designer/fm_main_design.h"
-#include "label/document/label_data_table.h"
+#include "label/foundation/dm_bar.h"
+#include "label/foundation/dm_master.h"
 #include "label/foundation/glang.h"
 #include "label/foundation/gset.h"
 #include "label/foundation/log.h"
 #include "platform/program_folder.h"
+#include "platform/user_message.h"
 
 namespace zentrik {
 
@@ -29,7 +31,10 @@ TStartUp::TStartUp() {
 
 TStartUp::~TStartUp() {
     delete mainWindow_.data();
-    dataTable_.reset();
+    dmMaster = nullptr;
+    printRecords_.reset();
+    dmBar = nullptr;
+    dataModule_.reset();
     gSet = nullptr;
     settings_.reset();
     gLang = nullptr;
@@ -39,9 +44,22 @@ TStartUp::~TStartUp() {
 }
 
 void TStartUp::CreateWindows(const QStringList& arguments) {
-    dataTable_ = NewLabelDataTable();
-    mainWindow_ = new TFmMainDesign(arguments, dataTable_);
+    dataModule_ = std::make_unique<TdmBar>();
+    dmBar = dataModule_.get();
+    dmBar->DataModuleCreate();
+    // Every move of the shared table's current row refreshes the label at once.
+    dmBar->RefreshLabel = [] { SendMainFormMessage(UM_REFRESHLABEL); };
+    mainWindow_ = new TFmMainDesign(arguments, dmBar->qrData);
+    mainWindow_->SetMsgTarget(TMsgTarget::DmBar, [] {
+        if (dmBar)
+            dmBar->UpdateMsg();
+    });
+    // The main window has read the language by now; the data module's texts follow it.
+    dmBar->UpdateMsg();
     mainWindow_->show();
+    printRecords_ = std::make_unique<TdmMaster>();
+    dmMaster = printRecords_.get();
+    dmMaster->DataModuleCreate();
 }
 
 TFmMainDesign* TStartUp::MainWindow() const {

@@ -9,7 +9,8 @@ namespace zentrik {
 class TLog;
 class TGSET;
 class TGLang;
-class TMemTable;
+class TdmBar;
+class TdmMaster;
 class TFmMainDesign;
 
 // The program-wide objects of start-up, in order: the log, the settings from "Setting.ini", the
@@ -23,9 +24,10 @@ public:
     TStartUp(const TStartUp&) = delete;
     TStartUp& operator=(const TStartUp&) = delete;
 
-    // The shared data table, then the main window, shown, with the label named by the
-    // command-line arguments (those after the program name). The print-service window, created
-    // hidden after the main window, comes from the print-service module.
+    // In this order: the shared data module (with "vexo.db3"), the main window, shown, with the
+    // label named by the command-line arguments (those after the program name), the print-record
+    // database ("data.db3"). The print-service window, created hidden last, comes from the
+    // print-service module.
     void CreateWindows(const QStringList& arguments);
 
     // The main window until it has closed.
@@ -35,7 +37,8 @@ private:
     std::unique_ptr<TLog> log_;
     std::unique_ptr<TGSET> settings_;
     std::unique_ptr<TGLang> language_;
-    std::shared_ptr<TMemTable> dataTable_;
+    std::unique_ptr<TdmBar> dataModule_;
+    std::unique_ptr<TdmMaster> printRecords_;
     QPointer<TFmMainDesign> mainWindow_;
 };
 

@@ -7,5 +7,8 @@ source scripts/packages.sh
 bash scripts/deps.sh "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 bash scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
+source scripts/db_servers.sh
+trap db_servers_stop EXIT
+db_servers_start
 (cd build && ctest --output-on-failure --parallel "$(nproc)" "$@")
 bash scripts/fuzz.sh

@@ -7,6 +7,8 @@
 #include "label/elements/label_convert.h"
 #include "label/elements/label_line.h"
 #include "label/elements/label_rect.h"
+#include "label/foundation/dm_bar.h"
+#include "label/foundation/dm_master.h"
 #include "label/foundation/glang.h"
 #include "label/foundation/gset.h"
 #include "label/foundation/log.h"
@@ -122,11 +124,15 @@ TEST_F(MainWindowTest, FirstStartInAnEmptyFolderWritesSettingsAndLogAndASecondSt
         EXPECT_TRUE(main.isVisible());
         EXPECT_TRUE(QFile::exists(folder.FilePath("Setting.ini")));
         EXPECT_TRUE(QDir(folder.FilePath("Log")).exists());
+        EXPECT_TRUE(QFile::exists(folder.FilePath("vexo.db3")));
+        EXPECT_TRUE(QFile::exists(folder.FilePath("data.db3")));
+        EXPECT_TRUE(dmBar && dmMaster);
+        EXPECT_EQ(main.aLabelPrint->SharedDataTable(), dmBar->qrData);
         EXPECT_EQ(gSet->Values().FirstRun, 0);
     }
     startUp.reset();
     EXPECT_EQ(FmMainDesign, nullptr);
-    EXPECT_FALSE(gSet || gLang || gLog);
+    EXPECT_FALSE(gSet || gLang || gLog || dmBar || dmMaster);
     WriteSettings("ENGLISH");
     CopyLanguageFiles({"english.txt"});
     TFmMainDesign& main = Start();
@@ -499,6 +505,41 @@ TEST_F(MainWindowTest, UserMessagesAreSentOrPostedAndQueuedFromOtherThreads) {
     EXPECT_DOUBLE_EQ(main.aDesigner->Zoom(), 0.5) << "another thread's message is queued";
     QCoreApplication::sendPostedEvents(&main);
     EXPECT_DOUBLE_EQ(main.aDesigner->Zoom(), 1.0);
+}
+
+// Counts the user messages a window receives.
+class MessageCounter : public QObject {
+public:
+    explicit MessageCounter(TUserMessage msg) : msg_(msg) {}
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == UserMessageType(msg_))
+            ++count;
+        return false;
+    }
+
+private:
+    TUserMessage msg_;
+};
+
+TEST_F(MainWindowTest, MovingTheSharedDataTableRowRefreshesTheLabelAtOnce) {
+    TFmMainDesign& main = Start();
+    MessageCounter refreshes(UM_REFRESHLABEL);
+    main.installEventFilter(&refreshes);
+    TMemTable& table = *dmBar->qrData;
+    for (const char* value : {"first", "second"}) {
+        table.Append();
+        table.SetFieldValue("field1", QString(value));
+        table.Post();
+    }
+    refreshes.count = 0;
+    table.SetRecNo(1);
+    EXPECT_EQ(refreshes.count, 1);
+    table.SetRecNo(2);
+    EXPECT_EQ(refreshes.count, 2);
+    main.removeEventFilter(&refreshes);
 }
 
 TEST_F(MainWindowTest, SaveLabelMessageSavesAndReportsCompletion) {
