@@ -15,7 +15,6 @@
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QFileInfo>
@@ -551,8 +550,14 @@ QLabel* TFmMainDesign::StatusText(int panel) const {
     return statusPanels.at(size_t(panel));
 }
 
-void TFmMainDesign::ChangeLang() {
-    const QString language = gSet ? gSet->Values().Language : QString();
+QString TFmMainDesign::LanguageSetting() const {
+    return gSet ? gSet->Values().Language : QString();
+}
+
+// The check mark goes to the command named by the setting; the image to the language whose file
+// is read, which is Chinese for any other value.
+void TFmMainDesign::ShowLanguageMarks() {
+    const QString language = LanguageSetting();
     const uint32_t langID = TGLang::LangIdFor(language);
     for (const auto& [name, value] : kLanguageActions) {
         QAction* action = Action(QString::fromLatin1(name));
@@ -561,8 +566,12 @@ void TFmMainDesign::ChangeLang() {
         const bool isRow = TGLang::LangIdFor(choice) == langID;
         action->setIcon(isRow ? style()->standardIcon(QStyle::SP_DialogApplyButton) : QIcon());
     }
+}
+
+void TFmMainDesign::ChangeLang() {
+    ShowLanguageMarks();
     if (gLang)
-        gLang->SelectLanguage(language);
+        gLang->SelectLanguage(LanguageSetting());
 }
 
 void TFmMainDesign::UpdateMsg() {
@@ -786,8 +795,9 @@ void TFmMainDesign::ActionSaveAsExecute() {
 }
 
 void TFmMainDesign::SwitchLanguage(const QString& language) {
-    if (!gSet || gSet->Values().Language == language) {
-        ChangeLang();
+    if (!gSet || LanguageSetting() == language) {
+        // A click toggles the command's check mark; the current language keeps its mark.
+        ShowLanguageMarks();
         return;
     }
     gSet->Change([&language](TSettingValues& values) { values.Language = language; });

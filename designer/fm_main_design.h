@@ -129,6 +129,8 @@ private:
     void OpenCommandLine(const QStringList& arguments);
     void ReportAfterLanguage(std::function<void()> report);
     void ReadMessages();
+    QString LanguageSetting() const;
+    void ShowLanguageMarks();
     void ReplaceDocument(std::unique_ptr<TLabelPrint> doc);
     void ShowFileName(const QString& fileName);
     void SaveTo(const QString& fileName);
