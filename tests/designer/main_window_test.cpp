@@ -41,6 +41,14 @@ QString ReadFile(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
+// Every log file of the folder: a test running across the hour finds its line in either file.
+QString ReadLog(const QString& folder) {
+    QString text;
+    for (const QString& name : QDir(folder).entryList({"*.txt"}, QDir::Files))
+        text += ReadFile(folder + "/" + name);
+    return text;
+}
+
 // A 100 x 50 mm label at 203 DPI with a frame, a diagonal line and an inverted block.
 void WriteSampleLabel(const QString& path) {
     TLabelPrint doc;
@@ -182,7 +190,7 @@ TEST_F(MainWindowTest, AMissingCommandLineFileGivesANewLabelAndTheMessageInTheCu
         EXPECT_TRUE(main.aLabelPrint->Items.empty());
         EXPECT_TRUE(main.Action("ActionChinese")->isChecked() == (language == "CHINESE"));
         ASSERT_EQ(messages.Texts(), QStringList{expected.arg(path)});
-        EXPECT_TRUE(ReadFile(gLog->GetFileName()).contains("\tException\t" + expected.arg(path)));
+        EXPECT_TRUE(ReadLog(folder.FilePath("Log")).contains("\tException\t" + expected.arg(path)));
         startUp.reset();
     }
 }
