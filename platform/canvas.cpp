@@ -1,5 +1,6 @@
 #include "platform/canvas.h"
 
+#include <QFontMetrics>
 #include <QPaintEngine>
 #include <algorithm>
 #include <cmath>
@@ -88,7 +89,7 @@ void TCanvas::ApplyBrush() {
 }
 
 void TCanvas::Rectangle(int left, int top, int right, int bottom) {
-    QRect r = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)).normalized();
+    QRect r = NormalizedBox(left, top, right, bottom);
     if (r.isEmpty())
         return;
     if (!brushClear_)
@@ -278,6 +279,49 @@ void TCanvas::StretchDraw(const QRect& target, const QImage& image) {
     painter_->setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter_->drawImage(target, image);
     painter_->restore();
+}
+
+static QFont ToQFont(const TFont& font) {
+    QFont f(font.Name);
+    // Only character heights (negative) occur; a cell height is taken as the same pixel size.
+    f.setPixelSize(qMax(1, font.Height < 0 ? -font.Height : font.Height));
+    return f;
+}
+
+void TCanvas::SetFont(const TFont& font) {
+    font_ = font;
+}
+
+int TCanvas::PixelsPerInchY() const {
+    return device_->logicalDpiY();
+}
+
+int TCanvas::TextWidth(const QString& text) const {
+    return QFontMetrics(ToQFont(font_), device_).horizontalAdvance(text);
+}
+
+void TCanvas::TextOutClipped(const QRect& clip, int x, int y, const QString& text, int escapement) {
+    const QFont f = ToQFont(font_);
+    painter_->save();
+    painter_->setClipRect(clip);
+    painter_->setFont(f);
+    painter_->setPen(ToQColor(fontColor_));
+    painter_->translate(x, y);
+    painter_->rotate(-escapement / 10.0);
+    painter_->drawText(0, QFontMetrics(f, device_).ascent(), text);
+    painter_->restore();
+}
+
+void TCanvas::TextRectWrapped(const QRect& box, const QString& text) {
+    painter_->save();
+    painter_->setFont(ToQFont(font_));
+    painter_->setPen(ToQColor(fontColor_));
+    painter_->drawText(box, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text);
+    painter_->restore();
+}
+
+QRect NormalizedBox(int left, int top, int right, int bottom) {
+    return QRect(qMin(left, right), qMin(top, bottom), qAbs(right - left), qAbs(bottom - top));
 }
 
 QImage MakeBitmap(int width, int height, TColor fill) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/font.h"
 #include "platform/tcolor.h"
 
 #include <QImage>
@@ -7,6 +8,7 @@
 #include <QPoint>
 #include <QPointF>
 #include <QRect>
+#include <QString>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -89,6 +91,20 @@ public:
     // Copies the image into the rectangle with nearest-neighbour scaling.
     void StretchDraw(const QRect& target, const QImage& image);
 
+    // The font of the text operations; its Height is taken in pixels of this canvas.
+    const TFont& Font() const { return font_; }
+    void SetFont(const TFont& font);
+    TColor FontColor() const { return fontColor_; }
+    void SetFontColor(TColor c) { fontColor_ = c; }
+    int PixelsPerInchY() const;
+    int TextWidth(const QString& text) const;
+    // GDI ExtTextOut with a clip rectangle, a transparent background and the font turned by the
+    // escapement (tenths of a degree, counter-clockwise) about the origin, which is the top-left
+    // corner of the unturned text.
+    void TextOutClipped(const QRect& clip, int x, int y, const QString& text, int escapement = 0);
+    // GDI DrawText with word breaks: the text in the font and font colour, wrapped into the box.
+    void TextRectWrapped(const QRect& box, const QString& text);
+
     // Serialises drawing when one canvas is shared between threads (the printer canvas).
     void Lock() { mutex_.lock(); }
     void Unlock() { mutex_.unlock(); }
@@ -106,8 +122,13 @@ private:
     TColor brushColor_ = clWhite;
     bool brushClear_ = false;
     QPoint penPos_;
+    TFont font_;
+    TColor fontColor_ = clBlack;
     std::mutex mutex_;
 };
+
+// The half-open GDI box (right and bottom excluded) of two corners given in any order.
+QRect NormalizedBox(int left, int top, int right, int bottom);
 
 // A white 32-bit scratch bitmap of the given size.
 QImage MakeBitmap(int width, int height, TColor fill = clWhite);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every test headless; prints the ctest summary; then
-# fuzzes the label file loader for a minute (scripts/fuzz.sh).
+# Installs what is missing, builds, fuzzes the label file loader for a minute (scripts/fuzz.sh) and
+# runs every test headless; the ctest summary closes the output.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
@@ -10,5 +10,6 @@ export QT_QPA_PLATFORM=offscreen
 source scripts/db_servers.sh
 trap db_servers_stop EXIT
 db_servers_start
-(cd build && ctest --output-on-failure --parallel "$(nproc)" "$@")
 bash scripts/fuzz.sh
+cd build
+ctest --output-on-failure --parallel "$(nproc)" "$@"

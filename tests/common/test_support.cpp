@@ -51,7 +51,7 @@ QString SharedDataPath(const QString& name) {
     return QDir(QStringLiteral(ZENTRIK_SHARED_DATA_DIR)).filePath(name);
 }
 
-static QStringList RunDecoder(const QString& program, const QStringList& args, const QImage& image) {
+static QByteArray RunDecoderOutput(const QString& program, const QStringList& args, const QImage& image) {
     QTemporaryDir dir;
     const QString file = dir.filePath("symbol.png");
     if (!image.save(file))
@@ -60,7 +60,11 @@ static QStringList RunDecoder(const QString& program, const QStringList& args, c
     process.start(program, args + QStringList{file});
     if (!process.waitForFinished(60000))
         return {};
-    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    return process.readAllStandardOutput();
+}
+
+static QStringList RunDecoder(const QString& program, const QStringList& args, const QImage& image) {
+    const QString out = QString::fromUtf8(RunDecoderOutput(program, args, image));
     return out.split('\n', Qt::SkipEmptyParts);
 }
 
@@ -70,6 +74,10 @@ QStringList ZbarDecode(const QImage& image, const QStringList& extraArgs) {
         if (line.endsWith('\r'))
             line.chop(1);
     return lines;
+}
+
+QByteArray ZbarDecodeBinary(const QImage& image, const QStringList& extraArgs) {
+    return RunDecoderOutput("zbarimg", QStringList{"--quiet", "--raw", "-Sbinary"} + extraArgs, image);
 }
 
 QStringList DmtxDecode(const QImage& image) {

@@ -61,6 +61,12 @@ QString SharedDataPath(const QString& name);
 // symbology prefix). extraArgs are passed before the file name, e.g. "-Sean2.enable".
 QStringList ZbarDecode(const QImage& image, const QStringList& extraArgs = {});
 
+// Decodes one symbol with zbarimg and returns its data bytes exactly as the symbol holds them
+// (zbar's binary output: no guess of the character set, no trailing newline); empty when nothing
+// was read. Byte-mode texts in ISO-8859-1 and Kanji texts (Shift_JIS bytes) can only be checked
+// this way, since the text output converts whatever zbar guesses the bytes to be into UTF-8.
+QByteArray ZbarDecodeBinary(const QImage& image, const QStringList& extraArgs = {});
+
 // Decodes a DataMatrix symbol in an image with dmtxread; empty when nothing was read.
 QStringList DmtxDecode(const QImage& image);
 
