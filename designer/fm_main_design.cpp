@@ -335,8 +335,6 @@ void TFmMainDesign::CreateActions() {
     for (const TActionInfo& info : kActions) {
         auto* action = new QAction(QString::fromUtf8(info.caption), this);
         action->setObjectName(QString::fromLatin1(info.name));
-        // The toolbars keep the short caption; the language texts give the menus the long one.
-        action->setIconText(action->text());
     }
     for (const auto& [name, language] : kLanguageActions) {
         QAction* action = Action(QString::fromLatin1(name));

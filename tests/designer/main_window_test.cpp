@@ -214,7 +214,6 @@ TEST_F(MainWindowTest, SwitchingLanguageRefreshesEveryWindowInOrderAndWritesTheS
     TFmMainDesign& main = Start();
     EXPECT_EQ(main.windowTitle(), kBuiltInCaption);
     EXPECT_EQ(main.Action("ActionAlignLeft")->text(), "左对齐");
-    EXPECT_EQ(main.Action("ActionAlignLeft")->iconText(), "左");
     QStringList refreshed;
     for (int t = 0; t < int(TMsgTarget::Count); ++t)
         main.SetMsgTarget(TMsgTarget(t), [&refreshed, t] { refreshed.append(QString::number(t)); });
@@ -223,6 +222,7 @@ TEST_F(MainWindowTest, SwitchingLanguageRefreshesEveryWindowInOrderAndWritesTheS
     EXPECT_EQ(main.windowTitle(), "Zentrik Barcode Label Software V2.0");
     EXPECT_EQ(main.Action("ActionNew")->text(), "New");
     EXPECT_EQ(main.Action("ActionAddBar")->text(), "  Barcode");
+    EXPECT_EQ(main.Action("ActionAddBar")->iconText(), "Barcode") << "the toolbar follows the language";
     EXPECT_EQ(main.Action("ActionExp")->text(), "  Expressions");
     EXPECT_EQ(main.Action("ActionReDo")->text(), "Redo");
     EXPECT_EQ(main.Menu("BarButtonFile")->title(), "File");
