@@ -12,6 +12,7 @@ TCanvas::TCanvas(QPaintDevice* device) : device_(device), painter_(std::make_uni
     painter_->setRenderHint(QPainter::SmoothPixmapTransform, false);
     ApplyPen();
     ApplyBrush();
+    SetFont(font_);
 }
 
 TCanvas::TCanvas(QImage& image) : TCanvas(static_cast<QPaintDevice*>(&image)) {}
@@ -281,40 +282,56 @@ void TCanvas::StretchDraw(const QRect& target, const QImage& image) {
     painter_->restore();
 }
 
-static QFont ToQFont(const TFont& font) {
-    QFont f(font.Name);
-    // Only character heights (negative) occur; a cell height is taken as the same pixel size.
-    f.setPixelSize(qMax(1, font.Height < 0 ? -font.Height : font.Height));
-    return f;
-}
-
 void TCanvas::SetFont(const TFont& font) {
     font_ = font;
+    TLogFont logFont;
+    logFont.lfHeight = font.Height;
+    logFont.lfFaceName = font.Name;
+    SetLogFont(logFont);
+}
+
+void TCanvas::SetLogFont(const TLogFont& logFont) {
+    logFont_ = logFont;
+    gdiFont_ = MakeQFont(logFont);
 }
 
 int TCanvas::PixelsPerInchY() const {
     return device_->logicalDpiY();
 }
 
-int TCanvas::TextWidth(const QString& text) const {
-    return QFontMetrics(ToQFont(font_), device_).horizontalAdvance(text);
+QSize TCanvas::TextExtent(const QString& text) const {
+    return zentrik::TextExtent(gdiFont_, charExtra_, text);
+}
+
+void TCanvas::ExtTextOut(int x, int y, const QRect& clip, const QString& text) {
+    DrawText(clip, x, y, text, logFont_.lfEscapement, !brushClear_);
 }
 
 void TCanvas::TextOutClipped(const QRect& clip, int x, int y, const QString& text, int escapement) {
-    const QFont f = ToQFont(font_);
+    DrawText(clip, x, y, text, escapement, false);
+}
+
+void TCanvas::DrawText(const QRect& clip, int x, int y, const QString& text, int escapement, bool opaque) {
+    if (text.isEmpty())
+        return;
+    const QSize extent = TextExtent(text);
+    QFont font = gdiFont_.Font;
+    font.setLetterSpacing(QFont::AbsoluteSpacing, charExtra_);
     painter_->save();
-    painter_->setClipRect(clip);
-    painter_->setFont(f);
-    painter_->setPen(ToQColor(fontColor_));
+    painter_->setClipRect(clip.normalized());
     painter_->translate(x, y);
     painter_->rotate(-escapement / 10.0);
-    painter_->drawText(0, QFontMetrics(f, device_).ascent(), text);
+    if (opaque)
+        painter_->fillRect(QRect(QPoint(0, 0), extent), ToQColor(brushColor_));
+    painter_->setFont(font);
+    painter_->setPen(ToQColor(fontColor_));
+    painter_->drawText(QPoint(0, QFontMetrics(font, device_).ascent()), text);
     painter_->restore();
 }
 
 void TCanvas::TextRectWrapped(const QRect& box, const QString& text) {
     painter_->save();
-    painter_->setFont(ToQFont(font_));
+    painter_->setFont(gdiFont_.Font);
     painter_->setPen(ToQColor(fontColor_));
     painter_->drawText(box, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text);
     painter_->restore();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/font.h"
+#include "platform/gdi_font.h"
 #include "platform/tcolor.h"
 
 #include <QImage>
@@ -91,16 +92,26 @@ public:
     // Copies the image into the rectangle with nearest-neighbour scaling.
     void StretchDraw(const QRect& target, const QImage& image);
 
-    // The font of the text operations; its Height is taken in pixels of this canvas.
+    // Text in the manner of GDI: a selected font (a TFont or a full logical font), a text colour,
+    // extra pixels after every character (SetTextCharacterExtra), extents
+    // (GetTextExtentPoint32) and ExtTextOut. Heights are pixels of this canvas.
     const TFont& Font() const { return font_; }
     void SetFont(const TFont& font);
+    const TLogFont& LogFont() const { return logFont_; }
+    void SetLogFont(const TLogFont& logFont);
     TColor FontColor() const { return fontColor_; }
     void SetFontColor(TColor c) { fontColor_ = c; }
+    int TextCharacterExtra() const { return charExtra_; }
+    void SetTextCharacterExtra(int extra) { charExtra_ = extra; }
     int PixelsPerInchY() const;
-    int TextWidth(const QString& text) const;
-    // GDI ExtTextOut with a clip rectangle, a transparent background and the font turned by the
-    // escapement (tenths of a degree, counter-clockwise) about the origin, which is the top-left
-    // corner of the unturned text.
+    QSize TextExtent(const QString& text) const;
+    int TextWidth(const QString& text) const { return TextExtent(text).width(); }
+    // Draws the text with the top-left corner of its (unturned) character cell at (x, y), turned
+    // by the font's escapement, clipped to the clip rectangle. A solid brush fills the cells
+    // behind the glyphs first (GDI's opaque background as a solid brush sets it).
+    void ExtTextOut(int x, int y, const QRect& clip, const QString& text);
+    // The same with a transparent background and the escapement (tenths of a degree,
+    // counter-clockwise) given here instead of by the font.
     void TextOutClipped(const QRect& clip, int x, int y, const QString& text, int escapement = 0);
     // GDI DrawText with word breaks: the text in the font and font colour, wrapped into the box.
     void TextRectWrapped(const QRect& box, const QString& text);
@@ -113,6 +124,7 @@ public:
 private:
     void ApplyPen();
     void ApplyBrush();
+    void DrawText(const QRect& clip, int x, int y, const QString& text, int escapement, bool opaque);
 
     QPaintDevice* device_;
     std::unique_ptr<QPainter> painter_;
@@ -123,7 +135,10 @@ private:
     bool brushClear_ = false;
     QPoint penPos_;
     TFont font_;
+    TLogFont logFont_;
+    TGdiFont gdiFont_;
     TColor fontColor_ = clBlack;
+    int charExtra_ = 0;
     std::mutex mutex_;
 };
 
