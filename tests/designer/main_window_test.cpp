@@ -4,9 +4,11 @@
 #include "designer/label_design.h"
 #include "designer/start_up.h"
 #include "label/document/label_print.h"
+#include "label/elements/label_bar1d.h"
 #include "label/elements/label_convert.h"
 #include "label/elements/label_line.h"
 #include "label/elements/label_rect.h"
+#include "label/elements/label_text.h"
 #include "label/foundation/dm_bar.h"
 #include "label/foundation/dm_master.h"
 #include "label/foundation/glang.h"
@@ -49,7 +51,8 @@ QString ReadLog(const QString& folder) {
     return text;
 }
 
-// A 100 x 50 mm label at 203 DPI with a frame, a diagonal line and an inverted block.
+// A 100 x 50 mm label at 203 DPI with a frame, a diagonal line, an inverted block, a text and a
+// barcode.
 void WriteSampleLabel(const QString& path) {
     TLabelPrint doc;
     doc.Width = Length::FromMm(100);
@@ -67,6 +70,12 @@ void WriteSampleLabel(const QString& path) {
     place(doc.AddItem(std::make_unique<TLabelRect>(&doc)), 2, 2, 98, 48);
     place(doc.AddItem(std::make_unique<TLabelLine>(&doc)), 10, 10, 90, 40);
     place(doc.AddItem(std::make_unique<TLabelConvert>(&doc)), 60, 8, 90, 20);
+    TLabelItem* text = doc.AddItem(std::make_unique<TLabelText>(&doc));
+    place(text, 8, 26, 40, 31);
+    text->SetText("Zentrik");
+    TLabelItem* barcode = doc.AddItem(std::make_unique<TLabelBar1D>(&doc));
+    place(barcode, 45, 28, 92, 45);
+    barcode->SetText("12345678");
     doc.SaveToFile(path);
 }
 
@@ -171,7 +180,7 @@ TEST_F(MainWindowTest, ArgumentsAreJoinedWithBlanksIntoOneLabelPath) {
     EXPECT_TRUE(main.HasFilePara);
     EXPECT_EQ(main.FileName, path);
     EXPECT_EQ(main.StatusText(0)->text(), path);
-    ASSERT_EQ(main.aLabelPrint->Items.size(), 3u);
+    ASSERT_EQ(main.aLabelPrint->Items.size(), 5u);
     EXPECT_EQ(main.aLabelPrint->DPI, 203);
     EXPECT_TRUE(messages.shown.empty());
 }
@@ -427,6 +436,12 @@ TEST_F(MainWindowTest, UpdateStateEnablesByTheSelectionAndShowsTheZoomRoundedHal
           "ActionAlignCenterV", "ActionSpaceH", "ActionSpaceV", "ActionSameWidth", "ActionSameHeight"})
         EXPECT_TRUE(main.Action(name)->isEnabled()) << name;
     EXPECT_FALSE(main.Action("ActionSameFont")->isEnabled()) << "the current element is no text";
+
+    doc.AddItem(std::make_unique<TLabelText>(&doc));
+    doc.SelectAll();
+    main.UpdateState();
+    ASSERT_EQ(doc.CurPrintItem->ClassName(), "TLabelText");
+    EXPECT_TRUE(main.Action("ActionSameFont")->isEnabled());
 
     for (const auto& [zoom, text] : {std::pair{1.125, "放大率: 112%"}, std::pair{1.375, "放大率: 138%"}}) {
         main.SetZoom(zoom);
