@@ -846,8 +846,10 @@ bool TFmMainDesign::event(QEvent* event) {
         CacuZoomByLabel();
         return true;
     case QEvent::WindowActivate:
-        if (aDesigner)
+        if (aDesigner) {
             aDesigner->setFocus();
+            aDesigner->UpdateTextSize();
+        }
         break;
     default:
         break;

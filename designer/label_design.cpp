@@ -1,6 +1,7 @@
 #include "designer/label_design.h"
 
 #include "label/document/label_print.h"
+#include "label/elements/label_text.h"
 #include "platform/canvas.h"
 #include "platform/round.h"
 
@@ -25,6 +26,16 @@ TLabelDesign::TLabelDesign(QWidget* parent) : QWidget(parent) {
 void TLabelDesign::SetZoom(double zoom) {
     FZoom = zoom;
     update();
+}
+
+void TLabelDesign::UpdateTextSize() {
+    if (!LabelPrint)
+        return;
+    for (const auto& item : LabelPrint->Items) {
+        auto* text = dynamic_cast<TLabelText*>(item.get());
+        if (text && (text->AutoWidth || text->AutoHeight))
+            text->ChangeSizeByFontSize();
+    }
 }
 
 QImage TLabelDesign::Render() {

@@ -21,6 +21,10 @@ public:
     // 1: the mouse wheel scrolls the view; 0: it zooms.
     int wheelMode = 1;
 
+    // Every text that sizes itself to its content measures itself again (the fonts of the
+    // screen may have changed while the window was inactive).
+    void UpdateTextSize();
+
     // The picture of the canvas as painted (for the screenshot and the tests).
     QImage Render();
 

@@ -617,6 +617,23 @@ TEST_F(MainWindowTest, NewKeepsTheSheetAndPrinterButEmptiesLabelAndDataTable) {
     EXPECT_EQ(main.aDesigner->LabelPrint, &doc);
 }
 
+TEST_F(MainWindowTest, ActivationRemeasuresTheTextsThatSizeThemselves) {
+    TFmMainDesign& main = Start();
+    TLabelPrint& doc = *main.aLabelPrint;
+    auto* sized = static_cast<TLabelText*>(doc.AddItem(std::make_unique<TLabelText>(&doc)));
+    auto* fixed = static_cast<TLabelText*>(doc.AddItem(std::make_unique<TLabelText>(&doc)));
+    for (TLabelText* text : {sized, fixed}) {
+        text->SetText("Zentrik label");
+        text->Right = text->Left + Length::FromMm(1);
+    }
+    fixed->AutoWidth = false;
+    fixed->AutoHeight = false;
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(&main, &activate);
+    EXPECT_GT(sized->Width(), Length::FromMm(5));
+    EXPECT_EQ(fixed->Width(), Length::FromMm(1));
+}
+
 TEST_F(MainWindowTest, TheCanvasShowsTheLabelAtTheZoomOnTheScrollBoxColour) {
     const QString path = folder.FilePath("sample.zlt");
     WriteSampleLabel(path);
