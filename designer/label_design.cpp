@@ -38,20 +38,10 @@ void TLabelDesign::UpdateTextSize() {
     }
 }
 
-QImage TLabelDesign::Render() {
-    QImage image(size(), QImage::Format_RGB32);
-    Paint(image);
-    return image;
-}
-
-void TLabelDesign::paintEvent(QPaintEvent*) {
-    Paint(*this);
-}
-
 // The label is drawn at its own resolution into a bitmap and stretched to the zoom once, so the
 // elements never depend on the zoom; only the selection frames are drawn at screen scale.
-void TLabelDesign::Paint(QPaintDevice& device) {
-    TCanvas screen(&device);
+void TLabelDesign::paintEvent(QPaintEvent*) {
+    TCanvas screen(this);
     screen.SetBrushColor(kViewColor);
     screen.FillRect(QRect(0, 0, width(), height()));
     if (!LabelPrint || FZoom <= 0)

@@ -25,15 +25,10 @@ public:
     // screen may have changed while the window was inactive).
     void UpdateTextSize();
 
-    // The picture of the canvas as painted (for the screenshot and the tests).
-    QImage Render();
-
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void Paint(QPaintDevice& device);
-
     double FZoom = 1.0;
 };
 

@@ -639,7 +639,7 @@ TEST_F(MainWindowTest, TheCanvasShowsTheLabelAtTheZoomOnTheScrollBoxColour) {
     WriteSampleLabel(path);
     TFmMainDesign& main = Start({path});
     main.SetZoom(1.0);
-    const QImage image = main.aDesigner->Render();
+    const QImage image = main.aDesigner->grab().toImage();
     const double p = 203 / 25.4;
     const QColor around(0x39, 0xC6, 0xA4);
     EXPECT_EQ(image.pixelColor(int(105 * p), int(25 * p)), around) << "right of the label";
@@ -647,7 +647,7 @@ TEST_F(MainWindowTest, TheCanvasShowsTheLabelAtTheZoomOnTheScrollBoxColour) {
     EXPECT_EQ(image.pixelColor(int(75 * p), int(14 * p)), QColor(Qt::black)) << "inside the inverted block";
 
     main.SetZoom(0.5);
-    const QImage half = main.aDesigner->Render();
+    const QImage half = main.aDesigner->grab().toImage();
     EXPECT_EQ(half.pixelColor(int(105 * p / 2), int(25 * p / 2)), around)
         << "the label shrinks with the zoom";
     EXPECT_EQ(half.pixelColor(int(45 * p / 2), int(5 * p / 2)), QColor(Qt::white));
