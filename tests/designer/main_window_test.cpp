@@ -617,6 +617,25 @@ TEST_F(MainWindowTest, NewKeepsTheSheetAndPrinterButEmptiesLabelAndDataTable) {
     EXPECT_EQ(main.aDesigner->LabelPrint, &doc);
 }
 
+TEST_F(MainWindowTest, OpeningAFileThatFailsToLoadKeepsTheCurrentLabel) {
+    const QString good = folder.FilePath("good.zlt");
+    WriteSampleLabel(good);
+    const QString broken = folder.FilePath("broken.zlt");
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<LablePrint><Items>");
+    file.close();
+    TFmMainDesign& main = Start({good});
+    const TLabelPrint* before = main.aLabelPrint.get();
+    fileAnswers = {broken};
+    EXPECT_ANY_THROW(main.ActionOpenExecute());
+    EXPECT_EQ(main.aLabelPrint.get(), before);
+    EXPECT_EQ(main.aDesigner->LabelPrint, before);
+    EXPECT_EQ(main.FileName, good);
+    EXPECT_EQ(main.StatusText(0)->text(), good);
+    EXPECT_EQ(dialogs.constLast().filter, "Zentrik标签文件(*.zlt)|*.zlt");
+}
+
 TEST_F(MainWindowTest, ActivationRemeasuresTheTextsThatSizeThemselves) {
     TFmMainDesign& main = Start();
     TLabelPrint& doc = *main.aLabelPrint;
