@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
@@ -487,7 +488,13 @@ TEST_F(MainWindowTest, PresetsAndZoomStepsResizeTheCanvas) {
         presets.append(item->text());
     EXPECT_EQ(presets,
               QStringList({"500%", "400%", "300%", "200%", "150%", "120%", "100%", "80%", "60%", "50%"}));
-    main.ZoomMenu()->actions()[6]->trigger();
+    QLabel* zoomText = main.StatusText(2);
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, zoomText->rect().center(),
+                                 zoomText->mapToGlobal(zoomText->rect().center()));
+    QCoreApplication::sendEvent(zoomText, &rightClick);
+    QMenu* menu = main.ZoomMenu();
+    ASSERT_TRUE(menu->isVisible()) << "a right click on the zoom text opens the presets";
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions()[6]).center());
     EXPECT_DOUBLE_EQ(main.aDesigner->Zoom(), 1.0);
 
     main.SetZoom(7.995);
