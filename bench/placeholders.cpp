@@ -2,6 +2,7 @@
 // resolutions per second on one core.
 #include "label/document/placeholders.h"
 #include "label/binding/label_exp.h"
+#include "label/document/label_print.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,7 +17,7 @@ public:
         exp.CacuAction = QStringLiteral("CheckSum_Mod10");
         exp.ParaA = QStringLiteral("[#%GTIN%#]");
     }
-    QDateTime Now() const override { return QDateTime(QDate(2026, 10, 7), QTime(9, 5, 3)); }
+    QDateTime Now() const override { return now; }
     QLocale Locale() const override { return QLocale::c(); }
     QString GetParaValue(const QString& name) override {
         return name == QLatin1String("GTIN") ? QStringLiteral("400638133393") : QStringLiteral("LOT-A7");
@@ -30,6 +31,7 @@ public:
     TLabelExp* FindExp(const QString& name) override { return name == exp.Name ? &exp : nullptr; }
 
     TLabelExp exp;
+    const QDateTime now{QDate(2026, 10, 7), QTime(9, 5, 3)};
 };
 
 void ResolveTenPlaceholders(benchmark::State& state) {
@@ -43,8 +45,32 @@ void ResolveTenPlaceholders(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
+// The same through the label document, which gathers its lists into a context for every template.
+void DocumentTenPlaceholders(benchmark::State& state) {
+    TLabelPrint label;
+    label.Paras.push_back(std::make_unique<TLabelPara>("GTIN", "400638133393", 0));
+    label.Paras.push_back(std::make_unique<TLabelPara>("LOT", "LOT-A7", 1));
+    label.SNs.push_back(std::make_unique<TLabelSN>("SN1"));
+    label.ExpItems.push_back(std::make_unique<TLabelExp>());
+    label.ExpItems.back()->Name = "CHK";
+    label.ExpItems.back()->CacuAction = "CheckSum_Mod10";
+    label.ExpItems.back()->ParaA = "[#%GTIN%#]";
+    TMemTable& table = label.DataTable();
+    table.Append();
+    table.SetFieldValue("field1", "ABCDEFGHIJ");
+    table.Post();
+    label.listTxtData = {"a,column,c"};
+    const QString templ = QStringLiteral(
+        "[#A(01)A#][#%GTIN%#][#?CHK?#][#{29}#][#A(10)A#][#%LOT,0,6%#] [#@yyyy-mm-dd@#] [#&SN1&#] "
+        "[#(field1,B,2)#] [#<GUID>#] [#<PageIdx>#]/[#<PageCnt>#] [#T1T#]");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(label.GetTextValue(templ, true));
+    state.SetItemsProcessed(state.iterations());
+}
+
 } // namespace
 
 BENCHMARK(ResolveTenPlaceholders);
+BENCHMARK(DocumentTenPlaceholders);
 
 BENCHMARK_MAIN();

@@ -32,14 +32,22 @@ constexpr QStringView kExpEnd(u"?#]");
 
 const QString kBase36 = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ");
 
-// The first occurrence of a mark or token at or after from. Searching for its first character
-// first is much faster than a general substring search for these short needles.
+// The first occurrence of a mark or token at or after from. Every token holds "[", "#" and "]",
+// so the search jumps between occurrences of its first other character (the kind's mark), which
+// a template holds far more rarely.
 qsizetype Find(QStringView text, QStringView needle, qsizetype from = 0) {
-    const QChar first = needle.front();
+    const auto isFrame = [](QChar c) { return c == u'[' || c == u'#' || c == u']'; };
+    qsizetype anchor = 0;
+    while (anchor + 1 < needle.size() && isFrame(needle.at(anchor)))
+        ++anchor;
+    const QChar key = needle.at(anchor);
     const qsizetype last = text.size() - needle.size();
-    for (qsizetype at = text.indexOf(first, from); at >= 0 && at <= last; at = text.indexOf(first, at + 1))
-        if (std::equal(needle.begin() + 1, needle.end(), text.begin() + at + 1))
+    for (qsizetype hit = text.indexOf(key, from + anchor); hit >= 0 && hit - anchor <= last;
+         hit = text.indexOf(key, hit + 1)) {
+        const qsizetype at = hit - anchor;
+        if (std::equal(needle.begin(), needle.end(), text.begin() + at))
             return at;
+    }
     return -1;
 }
 
@@ -71,13 +79,14 @@ bool HasToken(const QString& text, const TKind& kind) {
     return NextToken(text, kind, 0, innerEnd) >= 0;
 }
 
-QStringList InnerTexts(const QString& text, const TKind& kind) {
-    QStringList inners;
+// The inner texts of the kind's tokens, left to right, repeats included; views into text.
+QList<QStringView> InnerTexts(const QString& text, const TKind& kind) {
+    QList<QStringView> inners;
     qsizetype pos = 0;
     qsizetype innerEnd = 0;
     qsizetype start;
     while ((start = NextToken(text, kind, pos, innerEnd)) >= 0) {
-        inners << text.mid(start + 3, innerEnd - start - 3);
+        inners << QStringView(text).mid(start + 3, innerEnd - start - 3);
         pos = innerEnd + 3;
     }
     return inners;
@@ -90,21 +99,31 @@ QString Token(const TKind& kind, const QString& inner) {
     return token;
 }
 
+// The next occurrence of the kind's token with this inner text at or after from.
+qsizetype FindToken(QStringView text, const TKind& kind, QStringView inner, qsizetype from) {
+    const qsizetype size = inner.size() + 6;
+    for (qsizetype at = Find(text, kind.start, from); at >= 0 && at + size <= text.size();
+         at = Find(text, kind.start, at + 1))
+        if (text.mid(at + 3, inner.size()) == inner && text.mid(at + 3 + inner.size(), 3) == kind.end)
+            return at;
+    return -1;
+}
+
 // Replaces each token of the kind by its value; tokens are matched literally, whatever characters
 // their inner text holds.
 template <class ValueOf> QString ReplaceKind(const QString& sTxt, const TKind& kind, ValueOf valueOf) {
     QString text = sTxt;
-    for (const QString& inner : InnerTexts(sTxt, kind)) {
-        const QString token = Token(kind, inner);
-        const qsizetype at = Find(text, token);
+    for (const QStringView inner : InnerTexts(sTxt, kind)) {
+        const qsizetype tokenSize = inner.size() + 6;
+        const qsizetype at = FindToken(text, kind, inner, 0);
         if (at < 0)
             continue;
-        const QString value = valueOf(inner);
-        text.replace(at, token.size(), value);
+        const QString value = valueOf(inner.toString());
+        text.replace(at, tokenSize, value);
         // Later occurrences of the same token take the same value.
-        for (qsizetype next = Find(text, token, at + value.size()); next >= 0;
-             next = Find(text, token, next + value.size()))
-            text.replace(next, token.size(), value);
+        for (qsizetype next = FindToken(text, kind, inner, at + value.size()); next >= 0;
+             next = FindToken(text, kind, inner, next + value.size()))
+            text.replace(next, tokenSize, value);
     }
     return text;
 }
@@ -336,7 +355,8 @@ bool IsUsePara(const QStringList& templates, const QString& ParaName) {
 
 QString RenamePara(const QString& sTxt, const QString& sOldName, const QString& sNewName) {
     QString text = sTxt;
-    for (const QString& inner : InnerTexts(sTxt, kPara)) {
+    for (const QStringView view : InnerTexts(sTxt, kPara)) {
+        const QString inner = view.toString();
         const QStringList parts = inner.split(QLatin1Char(','));
         if (parts.first() != sOldName)
             continue;
@@ -387,11 +407,10 @@ void GetSonExpsFromSon(const std::vector<const TLabelExp*>& exps, const QStringL
 }
 
 TPlaceholderResolver::TPlaceholderResolver(TPlaceholderContext& context)
-    : context_(context), locale_(context.Locale()), dateSeparator_(DateSeparator(locale_)),
-      timeSeparator_(TimeSeparator(locale_)) {}
+    : context_(context), locale_(context.Locale()) {}
 
 QString TPlaceholderResolver::GetTextValue(const QString& sTxt, bool IsGS1, int nesting) {
-    if (!sTxt.contains(QLatin1String("[#")))
+    if (Find(sTxt, u"[#") < 0)
         return sTxt;
     QString current = sTxt;
     if (IsUseControlChar(sTxt))
@@ -420,7 +439,7 @@ QString TPlaceholderResolver::ReplaceControlChar(const QString& sTxt) {
                        [](const QString& inner) { return QString(QChar(char16_t(HexOrDecToInt(inner)))); });
 }
 
-QString TPlaceholderResolver::DateValue(const QString& inner, const QDateTime& now) const {
+QString TPlaceholderResolver::DateValue(const QString& inner, const QDateTime& now) {
     const QDate d = now.date();
     if (inner == QLatin1String("week"))
         return TwoDigits(d.weekNumber());
@@ -436,6 +455,11 @@ QString TPlaceholderResolver::DateValue(const QString& inner, const QDateTime& n
         return QStringLiteral("%1").arg(d.dayOfYear(), 3, 10, QLatin1Char('0'));
     if (inner == QLatin1String("date_cnt_20170101_36"))
         return DayCountSince2017Base36(d);
+    // The separators are looked up once, and only when a pattern needs them.
+    if (dateSeparator_.isNull()) {
+        dateSeparator_ = DateSeparator(locale_);
+        timeSeparator_ = TimeSeparator(locale_);
+    }
     return FormatPattern(inner, now, locale_, dateSeparator_, timeSeparator_);
 }
 

@@ -73,7 +73,7 @@ public:
     QString GetExpValue(const QString& ExpName, bool IsGS1, int nesting = 0);
 
     // The value of one date placeholder's inner text at a given time.
-    QString DateValue(const QString& inner, const QDateTime& now) const;
+    QString DateValue(const QString& inner, const QDateTime& now);
 
 private:
     QString SysVarValue(const QString& inner, bool IsGS1);

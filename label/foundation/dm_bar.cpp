@@ -59,6 +59,9 @@ TdmBar::TdmBar() : qrData(NewLabelDataTable()), sqlSource(std::make_shared<TSqlS
     for (int i = 1; i <= 20; ++i)
         displayLabels_.insert(QStringLiteral("field%1").arg(i), QStringLiteral("字段%1").arg(i));
     qrData->AfterScroll = [this](TMemTable&) { qrDataAfterScroll(); };
+    // Until a label opens its own source the connection points at a local Firebird server.
+    sqlSource->conn.SetParams({QStringLiteral("DriverID=FB"), QStringLiteral("CharacterSet=UTF8"),
+                               QStringLiteral("User_Name=sysdba"), QStringLiteral("Password=quillbark")});
 }
 
 TdmBar::~TdmBar() {

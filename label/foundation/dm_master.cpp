@@ -1,5 +1,6 @@
 #include "label/foundation/dm_master.h"
 
+#include "label/binding/label_save_item.h"
 #include "label/foundation/glang.h"
 #include "platform/program_folder.h"
 
@@ -113,6 +114,15 @@ void TdmMaster::SaveData(const QString& tbName, const QList<TSaveValue>& listSav
             throw EDatabaseError(RepeatedValueMessage(listSaveItems));
         throw;
     }
+}
+
+void TdmMaster::SaveData(const QString& tbName,
+                         const std::vector<std::unique_ptr<TLabelSaveItem>>& listSaveItems,
+                         const QDateTime& label_date, int nTriggerCnt, qint64 label_sn) {
+    QList<TSaveValue> values;
+    for (const auto& item : listSaveItems)
+        values.append({item->FieldName, item->Caption, item->Value});
+    SaveData(tbName, values, label_date, nTriggerCnt, label_sn);
 }
 
 int TdmMaster::GetDataCount(const QString& tbName, const QString& sDate) {

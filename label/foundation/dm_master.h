@@ -6,8 +6,12 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace zentrik {
+
+class TLabelSaveItem;
 
 // One value of a print record: the column it goes to, the save item's caption (named in the
 // repeated-value message) and its evaluated value.
@@ -33,6 +37,9 @@ public:
     // message and writes nothing; a field name that is not a column fails and writes nothing.
     void SaveData(const QString& tbName, const QList<TSaveValue>& listSaveItems, const QDateTime& label_date,
                   int nTriggerCnt, qint64 label_sn);
+    // The same with the evaluated values of a label's save items.
+    void SaveData(const QString& tbName, const std::vector<std::unique_ptr<TLabelSaveItem>>& listSaveItems,
+                  const QDateTime& label_date, int nTriggerCnt, qint64 label_sn);
     // The largest LABEL_SN recorded on the date sDate ("yyyy-mm-dd"); 0 for an empty table name.
     int GetDataCount(const QString& tbName, const QString& sDate);
 

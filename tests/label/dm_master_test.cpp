@@ -1,4 +1,5 @@
 #include "common/test_support.h"
+#include "label/binding/label_save_item.h"
 #include "label/foundation/dm_master.h"
 
 #include <QFile>
@@ -86,6 +87,20 @@ TEST_F(DmMasterTest, RecordInsertsAndRepeatedUniqueValueIsRefused) {
     EXPECT_EQ(Rows(QStringLiteral("SELECT * FROM T")).size(), 1);
 }
 
+TEST_F(DmMasterTest, SaveItemsOfALabel) {
+    std::vector<std::unique_ptr<TLabelSaveItem>> items;
+    items.push_back(std::make_unique<TLabelSaveItem>("SN_200", "箱号", "[#&S&#]"));
+    items.back()->Value = "B-01";
+    master.CreateTable(QStringLiteral("T"));
+    master.SaveData(QStringLiteral("T"), items, kLabelDate, 0, 1);
+    try {
+        master.SaveData(QStringLiteral("T"), items, kLabelDate, 0, 2);
+        FAIL() << "a repeated SN_200 was accepted";
+    } catch (const EDatabaseError& error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("不能重复打印,(箱号:B-01)"));
+    }
+}
+
 TEST_F(DmMasterTest, RecordsWithoutSn200AreAllKept) {
     master.CreateTable(QStringLiteral("T"));
     for (int i = 0; i < 3; ++i)
@@ -104,7 +119,8 @@ TEST_F(DmMasterTest, TableNamesThatAreNotIdentifiersAreRefused) {
     const QString names[] = {"T(ID INTEGER); DROP TABLE X; --", "T\"; DROP TABLE X; --", "1T", "T X", ""};
     for (const QString& name : names) {
         EXPECT_THROW(master.CreateTable(name), EDatabaseError) << name.toStdString();
-        EXPECT_THROW(master.SaveData(name, {}, kLabelDate, 0, 1), EDatabaseError) << name.toStdString();
+        EXPECT_THROW(master.SaveData(name, QList<TSaveValue>{}, kLabelDate, 0, 1), EDatabaseError)
+            << name.toStdString();
     }
     EXPECT_TRUE(Rows(QStringLiteral("SELECT name FROM sqlite_master")).isEmpty());
     try {
@@ -118,9 +134,9 @@ TEST_F(DmMasterTest, TableNamesThatAreNotIdentifiersAreRefused) {
 TEST_F(DmMasterTest, LargestLabelNumberOfADay) {
     EXPECT_EQ(master.GetDataCount(QString(), QStringLiteral("2026-03-01")), 0);
     EXPECT_EQ(master.GetDataCount(QStringLiteral("T"), QStringLiteral("2026-03-01")), 0);
-    master.SaveData(QStringLiteral("T"), {}, kLabelDate, 0, 7);
-    master.SaveData(QStringLiteral("T"), {}, kLabelDate, 0, 5);
-    master.SaveData(QStringLiteral("T"), {}, kLabelDate.addDays(1), 0, 90);
+    master.SaveData(QStringLiteral("T"), QList<TSaveValue>{}, kLabelDate, 0, 7);
+    master.SaveData(QStringLiteral("T"), QList<TSaveValue>{}, kLabelDate, 0, 5);
+    master.SaveData(QStringLiteral("T"), QList<TSaveValue>{}, kLabelDate.addDays(1), 0, 90);
     EXPECT_EQ(master.GetDataCount(QStringLiteral("T"), QStringLiteral("2026-03-01")), 7);
     EXPECT_EQ(master.GetDataCount(QStringLiteral("T"), QStringLiteral("2026-03-02")), 90);
     EXPECT_EQ(master.GetDataCount(QStringLiteral("T"), QStringLiteral("2026-03-03")), 0);
