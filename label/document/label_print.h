@@ -13,6 +13,7 @@
 #include "label/binding/label_txt_data.h"
 #include "label/document/print_sources.h"
 #include "label/elements/label_item.h"
+#include "label/elements/rotate_in_box.h"
 #include "label/foundation/data_context.h"
 #include "platform/length.h"
 #include "platform/mem_table.h"
@@ -32,6 +33,11 @@ namespace zentrik {
 
 template <class T> using TOwnList = std::vector<std::unique_ptr<T>>;
 using TItemList = TOwnList<TLabelItem>;
+
+// The pointer shapes the corner handles ask for, with the codes the designer maps to its cursors.
+constexpr int crDefault = 0;
+constexpr int crSizeNESW = -6;
+constexpr int crSizeNWSE = -8;
 
 // The label document: the sheet and the labels on it, printer and resolution, the elements, the
 // data-binding settings, the editing state (selection, current element, undo list) and the data
@@ -173,11 +179,96 @@ public:
     // Names the element after its class with the first free number ("Line1", "Line2", ...).
     void GenItemName(TLabelItem& item) const;
 
-    // Undo snapshots of the element positions.
+    // Editing operations (label_print_edit.cpp). Positions are in millimetres on the label. The
+    // operations that move, size, delete or reorder do nothing while the label is locked.
+    TLabelItem* AddItem(std::unique_ptr<TLabelItem> item);
+    TLabelItem* CopyItem(const TLabelItem* item);
+    // An element that is not in Items (already deleted, or of another document) is left alone.
+    void DelItem(TLabelItem* item);
+    void DelItemCur();
+    void DelSelectedItem();
+    void AddPara(std::unique_ptr<TLabelPara> para);
+    void AddSN(std::unique_ptr<TLabelSN> sn);
+    void DelPara(const TLabelPara* para);
+    void DelSN(const TLabelSN* sn);
+
+    void SelectObj(Length X, Length Y);
+    void SelectObj(const QRectF& rect);
+    void SelectObj_ctrl(const QRectF& rect);
+    void DoSelectingObj(Length X, Length Y);
+    void DoSelectingObj_append(Length X, Length Y);
+    void SelectAll();
+    void SelectNo();
+    void SelectNext();
+    void SelectLast();
+    TLabelItem* GetFirstSlectedItem() const;
+    int GetSelectCnt() const;
+    // The rectangles around the selected elements and around all of them, in millimetres; empty
+    // (0, 0, 0, 0) when there is none.
+    QRectF SelectedRect() const;
+    QRectF MaxItemRect() const;
+
+    void IsInSmallRect(Length X, Length Y, bool& bInSmallRect, TSizingDirection& nDirection,
+                       int& Cursor) const;
+    void IsInSelectedItem(Length X, Length Y, bool& bInSelectedItem) const;
+    void IsInNotSelectedItem(Length X, Length Y, bool& bInNotSelectedItem) const;
+
+    void StartMoving(Length X, Length Y);
+    void DoingMoving(Length X, Length Y);
+    void StopMoving(Length X, Length Y);
+    void StartSizing(Length X, Length Y);
+    void SizingLeft(Length X, Length Y);
+    void SizingRight(Length X, Length Y);
+    void SizingTop(Length X, Length Y);
+    void SizingBottom(Length X, Length Y);
+    void SizingLeftTop(Length X, Length Y);
+    void SizingLeftBottom(Length X, Length Y);
+    void SizingRightTop(Length X, Length Y);
+    void SizingRightBottom(Length X, Length Y);
+    void SizingRight_d(Length X, Length Y);
+    void SizingBottom_d(Length X, Length Y);
+    void SizingRightFont_d(Length X, Length Y);
+    void SizingBottomFont_d(Length X, Length Y);
+    void StopSizing();
+    void Offset(Length offsetX, Length offsetY);
+
+    // Arrangement takes no undo snapshot but marks the label modified.
+    void AlignLeft();
+    void AlignRight();
+    void AlignTop();
+    void AlignBottom();
+    void AlignCenterH();
+    void AlignCenterV();
+    void AlignCenterH_Label();
+    void AlignCenterV_Label();
+    void SetSpaceH(Length cSpace);
+    void SetSpaceV(Length cSpace);
+    void SameWidth();
+    void SameHeight();
+    void LevelTop();
+    void LevelBottom();
+    // A free place near the top-left corner for a new element; its size does not change.
+    void GenItemPosition(TLabelItem& item) const;
+
+    // Undo snapshots of the element positions (label_print_undo.cpp).
     void SaveCurState();
     void SavePosToXml(TXmlDocument& xml) const;
     QString SavePosToString() const;
-    void ClearUnDoList() { listContent.clear(); }
+    void LoadPosFromString(const QString& text);
+    void LoadPosFromStream(const QByteArray& bytes);
+    void UnDo();
+    void ReDo();
+    bool CanUnDo() const { return listPos >= 0; }
+    bool CanReDo() const { return listPos < listContent.size() - 1; }
+    void ClearUnDoList();
+
+    // Design-view drawing (label_print_draw.cpp); offsets in millimetres.
+    void DrawSelf(TCanvas& canvas, double zoom, double xOff, double yOff);
+    void DrawSelectRect(TCanvas& canvas, double zoom, double xOff, double yOff) const;
+    // The whole label at 4 pixels per millimetre times the zoom, without selection marks.
+    void DrawSelf2Bit(TCanvas& canvas, double zoom);
+    // The pixel rectangle of the label cell in that row and column of the sheet.
+    void CacuLabelRect(TIntRect& LabelRect, int iRow, int iColumn, double dx, double dy) const;
 
     // Evaluates every element and fits text elements to their font (label_print_eval.cpp).
     void UpdateTextSize();
@@ -248,6 +339,11 @@ public:
     void MoveToNextRecord(const TPrintSources& sources);
 
 private:
+    // Editing helpers (label_print_edit.cpp).
+    template <class Step> void ForSelected(Step step);
+    void SelectOnly(TLabelItem* item);
+    void MoveToRemoved(TItemList::iterator it);
+
     enum class TRootCheck { Silent, Strict };
     void LoadFromStream(const QByteArray& bytes, TRootCheck check, const QString& source);
     void SaveGlobal(TXmlNode node) const;
