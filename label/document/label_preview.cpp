@@ -54,7 +54,9 @@ private:
     const TPrintSources& sources_;
     int cntRepeat_;
     int cntRecord_;
-    int k_ = 0;
+    // The job's number of the label being drawn, 0-based.
+    int64_t k_ = 0;
+    int64_t Total() const { return int64_t(cntRepeat_) * cntRecord_; }
 };
 
 void TPreviewPage::Draw(QImage& bit, int idxPage) {
@@ -62,12 +64,12 @@ void TPreviewPage::Draw(QImage& bit, int idxPage) {
     const int cells = label_.ColumnCount * label_.RowCount;
     label_.gDataCnt = cntRecord_;
     label_.gRepeatCnt = cntRepeat_;
-    label_.gPageCnt = (cntRecord_ * cntRepeat_ + cells - 1) / cells;
+    label_.gPageCnt = int((Total() + cells - 1) / cells);
     label_.gPageIdx = idxPage + 1;
-    k_ = idxPage * cells;
+    k_ = int64_t(idxPage) * cells;
     const bool printed = SkipToPage();
-    label_.gDataIdx = k_ / cntRepeat_ + 1;
-    label_.gRepeatIdx = k_ % cntRepeat_ + 1;
+    label_.gDataIdx = int(k_ / cntRepeat_ + 1);
+    label_.gRepeatIdx = int(k_ % cntRepeat_ + 1);
     label_.NextGUID();
     label_.UpdateTextValue();
     if (!label_.CheckBarcodeErr())
@@ -89,9 +91,9 @@ void TPreviewPage::Draw(QImage& bit, int idxPage) {
 // Steps the serial numbers and sources record by record to the page's first label, as the job
 // would have; false when the job ends before that label.
 bool TPreviewPage::SkipToPage() {
-    if (k_ >= cntRecord_ * cntRepeat_)
+    if (k_ >= Total())
         return false;
-    for (int record = 0; record < k_ / cntRepeat_; ++record)
+    for (int64_t record = 0; record < k_ / cntRepeat_; ++record)
         if (NextRecord())
             return false;
     return true;
@@ -121,10 +123,10 @@ void TPreviewPage::DrawCells(TCanvas& canvas, double r) {
                 isEnd = NextRecord();
                 label_.NextGUID();
                 label_.UpdateTextValue();
-                if (!label_.CheckBarcodeErr() && !isEnd && k_ < cntRepeat_ * cntRecord_)
+                if (!label_.CheckBarcodeErr() && !isEnd && k_ < Total())
                     Fail(&TGLang::sMsgBarcodeContentError);
             }
-            if (isEnd || k_ >= cntRepeat_ * cntRecord_)
+            if (isEnd || k_ >= Total())
                 return;
         }
 }

@@ -105,7 +105,9 @@ private:
     QDateTime labelDate_;
     double dx_ = 0;
     double dy_ = 0;
-    int r_ = 0;
+    int64_t r_ = 0;
+    // Labels of the whole job: copies of every record.
+    int64_t Total() const { return int64_t(cntRepeat_) * cntRecord_; }
     // A page is started only for a label that prints on it, so no job ends on an empty page.
     bool newPage_ = false;
 };
@@ -152,12 +154,12 @@ void TPrintJob::Prepare() {
     if (sources_.IsSqlData && label_.LabelSql->EnableWrite == 1)
         label_.SetSqlWritePara(writeParas_);
     const int cells = label_.ColumnCount * label_.RowCount;
-    const int labels = systemCopy_ ? cntRecord_ : cntRecord_ * cntRepeat_;
+    const int64_t labels = systemCopy_ ? cntRecord_ : Total();
     label_.gDataCnt = cntRecord_;
     label_.gDataIdx = 1;
     label_.gRepeatCnt = cntRepeat_;
     label_.gRepeatIdx = 1;
-    label_.gPageCnt = (labels + cells - 1) / cells;
+    label_.gPageCnt = int((labels + cells - 1) / cells);
     label_.gPageIdx = 1;
 }
 
@@ -277,14 +279,14 @@ bool TPrintJob::FinishCell() {
         label_.gRepeatIdx = 1;
         label_.NextRecord(sources_, writeParas_, isEnd);
         // A job that ends here refuses nothing: the next record is not printed by it.
-        if (r_ < cntRepeat_ * cntRecord_ && !isEnd) {
+        if (r_ < Total() && !isEnd) {
             if (IsRecordRefused())
                 Fail(&TGLang::sMsgRecPrinted);
             if (!label_.CheckBarcodeErr())
                 Fail(&TGLang::sMsgBarcodeContentError);
         }
     }
-    return isEnd || r_ >= cntRepeat_ * cntRecord_;
+    return isEnd || r_ >= Total();
 }
 
 } // namespace
