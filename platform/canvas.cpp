@@ -1,5 +1,6 @@
 #include "platform/canvas.h"
 
+#include <QFontMetrics>
 #include <QPaintEngine>
 #include <algorithm>
 #include <cmath>
@@ -11,6 +12,7 @@ TCanvas::TCanvas(QPaintDevice* device) : device_(device), painter_(std::make_uni
     painter_->setRenderHint(QPainter::SmoothPixmapTransform, false);
     ApplyPen();
     ApplyBrush();
+    SetFont(font_);
 }
 
 TCanvas::TCanvas(QImage& image) : TCanvas(static_cast<QPaintDevice*>(&image)) {}
@@ -88,7 +90,7 @@ void TCanvas::ApplyBrush() {
 }
 
 void TCanvas::Rectangle(int left, int top, int right, int bottom) {
-    QRect r = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)).normalized();
+    QRect r = NormalizedBox(left, top, right, bottom);
     if (r.isEmpty())
         return;
     if (!brushClear_)
@@ -278,6 +280,57 @@ void TCanvas::StretchDraw(const QRect& target, const QImage& image) {
     painter_->setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter_->drawImage(target, image);
     painter_->restore();
+}
+
+void TCanvas::SetFont(const TFont& font) {
+    font_ = font;
+    TLogFont logFont;
+    logFont.lfHeight = font.Height();
+    logFont.lfFaceName = font.Name();
+    SetLogFont(logFont);
+}
+
+void TCanvas::SetLogFont(const TLogFont& logFont) {
+    logFont_ = logFont;
+    gdiFont_ = MakeQFont(logFont);
+}
+
+int TCanvas::PixelsPerInchY() const {
+    return device_->logicalDpiY();
+}
+
+QSize TCanvas::TextExtent(const QString& text) const {
+    return zentrik::TextExtent(gdiFont_, charExtra_, text);
+}
+
+void TCanvas::ExtTextOut(int x, int y, const QRect& clip, const QString& text) {
+    DrawText(clip, x, y, text, logFont_.lfEscapement, !brushClear_);
+}
+
+void TCanvas::TextOutClipped(const QRect& clip, int x, int y, const QString& text, int escapement) {
+    DrawText(clip, x, y, text, escapement, false);
+}
+
+void TCanvas::DrawText(const QRect& clip, int x, int y, const QString& text, int escapement, bool opaque) {
+    if (text.isEmpty())
+        return;
+    const QSize extent = TextExtent(text);
+    QFont font = gdiFont_.Font;
+    font.setLetterSpacing(QFont::AbsoluteSpacing, charExtra_);
+    painter_->save();
+    painter_->setClipRect(clip.normalized());
+    painter_->translate(x, y);
+    painter_->rotate(-escapement / 10.0);
+    if (opaque)
+        painter_->fillRect(QRect(QPoint(0, 0), extent), ToQColor(brushColor_));
+    painter_->setFont(font);
+    painter_->setPen(ToQColor(fontColor_));
+    painter_->drawText(QPoint(0, QFontMetrics(font, device_).ascent()), text);
+    painter_->restore();
+}
+
+QRect NormalizedBox(int left, int top, int right, int bottom) {
+    return QRect(qMin(left, right), qMin(top, bottom), qAbs(right - left), qAbs(bottom - top));
 }
 
 QImage MakeBitmap(int width, int height, TColor fill) {

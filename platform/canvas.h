@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/font.h"
+#include "platform/gdi_font.h"
 #include "platform/tcolor.h"
 
 #include <QImage>
@@ -7,6 +9,7 @@
 #include <QPoint>
 #include <QPointF>
 #include <QRect>
+#include <QString>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -89,6 +92,28 @@ public:
     // Copies the image into the rectangle with nearest-neighbour scaling.
     void StretchDraw(const QRect& target, const QImage& image);
 
+    // Text in the manner of GDI: a selected font (a TFont or a full logical font), a text colour,
+    // extra pixels after every character (SetTextCharacterExtra), extents
+    // (GetTextExtentPoint32) and ExtTextOut. Heights are pixels of this canvas.
+    const TFont& Font() const { return font_; }
+    void SetFont(const TFont& font);
+    const TLogFont& LogFont() const { return logFont_; }
+    void SetLogFont(const TLogFont& logFont);
+    TColor FontColor() const { return fontColor_; }
+    void SetFontColor(TColor c) { fontColor_ = c; }
+    int TextCharacterExtra() const { return charExtra_; }
+    void SetTextCharacterExtra(int extra) { charExtra_ = extra; }
+    int PixelsPerInchY() const;
+    QSize TextExtent(const QString& text) const;
+    int TextWidth(const QString& text) const { return TextExtent(text).width(); }
+    // Draws the text with the top-left corner of its (unturned) character cell at (x, y), turned
+    // by the font's escapement, clipped to the clip rectangle. A solid brush fills the cells
+    // behind the glyphs first (GDI's opaque background as a solid brush sets it).
+    void ExtTextOut(int x, int y, const QRect& clip, const QString& text);
+    // The same with a transparent background and the escapement (tenths of a degree,
+    // counter-clockwise) given here instead of by the font.
+    void TextOutClipped(const QRect& clip, int x, int y, const QString& text, int escapement = 0);
+
     // Serialises drawing when one canvas is shared between threads (the printer canvas).
     void Lock() { mutex_.lock(); }
     void Unlock() { mutex_.unlock(); }
@@ -97,6 +122,7 @@ public:
 private:
     void ApplyPen();
     void ApplyBrush();
+    void DrawText(const QRect& clip, int x, int y, const QString& text, int escapement, bool opaque);
 
     QPaintDevice* device_;
     std::unique_ptr<QPainter> painter_;
@@ -106,8 +132,16 @@ private:
     TColor brushColor_ = clWhite;
     bool brushClear_ = false;
     QPoint penPos_;
+    TFont font_;
+    TLogFont logFont_;
+    TGdiFont gdiFont_;
+    TColor fontColor_ = clBlack;
+    int charExtra_ = 0;
     std::mutex mutex_;
 };
+
+// The half-open GDI box (right and bottom excluded) of two corners given in any order.
+QRect NormalizedBox(int left, int top, int right, int bottom);
 
 // A white 32-bit scratch bitmap of the given size.
 QImage MakeBitmap(int width, int height, TColor fill = clWhite);

@@ -237,8 +237,10 @@ bool TXmlDocument::LoadFromString(const QString& text) {
 }
 
 QByteArray TXmlDocument::SaveToBytes() const {
+    // pugixml's own declaration names no encoding; readers of our files expect UTF-8 named.
     std::ostringstream out;
-    doc_.save(out, "  ", pugi::format_indent, pugi::encoding_utf8);
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    doc_.save(out, "  ", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
     const std::string s = out.str();
     return QByteArray(s.data(), qsizetype(s.size()));
 }

@@ -33,4 +33,21 @@ void RotateRectInBox(TIntRect& r, int boxWidth, int boxHeight, int code) {
     r = {std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)};
 }
 
+void RotateRectFInBox(TRectF& r, int code, double boxWidth, double boxHeight) {
+    switch (code) {
+    case 1:
+        r = TRectF{r.Top, boxWidth - r.Right, r.Bottom, boxWidth - r.Left}.Normalized();
+        break;
+    case 2:
+        r = TRectF{boxWidth - r.Right, boxHeight - r.Bottom, boxWidth - r.Left, boxHeight - r.Top}
+                .Normalized();
+        break;
+    case 3:
+        r = TRectF{boxHeight - r.Bottom, r.Left, boxHeight - r.Top, r.Right}.Normalized();
+        break;
+    default:
+        break;
+    }
+}
+
 } // namespace zentrik

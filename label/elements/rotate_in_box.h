@@ -1,15 +1,11 @@
 #pragma once
 
+#include "platform/trect.h"
+
 namespace zentrik {
 
 // A pixel rectangle by its four edges, as the printing routines turn them.
-struct TIntRect {
-    int Left = 0;
-    int Top = 0;
-    int Right = 0;
-    int Bottom = 0;
-    bool operator==(const TIntRect&) const = default;
-};
+using TIntRect = TRect;
 
 struct TIntPoint {
     int X = 0;
@@ -25,5 +21,7 @@ int AddRotation(int a, int b);
 // but 1, 2 and 3 leaves it unchanged; a rectangle comes out normalised.
 void RotateRectInBox(TIntRect& r, int boxWidth, int boxHeight, int code);
 void RotatePointInBox(TIntPoint& p, int boxWidth, int boxHeight, int code);
+// The same rule for a rectangle of floating-point values (the label frame).
+void RotateRectFInBox(TRectF& r, int code, double boxWidth, double boxHeight);
 
 } // namespace zentrik

@@ -1,6 +1,10 @@
 #include "label/foundation/glang.h"
 
+#include "label/foundation/log.h"
 #include "platform/exception.h"
+#include "platform/program_folder.h"
+
+#include <QFile>
 
 #include <mutex>
 
@@ -29,10 +33,10 @@ const TGLang::Message TGLang::kMessages[] = {
     {&TGLang::sMsgDefaultPrinter, "sMsgDefaultPrinter", "默认打印机"},
     {&TGLang::sMsgTableNameCannotEmpty, "sMsgTableNameCannotEmpty", "表名不能为空"},
     {&TGLang::sMsgTableExist, "sMsgTableExist", "表已存在"},
+    {&TGLang::sMsgNotLabelFile, "sMsgNotLabelFile", "不是标签文件"},
     {&TGLang::sMsgExpCycle, "sMsgExpCycle", "表达式循环引用"},
     {&TGLang::sMsgSNBelowZero, "sMsgSNBelowZero", "序列号不能小于零"},
     {&TGLang::sMsgSNStepZero, "sMsgSNStepZero", "序列号步长不能为0"},
-    {&TGLang::sMsgNotLabelFile, "sMsgNotLabelFile", "不是标签文件"},
 };
 
 TGLang::TGLang() : xml(std::make_unique<TXmlDocument>()) {
@@ -115,6 +119,27 @@ QString TGLang::BuiltIn(QString TGLang::*field) {
 
 QString GLangMsg(QString TGLang::*field) {
     return gLang ? gLang->*field : TGLang::BuiltIn(field);
+}
+
+QList<std::pair<QString, QString>> TGLang::BuiltInMessages() {
+    QList<std::pair<QString, QString>> messages;
+    for (const Message& m : kMessages)
+        messages.append({QString::fromLatin1(m.key), QString::fromUtf8(m.builtIn)});
+    return messages;
+}
+
+void TGLang::SelectLanguage(const QString& language) {
+    langID = LangIdFor(language);
+    const QString path = ProgramPath(QStringLiteral("Language/") + FileNameFor(language));
+    if (QFile::exists(path)) {
+        try {
+            LoadFile(path);
+        } catch (const Exception& e) {
+            if (gLog)
+                gLog->WriteString(e.ClassName(), e.Message());
+        }
+    }
+    UpdateMsg();
 }
 
 QString GLangText(const QString& key, const QString& builtIn) {

@@ -2,10 +2,12 @@
 
 #include "platform/xml_node.h"
 
+#include <QList>
 #include <QString>
 #include <cstdint>
 #include <memory>
 #include <shared_mutex>
+#include <utility>
 
 namespace zentrik {
 
@@ -31,6 +33,13 @@ public:
     // The file name and language id chosen by the "Language" setting.
     static QString FileNameFor(const QString& language);
     static uint32_t LangIdFor(const QString& language);
+    // The keys of the "GLang" section with their built-in texts.
+    static QList<std::pair<QString, QString>> BuiltInMessages();
+
+    // Chooses a language by its "Language" setting: sets langID, loads its file from the
+    // "Language" folder of the program when it exists and reads the messages. A missing file keeps
+    // the texts held so far; so does a malformed one, which is logged.
+    void SelectLanguage(const QString& language);
 
     uint32_t langID = 2052;
 
@@ -54,10 +63,10 @@ public:
     QString sMsgDefaultPrinter;
     QString sMsgTableNameCannotEmpty;
     QString sMsgTableExist;
+    QString sMsgNotLabelFile;
     QString sMsgExpCycle;
     QString sMsgSNBelowZero;
     QString sMsgSNStepZero;
-    QString sMsgNotLabelFile;
 
     // The built-in text of a message field.
     static QString BuiltIn(QString TGLang::*field);

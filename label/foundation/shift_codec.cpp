@@ -14,46 +14,50 @@ QString Error(int number) {
     return QStringLiteral("xxxxxxx:Err%1").arg(number);
 }
 
-} // namespace
-
-QString ShiftEncode(const QString& text, int shift) {
-    QString out;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const qsizetype at = kTable.indexOf(text.at(i));
-        if (at < 0)
-            return Error(4);
-        out.append(kTable.at((at + (i + 1) * shift) % kTableSize));
-    }
-    // Two random digits hide the shape of short texts; they carry no information.
-    const int noise = QRandomGenerator::global()->bounded(10, 100);
-    out.insert(std::min<qsizetype>(2, out.size()), QString::number(noise));
-    return out + QString::number(shift) + QStringLiteral("05");
+int Wrap(qint64 index) {
+    return int(((index % kTableSize) + kTableSize) % kTableSize);
 }
 
-QString ShiftEncodeDefault(const QString& text) {
-    return ShiftEncode(text, 1);
+} // namespace
+
+QString ShiftEncode(const QString& text, int shift, const TRandom& random) {
+    QString encoded;
+    for (qsizetype p = 1; p <= text.size(); ++p) {
+        const qsizetype i = kTable.indexOf(text[p - 1]);
+        if (i < 0)
+            return Error(4);
+        encoded += kTable[Wrap(i + p * shift)];
+    }
+    int r = random ? random() : int(QRandomGenerator::global()->bounded(100));
+    if (r < 10)
+        r += 10;
+    encoded.insert(std::min<qsizetype>(2, encoded.size()), QString::number(r));
+    return encoded + QString::number(shift) + QStringLiteral("05");
+}
+
+QString ShiftEncodeDefault(const QString& text, const TRandom& random) {
+    return ShiftEncode(text, 1, random);
 }
 
 QString ShiftDecode(const QString& text) {
     if (text.size() <= 7)
         return Error(1);
-    if (!text.endsWith(QStringLiteral("05")))
+    if (!text.endsWith(QLatin1String("05")))
         return Error(2);
-    const QChar shiftChar = text.at(text.size() - 3);
+    const QChar shiftChar = text[text.size() - 3];
     if (shiftChar < u'1' || shiftChar > u'9')
         return Error(3);
     const int shift = shiftChar.unicode() - u'0';
-    const QString body = text.left(text.size() - 3).remove(2, 2);
-    QString out;
-    for (qsizetype i = 0; i < body.size(); ++i) {
-        const qsizetype at = kTable.indexOf(body.at(i));
-        if (at < 0)
+    QString body = text.left(text.size() - 3);
+    body.remove(2, 2);
+    QString decoded;
+    for (qsizetype p = 1; p <= body.size(); ++p) {
+        const qsizetype i = kTable.indexOf(body[p - 1]);
+        if (i < 0)
             return Error(4);
-        int64_t p = at - (i + 1) * int64_t(shift);
-        p = ((p % kTableSize) + kTableSize) % kTableSize;
-        out.append(kTable.at(p));
+        decoded += kTable[Wrap(i - p * shift)];
     }
-    return out;
+    return decoded;
 }
 
 } // namespace zentrik

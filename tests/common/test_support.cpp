@@ -1,5 +1,7 @@
 #include "common/test_support.h"
 
+#include "platform/message_box.h"
+
 #include <QDir>
 #include <QProcess>
 
@@ -16,11 +18,27 @@ TempProgramFolder::~TempProgramFolder() {
         qputenv("ZENTRIK_PROGRAM_DIR", previous_);
 }
 
+RecordedMessages::RecordedMessages()
+    : previous_(SetMessageBoxRoutine([this](const QString& text, const QString& caption, uint32_t langID) {
+          shown.push_back({text, caption, langID});
+      })) {}
+
+RecordedMessages::~RecordedMessages() {
+    SetMessageBoxRoutine(previous_);
+}
+
+QStringList RecordedMessages::Texts() const {
+    QStringList texts;
+    for (const Shown& s : shown)
+        texts.append(s.text);
+    return texts;
+}
+
 QString SharedDataPath(const QString& name) {
     return QDir(QStringLiteral(ZENTRIK_SHARED_DATA_DIR)).filePath(name);
 }
 
-static QStringList RunDecoder(const QString& program, const QStringList& args, const QImage& image) {
+static QByteArray RunDecoderOutput(const QString& program, const QStringList& args, const QImage& image) {
     QTemporaryDir dir;
     const QString file = dir.filePath("symbol.png");
     if (!image.save(file))
@@ -29,7 +47,11 @@ static QStringList RunDecoder(const QString& program, const QStringList& args, c
     process.start(program, args + QStringList{file});
     if (!process.waitForFinished(60000))
         return {};
-    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    return process.readAllStandardOutput();
+}
+
+static QStringList RunDecoder(const QString& program, const QStringList& args, const QImage& image) {
+    const QString out = QString::fromUtf8(RunDecoderOutput(program, args, image));
     return out.split('\n', Qt::SkipEmptyParts);
 }
 
@@ -39,6 +61,10 @@ QStringList ZbarDecode(const QImage& image, const QStringList& extraArgs) {
         if (line.endsWith('\r'))
             line.chop(1);
     return lines;
+}
+
+QByteArray ZbarDecodeBinary(const QImage& image, const QStringList& extraArgs) {
+    return RunDecoderOutput("zbarimg", QStringList{"--quiet", "--raw", "-Sbinary"} + extraArgs, image);
 }
 
 QStringList DmtxDecode(const QImage& image) {

@@ -4,6 +4,9 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <cstdint>
+#include <functional>
+#include <vector>
 
 namespace zentrik::test {
 
@@ -20,12 +23,35 @@ private:
     QByteArray previous_;
 };
 
+// Replaces the message box for the lifetime of the object and records what would have been shown.
+class RecordedMessages {
+public:
+    struct Shown {
+        QString text;
+        QString caption;
+        uint32_t langID;
+    };
+    RecordedMessages();
+    ~RecordedMessages();
+    QStringList Texts() const;
+    std::vector<Shown> shown;
+
+private:
+    std::function<void(const QString&, const QString&, uint32_t)> previous_;
+};
+
 // A file of the shared standard tables (qr-versions.txt, pdf417-...).
 QString SharedDataPath(const QString& name);
 
 // Decodes the symbols in an image with zbarimg; returns the decoded texts (without the
 // symbology prefix). extraArgs are passed before the file name, e.g. "-Sean2.enable".
 QStringList ZbarDecode(const QImage& image, const QStringList& extraArgs = {});
+
+// Decodes one symbol with zbarimg and returns its data bytes exactly as the symbol holds them
+// (zbar's binary output: no guess of the character set, no trailing newline); empty when nothing
+// was read. Byte-mode texts in ISO-8859-1 and Kanji texts (Shift_JIS bytes) can only be checked
+// this way, since the text output converts whatever zbar guesses the bytes to be into UTF-8.
+QByteArray ZbarDecodeBinary(const QImage& image, const QStringList& extraArgs = {});
 
 // Decodes a DataMatrix symbol in an image with dmtxread; empty when nothing was read.
 QStringList DmtxDecode(const QImage& image);

@@ -1,6 +1,8 @@
+#include "platform/exception.h"
 #include "platform/length.h"
 #include "platform/xml_node.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace zentrik;
@@ -54,7 +56,7 @@ TEST(XmlDocument, CrLfInsideTextSurvivesSaveAndLoad) {
     TXmlDocument doc;
     doc.CreateRoot("LablePrint").vecSetSonValue("Text", "line1\r\nline2");
     const QByteArray bytes = doc.SaveToBytes();
-    EXPECT_TRUE(bytes.startsWith("<?xml version=\"1.0\""));
+    EXPECT_TRUE(bytes.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<LablePrint>\n  <Text>"));
     EXPECT_TRUE(bytes.contains("line1\r\nline2"));
     TXmlDocument again;
     ASSERT_TRUE(again.LoadFromBytes(bytes));
@@ -68,4 +70,18 @@ TEST(XmlDocument, FindsSectionsAtAnyDepthAndRejectsGarbage) {
     EXPECT_TRUE(doc.Root().vecFindNode("/a/b").Name() == "b");
     EXPECT_FALSE(doc.LoadFromString("<a><b></a>"));
     EXPECT_TRUE(doc.Root().IsNull());
+}
+
+TEST(XmlDocument, FileRoundTripKeepsTextsAndAFailedSaveThrows) {
+    QTemporaryDir dir;
+    TXmlDocument doc;
+    doc.CreateRoot("Zentrik").vecSetSonValue("PrinterName", "标签 printer\r\n2");
+    const QString path = dir.filePath("a.xml");
+    doc.SaveToFile(path);
+    TXmlDocument again;
+    ASSERT_TRUE(again.LoadFromFile(path));
+    EXPECT_EQ(again.Root().vecGetSonValue("printername"), "标签 printer\r\n2");
+    EXPECT_EQ(again.SaveToString(), doc.SaveToString());
+    EXPECT_FALSE(again.LoadFromFile(dir.filePath("missing.xml")));
+    EXPECT_THROW(doc.SaveToFile(dir.filePath("no/such/folder/a.xml")), EFileError);
 }

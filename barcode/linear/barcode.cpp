@@ -1,0 +1,252 @@
+#include "barcode/linear/barcode.h"
+
+#include "barcode/linear/code128.h"
+#include "barcode/linear/module_string.h"
+#include "platform/canvas.h"
+#include "platform/exception.h"
+#include "platform/round.h"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <numbers>
+#include <vector>
+
+namespace zentrik {
+
+using module_string::DigitOf;
+using module_string::Fail;
+
+namespace {
+
+// Blanks and control characters around the data are typing noise for the numeric symbologies.
+QByteArray TrimControls(const QByteArray& text) {
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && uint8_t(text[first]) <= ' ')
+        ++first;
+    while (last > first && uint8_t(text[last - 1]) <= ' ')
+        --last;
+    return text.mid(first, last - first);
+}
+
+bool IsEanUpc(TBarcodeType typ) {
+    return typ >= bcCodeEAN8 && typ <= bcCodeUPC_E1;
+}
+
+} // namespace
+
+void TBarcode::Assign(const TBarcode& source) {
+    FHeight = source.FHeight;
+    FText = source.FText;
+    FTop = source.FTop;
+    FLeft = source.FLeft;
+    FModul = source.FModul;
+    FRatio = source.FRatio;
+    FTyp = source.FTyp;
+    FCheckSum = source.FCheckSum;
+    FAngle = source.FAngle;
+    FColor = source.FColor;
+    FColorBar = source.FColorBar;
+    FCheckSumMethod = source.FCheckSumMethod;
+}
+
+QByteArray TBarcode::SetLen(int pI) const {
+    return module_string::PadLeft(FText, pI);
+}
+
+void TBarcode::MakeModules() {
+    const bool unclamped = (FTyp >= bcCode128 && FTyp <= bcCodeMSI) || FTyp >= bcCodeEAN128;
+    if (!unclamped)
+        FRatio = std::clamp(FRatio, FTyp == bcCode_2_5_matrix ? 2.25 : 2.0, 3.0);
+    modules[0] = int8_t(FModul);
+    modules[1] = int8_t(Round(FModul * FRatio));
+    modules[2] = int8_t(modules[1] * 3 / 2);
+    modules[3] = int8_t(modules[1] * 2);
+}
+
+QByteArray TBarcode::MakeData() {
+    MakeModules();
+    if (FTyp < 0 || FTyp >= kBarcodeTypeCount)
+        Fail(QStringLiteral("TBarcode: wrong BarcodeType"));
+    if (BCdata[FTyp].num)
+        CheckNumeric();
+    return Encode();
+}
+
+void TBarcode::CheckNumeric() {
+    FText = TrimControls(FText);
+    const bool escapes = FTyp == bcCode128C || FTyp == bcCodeEAN128C;
+    const QByteArray digits = escapes ? code128::RemoveEscapes(FText) : FText;
+    for (char c : digits)
+        if (c < '0' || c > '9')
+            Fail(QStringLiteral("Barcode must be numeric"));
+}
+
+QByteArray TBarcode::Encode() {
+    switch (FTyp) {
+    case bcCode_2_5_interleaved:
+        return Code_2_5_interleaved();
+    case bcCode_2_5_industrial:
+        return Code_2_5_industrial();
+    case bcCode_2_5_matrix:
+        return Code_2_5_matrix();
+    case bcCode39:
+        return Code_39();
+    case bcCode39Extended:
+        return Code_39Extended();
+    case bcCode93:
+        return Code_93();
+    case bcCode93Extended:
+        return Code_93Extended();
+    case bcCodeMSI:
+        return Code_MSI();
+    case bcCodePostNet:
+        return Code_PostNet();
+    case bcCodeCodabar:
+        return Code_Codabar();
+    case bcCodeEAN8:
+        return Code_EAN8();
+    case bcCodeEAN13:
+        return Code_EAN13();
+    case bcCodeUPC_A:
+        return Code_UPC_A();
+    case bcCodeUPC_E0:
+        return Code_UPC_E(false);
+    case bcCodeUPC_E1:
+        return Code_UPC_E(true);
+    case bcCodeUPC_Supp2:
+        return Code_Supp2();
+    case bcCodeUPC_Supp5:
+        return Code_Supp5();
+    default:
+        return Code_128();
+    }
+}
+
+QByteArray TBarcode::DoCheckSumming(const QByteArray& data) const {
+    if (FCheckSumMethod == csmNone)
+        return data;
+    int sum = 0;
+    bool weightThree = true;
+    for (qsizetype i = data.size() - 1; i >= 0; --i) {
+        sum += DigitOf(data[i]) * (weightThree ? 3 : 1);
+        weightThree = !weightThree;
+    }
+    const int rest = sum % 10;
+    return data + char('0' + (rest == 0 ? 0 : 10 - rest));
+}
+
+void TBarcode::OneBarProps(char code, int& Width, TBarLineType& lt) const {
+    if (code >= '0' && code <= '3') {
+        Width = modules[code - '0'];
+        lt = TBarLineType::white;
+    } else if (code >= '5' && code <= '8') {
+        Width = modules[code - '5'];
+        lt = TBarLineType::black;
+    } else if (code >= 'A' && code <= 'D') {
+        Width = modules[code - 'A'];
+        lt = TBarLineType::black_half;
+    } else {
+        Fail(QStringLiteral("TBarcode: internal Error"));
+    }
+}
+
+int TBarcode::WidthOf(const QByteArray& data) const {
+    int width = 0;
+    for (char code : data) {
+        int w = 0;
+        TBarLineType lt;
+        OneBarProps(code, w, lt);
+        width += w;
+    }
+    return width;
+}
+
+int TBarcode::GetWidth() {
+    return WidthOf(MakeData());
+}
+
+void TBarcode::DrawBarcode(TCanvas& canvas, const QRect& rect, bool ShowText) {
+    const QByteArray data = MakeData();
+    const int W = WidthOf(data);
+    FLeft = 0;
+    FTop = 0;
+    if (W <= 0 || rect.width() <= 0 || rect.height() <= 0)
+        return;
+    const int band = 2 - FFont.Height();
+    const bool vertical = FAngle != 0 && FAngle != 180;
+    int bitmapWidth = W;
+    int bitmapHeight = W;
+    if (vertical) {
+        const double scale = double(rect.height()) / W;
+        bitmapWidth = int(Round(rect.width() / scale));
+        FHeight = bitmapWidth;
+    } else {
+        const double scale = double(rect.width()) / W;
+        bitmapHeight = int(Round(rect.height() / scale));
+        FHeight = bitmapHeight;
+    }
+    if (ShowText) {
+        FHeight -= IsEanUpc(FTyp) ? band / 2 : band + 2;
+        const int skip = IsEanUpc(FTyp) ? (band + 2) / 2 : band + 2;
+        if (vertical && FAngle == 270)
+            FLeft = skip;
+        else if (!vertical && FAngle == 180)
+            FTop = skip;
+    }
+    QImage bitmap = MakeBitmap(bitmapWidth, bitmapHeight);
+    if (bitmap.isNull())
+        return;
+    {
+        TCanvas scratch(bitmap);
+        std::lock_guard lock(scratch.Mutex());
+        DoLines(data, W, scratch);
+    }
+    canvas.StretchDraw(rect, bitmap);
+}
+
+void TBarcode::DoLines(const QByteArray& data, int W, TCanvas& canvas) const {
+    const double r = FAngle / 180 * std::numbers::pi;
+    const double s = std::sin(r);
+    const double c = std::cos(r);
+    const int H = FHeight;
+    // Moves the origin so that the turned W x H box starts at (Left, Top).
+    QPoint origin(FLeft, FTop);
+    if (s >= 0 && c >= 0)
+        origin += QPoint(0, int(Round(W * s)));
+    else if (s >= 0)
+        origin += QPoint(int(-Round(W * c)), int(Round(W * s - H * c)));
+    else if (c >= 0)
+        origin += QPoint(int(-Round(H * s)), 0);
+    else
+        origin += QPoint(int(-Round(W * c) - Round(H * s)), int(-Round(H * c)));
+    // The turned box would otherwise start one pixel outside the bitmap.
+    if (FAngle == 90)
+        origin += QPoint(0, -1);
+    else if (FAngle == 180)
+        origin += QPoint(-1, 0);
+
+    canvas.SetPenWidth(1);
+    int x = 0;
+    for (char code : data) {
+        int w = 0;
+        TBarLineType lt;
+        OneBarProps(code, w, lt);
+        const TColor color = lt == TBarLineType::white ? FColor : FColorBar;
+        canvas.SetPenColor(color);
+        canvas.SetBrushColor(color);
+        const bool half = lt == TBarLineType::black_half;
+        const int h = half ? H * 2 / 5 : H;
+        std::vector<QPoint> points = {{x, 0}, {x, h}, {x + w - 1, h}, {x + w - 1, 0}};
+        for (QPoint& p : points) {
+            const double px = p.x();
+            const double py = half ? H - p.y() : p.y();
+            p = QPoint(int(Round(px * c + py * s)), int(Round(-px * s + py * c))) + origin;
+        }
+        canvas.Polygon(points);
+        x += w;
+    }
+}
+
+} // namespace zentrik

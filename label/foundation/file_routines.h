@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QString>
+
+namespace zentrik {
+
+// The encoding of a text file, as a name QStringDecoder knows: "UTF-8", "UTF-16LE" or "UTF-16BE"
+// by the byte-order mark; without one "UTF-8" when the bytes are valid UTF-8, else "GB18030"; the
+// system code page when the file cannot be read.
+QString DetectFileEncoding(const QString& path);
+
+// Bytes compressed as one zlib stream and written as Base64 in lines of 76 characters separated by
+// CR LF (the form of packed tables and pictures in label files).
+QString PackBytes(const QByteArray& bytes);
+// The inverse; throws EConvertError for text that is not Base64 of a zlib stream.
+QByteArray UnpackText(const QString& text);
+
+// The whole stream from its start, packed.
+QString StreamToPackedText(QIODevice& stream);
+// Unpacks the text and writes the bytes into the stream at its position.
+void PackedTextToStream(const QString& text, QIODevice& stream);
+
+} // namespace zentrik

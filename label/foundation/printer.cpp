@@ -1,0 +1,277 @@
+#include "label/foundation/printer.h"
+
+#include "label/foundation/glang.h"
+#include "platform/exception.h"
+#include "platform/round.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <algorithm>
+
+namespace zentrik {
+
+namespace {
+
+constexpr double kMmPerInch = 25.4;
+// The paper of a job whose device mode names none.
+constexpr int kA4WidthTenths = 2100;
+constexpr int kA4LengthTenths = 2970;
+
+[[noreturn]] void ThrowPrinterNotExist() {
+    throw Exception(GLangText(QStringLiteral("sMsgPrinterNotExist"), QStringLiteral("指定的打印机不存在")));
+}
+
+bool HasUserPaper(const TDevMode& devMode) {
+    return (devMode.dmFields & TDevMode::DM_PAPERSIZE) && devMode.dmPaperSize == TDevMode::DMPAPER_USER &&
+           devMode.dmPaperWidth > 0 && devMode.dmPaperLength > 0;
+}
+
+bool IsLandscape(const TDevMode& devMode) {
+    return (devMode.dmFields & TDevMode::DM_ORIENTATION) &&
+           devMode.dmOrientation == TDevMode::DMORIENT_LANDSCAPE;
+}
+
+} // namespace
+
+TPrinter::TPrinter() {
+    SetPrinterIndex(-1);
+}
+
+TPrinter::~TPrinter() = default;
+
+QStringList TPrinter::Printers() const {
+    QStringList names = QPrinterInfo::availablePrinterNames();
+    for (const auto& capture : captures_)
+        names.append(capture->Name());
+    return names;
+}
+
+int TPrinter::PrinterIndex() const {
+    return selected_.isEmpty() ? -1 : int(Printers().indexOf(selected_));
+}
+
+void TPrinter::SetPrinterIndex(int index) {
+    const QStringList names = Printers();
+    if (index == -1) {
+        const QString name = QPrinterInfo::defaultPrinterName();
+        if (name.isEmpty())
+            Select(names.isEmpty() ? QString() : names.first());
+        else
+            Select(name);
+        return;
+    }
+    if (index < 0 || index >= names.size())
+        ThrowPrinterNotExist();
+    Select(names[index]);
+}
+
+void TPrinter::SelectPrinter(const QString& name) {
+    if (!Printers().contains(name))
+        ThrowPrinterNotExist();
+    Select(name);
+}
+
+void TPrinter::Select(const QString& name) {
+    if (Printing())
+        Abort();
+    selected_ = name;
+    devMode_ = TDevMode{};
+    printer_.reset();
+    if (name.isEmpty() || SelectedCapture())
+        return;
+    printer_ = std::make_unique<QPrinter>(QPrinterInfo::printerInfo(name), QPrinter::HighResolution);
+}
+
+QString TPrinter::DeviceName() const {
+    return selected_.left(256);
+}
+
+TPageCapture* TPrinter::SelectedCapture() const {
+    for (const auto& capture : captures_)
+        if (capture->Name() == selected_)
+            return capture.get();
+    return nullptr;
+}
+
+int TPrinter::DpiX() const {
+    if (const TPageCapture* capture = SelectedCapture())
+        return capture->DpiX();
+    return printer_ ? printer_->logicalDpiX() : 0;
+}
+
+int TPrinter::DpiY() const {
+    if (const TPageCapture* capture = SelectedCapture())
+        return capture->DpiY();
+    return printer_ ? printer_->logicalDpiY() : 0;
+}
+
+TDevMode* TPrinter::DevMode() {
+    return selected_.isEmpty() ? nullptr : &devMode_;
+}
+
+void TPrinter::ApplyDevModeToPrinter() {
+    if (HasUserPaper(devMode_)) {
+        const QSizeF size(devMode_.dmPaperWidth / 10.0, devMode_.dmPaperLength / 10.0);
+        printer_->setPageSize(QPageSize(size, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+    }
+    printer_->setPageOrientation(IsLandscape(devMode_) ? QPageLayout::Landscape : QPageLayout::Portrait);
+    if (devMode_.dmDefaultSource == TDevMode::DMBIN_MANUAL)
+        printer_->setPaperSource(QPrinter::Manual);
+    printer_->setFullPage(true);
+    printer_->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    printer_->setDocName(title_);
+    printer_->setCopyCount(std::max(copies_, 1));
+}
+
+QImage TPrinter::NewCapturePage() const {
+    const TPageCapture* capture = SelectedCapture();
+    const bool user = HasUserPaper(devMode_);
+    const double widthMm = (user ? devMode_.dmPaperWidth : kA4WidthTenths) / 10.0;
+    const double lengthMm = (user ? devMode_.dmPaperLength : kA4LengthTenths) / 10.0;
+    int width = int(Round(widthMm * capture->DpiX() / kMmPerInch));
+    int height = int(Round(lengthMm * capture->DpiY() / kMmPerInch));
+    if (IsLandscape(devMode_))
+        std::swap(width, height);
+    QImage page = MakeBitmap(width, height);
+    const double dotsPerMetreX = capture->DpiX() / kMmPerInch * 1000;
+    const double dotsPerMetreY = capture->DpiY() / kMmPerInch * 1000;
+    page.setDotsPerMeterX(int(Round(dotsPerMetreX)));
+    page.setDotsPerMeterY(int(Round(dotsPerMetreY)));
+    return page;
+}
+
+void TPrinter::FinishCapturePage() {
+    canvas_.reset();
+    SelectedCapture()->pages_.push_back(page_);
+}
+
+void TPrinter::BeginDoc() {
+    if (selected_.isEmpty())
+        ThrowPrinterNotExist();
+    if (Printing())
+        Abort();
+    pageNumber_ = 1;
+    if (TPageCapture* capture = SelectedCapture()) {
+        capture->jobTitle_ = title_;
+        capture->copies_ = std::max(copies_, 1);
+        capture->aborted_ = false;
+        capture->jobDevMode_ = devMode_;
+        page_ = NewCapturePage();
+        canvas_ = std::make_unique<TCanvas>(page_);
+        return;
+    }
+    ApplyDevModeToPrinter();
+    canvas_ = std::make_unique<TCanvas>(printer_.get());
+    if (!canvas_->Painter().isActive()) {
+        canvas_.reset();
+        ThrowPrinterNotExist();
+    }
+}
+
+void TPrinter::NewPage() {
+    if (!Printing())
+        return;
+    ++pageNumber_;
+    if (SelectedCapture()) {
+        FinishCapturePage();
+        page_ = NewCapturePage();
+        canvas_ = std::make_unique<TCanvas>(page_);
+        return;
+    }
+    printer_->newPage();
+}
+
+void TPrinter::EndDoc() {
+    if (!Printing())
+        return;
+    if (SelectedCapture())
+        FinishCapturePage();
+    else
+        canvas_.reset();
+    page_ = QImage();
+}
+
+void TPrinter::Abort() {
+    if (!Printing())
+        return;
+    if (TPageCapture* capture = SelectedCapture())
+        capture->aborted_ = true;
+    else
+        printer_->abort();
+    canvas_.reset();
+    page_ = QImage();
+}
+
+TCanvas& TPrinter::Canvas() {
+    if (!canvas_)
+        throw Exception(QStringLiteral("Printer is not printing"));
+    return *canvas_;
+}
+
+int TPrinter::PageWidth() const {
+    if (SelectedCapture())
+        return Printing() ? page_.width() : NewCapturePage().width();
+    return printer_ ? printer_->width() : 0;
+}
+
+int TPrinter::PageHeight() const {
+    if (SelectedCapture())
+        return Printing() ? page_.height() : NewCapturePage().height();
+    return printer_ ? printer_->height() : 0;
+}
+
+void TPrinter::InstallCapture(const std::shared_ptr<TPageCapture>& capture) {
+    captures_.push_back(capture);
+    Select(capture->Name());
+}
+
+void TPrinter::RemoveCapture(const std::shared_ptr<TPageCapture>& capture) {
+    const bool wasSelected = SelectedCapture() == capture.get();
+    if (wasSelected && Printing())
+        Abort();
+    std::erase(captures_, capture);
+    if (wasSelected)
+        SetPrinterIndex(-1);
+}
+
+TPrinter& Printer() {
+    static TPrinter printer;
+    return printer;
+}
+
+int PrinterDpiX() {
+    return Printer().DpiX();
+}
+
+int PrinterDpiY() {
+    return Printer().DpiY();
+}
+
+double MmToPrinterX(double x) {
+    return x * PrinterDpiX() / kMmPerInch;
+}
+
+double MmToPrinterY(double y) {
+    return y * PrinterDpiY() / kMmPerInch;
+}
+
+void SetPrinterPaper(int width, int length, int orientation) {
+    TDevMode* devMode = Printer().DevMode();
+    if (!devMode)
+        return;
+    devMode->dmFields |= TDevMode::DM_ORIENTATION | TDevMode::DM_PAPERSIZE | TDevMode::DM_PAPERLENGTH |
+                         TDevMode::DM_PAPERWIDTH;
+    devMode->dmPaperSize = TDevMode::DMPAPER_USER;
+    devMode->dmPaperWidth = width;
+    devMode->dmPaperLength = length;
+    devMode->dmOrientation = orientation;
+    devMode->dmDefaultSource = TDevMode::DMBIN_MANUAL;
+}
+
+QString GetPrinterDeviceName() {
+    return Printer().DeviceName();
+}
+
+} // namespace zentrik

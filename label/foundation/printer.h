@@ -1,0 +1,141 @@
+#pragma once
+
+#include "platform/canvas.h"
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class QPrinter;
+
+namespace zentrik {
+
+// The fields of a Windows device mode that printing writes before a job.
+struct TDevMode {
+    static constexpr uint32_t DM_ORIENTATION = 0x1;
+    static constexpr uint32_t DM_PAPERSIZE = 0x2;
+    static constexpr uint32_t DM_PAPERLENGTH = 0x4;
+    static constexpr uint32_t DM_PAPERWIDTH = 0x8;
+    static constexpr int DMPAPER_USER = 256;
+    static constexpr int DMORIENT_PORTRAIT = 1;
+    static constexpr int DMORIENT_LANDSCAPE = 2;
+    static constexpr int DMBIN_MANUAL = 4;
+
+    uint32_t dmFields = 0;
+    int dmOrientation = DMORIENT_PORTRAIT;
+    int dmPaperSize = 0;
+    // Tenths of a millimetre, as the paper stands in portrait.
+    int dmPaperLength = 0;
+    int dmPaperWidth = 0;
+    int dmDefaultSource = 0;
+};
+
+// A printer that is no system queue: every page of a job is rendered into a white QImage at the
+// capture's resolution, so printing can be checked pixel by pixel without a printer.
+class TPageCapture {
+public:
+    TPageCapture(const QString& name, int dpiX, int dpiY) : name_(name), dpiX_(dpiX), dpiY_(dpiY) {}
+
+    const QString& Name() const { return name_; }
+    int DpiX() const { return dpiX_; }
+    int DpiY() const { return dpiY_; }
+    // The finished pages of every job, in print order.
+    const std::vector<QImage>& Pages() const { return pages_; }
+    const QString& JobTitle() const { return jobTitle_; }
+    int Copies() const { return copies_; }
+    bool Aborted() const { return aborted_; }
+    const TDevMode& JobDevMode() const { return jobDevMode_; }
+
+private:
+    friend class TPrinter;
+
+    QString name_;
+    int dpiX_;
+    int dpiY_;
+    std::vector<QImage> pages_;
+    QString jobTitle_;
+    int copies_ = 1;
+    bool aborted_ = false;
+    TDevMode jobDevMode_;
+};
+
+// The process's current printer: the system's printers (CUPS queues) and any installed page
+// captures, one of them selected, its device mode, and one print job at a time on its canvas.
+class TPrinter {
+public:
+    TPrinter();
+    ~TPrinter();
+    TPrinter(const TPrinter&) = delete;
+    TPrinter& operator=(const TPrinter&) = delete;
+
+    // System printer names first, then the installed captures.
+    QStringList Printers() const;
+    // The selected printer's position in Printers(), -1 when none is selected.
+    int PrinterIndex() const;
+    // Selects by position; -1 selects the system's default printer (none when there is none).
+    void SetPrinterIndex(int index);
+    // Selects by name; a name no printer has fails with the "printer does not exist" message.
+    void SelectPrinter(const QString& name);
+    QString DeviceName() const;
+
+    int DpiX() const;
+    int DpiY() const;
+    // The device mode the next job uses; null while no printer is selected.
+    TDevMode* DevMode();
+
+    QString Title() const { return title_; }
+    void SetTitle(const QString& title) { title_ = title; }
+    int Copies() const { return copies_; }
+    void SetCopies(int copies) { copies_ = copies; }
+
+    // A job: BeginDoc opens the first page, NewPage the next, EndDoc finishes, Abort drops it.
+    void BeginDoc();
+    void NewPage();
+    void EndDoc();
+    void Abort();
+    bool Printing() const { return canvas_ != nullptr; }
+    int PageNumber() const { return pageNumber_; }
+    // The page's canvas in device pixels, the paper's top-left corner at (0, 0).
+    TCanvas& Canvas();
+    int PageWidth() const;
+    int PageHeight() const;
+
+    // Adds a capture to the printers and selects it; removing it selects the default printer.
+    void InstallCapture(const std::shared_ptr<TPageCapture>& capture);
+    void RemoveCapture(const std::shared_ptr<TPageCapture>& capture);
+
+private:
+    void Select(const QString& name);
+    TPageCapture* SelectedCapture() const;
+    QImage NewCapturePage() const;
+    void FinishCapturePage();
+    void ApplyDevModeToPrinter();
+
+    std::vector<std::shared_ptr<TPageCapture>> captures_;
+    QString selected_;
+    std::unique_ptr<QPrinter> printer_;
+    TDevMode devMode_;
+    QString title_;
+    int copies_ = 1;
+    int pageNumber_ = 0;
+    QImage page_;
+    std::unique_ptr<TCanvas> canvas_;
+};
+
+// The one printer object of the process.
+TPrinter& Printer();
+
+int PrinterDpiX();
+int PrinterDpiY();
+// Millimetres to printer dots, unrounded; callers use MmToPrinterX(1) as dots per millimetre.
+double MmToPrinterX(double x);
+double MmToPrinterY(double y);
+// A user-defined paper (tenths of a millimetre) and orientation (1 portrait, 2 landscape), fed
+// by hand, for the next job of the current printer; nothing while no printer is selected.
+void SetPrinterPaper(int width, int length, int orientation);
+QString GetPrinterDeviceName();
+
+} // namespace zentrik

@@ -1,0 +1,71 @@
+#include "platform/shell.h"
+
+#include "platform/exception.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QUrl>
+
+namespace zentrik {
+
+namespace {
+
+QString ConfigHome() {
+    const QString configured = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (!configured.isEmpty() && QDir::isAbsolutePath(configured))
+        return configured;
+    return QDir::home().filePath(QStringLiteral(".config"));
+}
+
+// One argument of an Exec line, quoted as the desktop entry format asks.
+QString ExecArgument(const QString& argument) {
+    QString quoted;
+    for (const QChar c : argument) {
+        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
+            quoted += u'\\';
+        quoted += c;
+    }
+    quoted.replace(u'%', QStringLiteral("%%"));
+    return u'"' + quoted + u'"';
+}
+
+QByteArray AutoRunEntry(const QString& valueName, const QString& value) {
+    const QString entry = QStringLiteral("[Desktop Entry]\n"
+                                         "Type=Application\n"
+                                         "Name=%1\n"
+                                         "Exec=%2\n"
+                                         "X-GNOME-Autostart-enabled=true\n")
+                              .arg(valueName, ExecArgument(value));
+    return entry.toUtf8();
+}
+
+} // namespace
+
+bool ShellOpen(const QString& path) {
+    const QUrl url = QFileInfo::exists(path) ? QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath())
+                                             : QUrl::fromUserInput(path);
+    return QDesktopServices::openUrl(url);
+}
+
+QString AutoRunEntryPath(const QString& valueName) {
+    return QDir(ConfigHome()).filePath(QStringLiteral("autostart/%1.desktop").arg(valueName));
+}
+
+void SetAutoRun(const QString& valueName, const QString& value, bool on) {
+    const QString path = AutoRunEntryPath(valueName);
+    if (!on) {
+        if (QFile::exists(path) && !QFile::remove(path))
+            throw EFileError(QStringLiteral("Cannot remove the autostart entry \"%1\".").arg(path));
+        return;
+    }
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    const QByteArray bytes = AutoRunEntry(valueName, value);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw EFileError(
+            QStringLiteral("Cannot write the autostart entry \"%1\". %2").arg(path, file.errorString()));
+}
+
+} // namespace zentrik

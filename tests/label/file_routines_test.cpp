@@ -1,0 +1,77 @@
+#include "label/foundation/file_routines.h"
+#include "platform/exception.h"
+#include "platform/locale_info.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+using namespace zentrik;
+
+TEST(FileRoutines, DetectFileEncodingByBomElseByContent) {
+    QTemporaryDir dir;
+    const struct {
+        QByteArray bytes;
+        const char* encoding;
+    } cases[] = {
+        {"\xEF\xBB\xBFline", "UTF-8"},
+        {"\xFF\xFEl\0i\0", "UTF-16LE"},
+        {"\xFE\xFF\0l\0i", "UTF-16BE"},
+        {"plain", "UTF-8"},
+        {QString("条码").toUtf8(), "UTF-8"},
+        {"\xCC\xF5\xC2\xEB", "GB18030"},
+        {"", "UTF-8"},
+    };
+    for (const auto& c : cases) {
+        const QString path = dir.filePath("text.txt");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.bytes);
+        file.close();
+        EXPECT_EQ(DetectFileEncoding(path), c.encoding) << c.bytes.toHex().constData();
+    }
+    EXPECT_EQ(DetectFileEncoding(dir.filePath("missing.txt")), SystemCodePage());
+}
+
+TEST(FileRoutines, PackedTextIsZlibInBase64LinesOf76) {
+    QByteArray data;
+    for (int i = 0; i < 5000; ++i)
+        data.append(char((i * 7919) % 251));
+    const QString packed = PackBytes(data);
+    const QStringList lines = packed.split("\r\n");
+    ASSERT_GT(lines.size(), 2);
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+        EXPECT_EQ(lines[i].size(), 76);
+    EXPECT_LE(lines.last().size(), 76);
+
+    // A stranger's reading: Base64 then zlib's own inflate.
+    const QByteArray zlibData = QByteArray::fromBase64(packed.toLatin1());
+    EXPECT_EQ(zlibData.left(2), QByteArray("\x78\x9C"));
+    QByteArray out(data.size(), '\0');
+    uLongf outSize = uLongf(out.size());
+    ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(out.data()), &outSize,
+                         reinterpret_cast<const Bytef*>(zlibData.constData()), uLong(zlibData.size())),
+              Z_OK);
+    EXPECT_EQ(out, data);
+}
+
+TEST(FileRoutines, StreamsRoundTripAndDamagedTextIsRefused) {
+    for (const QByteArray& data : {QByteArray(), QByteArray("Ver"), QByteArray(100000, 'x')}) {
+        QBuffer source;
+        source.setData(data);
+        source.open(QIODevice::ReadOnly);
+        source.seek(source.size());
+        const QString packed = StreamToPackedText(source);
+        QBuffer target;
+        target.open(QIODevice::WriteOnly);
+        target.write("head");
+        PackedTextToStream(packed, target);
+        EXPECT_EQ(target.data(), "head" + data);
+    }
+    const QString good = PackBytes("some table bytes");
+    for (const QString& bad :
+         {QString("not base64!"), QString("aGVsbG8="), good.left(good.size() - 4), QString("条码")})
+        EXPECT_THROW(UnpackText(bad), EConvertError) << bad.toStdString();
+}

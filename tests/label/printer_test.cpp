@@ -1,0 +1,135 @@
+#include "label/elements/text_layout.h"
+#include "label/foundation/printer.h"
+#include "platform/exception.h"
+#include "text_test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace zentrik {
+namespace {
+
+using test::Contains;
+using test::InkBounds;
+
+// Installs a page capture as the current printer for one test.
+class CapturedPrinter : public ::testing::Test {
+protected:
+    void Install(int dpiX, int dpiY) {
+        capture = std::make_shared<TPageCapture>(QStringLiteral("Page capture"), dpiX, dpiY);
+        Printer().InstallCapture(capture);
+    }
+    void TearDown() override {
+        if (capture)
+            Printer().RemoveCapture(capture);
+    }
+    std::shared_ptr<TPageCapture> capture;
+};
+
+TEST_F(CapturedPrinter, ReportsItsResolutionAndConvertsMillimetres) {
+    Install(203, 300);
+    EXPECT_EQ(PrinterDpiX(), 203);
+    EXPECT_EQ(PrinterDpiY(), 300);
+    EXPECT_NEAR(MmToPrinterX(1), 7.9921259, 1e-7);
+    EXPECT_DOUBLE_EQ(MmToPrinterX(25.4), 203);
+    EXPECT_DOUBLE_EQ(MmToPrinterY(25.4), 300);
+    EXPECT_EQ(GetPrinterDeviceName(), QStringLiteral("Page capture"));
+    EXPECT_TRUE(Printer().Printers().contains(QStringLiteral("Page capture")));
+}
+
+TEST_F(CapturedPrinter, SetPrinterPaperWritesAUserSizeFedByHand) {
+    Install(300, 300);
+    SetPrinterPaper(1000, 500, 1);
+    const TDevMode* dm = Printer().DevMode();
+    ASSERT_NE(dm, nullptr);
+    EXPECT_EQ(dm->dmPaperSize, TDevMode::DMPAPER_USER);
+    EXPECT_EQ(dm->dmPaperWidth, 1000);
+    EXPECT_EQ(dm->dmPaperLength, 500);
+    EXPECT_EQ(dm->dmOrientation, 1);
+    EXPECT_EQ(dm->dmDefaultSource, TDevMode::DMBIN_MANUAL);
+    const uint32_t paperFields = TDevMode::DM_ORIENTATION | TDevMode::DM_PAPERSIZE |
+                                 TDevMode::DM_PAPERLENGTH | TDevMode::DM_PAPERWIDTH;
+    EXPECT_EQ(dm->dmFields & paperFields, paperFields);
+}
+
+TEST_F(CapturedPrinter, RendersEveryPageAtThePrinterResolution) {
+    Install(300, 300);
+    const struct {
+        int orientation;
+        QSize size;
+    } cases[] = {{1, {1181, 591}}, {2, {591, 1181}}};
+    for (const auto& c : cases) {
+        SetPrinterPaper(1000, 500, c.orientation);
+        Printer().SetTitle(QStringLiteral("job"));
+        Printer().SetCopies(3);
+        Printer().BeginDoc();
+        Printer().Canvas().FillRect(QRect(0, 0, 10, 10));
+        Printer().NewPage();
+        EXPECT_EQ(Printer().PageNumber(), 2);
+        Printer().EndDoc();
+        EXPECT_FALSE(Printer().Printing());
+    }
+    ASSERT_EQ(capture->Pages().size(), 4u);
+    EXPECT_EQ(capture->Pages()[0].size(), cases[0].size);
+    EXPECT_EQ(capture->Pages()[3].size(), cases[1].size);
+    EXPECT_EQ(capture->JobTitle(), QStringLiteral("job"));
+    EXPECT_EQ(capture->Copies(), 3);
+}
+
+TEST_F(CapturedPrinter, AbortDropsThePageInProgress) {
+    Install(203, 203);
+    Printer().BeginDoc();
+    Printer().Abort();
+    EXPECT_TRUE(capture->Aborted());
+    EXPECT_TRUE(capture->Pages().empty());
+    EXPECT_THROW(Printer().Canvas(), Exception);
+}
+
+TEST(PrinterSelection, AnUnknownPrinterFailsWithTheMessageAndKeepsTheSelection) {
+    const QString before = GetPrinterDeviceName();
+    for (const QString& name : {QStringLiteral("No such printer"), QString()}) {
+        try {
+            Printer().SelectPrinter(name);
+            FAIL() << "selected " << name.toStdString();
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("指定的打印机不存在"));
+        }
+    }
+    EXPECT_THROW(Printer().SetPrinterIndex(Printer().Printers().size()), Exception);
+    EXPECT_EQ(GetPrinterDeviceName(), before);
+}
+
+// Text printed at 300 dpi stays inside its turned box on the captured page.
+TEST_F(CapturedPrinter, PrintedTextStaysInItsBoxInEveryDirection) {
+    Install(300, 300);
+    SetPrinterPaper(600, 400, 1);
+    Printer().BeginDoc();
+    const double k = MmToPrinterX(1);
+    const TRect label{int(k * 5), int(k * 5), int(k * 45), int(k * 15)};
+    std::vector<TRect> boxes;
+    for (int angle = 0; angle < 4; ++angle) {
+        TRect box = label;
+        RotateRectInBox(box, Printer().PageWidth(), Printer().PageHeight(), angle);
+        boxes.push_back(box);
+    }
+    Printer().EndDoc();
+    for (int angle = 0; angle < 4; ++angle) {
+        Printer().BeginDoc();
+        TTextFont font;
+        font.FaceName = QStringLiteral("微软雅黑");
+        font.Height = int(k * 4.92);
+        font.Direction = angle;
+        QStringList lines;
+        TRect used;
+        int tw = 0;
+        int th = 0;
+        CalcTextRect({"12345中文ABC"}, boxes[angle], font, 0, 0, false, false, true, lines, used, tw, th);
+        ShowTextRect(Printer().Canvas(), lines, used, font, 0, 0, 1, 1);
+        Printer().EndDoc();
+        const TRect ink = InkBounds(capture->Pages().back());
+        EXPECT_TRUE(Contains(boxes[angle], ink)) << angle;
+        EXPECT_GT(ink.Width() * ink.Height(), 0) << angle;
+    }
+}
+
+} // namespace
+} // namespace zentrik
