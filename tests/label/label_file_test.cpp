@@ -306,7 +306,7 @@ TEST(LabelFile, ItemsLoadSortedNamedAndRenumbered) {
     doc.LoadFromString(QString::fromUtf8(LabelXml(R"(
       <Items>
         <TLabelRect><Name>B</Name><Order>5</Order><Selected>1</Selected></TLabelRect>
-        <TLabelText><Name>T</Name><Order>1</Order></TLabelText>
+        <TLabelNothing><Name>T</Name><Order>1</Order></TLabelNothing>
         <tlabelline><Name>lower</Name></tlabelline>
         <TLabelLine><Order>2</Order><Left>10</Left><Width>20</Width></TLabelLine>
         <TLabelConvert><Name>C</Name><Order>5</Order><Selected>1</Selected></TLabelConvert>
