@@ -196,6 +196,9 @@ public:
     void SetSpaceV(Length cSpace);
     void SameWidth();
     void SameHeight();
+    // The current text's font and layout for every selected text; not its character face, size
+    // position or automatic-size flags.
+    void SameFont();
     void LevelTop();
     void LevelBottom();
     // A free place near the top-left corner for a new element; its size does not change.
