@@ -285,8 +285,8 @@ void TCanvas::StretchDraw(const QRect& target, const QImage& image) {
 void TCanvas::SetFont(const TFont& font) {
     font_ = font;
     TLogFont logFont;
-    logFont.lfHeight = font.Height();
-    logFont.lfFaceName = font.Name();
+    logFont.lfHeight = font.Height;
+    logFont.lfFaceName = font.Name;
     SetLogFont(logFont);
 }
 

@@ -1,7 +1,6 @@
 #include "platform/mem_table.h"
 
 #include "platform/exception.h"
-#include "platform/packed_text.h"
 
 #include <QtEndian>
 #include <cstring>
@@ -154,7 +153,8 @@ void TMemTable::MoveTo(int index) {
 }
 
 void TMemTable::SetRecNo(int recNo) {
-    if (recNo >= 1 && recNo <= RecordCount() && state_ == TState::dsBrowse)
+    Post();
+    if (recNo >= 1 && recNo <= RecordCount())
         MoveTo(recNo - 1);
 }
 
@@ -225,11 +225,11 @@ void TMemTable::Delete() {
 
 bool TMemTable::Locate(const QString& fieldName, const QString& value, bool ignoreCase) {
     const int field = RequireField(fieldName);
+    Post();
     const Qt::CaseSensitivity cs = ignoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive;
     for (size_t i = 0; i < rows_.size(); ++i) {
         const QVariant& v = rows_[i][size_t(field)];
         if (v.isValid() && QString::compare(v.toString(), value, cs) == 0) {
-            Cancel();
             MoveTo(int(i));
             return true;
         }
@@ -287,18 +287,6 @@ void TMemTable::ReplaceRows(Rows rows) {
     Cancel();
     rows_ = std::move(rows);
     MoveTo(rows_.empty() ? -1 : 0);
-}
-
-QString SaveTableToText(const TMemTable& table) {
-    return StreamToPackedText(table.SaveToStream());
-}
-
-void LoadTableFromText(TMemTable& table, const QString& text) {
-    if (text.isEmpty()) {
-        table.EmptyTable();
-        return;
-    }
-    table.ReplaceRows(table.ParseStream(PackedTextToStream(text)));
 }
 
 } // namespace zentrik

@@ -37,7 +37,8 @@ public:
     int RecordCount() const { return int(rows_.size()); }
     // 1-based number of the current row; 0 when the table is empty.
     int RecNo() const { return current_ + 1; }
-    // Moves to that row; a number outside 1..RecordCount leaves the cursor where it is.
+    // Moving posts a pending edit first. A number outside 1..RecordCount leaves the cursor where
+    // it is.
     void SetRecNo(int recNo);
     void First() { SetRecNo(1); }
     void Next() { SetRecNo(RecNo() + 1); }
@@ -59,7 +60,8 @@ public:
     void Cancel();
     // Deletes the current row; the next one (or the new last one) becomes current.
     void Delete();
-    // Moves to the first row whose field equals the value, ignoring case when asked.
+    // Posts a pending edit, then moves to the first row whose field equals the value, ignoring
+    // case when asked.
     bool Locate(const QString& fieldName, const QString& value, bool ignoreCase);
     // Drops every row (the table is closed and opened empty).
     void EmptyTable();
@@ -86,10 +88,5 @@ private:
     TState state_ = TState::dsBrowse;
     Row buffer_;
 };
-
-// The table in its stream format packed as text (see packed_text.h), and back: the table is
-// emptied, and a non-empty text is unpacked and loaded.
-QString SaveTableToText(const TMemTable& table);
-void LoadTableFromText(TMemTable& table, const QString& text);
 
 } // namespace zentrik

@@ -30,10 +30,6 @@ QByteArray TrimControls(const QByteArray& text) {
     return text.mid(first, last - first);
 }
 
-bool IsEanUpc(TBarcodeType typ) {
-    return typ >= bcCodeEAN8 && typ <= bcCodeUPC_E1;
-}
-
 } // namespace
 
 void TBarcode::Assign(const TBarcode& source) {
@@ -174,28 +170,10 @@ void TBarcode::DrawBarcode(TCanvas& canvas, const QRect& rect, bool ShowText) {
     FTop = 0;
     if (W <= 0 || rect.width() <= 0 || rect.height() <= 0)
         return;
-    const int band = 2 - FFont.Height();
-    const bool vertical = FAngle != 0 && FAngle != 180;
-    int bitmapWidth = W;
-    int bitmapHeight = W;
-    if (vertical) {
-        const double scale = double(rect.height()) / W;
-        bitmapWidth = int(Round(rect.width() / scale));
-        FHeight = bitmapWidth;
-    } else {
-        const double scale = double(rect.width()) / W;
-        bitmapHeight = int(Round(rect.height() / scale));
-        FHeight = bitmapHeight;
-    }
-    if (ShowText) {
-        FHeight -= IsEanUpc(FTyp) ? band / 2 : band + 2;
-        const int skip = IsEanUpc(FTyp) ? (band + 2) / 2 : band + 2;
-        if (vertical && FAngle == 270)
-            FLeft = skip;
-        else if (!vertical && FAngle == 180)
-            FTop = skip;
-    }
-    QImage bitmap = MakeBitmap(bitmapWidth, bitmapHeight);
+    const QSize size = ScratchSize(rect, W);
+    if (ShowText)
+        ReserveTextBand();
+    QImage bitmap = MakeBitmap(size.width(), size.height());
     if (bitmap.isNull())
         return;
     {
@@ -206,12 +184,34 @@ void TBarcode::DrawBarcode(TCanvas& canvas, const QRect& rect, bool ShowText) {
     canvas.StretchDraw(rect, bitmap);
 }
 
-void TBarcode::DoLines(const QByteArray& data, int W, TCanvas& canvas) const {
-    const double r = FAngle / 180 * std::numbers::pi;
-    const double s = std::sin(r);
-    const double c = std::cos(r);
+bool TBarcode::Vertical() const {
+    return FAngle != 0 && FAngle != 180;
+}
+
+QSize TBarcode::ScratchSize(const QRect& rect, int W) {
+    // One pixel per narrow module along the symbol; across it, the rectangle's aspect.
+    if (Vertical()) {
+        FHeight = int(Round(rect.width() / (double(rect.height()) / W)));
+        return {FHeight, W};
+    }
+    FHeight = int(Round(rect.height() / (double(rect.width()) / W)));
+    return {W, FHeight};
+}
+
+void TBarcode::ReserveTextBand() {
+    const int band = 2 - FFont.Height;
+    const bool eanUpc = FTyp >= bcCodeEAN8 && FTyp <= bcCodeUPC_E1;
+    FHeight -= eanUpc ? band / 2 : band + 2;
+    // The bars move past the band where the text comes first.
+    const int skip = eanUpc ? (band + 2) / 2 : band + 2;
+    if (Vertical() && FAngle == 270)
+        FLeft = skip;
+    else if (!Vertical() && FAngle == 180)
+        FTop = skip;
+}
+
+QPoint TBarcode::TurnedOrigin(int W, double s, double c) const {
     const int H = FHeight;
-    // Moves the origin so that the turned W x H box starts at (Left, Top).
     QPoint origin(FLeft, FTop);
     if (s >= 0 && c >= 0)
         origin += QPoint(0, int(Round(W * s)));
@@ -226,7 +226,15 @@ void TBarcode::DoLines(const QByteArray& data, int W, TCanvas& canvas) const {
         origin += QPoint(0, -1);
     else if (FAngle == 180)
         origin += QPoint(-1, 0);
+    return origin;
+}
 
+void TBarcode::DoLines(const QByteArray& data, int W, TCanvas& canvas) const {
+    const double r = FAngle / 180 * std::numbers::pi;
+    const double s = std::sin(r);
+    const double c = std::cos(r);
+    const int H = FHeight;
+    const QPoint origin = TurnedOrigin(W, s, c);
     canvas.SetPenWidth(1);
     int x = 0;
     for (char code : data) {

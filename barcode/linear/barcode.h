@@ -4,7 +4,9 @@
 #include "platform/tcolor.h"
 
 #include <QByteArray>
+#include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -144,7 +146,15 @@ private:
     void CheckNumeric();
     QByteArray Encode();
     int WidthOf(const QByteArray& data) const;
-    void DoLines(const QByteArray& data, int width, TCanvas& canvas) const;
+    bool Vertical() const;
+    // Size of the scratch bitmap for rect; sets Height to the bar length.
+    QSize ScratchSize(const QRect& rect, int W);
+    // Shortens the bars by the text band and moves them past it where the text comes first.
+    void ReserveTextBand();
+    // Where the symbol's origin lies so that its turned W x Height box starts at (Left, Top).
+    QPoint TurnedOrigin(int W, double s, double c) const;
+    // Paints the module string at one pixel per narrow module, turned by Angle.
+    void DoLines(const QByteArray& data, int W, TCanvas& canvas) const;
 
     QByteArray Code_2_5_interleaved();
     QByteArray Code_2_5_industrial();

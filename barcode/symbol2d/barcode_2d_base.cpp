@@ -95,7 +95,7 @@ void TBarcode2DBase::Assign(const TBarcode2DBase& source) {
 }
 
 int TBarcode2DBase::GetFooterHeight() const {
-    const int h = FFont.Height();
+    const int h = FFont.Height;
     return -h - h / 4;
 }
 
@@ -116,16 +116,16 @@ void TBarcode2DBase::Draw2DBarcode(TCanvas& g, double scalex, double scaley, int
 
 // Draws the text line beside the symbol and returns the height of its band.
 int TBarcode2DBase::DrawFooter(TCanvas& g, const Frame& f, int x, int y, double scaley) {
-    double base = MulDiv(FFont.Size(), g.PixelsPerInchY(), 72);
+    double base = MulDiv(FFont.Size, g.PixelsPerInchY(), 72);
     if (FFontScaled)
         base *= FZoom;
     TFont font = FFont;
-    font.SetHeight(-int(Round(scaley * base)));
+    font.Height = -int(Round(scaley * base));
     const TFont previous = g.Font();
     g.SetFont(font);
     g.SetBrushColor(FColor);
     const int tw = g.TextWidth(FText);
-    const int hc = font.Height();
+    const int hc = font.Height;
     const int band = -hc / 4 - hc;
     const int off = qMax(0, f.Xs / 2 - tw / 2);
     const int Xs = f.Xs;

@@ -1,5 +1,7 @@
 #include "label/document/label_data_table.h"
 
+#include "label/foundation/file_routines.h"
+
 namespace zentrik {
 
 std::shared_ptr<TMemTable> NewLabelDataTable() {
@@ -10,6 +12,14 @@ std::shared_ptr<TMemTable> NewLabelDataTable() {
     table->AddField(QStringLiteral("print_cnt"), TFieldType::ftInteger, 4);
     table->AddField(QStringLiteral("print_time"), TFieldType::ftWideString, 30);
     return table;
+}
+
+QString SaveTableToText(const TMemTable& table) {
+    return PackBytes(table.SaveToStream());
+}
+
+void LoadTableFromText(TMemTable& table, const QString& text) {
+    table.ReplaceRows(text.isEmpty() ? TMemTable::Rows() : table.ParseStream(UnpackText(text)));
 }
 
 } // namespace zentrik

@@ -10,4 +10,9 @@ namespace zentrik {
 // most 100 characters), print_cnt and print_time (text of at most 30 characters), in this order.
 std::shared_ptr<TMemTable> NewLabelDataTable();
 
+// The table in its stream format packed as text (PackBytes), and back: the table is emptied, and a
+// non-empty text is unpacked and loaded. Bad text throws and leaves the rows as they were.
+QString SaveTableToText(const TMemTable& table);
+void LoadTableFromText(TMemTable& table, const QString& text);
+
 } // namespace zentrik

@@ -2,9 +2,9 @@
 
 #include "label/document/label_data_table.h"
 #include "label/elements/item_registry.h"
+#include "label/foundation/file_routines.h"
 #include "label/foundation/glang.h"
 #include "platform/exception.h"
-#include "platform/packed_text.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -17,36 +17,36 @@ namespace {
 const QString kRootName = QStringLiteral("LablePrint");
 constexpr int kMinDpi = 48;
 
-// The document's settings objects with their sections, in the order the file holds them.
-struct SettingsSection {
-    const char* name;
-    std::unique_ptr<TSettingsObject> TLabelPrint::*object;
-};
-const SettingsSection kSettingsSections[] = {
-    {"LabelScanSet", &TLabelPrint::LabelScanSet},
-    {"LabelScanStrategy", &TLabelPrint::LabelScanStrategy},
-    {"LabelSearchSet", &TLabelPrint::LabelSearchSet},
-    {"LabelSql", &TLabelPrint::LabelSql},
-    {"LabelTxtData", &TLabelPrint::LabelTxtData},
-    {"LabelBatchGenNoRepeat", &TLabelPrint::LabelBatchGenNoRepeat},
-};
-
-// The document's settings lists with their sections and the node name of each member.
-struct ListSection {
-    const char* name;
-    const char* memberName;
-    TSettingsList TLabelPrint::*list;
-};
-const ListSection kListSections[] = {
-    {"Paras", "TLabelPara", &TLabelPrint::Paras},
-    {"SaveItems", "TLabelSaveItem", &TLabelPrint::SaveItems},
-    {"ExpItems", "TLabelExp", &TLabelPrint::ExpItems},
-    {"CheckItems", "TLabelCheck", &TLabelPrint::CheckItems},
-    {"SNs", "TLabelSN", &TLabelPrint::SNs},
-};
-
 QString Q(const char* text) {
     return QString::fromLatin1(text);
+}
+
+template <class T> void SaveObject(TXmlNode root, const char* name, const T& object) {
+    object.Save2Node(root.NodeNew(Q(name)));
+}
+
+// A settings object reads its section when the file has one, else keeps its values.
+template <class T> void LoadObject(TXmlNode root, const char* name, T& object) {
+    if (TXmlNode node = root.FindNode(Q(name)))
+        object.Load4Node(node);
+}
+
+template <class T>
+void SaveList(TXmlNode root, const char* name, const char* memberName, const TOwnList<T>& list) {
+    TXmlNode section = root.NodeNew(Q(name));
+    for (const auto& member : list)
+        member->Save2Node(section.NodeNew(Q(memberName)));
+}
+
+// A list is refilled with one new object per child of its section, whatever the child's name.
+template <class T> void LoadList(TXmlNode root, const char* name, TOwnList<T>& list) {
+    list.clear();
+    const TXmlNode section = root.FindNode(Q(name));
+    for (int i = 0; section && i < section.NodeCount(); ++i) {
+        auto member = std::make_unique<T>();
+        member->Load4Node(section.Nodes(i));
+        list.push_back(std::move(member));
+    }
 }
 
 TXmlNode CreateXml(TXmlDocument& xml, const QString& rootName) {
@@ -65,14 +65,13 @@ int StrictInt(const QString& text) {
     return value;
 }
 
-// The lines of a text file in the encoding its byte-order mark names, else the system's.
+// The lines of a text file in the encoding its byte-order mark (or its bytes) name.
 bool ReadTextLines(const QString& fileName, QStringList& lines) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray bytes = file.readAll();
-    QStringDecoder decode(QStringConverter::encodingForData(bytes).value_or(QStringConverter::System));
-    QString text = decode(bytes);
+    QStringDecoder decode(DetectFileEncoding(fileName).toLatin1().constData());
+    QString text = decode(file.readAll());
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     lines = text.split('\n');
     if (!lines.isEmpty() && lines.last().isEmpty())
@@ -83,9 +82,11 @@ bool ReadTextLines(const QString& fileName, QStringList& lines) {
 } // namespace
 
 TLabelPrint::TLabelPrint(std::shared_ptr<TMemTable> dataTable)
-    : dataTable_(dataTable ? std::move(dataTable) : NewLabelDataTable()) {
-    for (const SettingsSection& s : kSettingsSections)
-        this->*s.object = std::make_unique<TSettingsObject>();
+    : LabelSql(std::make_unique<TLabelSql>()), LabelTxtData(std::make_unique<TLabelTxtData>()),
+      LabelScanSet(std::make_unique<TLabelScanSet>()), LabelSearchSet(std::make_unique<TLabelSearchSet>()),
+      LabelBatchGenNoRepeat(std::make_unique<TLabelBatchGenNoRepeat>()),
+      LabelScanStrategy(std::make_unique<TLabelScanStrategy>()),
+      dataTable_(dataTable ? std::move(dataTable) : NewLabelDataTable()) {
     SaveCurState();
     IsModified = false;
 }
@@ -198,13 +199,17 @@ void TLabelPrint::LoadGlobal(TXmlNode g) {
 void TLabelPrint::SaveToXml(TXmlDocument& xml) {
     TXmlNode root = xml.Root();
     SaveGlobal(root.NodeNew(Q("Global")));
-    for (const SettingsSection& s : kSettingsSections)
-        (this->*s.object)->Save2Node(root.NodeNew(Q(s.name)));
-    for (const ListSection& s : kListSections) {
-        TXmlNode section = root.NodeNew(Q(s.name));
-        for (const auto& member : this->*s.list)
-            member->Save2Node(section.NodeNew(Q(s.memberName)));
-    }
+    SaveObject(root, "LabelScanSet", *LabelScanSet);
+    SaveObject(root, "LabelScanStrategy", *LabelScanStrategy);
+    SaveObject(root, "LabelSearchSet", *LabelSearchSet);
+    SaveObject(root, "LabelSql", *LabelSql);
+    SaveObject(root, "LabelTxtData", *LabelTxtData);
+    SaveObject(root, "LabelBatchGenNoRepeat", *LabelBatchGenNoRepeat);
+    SaveList(root, "Paras", "TLabelPara", Paras);
+    SaveList(root, "SaveItems", "TLabelSaveItem", SaveItems);
+    SaveList(root, "ExpItems", "TLabelExp", ExpItems);
+    SaveList(root, "CheckItems", "TLabelCheck", CheckItems);
+    SaveList(root, "SNs", "TLabelSN", SNs);
     TXmlNode items = root.NodeNew(Q("Items"));
     for (const auto& item : Items)
         item->Save2Node(items.NodeNew(item->ClassName()));
@@ -261,17 +266,12 @@ void TLabelPrint::LoadItems(TXmlNode node) {
     CurPrintItem = selected == Items.end() ? nullptr : selected->get();
 }
 
-QString TLabelPrint::TxtDataFileName() const {
-    return LabelTxtData->Value(Q("FileName"));
-}
-
 void TLabelPrint::LoadFromStream(const QByteArray& bytes, TRootCheck check, const QString& source) {
     TXmlDocument xml;
     if (!xml.LoadFromBytes(bytes) || xml.Root().Name() != kRootName) {
         if (check == TRootCheck::Silent)
             return;
-        throw EFileError(GLangText(Q("sMsgNotLabelFile"), QStringLiteral("不是标签文件")) +
-                         QStringLiteral(": ") + source);
+        throw EFileError(GLangMsg(&TGLang::sMsgNotLabelFile) + QStringLiteral(": ") + source);
     }
     const TXmlNode root = xml.Root();
 
@@ -282,39 +282,37 @@ void TLabelPrint::LoadFromStream(const QByteArray& bytes, TRootCheck check, cons
     if (table) {
         const QString data = table.vecGetSonValue(Q("Data"));
         if (!data.isEmpty())
-            rows = dataTable_->ParseStream(PackedTextToStream(data));
+            rows = dataTable_->ParseStream(UnpackText(data));
         recNo = StrictInt(table.vecGetSonValue(Q("RecNo"), Q("0")));
     }
 
     if (TXmlNode global = root.FindNode(Q("Global")))
         LoadGlobal(global);
-    for (const SettingsSection& s : kSettingsSections)
-        if (TXmlNode node = root.FindNode(Q(s.name)))
-            (this->*s.object)->Load4Node(node);
-    for (const ListSection& s : kListSections) {
-        TSettingsList& list = this->*s.list;
-        list.clear();
-        TXmlNode section = root.FindNode(Q(s.name));
-        for (int i = 0; section && i < section.NodeCount(); ++i) {
-            auto member = std::make_unique<TXmlSection>();
-            member->Load4Node(section.Nodes(i));
-            list.push_back(std::move(member));
-        }
-    }
+    LoadObject(root, "LabelScanSet", *LabelScanSet);
+    LoadObject(root, "LabelScanStrategy", *LabelScanStrategy);
+    LoadObject(root, "LabelSearchSet", *LabelSearchSet);
+    LoadObject(root, "LabelSql", *LabelSql);
+    LoadObject(root, "LabelTxtData", *LabelTxtData);
+    LoadObject(root, "LabelBatchGenNoRepeat", *LabelBatchGenNoRepeat);
+    LoadList(root, "Paras", Paras);
+    LoadList(root, "SaveItems", SaveItems);
+    LoadList(root, "ExpItems", ExpItems);
+    LoadList(root, "CheckItems", CheckItems);
+    LoadList(root, "SNs", SNs);
     LoadItems(root.FindNode(Q("Items")));
     dataTable_->ReplaceRows(std::move(rows));
     dataTable_->SetRecNo(recNo);
 
-    const QString txtFile = TxtDataFileName();
+    const QString txtFile = LabelTxtData->FileName;
     QStringList lines;
     if (!txtFile.isEmpty() && ReadTextLines(txtFile, lines))
         listTxtData = lines;
-    IsModified = false;
     for (const auto& item : Items)
         if (item->Name.isEmpty())
             GenItemName(*item);
     ReOrder();
     UpdateTextValue();
+    // The loaded state is the one undo position, and it is not a change.
     ClearUnDoList();
     SaveCurState();
     IsModified = false;

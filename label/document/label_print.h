@@ -1,6 +1,16 @@
 #pragma once
 
-#include "label/document/xml_section.h"
+#include "label/binding/label_batch_gen_no_repeat.h"
+#include "label/binding/label_check.h"
+#include "label/binding/label_exp.h"
+#include "label/binding/label_para.h"
+#include "label/binding/label_save_item.h"
+#include "label/binding/label_scan_set.h"
+#include "label/binding/label_scan_strategy.h"
+#include "label/binding/label_search_set.h"
+#include "label/binding/label_sn.h"
+#include "label/binding/label_sql.h"
+#include "label/binding/label_txt_data.h"
 #include "label/elements/label_item.h"
 #include "label/elements/rotate_in_box.h"
 #include "platform/length.h"
@@ -18,11 +28,6 @@ namespace zentrik {
 
 template <class T> using TOwnList = std::vector<std::unique_ptr<T>>;
 using TItemList = TOwnList<TLabelItem>;
-
-// The settings objects and lists of a label whose classes the document does not hold yet keep
-// their file sections as read (TXmlSection), so that load and save pass them on whole.
-using TSettingsObject = TXmlSection;
-using TSettingsList = TOwnList<TXmlSection>;
 
 // The pointer shapes the corner handles ask for, with the codes the designer maps to its cursors.
 constexpr int crDefault = 0;
@@ -55,15 +60,15 @@ public:
     Length RowMargin;
     // The elements in drawing order: the last is on top.
     TItemList Items;
-    TSettingsList Paras;
-    TSettingsList SNs;
+    TOwnList<TLabelPara> Paras;
+    TOwnList<TLabelSN> SNs;
     int RotateAngle = 0;
     bool IsDefPrinter = true;
     QString PrinterName;
     bool IsLock = false;
     bool IsPrintRect = false;
-    std::unique_ptr<TSettingsObject> LabelSql;
-    std::unique_ptr<TSettingsObject> LabelTxtData;
+    std::unique_ptr<TLabelSql> LabelSql;
+    std::unique_ptr<TLabelTxtData> LabelTxtData;
     int dataPrintOnce1 = 0;
     int dataMoveStep1 = 0;
     int dataPrintPos1 = 0;
@@ -72,22 +77,22 @@ public:
     bool dataIgnoreFirsLine1 = false;
     double dataLastModiDate1 = 0;
     bool SettingChanged = false;
-    std::unique_ptr<TSettingsObject> LabelScanSet;
-    std::unique_ptr<TSettingsObject> LabelSearchSet;
+    std::unique_ptr<TLabelScanSet> LabelScanSet;
+    std::unique_ptr<TLabelSearchSet> LabelSearchSet;
     QString CheckItemStr;
     bool IsLockRepeatCnt = false;
-    std::unique_ptr<TSettingsObject> LabelBatchGenNoRepeat;
+    std::unique_ptr<TLabelBatchGenNoRepeat> LabelBatchGenNoRepeat;
     QString LabelGuid;
     bool IsPrintAll = false;
     bool AutoHeight = false;
     bool AutoWidth = false;
     int DPI = 200;
-    TSettingsList SaveItems;
+    TOwnList<TLabelSaveItem> SaveItems;
     QString SaveTableName;
-    std::unique_ptr<TSettingsObject> LabelScanStrategy;
-    TSettingsList ExpItems;
+    std::unique_ptr<TLabelScanStrategy> LabelScanStrategy;
+    TOwnList<TLabelExp> ExpItems;
     bool AllowResetSN = false;
-    TSettingsList CheckItems;
+    TOwnList<TLabelCheck> CheckItems;
 
     bool IsMoving = false;
     // The element the property panels show; none or one of Items.
@@ -138,10 +143,10 @@ public:
     void DelItem(TLabelItem* item);
     void DelItemCur();
     void DelSelectedItem();
-    void AddPara(TSettingsList::value_type para);
-    void AddSN(TSettingsList::value_type sn);
-    void DelPara(const TSettingsObject* para);
-    void DelSN(const TSettingsObject* sn);
+    void AddPara(std::unique_ptr<TLabelPara> para);
+    void AddSN(std::unique_ptr<TLabelSN> sn);
+    void DelPara(const TLabelPara* para);
+    void DelSN(const TLabelSN* sn);
 
     void SelectObj(Length X, Length Y);
     void SelectObj(const QRectF& rect);
@@ -235,7 +240,6 @@ private:
     void SaveGlobal(TXmlNode node) const;
     void LoadGlobal(TXmlNode node);
     void LoadItems(TXmlNode node);
-    QString TxtDataFileName() const;
 
     std::shared_ptr<TMemTable> dataTable_;
 };

@@ -147,21 +147,21 @@ void TLabelPrint::DelSelectedItem() {
     CurPrintItem = nullptr;
 }
 
-void TLabelPrint::AddPara(TSettingsList::value_type para) {
+void TLabelPrint::AddPara(std::unique_ptr<TLabelPara> para) {
     if (para)
         Paras.push_back(std::move(para));
 }
 
-void TLabelPrint::AddSN(TSettingsList::value_type sn) {
+void TLabelPrint::AddSN(std::unique_ptr<TLabelSN> sn) {
     if (sn)
         SNs.push_back(std::move(sn));
 }
 
-void TLabelPrint::DelPara(const TSettingsObject* para) {
+void TLabelPrint::DelPara(const TLabelPara* para) {
     std::erase_if(Paras, [para](const auto& p) { return p.get() == para; });
 }
 
-void TLabelPrint::DelSN(const TSettingsObject* sn) {
+void TLabelPrint::DelSN(const TLabelSN* sn) {
     std::erase_if(SNs, [sn](const auto& p) { return p.get() == sn; });
 }
 

@@ -182,9 +182,10 @@ void TLabelText::SizingBottomFont_d(Length, Length Y) {
 }
 
 void TLabelText::ChangeSizeByFontSize() {
-    if (CharFace < 0 || CharFace > 3)
-        return;
     const double k = DesignScale();
+    // A document without a resolution has no pixels to measure in.
+    if (CharFace < 0 || CharFace > 3 || k <= 0)
+        return;
     const TTextBoxSizes sizes = PixelSizes(k, CharFace, RoundHalfEven);
     const TRect box{int(Round(k * Left.Mm())), int(Round(k * Top.Mm())), int(Round(k * Right.Mm())),
                     int(Round(k * Bottom.Mm()))};

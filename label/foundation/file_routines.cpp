@@ -4,6 +4,12 @@
 #include "platform/locale_info.h"
 
 #include <QFile>
+#include <QtEndian>
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <thread>
+#include <vector>
 #include <zlib.h>
 
 namespace zentrik {
@@ -12,14 +18,69 @@ namespace {
 
 constexpr qsizetype kLineLength = 76;
 
-QByteArray Deflate(const QByteArray& bytes) {
-    uLongf size = compressBound(uLong(bytes.size()));
-    QByteArray out(qsizetype(size), Qt::Uninitialized);
-    if (compress2(reinterpret_cast<Bytef*>(out.data()), &size,
-                  reinterpret_cast<const Bytef*>(bytes.constData()), uLong(bytes.size()),
-                  Z_DEFAULT_COMPRESSION) != Z_OK)
+// Large data is deflated in slices of 1 MiB on all cores, each slice primed with the 32 KiB before
+// it and ended on a byte boundary (a sync flush), the last one finishing the stream. The slices
+// joined behind one zlib header and the Adler-32 of the whole data form one ordinary zlib stream;
+// the slicing is fixed, so the bytes do not depend on the number of cores.
+constexpr qsizetype kSliceSize = 1 << 20;
+constexpr qsizetype kWindowSize = 32 * 1024;
+
+QByteArray DeflateSlice(const QByteArray& bytes, qsizetype begin, bool last) {
+    z_stream zs{};
+    if (deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         throw EConvertError(QStringLiteral("Cannot compress the data"));
-    out.resize(qsizetype(size));
+    const auto* data = reinterpret_cast<const Bytef*>(bytes.constData());
+    if (begin > 0) {
+        const qsizetype window = std::min(begin, kWindowSize);
+        deflateSetDictionary(&zs, data + begin - window, uInt(window));
+    }
+    const qsizetype length = std::min(kSliceSize, bytes.size() - begin);
+    QByteArray out(qsizetype(deflateBound(&zs, uLong(length)) + 16), Qt::Uninitialized);
+    zs.next_in = const_cast<Bytef*>(data + begin);
+    zs.avail_in = uInt(length);
+    zs.next_out = reinterpret_cast<Bytef*>(out.data());
+    zs.avail_out = uInt(out.size());
+    const int rc = deflate(&zs, last ? Z_FINISH : Z_SYNC_FLUSH);
+    out.resize(out.size() - qsizetype(zs.avail_out));
+    deflateEnd(&zs);
+    if (rc != (last ? Z_STREAM_END : Z_OK) || zs.avail_in != 0)
+        throw EConvertError(QStringLiteral("Cannot compress the data"));
+    return out;
+}
+
+QByteArray Deflate(const QByteArray& bytes) {
+    const qsizetype slices = std::max<qsizetype>(1, (bytes.size() + kSliceSize - 1) / kSliceSize);
+    std::vector<QByteArray> parts(static_cast<size_t>(slices));
+    std::vector<std::exception_ptr> errors(static_cast<size_t>(slices));
+    std::atomic<qsizetype> next{0};
+    auto work = [&] {
+        for (qsizetype i = next++; i < slices; i = next++) {
+            try {
+                parts[size_t(i)] = DeflateSlice(bytes, i * kSliceSize, i == slices - 1);
+            } catch (...) {
+                errors[size_t(i)] = std::current_exception();
+            }
+        }
+    };
+    const qsizetype threads = std::min<qsizetype>(slices, std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<std::thread> pool;
+    for (qsizetype t = 1; t < threads; ++t)
+        pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool)
+        t.join();
+    for (const std::exception_ptr& e : errors)
+        if (e)
+            std::rethrow_exception(e);
+
+    QByteArray out("\x78\x9C", 2);
+    for (const QByteArray& part : parts)
+        out.append(part);
+    const uLong adler = adler32_z(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(bytes.constData()),
+                                  size_t(bytes.size()));
+    char trailer[4];
+    qToBigEndian(quint32(adler), trailer);
+    out.append(trailer, 4);
     return out;
 }
 

@@ -63,10 +63,10 @@ public:
     QString sMsgDefaultPrinter;
     QString sMsgTableNameCannotEmpty;
     QString sMsgTableExist;
-    QString sMsgNotLabelFile;
     QString sMsgExpCycle;
     QString sMsgSNBelowZero;
     QString sMsgSNStepZero;
+    QString sMsgNotLabelFile;
 
     // The built-in text of a message field.
     static QString BuiltIn(QString TGLang::*field);

@@ -60,8 +60,9 @@ TEST(Barcode2DBase, DefaultsOfANewSymbol) {
     EXPECT_EQ(symbol.PixelHeight(), 2);
     EXPECT_TRUE(symbol.ShowText());
     EXPECT_TRUE(symbol.FontScaled());
-    EXPECT_EQ(symbol.Font().Name(), "Arial");
-    EXPECT_EQ(symbol.Font().Size(), 9);
+    EXPECT_EQ(symbol.Font().Name, "Arial");
+    EXPECT_EQ(symbol.Font().Size, 9);
+    EXPECT_EQ(symbol.Font().Height, -12);
     EXPECT_EQ(symbol.Color(), clWhite);
     EXPECT_EQ(symbol.ModuleColumns(), 0);
     EXPECT_TRUE(symbol.Image().isEmpty());
@@ -110,7 +111,7 @@ TEST(Barcode2DBase, WidthAndHeightInPixels) {
         symbol.SetQuietZone(c.quietZone);
         symbol.SetShowText(c.showText);
         TFont font;
-        font.SetHeight(c.fontHeight);
+        font.Height = c.fontHeight;
         symbol.SetFont(font);
         EXPECT_EQ(symbol.Width(), c.width) << c.modules << " modules";
         EXPECT_EQ(symbol.Height(), c.height) << c.modules << " modules";
@@ -125,8 +126,7 @@ TEST(Barcode2DBase, AssignCopiesOptionsButNotModules) {
     source.SetPixelWidth(7);
     source.SetQuietZone(3);
     source.SetErrorText("bad");
-    TFont font;
-    font.SetSize(14);
+    const TFont font("Liberation Serif", 14);
     source.SetFont(font);
     TBarcode2DBase target;
     target.Assign(source);
@@ -136,7 +136,8 @@ TEST(Barcode2DBase, AssignCopiesOptionsButNotModules) {
     EXPECT_EQ(target.PixelWidth(), 7);
     EXPECT_EQ(target.QuietZone(), 3);
     EXPECT_EQ(target.ErrorText(), "bad");
-    EXPECT_EQ(target.Font(), font);
+    EXPECT_EQ(target.Font().Name, font.Name);
+    EXPECT_EQ(target.Font().Height, font.Height);
     EXPECT_EQ(target.ModuleColumns(), 0);
 }
 

@@ -114,6 +114,28 @@ TEST_P(LinearDecode, ZbarReadsEverySymbolAtZeroAndNinetyDegrees) {
 
 INSTANTIATE_TEST_SUITE_P(Angles, LinearDecode, ::testing::Values(0, 90));
 
+TEST(LinearDecode, TwoWidthSymbolsReadAtEveryRatio) {
+    const struct {
+        TBarcodeType typ;
+        QByteArray text;
+        QString expected;
+    } cases[] = {
+        {bcCode39, "RATIO-1", "RATIO-1"},
+        {bcCode_2_5_interleaved, "24681357", "24681357"},
+        {bcCodeCodabar, "31415926", "A31415926B"},
+    };
+    for (const auto& c : cases)
+        for (double ratio : {2.0, 2.5, 3.0, 4.0}) {
+            TBarcode barcode;
+            barcode.SetTyp(c.typ);
+            barcode.SetText(c.text);
+            barcode.SetModul(2);
+            barcode.SetRatio(ratio);
+            EXPECT_EQ(test::ZbarDecode(test::RenderSymbol(barcode, 0, 1)), QStringList{c.expected})
+                << BCdata[c.typ].Name << " " << ratio;
+        }
+}
+
 TEST(LinearDecode, Gs1SymbolsCarryTheLeadingFnc1Once) {
     for (TBarcodeType typ : {bcCodeEAN128, bcCodeEAN128C}) {
         for (const QByteArray text : {"0109501101020917", "&1;0109501101020917", "&FNC1;0109501101020917"}) {

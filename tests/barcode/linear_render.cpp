@@ -10,7 +10,7 @@ namespace zentrik::test {
 QImage RenderSymbol(TBarcode& barcode, int angle, int scale, int barHeight) {
     barcode.SetAngle(angle);
     const int length = barcode.GetWidth() * scale;
-    const int margin = 10 * scale;
+    const int margin = 10 * scale * barcode.Modul();
     const bool vertical = angle == 90 || angle == 270;
     const int width = vertical ? barHeight : length;
     const int height = vertical ? length : barHeight;

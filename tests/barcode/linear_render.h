@@ -7,7 +7,7 @@
 
 namespace zentrik::test {
 
-// Paints the symbol at scale pixels per narrow module with bars barHeight pixels long, turned by
+// Paints the symbol at scale pixels per scratch pixel with bars barHeight pixels long, turned by
 // angle degrees, on a white image with a quiet zone of ten modules around it.
 QImage RenderSymbol(TBarcode& barcode, int angle, int scale = 2, int barHeight = 80);
 

@@ -203,10 +203,10 @@ TEST(EditDelete, ADeletedElementIsNeitherCurrentNorSelected) {
 
 TEST(EditParameters, AddAndDeleteByObject) {
     TLabelPrint doc;
-    doc.AddPara(std::make_unique<TSettingsObject>());
-    doc.AddPara(std::make_unique<TSettingsObject>());
-    doc.AddSN(std::make_unique<TSettingsObject>());
-    const TSettingsObject* first = doc.Paras.front().get();
+    doc.AddPara(std::make_unique<TLabelPara>());
+    doc.AddPara(std::make_unique<TLabelPara>());
+    doc.AddSN(std::make_unique<TLabelSN>());
+    const TLabelPara* first = doc.Paras.front().get();
     doc.DelPara(first);
     doc.DelPara(nullptr);
     ASSERT_EQ(doc.Paras.size(), 1u);

@@ -4,8 +4,8 @@
 #include "label/elements/label_convert.h"
 #include "label/elements/label_line.h"
 #include "label/elements/label_rect.h"
+#include "label/foundation/file_routines.h"
 #include "platform/exception.h"
-#include "platform/packed_text.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -235,7 +235,7 @@ TEST(LabelFile, FileLayoutAsAnotherProgramReadsIt) {
     EXPECT_TRUE(data.contains("\r\n"));
     const QByteArray zlib = QByteArray::fromBase64(data.toLatin1());
     EXPECT_EQ(zlib.left(2), QByteArray("\x78\x9C"));
-    EXPECT_EQ(PackedTextToStream(data), doc.DataTable().SaveToStream());
+    EXPECT_EQ(UnpackText(data), doc.DataTable().SaveToStream());
 }
 
 TEST(LabelFile, SaveToStringKeepsTheModifiedFlag) {
@@ -306,7 +306,7 @@ TEST(LabelFile, ItemsLoadSortedNamedAndRenumbered) {
     doc.LoadFromString(QString::fromUtf8(LabelXml(R"(
       <Items>
         <TLabelRect><Name>B</Name><Order>5</Order><Selected>1</Selected></TLabelRect>
-        <TLabelNothing><Name>T</Name><Order>1</Order></TLabelNothing>
+        <TLabelUnknown><Name>T</Name><Order>1</Order></TLabelUnknown>
         <tlabelline><Name>lower</Name></tlabelline>
         <TLabelLine><Order>2</Order><Left>10</Left><Width>20</Width></TLabelLine>
         <TLabelConvert><Name>C</Name><Order>5</Order><Selected>1</Selected></TLabelConvert>
@@ -327,24 +327,30 @@ TEST(LabelFile, ItemsLoadSortedNamedAndRenumbered) {
     EXPECT_TRUE(doc.Items[3]->Selected);
 }
 
-TEST(LabelFile, SettingsSectionsPassThroughWhole) {
-    const QString sections = R"(
-      <LabelSql><ConnStr>DriverID=FB</ConnStr><SqlRead><Item>select 1</Item><Item>from x</Item></SqlRead></LabelSql>
-      <Paras><TLabelPara><Name>p1</Name></TLabelPara><Anything><Name>p2</Name></Anything></Paras>
-      <SNs><TLabelSN><Name>sn</Name><Cur>0001</Cur></TLabelSN></SNs>)";
+TEST(LabelFile, SettingsSectionsLoadIntoTheirObjectsAndLists) {
     TLabelPrint doc;
-    doc.LoadFromString(QString::fromUtf8(LabelXml(sections)));
-    EXPECT_EQ(doc.Paras.size(), 2u);
+    doc.LabelSql->Server = "kept when the section is missing";
+    doc.SNs.push_back(std::make_unique<TLabelSN>("dropped"));
+    doc.LoadFromString(QString::fromUtf8(LabelXml(R"(
+      <labelscanset><ParaName>code</ParaName></labelscanset>
+      <Deeper><LabelTxtData><BeginPos>3</BeginPos></LabelTxtData></Deeper>
+      <Paras><TLabelPara><Name>p1</Name></TLabelPara><Anything><Name>p2</Name></Anything></Paras>
+      <SNs/>)")));
+    EXPECT_EQ(doc.LabelScanSet->ParaName, "code");
+    EXPECT_EQ(doc.LabelTxtData->BeginPos, 3);
+    EXPECT_EQ(doc.LabelSql->Server, "kept when the section is missing");
+    ASSERT_EQ(doc.Paras.size(), 2u);
+    EXPECT_EQ(doc.Paras[1]->Name, "p2");
+    EXPECT_TRUE(doc.SNs.empty());
+
     TXmlDocument xml;
     ASSERT_TRUE(xml.LoadFromString(doc.SaveToString()));
-    const TXmlNode sql = xml.Root().NodeByName("LabelSql");
-    EXPECT_EQ(sql.NodeByName("ConnStr").Value(), "DriverID=FB");
-    QStringList lines;
-    sql.NodeByName("SqlRead").vecGetSonStrList("Item", lines);
-    EXPECT_EQ(lines, QStringList({"select 1", "from x"}));
-    EXPECT_EQ(xml.Root().NodeByName("Paras").NodeCount(), 2);
-    EXPECT_EQ(xml.Root().NodeByName("Paras").Nodes(1).Name(), "TLabelPara");
-    EXPECT_EQ(xml.Root().NodeByName("SNs").Nodes(0).NodeByName("Cur").Value(), "0001");
+    const TXmlNode paras = xml.Root().NodeByName("Paras");
+    ASSERT_EQ(paras.NodeCount(), 2);
+    EXPECT_EQ(paras.Nodes(1).Name(), "TLabelPara");
+    EXPECT_EQ(paras.Nodes(1).NodeByName("Name").Value(), "p2");
+    EXPECT_EQ(xml.Root().NodeByName("LabelSql").NodeByName("Server").Value(),
+              "kept when the section is missing");
 }
 
 TEST(LabelFile, TextFileSourceLinesAreRead) {
@@ -373,7 +379,7 @@ TEST(LabelFile, ForeignOrBrokenFilesRaiseAndChangeNothing) {
     QTemporaryDir dir;
     QByteArray truncatedStream = NewLabelDataTable()->SaveToStream();
     truncatedStream.append(char(1));
-    const QString truncated = StreamToPackedText(truncatedStream);
+    const QString truncated = PackBytes(truncatedStream);
     const QString globalChange = "<Global><DPI>600</DPI></Global><Items><TLabelLine/></Items>";
     const struct {
         const char* what;
@@ -387,7 +393,7 @@ TEST(LabelFile, ForeignOrBrokenFilesRaiseAndChangeNothing) {
          LabelXml(globalChange + "<Table1><RecNo>1</RecNo><Data>" + truncated + "</Data></Table1>"),
          "Invalid stream format"},
         {"corrupt base64", LabelXml(globalChange + "<Table1><Data>@@@@</Data></Table1>"), "Base64"},
-        {"not zlib", LabelXml(globalChange + "<Table1><Data>AAAAAAAA</Data></Table1>"), "zlib"},
+        {"not zlib", LabelXml(globalChange + "<Table1><Data>AAAAAAAA</Data></Table1>"), "damaged"},
         {"bad RecNo", LabelXml(globalChange + "<Table1><RecNo>two</RecNo></Table1>"),
          "'two' is not a valid integer value"},
     };
@@ -468,4 +474,22 @@ TEST(LabelFile, MissingTableEmptiesTheDataTable) {
     AddRow(doc.DataTable(), 1, "x");
     doc.LoadFromString(QString::fromUtf8(LabelXml("<Global/>")));
     EXPECT_TRUE(doc.DataTable().IsEmpty());
+}
+
+TEST(LabelFile, ItemsSectionFoundAtAnyDepthIgnoringCase) {
+    TLabelPrint doc;
+    doc.LoadFromString(QString::fromUtf8(
+        LabelXml("<Wrap><items><TLabelConvert><Name>C</Name></TLabelConvert></items></Wrap>")));
+    ASSERT_EQ(doc.Items.size(), 1u);
+    EXPECT_EQ(doc.Items[0]->Name, "C");
+}
+
+TEST(LabelFile, LoadWithoutItemsLeavesNoDanglingCurrentElement) {
+    TLabelPrint doc;
+    doc.LoadFromString(
+        QString::fromUtf8(LabelXml("<Items><TLabelLine><Selected>1</Selected></TLabelLine></Items>")));
+    ASSERT_NE(doc.CurPrintItem, nullptr);
+    doc.LoadFromString(QString::fromUtf8(LabelXml("<Global/>")));
+    EXPECT_TRUE(doc.Items.empty());
+    EXPECT_EQ(doc.CurPrintItem, nullptr);
 }

@@ -1,6 +1,7 @@
 #include "label/document/label_print.h"
 #include "label/elements/label_text.h"
 #include "label/foundation/printer.h"
+#include "platform/round.h"
 #include "text_test_support.h"
 
 #include <gtest/gtest.h>
@@ -244,6 +245,20 @@ TEST(LabelText, AnEmptyTextShrinksTheBoxToNothingNeverBelow) {
     text.ChangeSizeByFontSize();
     EXPECT_EQ(text.Width(), Length());
     EXPECT_EQ(text.Height(), Length());
+}
+
+TEST(LabelText, NoResolutionOrNoStartSizeChangesNothing) {
+    TLabelPrint doc;
+    doc.DPI = 0;
+    TLabelText text(&doc);
+    text.ChangeSizeByFontSize();
+    EXPECT_EQ(text.Width(), Mm(31.98));
+    // Sizing that started from a box of no width cannot give a ratio.
+    text.Right = text.Left;
+    text.StartSizing(text.Left, text.Top);
+    text.Right = text.Left + Mm(10);
+    text.ChangeFontSizeBySize();
+    EXPECT_EQ(text.FontHeight, Mm(4.92));
 }
 
 TEST(LabelText, ResizingScalesTheLettering) {

@@ -1,7 +1,7 @@
 #include "label/document/label_data_table.h"
+#include "label/foundation/file_routines.h"
 #include "platform/exception.h"
 #include "platform/mem_table.h"
-#include "platform/packed_text.h"
 
 #include <QDataStream>
 #include <QIODevice>
@@ -245,45 +245,22 @@ TEST(MemTable, LocateIgnoringCaseAndScrollHook) {
     table->SetRecNo(9);
     EXPECT_EQ(table->RecNo(), 2);
     EXPECT_EQ(scrolls, 1);
+    // Moving away from an edit keeps the edit.
+    table->Edit();
+    table->SetFieldValue("field1", "changed");
+    EXPECT_TRUE(table->Locate("id", "1", false));
+    EXPECT_EQ(table->Value(1, 1), QVariant("changed"));
 }
 
-TEST(PackedText, ZlibStreamInBase64LinesOf76) {
-    QByteArray data;
-    for (int i = 0; i < 5000; ++i)
-        data.append(char(i * 7919 % 251));
-    const QString text = StreamToPackedText(data);
-    const QStringList lines = text.split(QStringLiteral("\r\n"));
-    ASSERT_GT(lines.size(), 2);
-    for (int i = 0; i + 1 < lines.size(); ++i)
-        EXPECT_EQ(lines[i].size(), 76);
-    EXPECT_LE(lines.last().size(), 76);
-    const QByteArray packed = QByteArray::fromBase64(text.toLatin1());
-    EXPECT_EQ(packed.left(2), QByteArray("\x78\x9C"));
-    EXPECT_EQ(PackedTextToStream(text), data);
-    EXPECT_EQ(PackedTextToStream(QString(text).replace("\r\n", "\n")), data);
-}
-
-TEST(PackedText, CorruptTextFails) {
-    const QString good = StreamToPackedText(QByteArray(300, 'z'));
-    const QString cases[] = {
-        QStringLiteral("not base64 at all!"),
-        good.left(good.size() - 8),
-        QString::fromLatin1(QByteArray("plain bytes, no zlib").toBase64()),
-        good + QStringLiteral("中"),
-    };
-    for (const QString& text : cases)
-        EXPECT_THROW(PackedTextToStream(text), EConvertError) << text.toStdString();
-}
-
-TEST(PackedText, LargeDataIsOneZlibStreamForAnyReader) {
+TEST(PackBytes, LargeDataIsOneZlibStreamForAnyReader) {
     QByteArray data;
     for (int i = 0; data.size() < 3 * 1024 * 1024 + 123; ++i)
         data.append(QByteArray::number(i * 2654435761u % 1000003)).append(i % 7 ? ',' : '\n');
-    const QByteArray packed = QByteArray::fromBase64(StreamToPackedText(data).toLatin1());
+    const QByteArray packed = QByteArray::fromBase64(PackBytes(data).toLatin1());
     EXPECT_EQ(packed.left(2), QByteArray("\x78\x9C"));
     // qUncompress reads a zlib stream behind a big-endian length: zlib's own one-shot decoder.
     QByteArray prefixed(4, '\0');
     qToBigEndian(quint32(data.size()), prefixed.data());
     EXPECT_EQ(qUncompress(prefixed + packed), data);
-    EXPECT_EQ(PackedTextToStream(StreamToPackedText(data)), data);
+    EXPECT_EQ(UnpackText(PackBytes(data)), data);
 }

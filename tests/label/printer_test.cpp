@@ -98,6 +98,18 @@ TEST(PrinterSelection, AnUnknownPrinterFailsWithTheMessageAndKeepsTheSelection) 
     EXPECT_EQ(GetPrinterDeviceName(), before);
 }
 
+TEST(PrinterSelection, WithoutAnyPrinterThePaperIsLeftAloneAndNoJobStarts) {
+    if (!Printer().Printers().isEmpty())
+        GTEST_SKIP() << "this system has printers";
+    Printer().SetPrinterIndex(-1);
+    EXPECT_EQ(Printer().DevMode(), nullptr);
+    SetPrinterPaper(1000, 500, 1);
+    EXPECT_EQ(Printer().DevMode(), nullptr);
+    EXPECT_EQ(PrinterDpiX(), 0);
+    EXPECT_THROW(Printer().BeginDoc(), Exception);
+    EXPECT_FALSE(Printer().Printing());
+}
+
 // Text printed at 300 dpi stays inside its turned box on the captured page.
 TEST_F(CapturedPrinter, PrintedTextStaysInItsBoxInEveryDirection) {
     Install(300, 300);

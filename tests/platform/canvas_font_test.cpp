@@ -1,5 +1,4 @@
 #include "platform/canvas.h"
-#include "platform/font.h"
 #include "platform/round.h"
 
 #include <gtest/gtest.h>
@@ -16,15 +15,6 @@ TEST(MulDiv, RoundsHalfAwayFromZero) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.result) << c.a << "*" << c.b << "/" << c.c;
-}
-
-TEST(Font, SizeAndHeightStayInStep) {
-    TFont font;
-    EXPECT_EQ(font.Height(), -12);
-    font.SetSize(12);
-    EXPECT_EQ(font.Height(), -16);
-    font.SetHeight(-20);
-    EXPECT_EQ(font.Size(), 15);
 }
 
 // A box given right-to-left or bottom-to-top covers the same pixels as the ordered one.
