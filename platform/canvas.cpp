@@ -329,6 +329,14 @@ void TCanvas::DrawText(const QRect& clip, int x, int y, const QString& text, int
     painter_->restore();
 }
 
+void TCanvas::TextRectWrapped(const QRect& box, const QString& text) {
+    painter_->save();
+    painter_->setFont(ToQFont(font_));
+    painter_->setPen(ToQColor(fontColor_));
+    painter_->drawText(box, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text);
+    painter_->restore();
+}
+
 QRect NormalizedBox(int left, int top, int right, int bottom) {
     return QRect(qMin(left, right), qMin(top, bottom), qAbs(right - left), qAbs(bottom - top));
 }

@@ -113,6 +113,8 @@ public:
     // The same with a transparent background and the escapement (tenths of a degree,
     // counter-clockwise) given here instead of by the font.
     void TextOutClipped(const QRect& clip, int x, int y, const QString& text, int escapement = 0);
+    // GDI DrawText with word breaks: the text in the font and font colour, wrapped into the box.
+    void TextRectWrapped(const QRect& box, const QString& text);
 
     // Serialises drawing when one canvas is shared between threads (the printer canvas).
     void Lock() { mutex_.lock(); }

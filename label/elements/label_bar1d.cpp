@@ -65,7 +65,7 @@ TRect Segment(const TRect& band, int direction, int from, int to) {
     }
 }
 
-struct GroupSpec {
+struct GroupLayout {
     int first;
     int count;
     // Module positions; kBefore and kAfter mark the boxes outside the symbol.
@@ -91,7 +91,7 @@ int ModuleCount(TBarcodeType type) {
     }
 }
 
-std::vector<GroupSpec> GroupSpecs(TBarcodeType type) {
+std::vector<GroupLayout> GroupLayouts(TBarcodeType type) {
     switch (type) {
     case bcCodeEAN8:
         return {{0, 4, 4, 31}, {4, 4, 36, 63}};
@@ -113,19 +113,19 @@ std::vector<TDigitGroup> DigitGroups(TBarcodeType type, const TRect& band, int d
     const int modules = ModuleCount(type);
     const int length = direction % 2 == 0 ? band.Width() : band.Height();
     std::vector<TDigitGroup> groups;
-    for (const GroupSpec& spec : GroupSpecs(type)) {
+    for (const GroupLayout& layout : GroupLayouts(type)) {
         int from = 0;
         int to = 0;
-        if (spec.from == kBefore) {
+        if (layout.from == kBefore) {
             from = -fontHeight;
-        } else if (spec.from == kAfter) {
+        } else if (layout.from == kAfter) {
             from = length;
             to = length + fontHeight;
         } else {
-            from = int(Round(double(length) * spec.from / modules));
-            to = int(Round(double(length) * spec.to / modules));
+            from = int(Round(double(length) * layout.from / modules));
+            to = int(Round(double(length) * layout.to / modules));
         }
-        groups.push_back({spec.first, spec.count, Segment(band, direction, from, to)});
+        groups.push_back({layout.first, layout.count, Segment(band, direction, from, to)});
     }
     return groups;
 }

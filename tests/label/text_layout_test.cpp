@@ -149,6 +149,7 @@ TEST(CalcTextRect, MeasuresAndWrapsInEachDirection) {
         int lineCount;
         QSize used;
         QSize text;
+        int charSpace = 0;
     };
     const TRect box{100, 50, 100 + 4 * w, 50 + 200};
     const TRect tall{100, 50, 100 + 200, 50 + 4 * w};
@@ -162,6 +163,9 @@ TEST(CalcTextRect, MeasuresAndWrapsInEachDirection) {
         {1, true, true, false, two, 2, {2 * h + ls, 6 * w}, {2 * h + ls, 6 * w}},
         {3, false, false, true, two, 3, {200, 4 * w}, {3 * h + 2 * ls, 4 * w}},
         {1, false, true, true, two, 3, {3 * h + 2 * ls, 4 * w}, {3 * h + 2 * ls, 4 * w}},
+        {0, true, true, false, two, 2, {6 * w + 18, 2 * h + ls}, {6 * w + 18, 2 * h + ls}, 3},
+        {0, false, true, true, two, 3, {4 * w, 3 * h + 2 * ls}, {3 * w + 9, 3 * h + 2 * ls}, 3},
+        {3, true, true, false, two, 2, {2 * h + ls, 6 * w + 18}, {2 * h + ls, 6 * w + 18}, 3},
         {0, true, true, false, {}, 0, {0, 0}, {0, 0}},
         {3, true, true, true, {}, 0, {0, 0}, {0, 0}},
     };
@@ -171,7 +175,7 @@ TEST(CalcTextRect, MeasuresAndWrapsInEachDirection) {
         TRect result;
         int tw = -1;
         int th = -1;
-        CalcTextRect(c.source, alongY ? tall : box, MonoFont(30, c.direction), 0, ls, c.autoWidth,
+        CalcTextRect(c.source, alongY ? tall : box, MonoFont(30, c.direction), c.charSpace, ls, c.autoWidth,
                      c.autoHeight, c.wordWrap, lines, result, tw, th);
         const TRect& from = alongY ? tall : box;
         SCOPED_TRACE(::testing::Message() << "direction " << c.direction << " auto " << c.autoWidth

@@ -1,0 +1,558 @@
+#include "barcode/datamatrix/data_matrix_encoder.h"
+
+#include <algorithm>
+#include <array>
+
+namespace zentrik {
+
+namespace {
+
+constexpr std::array<TDataMatrixSize, kDataMatrixSizeCount> kSizes{{
+    {10, 10, 10, 10, 3, 3, 5},         {12, 12, 12, 12, 5, 5, 7},         {8, 18, 8, 18, 5, 5, 7},
+    {14, 14, 14, 14, 8, 8, 10},        {8, 32, 8, 16, 10, 10, 11},        {16, 16, 16, 16, 12, 12, 12},
+    {12, 26, 12, 26, 16, 16, 14},      {18, 18, 18, 18, 18, 18, 14},      {20, 20, 20, 20, 22, 22, 18},
+    {12, 36, 12, 18, 22, 22, 18},      {22, 22, 22, 22, 30, 30, 20},      {16, 36, 16, 18, 32, 32, 24},
+    {24, 24, 24, 24, 36, 36, 24},      {26, 26, 26, 26, 44, 44, 28},      {16, 48, 16, 24, 49, 49, 28},
+    {32, 32, 16, 16, 62, 62, 36},      {36, 36, 18, 18, 86, 86, 42},      {40, 40, 20, 20, 114, 114, 48},
+    {44, 44, 22, 22, 144, 144, 56},    {48, 48, 24, 24, 174, 174, 68},    {52, 52, 26, 26, 204, 102, 42},
+    {64, 64, 16, 16, 280, 140, 56},    {72, 72, 18, 18, 368, 92, 36},     {80, 80, 20, 20, 456, 114, 48},
+    {88, 88, 22, 22, 576, 144, 56},    {96, 96, 24, 24, 696, 174, 68},    {104, 104, 26, 26, 816, 136, 56},
+    {120, 120, 20, 20, 1050, 175, 68}, {132, 132, 22, 22, 1304, 163, 62}, {144, 144, 24, 24, 1558, 156, 62},
+}};
+
+constexpr int kLatchC40 = 230;
+constexpr int kLatchBase256 = 231;
+constexpr int kUpperShift = 235;
+constexpr int kLatchX12 = 238;
+constexpr int kLatchText = 239;
+constexpr int kLatchEdifact = 240;
+constexpr int kUnlatch = 254;
+constexpr int kEdifactUnlatch = 31;
+
+// Appends codewords up to a capacity; once it is exceeded the encodation has no result.
+class TCodewordSink {
+public:
+    TCodewordSink(TDataMatrixCodewords& codewords, int capacity)
+        : codewords_(codewords), start_(codewords.size()), limit_(codewords.size() + capacity) {}
+
+    void Put(int codeword) {
+        if (codewords_.size() >= limit_)
+            overflow_ = true;
+        else
+            codewords_.push_back(static_cast<uint8_t>(codeword));
+    }
+    void Fail() { overflow_ = true; }
+    // The symbol must hold at least this many data codewords, pads included.
+    void RequireLength(int length) {
+        required_ = static_cast<size_t>(length);
+        if (required_ > limit_)
+            overflow_ = true;
+    }
+    // One-based position of the next codeword in the whole data stream (the randomisers use it).
+    int NextPosition() const { return static_cast<int>(codewords_.size()) + 1; }
+    int Remaining() const { return static_cast<int>(limit_ - codewords_.size()); }
+    std::optional<int> Result() const {
+        if (overflow_)
+            return std::nullopt;
+        return static_cast<int>(std::max(codewords_.size(), required_) - start_);
+    }
+
+private:
+    TDataMatrixCodewords& codewords_;
+    size_t start_;
+    size_t limit_;
+    size_t required_ = 0;
+    bool overflow_ = false;
+};
+
+constexpr int kFirstPad = 129;
+
+// The 253-state randomised pad at a one-based position.
+int Pad(int position) {
+    const int v = 149 * position % 253;
+    return v < 125 ? v + 130 : v - 124;
+}
+
+bool IsDigit(uint8_t b) {
+    return b >= '0' && b <= '9';
+}
+
+void PutAsciiByte(TCodewordSink& sink, uint8_t b) {
+    if (b >= 128) {
+        sink.Put(kUpperShift);
+        sink.Put(b - 127);
+    } else {
+        sink.Put(b + 1);
+    }
+}
+
+void EncodeAscii(const QByteArray& bytes, qsizetype from, TCodewordSink& sink) {
+    for (qsizetype i = from; i < bytes.size(); ++i) {
+        const auto b = static_cast<uint8_t>(bytes[i]);
+        if (i + 1 < bytes.size() && IsDigit(b) && IsDigit(static_cast<uint8_t>(bytes[i + 1]))) {
+            sink.Put(130 + (b - '0') * 10 + (bytes[i + 1] - '0'));
+            ++i;
+        } else {
+            PutAsciiByte(sink, b);
+        }
+    }
+}
+
+// The C40 or Text values of one byte below 128.
+void AppendTripletValues(uint8_t b, bool text, std::vector<int>& values) {
+    const char upper = text ? 'a' : 'A';
+    const char other = text ? 'A' : 'a';
+    if (b == ' ') {
+        values.push_back(3);
+    } else if (IsDigit(b)) {
+        values.push_back(b - '0' + 4);
+    } else if (b >= upper && b < upper + 26) {
+        values.push_back(b - upper + 14);
+    } else if (b < 32) {
+        values.insert(values.end(), {0, b});
+    } else if (b >= 33 && b <= 47) {
+        values.insert(values.end(), {1, b - 33});
+    } else if (b >= 58 && b <= 64) {
+        values.insert(values.end(), {1, b - 58 + 15});
+    } else if (b >= 91 && b <= 95) {
+        values.insert(values.end(), {1, b - 91 + 22});
+    } else if (b == 96) {
+        values.insert(values.end(), {2, 0});
+    } else if (b >= other && b < other + 26) {
+        values.insert(values.end(), {2, b - other + 1});
+    } else {
+        values.insert(values.end(), {2, b - 123 + 27});
+    }
+}
+
+void PutTriplet(TCodewordSink& sink, int a, int b, int c) {
+    const int v = 1600 * a + 40 * b + c + 1;
+    sink.Put(v / 256);
+    sink.Put(v % 256);
+}
+
+// C40 and Text stop at the last byte whose values close a triple, so that no shift is cut off from
+// its character; the rest of the bytes goes to ASCII.
+void EncodeTriplets(const QByteArray& bytes, bool text, TCodewordSink& sink) {
+    std::vector<int> values;
+    qsizetype cut = 0;
+    size_t cutValues = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        auto b = static_cast<uint8_t>(bytes[i]);
+        if (b >= 128) {
+            values.insert(values.end(), {1, 30});
+            b -= 128;
+        }
+        AppendTripletValues(b, text, values);
+        if (values.size() % 3 == 0) {
+            cut = i + 1;
+            cutValues = values.size();
+        }
+    }
+    const int triples = static_cast<int>(cutValues / 3);
+    if (2 * triples > sink.Remaining() - 2) {
+        sink.Fail();
+        return;
+    }
+    sink.Put(text ? kLatchText : kLatchC40);
+    for (size_t i = 0; i < cutValues; i += 3)
+        PutTriplet(sink, values[i], values[i + 1], values[i + 2]);
+    sink.Put(kUnlatch);
+    EncodeAscii(bytes, cut, sink);
+}
+
+int X12Value(uint8_t b) {
+    if (b == 13)
+        return 0;
+    if (b == '*')
+        return 1;
+    if (b == '>')
+        return 2;
+    if (b == ' ')
+        return 3;
+    if (IsDigit(b))
+        return b - '0' + 4;
+    if (b >= 'A' && b <= 'Z')
+        return b - 'A' + 14;
+    return -1;
+}
+
+void EncodeX12(const QByteArray& bytes, TCodewordSink& sink) {
+    bool inX12 = false;
+    qsizetype i = 0;
+    while (i < bytes.size()) {
+        qsizetype run = 0;
+        while (i + run < bytes.size() && X12Value(static_cast<uint8_t>(bytes[i + run])) >= 0)
+            ++run;
+        if (run >= 6) {
+            if (!inX12)
+                sink.Put(kLatchX12);
+            inX12 = true;
+            for (const qsizetype end = i + run - run % 3; i < end; i += 3)
+                PutTriplet(sink, X12Value(bytes[i]), X12Value(bytes[i + 1]), X12Value(bytes[i + 2]));
+            continue;
+        }
+        if (inX12)
+            sink.Put(kUnlatch);
+        inX12 = false;
+        PutAsciiByte(sink, static_cast<uint8_t>(bytes[i]));
+        ++i;
+    }
+    if (inX12)
+        sink.Put(kUnlatch);
+}
+
+// Packs up to four six-bit values into their bytes, the last one filled with zero bits.
+void PutEdifactGroup(TCodewordSink& sink, const std::vector<int>& group) {
+    uint32_t bits = 0;
+    for (size_t k = 0; k < 4; ++k)
+        bits = bits << 6 | (k < group.size() ? group[k] : 0);
+    const size_t count = (group.size() * 6 + 7) / 8;
+    for (size_t k = 0; k < count; ++k)
+        sink.Put(bits >> (16 - 8 * k) & 0xFF);
+}
+
+// Readers take the last one or two data codewords of a symbol as ASCII even inside EDIFACT, so
+// the closing group must not be followed by the symbol's end within three codewords of its start.
+// The symbol's pads after it keep the unlatch readable.
+void EncodeEdifact(const QByteArray& bytes, TCodewordSink& sink) {
+    bool inEdifact = false;
+    std::vector<int> group;
+    int closingStart = 0;
+    auto close = [&] {
+        closingStart = sink.NextPosition();
+        group.push_back(kEdifactUnlatch);
+        PutEdifactGroup(sink, group);
+        group.clear();
+        inEdifact = false;
+    };
+    for (const char c : bytes) {
+        const auto b = static_cast<uint8_t>(c);
+        if (b >= 32 && b <= 94) {
+            if (!inEdifact)
+                sink.Put(kLatchEdifact);
+            inEdifact = true;
+            group.push_back(b & 63);
+            if (group.size() == 4) {
+                PutEdifactGroup(sink, group);
+                group.clear();
+            }
+            continue;
+        }
+        if (inEdifact)
+            close();
+        PutAsciiByte(sink, b);
+    }
+    if (inEdifact)
+        close();
+    if (closingStart > 0)
+        sink.RequireLength(closingStart + 2);
+}
+
+void PutRandomised255(TCodewordSink& sink, int value) {
+    const int pseudo = 149 * sink.NextPosition() % 255 + 1;
+    const int v = value + pseudo;
+    sink.Put(v <= 255 ? v : v - 256);
+}
+
+void EncodeBase256(const QByteArray& bytes, TCodewordSink& sink) {
+    const auto length = static_cast<int>(bytes.size());
+    sink.Put(kLatchBase256);
+    if (length < 250) {
+        PutRandomised255(sink, length);
+    } else {
+        PutRandomised255(sink, length / 250 + 249);
+        PutRandomised255(sink, length % 250);
+    }
+    for (const char c : bytes)
+        PutRandomised255(sink, static_cast<uint8_t>(c));
+}
+
+std::optional<int> EncodeOne(DatamatrixEncoding encoding, const QByteArray& bytes,
+                             TDataMatrixCodewords& codewords, int capacity) {
+    TCodewordSink sink(codewords, capacity);
+    if (bytes.isEmpty())
+        return 0;
+    switch (encoding) {
+    case DatamatrixEncoding::C40:
+    case DatamatrixEncoding::Txt:
+        EncodeTriplets(bytes, encoding == DatamatrixEncoding::Txt, sink);
+        break;
+    case DatamatrixEncoding::X12:
+        EncodeX12(bytes, sink);
+        break;
+    case DatamatrixEncoding::Edifact:
+        EncodeEdifact(bytes, sink);
+        break;
+    case DatamatrixEncoding::Base256:
+        EncodeBase256(bytes, sink);
+        break;
+    default:
+        EncodeAscii(bytes, 0, sink);
+        break;
+    }
+    return sink.Result();
+}
+
+// GF(256) with the prime polynomial 301.
+struct TGaloisField256 {
+    std::array<int, 256> exp{};
+    std::array<int, 256> log{};
+
+    TGaloisField256() {
+        int v = 1;
+        for (int i = 0; i < 255; ++i) {
+            exp[i] = v;
+            log[v] = i;
+            v <<= 1;
+            if (v >= 256)
+                v ^= 301;
+        }
+        exp[255] = exp[0];
+    }
+    int Multiply(int a, int b) const { return a == 0 || b == 0 ? 0 : exp[(log[a] + log[b]) % 255]; }
+};
+
+const TGaloisField256& Field() {
+    static const TGaloisField256 field;
+    return field;
+}
+
+// Coefficients of (x + a^1)(x + a^2)...(x + a^n), highest power first.
+std::vector<int> Generator(int n) {
+    const auto& gf = Field();
+    std::vector<int> g{1};
+    for (int i = 1; i <= n; ++i) {
+        std::vector<int> next(g.size() + 1, 0);
+        for (size_t k = 0; k < g.size(); ++k) {
+            next[k] ^= g[k];
+            next[k + 1] ^= gf.Multiply(g[k], gf.exp[i]);
+        }
+        g = std::move(next);
+    }
+    return g;
+}
+
+std::vector<int> ReedSolomon(const std::vector<int>& data, const std::vector<int>& generator) {
+    const auto& gf = Field();
+    const size_t n = generator.size() - 1;
+    std::vector<int> remainder(n, 0);
+    for (const int d : data) {
+        const int f = d ^ remainder[0];
+        for (size_t j = 0; j + 1 < n; ++j)
+            remainder[j] = remainder[j + 1] ^ gf.Multiply(f, generator[j + 1]);
+        remainder[n - 1] = gf.Multiply(f, generator[n]);
+    }
+    return remainder;
+}
+
+struct TPlacement {
+    int nrow;
+    int ncol;
+    std::vector<int> map;
+
+    void Module(int row, int col, int chr, int bit) {
+        if (row < 0) {
+            row += nrow;
+            col += 4 - ((nrow + 4) % 8);
+        }
+        if (col < 0) {
+            col += ncol;
+            row += 4 - ((ncol + 4) % 8);
+        }
+        map[row * ncol + col] = chr * 8 + bit;
+    }
+    // The standard's shapes as lists of (row, column) for bits 0..7.
+    void Shape(const std::array<std::array<int, 2>, 8>& cells, int chr) {
+        for (int bit = 0; bit < 8; ++bit)
+            Module(cells[bit][0], cells[bit][1], chr, bit);
+    }
+    void Utah(int r, int c, int chr) {
+        Shape({{{r - 2, c - 2},
+                {r - 2, c - 1},
+                {r - 1, c - 2},
+                {r - 1, c - 1},
+                {r - 1, c},
+                {r, c - 2},
+                {r, c - 1},
+                {r, c}}},
+              chr);
+    }
+    void Corner1(int chr) {
+        Shape({{{nrow - 1, 0},
+                {nrow - 1, 1},
+                {nrow - 1, 2},
+                {0, ncol - 2},
+                {0, ncol - 1},
+                {1, ncol - 1},
+                {2, ncol - 1},
+                {3, ncol - 1}}},
+              chr);
+    }
+    void Corner2(int chr) {
+        Shape({{{nrow - 3, 0},
+                {nrow - 2, 0},
+                {nrow - 1, 0},
+                {0, ncol - 4},
+                {0, ncol - 3},
+                {0, ncol - 2},
+                {0, ncol - 1},
+                {1, ncol - 1}}},
+              chr);
+    }
+    void Corner3(int chr) {
+        Shape({{{nrow - 3, 0},
+                {nrow - 2, 0},
+                {nrow - 1, 0},
+                {0, ncol - 2},
+                {0, ncol - 1},
+                {1, ncol - 1},
+                {2, ncol - 1},
+                {3, ncol - 1}}},
+              chr);
+    }
+    void Corner4(int chr) {
+        Shape({{{nrow - 1, 0},
+                {nrow - 1, ncol - 1},
+                {0, ncol - 3},
+                {0, ncol - 2},
+                {0, ncol - 1},
+                {1, ncol - 3},
+                {1, ncol - 2},
+                {1, ncol - 1}}},
+              chr);
+    }
+    bool Free(int row, int col) const { return map[row * ncol + col] == 0; }
+
+    void Fill() {
+        int chr = 1;
+        int row = 4;
+        int col = 0;
+        do {
+            if (row == nrow && col == 0)
+                Corner1(chr++);
+            if (row == nrow - 2 && col == 0 && ncol % 4 != 0)
+                Corner2(chr++);
+            if (row == nrow - 2 && col == 0 && ncol % 8 == 4)
+                Corner3(chr++);
+            if (row == nrow + 4 && col == 2 && ncol % 8 == 0)
+                Corner4(chr++);
+            do {
+                if (row < nrow && col >= 0 && Free(row, col))
+                    Utah(row, col, chr++);
+                row -= 2;
+                col += 2;
+            } while (row >= 0 && col < ncol);
+            row += 1;
+            col += 3;
+            do {
+                if (row >= 0 && col < ncol && Free(row, col))
+                    Utah(row, col, chr++);
+                row += 2;
+                col -= 2;
+            } while (row < nrow && col >= 0);
+            row += 3;
+            col += 1;
+        } while (row < nrow || col < ncol);
+        if (Free(nrow - 1, ncol - 1)) {
+            map[nrow * ncol - 1] = 1;
+            map[nrow * ncol - ncol - 2] = 1;
+        }
+    }
+};
+
+} // namespace
+
+const TDataMatrixSize& DataMatrixSize(DatamatrixSymbolSize size) {
+    return kSizes.at(static_cast<size_t>(size) - 1);
+}
+
+std::optional<int> EncodeDataMatrixBytes(DatamatrixEncoding encoding, const QByteArray& bytes,
+                                         TDataMatrixCodewords& codewords, int capacity) {
+    if (encoding != DatamatrixEncoding::Auto) {
+        const size_t before = codewords.size();
+        const auto result = EncodeOne(encoding, bytes, codewords, capacity);
+        if (!result)
+            codewords.resize(before);
+        return result;
+    }
+    constexpr std::array kOrder{DatamatrixEncoding::Ascii, DatamatrixEncoding::Txt,
+                                DatamatrixEncoding::C40,   DatamatrixEncoding::Base256,
+                                DatamatrixEncoding::X12,   DatamatrixEncoding::Edifact};
+    std::optional<int> best;
+    TDataMatrixCodewords bestCodewords;
+    for (const auto candidate : kOrder) {
+        TDataMatrixCodewords trial = codewords;
+        const auto result = EncodeOne(candidate, bytes, trial, capacity);
+        if (result && (!best || *result < *best)) {
+            best = result;
+            bestCodewords = std::move(trial);
+        }
+    }
+    if (best)
+        codewords = std::move(bestCodewords);
+    return best;
+}
+
+void CompleteDataMatrixCodewords(TDataMatrixCodewords& codewords, const TDataMatrixSize& size) {
+    if (static_cast<int>(codewords.size()) < size.dataCodewords)
+        codewords.push_back(kFirstPad);
+    while (static_cast<int>(codewords.size()) < size.dataCodewords)
+        codewords.push_back(static_cast<uint8_t>(Pad(static_cast<int>(codewords.size()) + 1)));
+    const int blocks = size.Blocks();
+    const auto generator = Generator(size.ecBlock);
+    codewords.resize(size.TotalCodewords());
+    for (int b = 0; b < blocks; ++b) {
+        std::vector<int> data;
+        for (int i = b; i < size.dataCodewords; i += blocks)
+            data.push_back(codewords[i]);
+        const auto ec = ReedSolomon(data, generator);
+        for (int j = 0; j < size.ecBlock; ++j)
+            codewords[size.dataCodewords + j * blocks + b] = static_cast<uint8_t>(ec[j]);
+    }
+}
+
+std::vector<int> DataMatrixPlacement(int nrow, int ncol) {
+    TPlacement placement{nrow, ncol, std::vector<int>(static_cast<size_t>(nrow * ncol), 0)};
+    placement.Fill();
+    return placement.map;
+}
+
+QByteArray DrawDataMatrix(const TDataMatrixSize& size, const std::vector<int>& placement,
+                          const TDataMatrixCodewords& codewords) {
+    const int stride = (size.columns + 7) / 8;
+    QByteArray image(size.rows * stride, '\0');
+    auto setDark = [&](int row, int col) {
+        image[row * stride + col / 8] |= static_cast<char>(0x80 >> (col % 8));
+    };
+    const int innerRows = size.regionRows - 2;
+    const int innerColumns = size.regionColumns - 2;
+    const int ncol = size.columns / size.regionColumns * innerColumns;
+    for (int top = 0; top < size.rows; top += size.regionRows) {
+        for (int left = 0; left < size.columns; left += size.regionColumns) {
+            for (int c = 0; c < size.regionColumns; c += 2)
+                setDark(top, left + c);
+            for (int c = 0; c < size.regionColumns; ++c)
+                setDark(top + size.regionRows - 1, left + c);
+            for (int r = 0; r < size.regionRows; ++r) {
+                setDark(top + r, left);
+                if (r % 2 == 1)
+                    setDark(top + r, left + size.regionColumns - 1);
+            }
+        }
+    }
+    for (size_t cell = 0; cell < placement.size(); ++cell) {
+        const int entry = placement[cell];
+        const bool dark =
+            entry == 1 || (entry >= 8 && (codewords[entry / 8 - 1] & (0x80 >> (entry % 8))) != 0);
+        if (!dark)
+            continue;
+        const int mr = static_cast<int>(cell) / ncol;
+        const int mc = static_cast<int>(cell) % ncol;
+        setDark(mr / innerRows * size.regionRows + 1 + mr % innerRows,
+                mc / innerColumns * size.regionColumns + 1 + mc % innerColumns);
+    }
+    return image;
+}
+
+} // namespace zentrik

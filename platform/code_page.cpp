@@ -1,0 +1,51 @@
+#include "platform/code_page.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace zentrik {
+
+namespace {
+
+QByteArray CodecName(int codePage) {
+    if (codePage == 65001)
+        return "UTF-8";
+    return "CP" + QByteArray::number(codePage == 0 ? 1252 : codePage);
+}
+
+// The converter substitutes what the page cannot hold (ICU writes SUB or '?'); a character is held only
+// when its bytes read back as itself. (The converters' error flag is no help: it stays set.)
+bool RoundTrips(QStringEncoder& encoder, QStringDecoder& decoder, QStringView text, QByteArray& bytes) {
+    encoder.resetState();
+    decoder.resetState();
+    bytes = encoder.encode(text);
+    return QString(decoder.decode(bytes)) == text;
+}
+
+} // namespace
+
+std::optional<TCodePageBytes> ToCodePage(const QString& text, int codePage, char replacement) {
+    const QByteArray name = CodecName(codePage);
+    QStringEncoder encoder(name.constData());
+    QStringDecoder decoder(name.constData());
+    if (!encoder.isValid() || !decoder.isValid())
+        return std::nullopt;
+    TCodePageBytes result;
+    if (RoundTrips(encoder, decoder, text, result.bytes))
+        return result;
+    result.bytes.clear();
+    QByteArray one;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        if (RoundTrips(encoder, decoder, QStringView(text).mid(i, n), one)) {
+            result.bytes += one;
+        } else {
+            result.bytes += replacement;
+            ++result.unmappable;
+        }
+        i += n - 1;
+    }
+    return result;
+}
+
+} // namespace zentrik
