@@ -331,7 +331,7 @@ void TCanvas::DrawText(const QRect& clip, int x, int y, const QString& text, int
 
 void TCanvas::TextRectWrapped(const QRect& box, const QString& text) {
     painter_->save();
-    painter_->setFont(ToQFont(font_));
+    painter_->setFont(gdiFont_.Font);
     painter_->setPen(ToQColor(fontColor_));
     painter_->drawText(box, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text);
     painter_->restore();
