@@ -135,8 +135,9 @@ public:
     // Names the element after its class with the first free number ("Line1", "Line2", ...).
     void GenItemName(TLabelItem& item) const;
 
-    // Editing operations (label_print_edit.cpp). Positions are in millimetres on the label. The
-    // operations that move, size, delete or reorder do nothing while the label is locked.
+    // Editing operations (label_print_edit.cpp). Positions are in millimetres on the label. While
+    // the label is locked, dragging, sizing, Offset, DelItemCur and DelSelectedItem do nothing;
+    // the designer checks the lock itself before it arranges.
     TLabelItem* AddItem(std::unique_ptr<TLabelItem> item);
     TLabelItem* CopyItem(const TLabelItem* item);
     // An element that is not in Items (already deleted, or of another document) is left alone.
