@@ -4,7 +4,7 @@
 
 namespace zentrik {
 
-TFloatRect TReportView::GetRealBounds() {
+TRectF TReportView::GetRealBounds() {
     return {FLeft, FTop, FLeft + FWidth, FTop + FHeight};
 }
 

@@ -3,6 +3,7 @@
 #include "platform/canvas.h"
 #include "platform/font.h"
 #include "platform/tcolor.h"
+#include "platform/trect.h"
 
 #include <QObject>
 
@@ -10,16 +11,6 @@ namespace zentrik {
 
 // "No colour": the view paints no background.
 constexpr TColor clNone = 0x1FFFFFFF;
-
-struct TFloatRect {
-    double Left = 0;
-    double Top = 0;
-    double Right = 0;
-    double Bottom = 0;
-
-    double Width() const { return Right - Left; }
-    double Height() const { return Bottom - Top; }
-};
 
 // The frame around a view: outline lines and a drop shadow to the right and below.
 struct TReportFrame {
@@ -58,7 +49,7 @@ public:
 
     virtual void Draw(TCanvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY) = 0;
     // The view's box in its own units.
-    virtual TFloatRect GetRealBounds();
+    virtual TRectF GetRealBounds();
 
 protected:
     // Sets FX, FY, FX1, FY1 (pixels of the canvas) and the two scales.

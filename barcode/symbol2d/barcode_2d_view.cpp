@@ -93,7 +93,7 @@ void TBarcode2DView::DrawError(TCanvas& canvas) const {
     canvas.TextRectWrapped(QRect(QPoint(FX + 2, FY + 2), QPoint(FX1 - 1, FY1 - 1)), FBarCode->ErrorText());
 }
 
-TFloatRect TBarcode2DView::GetRealBounds() {
+TRectF TBarcode2DView::GetRealBounds() {
     QImage scratch = MakeBitmap(1, 1);
     TCanvas canvas(scratch);
     Draw(canvas, 1.0, 1.0, 0, 0);

@@ -49,7 +49,7 @@ public:
     // Snaps the rotation to a quarter turn, sizes the view from the symbol and paints it.
     void Draw(TCanvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY) override;
     // Draws once at scale 1 into a scratch bitmap so that the size follows the symbol.
-    TFloatRect GetRealBounds() override;
+    TRectF GetRealBounds() override;
 
 private:
     void CreateSymbol();

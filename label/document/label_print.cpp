@@ -93,10 +93,6 @@ TLabelPrint::TLabelPrint(std::shared_ptr<TMemTable> dataTable)
 
 TLabelPrint::~TLabelPrint() = default;
 
-QString TLabelPrint::GetTextValue(const QString& text, bool) const {
-    return text;
-}
-
 void TLabelPrint::UpdateTextValue() {
     for (const auto& item : Items)
         item->UpdateTextValue();

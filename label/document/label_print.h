@@ -13,6 +13,7 @@
 #include "label/binding/label_txt_data.h"
 #include "label/elements/label_item.h"
 #include "label/elements/rotate_in_box.h"
+#include "label/foundation/data_context.h"
 #include "platform/length.h"
 #include "platform/mem_table.h"
 #include "platform/xml_node.h"
@@ -43,6 +44,8 @@ public:
     // data-table window shows; without one the document has a table of its own, so a print-service
     // request never replaces the designer's rows.
     explicit TLabelPrint(std::shared_ptr<TMemTable> dataTable = nullptr);
+    // A document on a data context: its data table and its database source state.
+    explicit TLabelPrint(const TDataContext& context);
     ~TLabelPrint();
     TLabelPrint(const TLabelPrint&) = delete;
     TLabelPrint& operator=(const TLabelPrint&) = delete;
@@ -123,8 +126,28 @@ public:
     // A text whose root is not "LablePrint" (an undo snapshot, say) is ignored without an error.
     void LoadFromString(const QString& text);
 
-    // The value of a content template.
-    QString GetTextValue(const QString& text, bool isGS1) const;
+    TDataContext DataContext() const { return {dataTable_, sqlSource_}; }
+
+    // Placeholders (label_print_placeholders.cpp). The value of a template: every placeholder
+    // replaced by the current value of what it names.
+    QString GetTextValue(const QString& sTxt, bool IsGS1);
+    QString GetExpValue(const QString& ExpName, bool IsGS1);
+    QString GetParaValue(const QString& ParaName) const;
+    bool IsParaExist(const QString& ParaName) const;
+    // The templates that decide which sources and serial numbers a label uses: the contents of its
+    // text, 1D-barcode and 2D-code elements, its non-empty save-item texts and expression first
+    // operands.
+    QStringList UseTemplates() const;
+    bool IsUseData() const;
+    bool IsUseSqlData() const;
+    bool IsUseTxtData() const;
+    bool IsUseSN(const QString& SNName) const;
+    bool IsUsePara(const QString& ParaName) const;
+    bool IsUseSNAny() const;
+    // Renames the parameter in every template IsUsePara scans; elements are evaluated again.
+    void RenameParaAll(const QString& sOldName, const QString& sNewName);
+    void GetSonExpsFromExp(const QString& sExp, QStringList& listExp) const;
+    void GetSonExpsFromSon(const QStringList& listSons, QStringList& listExp) const;
     // Evaluates every element's content again.
     void UpdateTextValue();
 
@@ -243,6 +266,7 @@ private:
     void LoadItems(TXmlNode node);
 
     std::shared_ptr<TMemTable> dataTable_;
+    std::shared_ptr<TSqlSource> sqlSource_ = std::make_shared<TSqlSource>();
 };
 
 } // namespace zentrik

@@ -63,6 +63,7 @@ public:
     QString sMsgDefaultPrinter;
     QString sMsgTableNameCannotEmpty;
     QString sMsgTableExist;
+    QString sMsgTableNameInvalid;
     QString sMsgExpCycle;
     QString sMsgSNBelowZero;
     QString sMsgSNStepZero;

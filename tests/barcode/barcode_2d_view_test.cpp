@@ -157,7 +157,7 @@ TEST_P(Barcode2DViewBounds, SizeFollowsTheSymbol) {
     view.SetRotation(c.rotation);
     view.Frame().DropShadow = c.shadow;
     view.Frame().ShadowWidth = 3.6;
-    const TFloatRect bounds = view.GetRealBounds();
+    const TRectF bounds = view.GetRealBounds();
     EXPECT_DOUBLE_EQ(bounds.Width(), c.width);
     EXPECT_DOUBLE_EQ(bounds.Height(), c.height);
 }
@@ -183,7 +183,7 @@ TEST(Barcode2DView, FontAndFooter) {
     view.SetBarType(TBarcode2DType::bcCodeDataMatrix);
     const TFont font(QStringLiteral("Arial"), 12);
     view.SetFont(font);
-    const TFloatRect bounds = view.GetRealBounds();
+    const TRectF bounds = view.GetRealBounds();
     EXPECT_EQ(view.Barcode2DBaseObj()->Font().Height, font.Height);
     EXPECT_EQ(view.Barcode2DBaseObj()->GetFooterHeight(), 20);
     EXPECT_DOUBLE_EQ(bounds.Height(), 48 + 20);
@@ -211,7 +211,7 @@ TEST_P(Barcode2DViewTurns, TurnedSymbolReads) {
     view.SetBarType(TBarcode2DType::bcCodeDataMatrix);
     view.SetText("turned");
     view.SetRotation(GetParam());
-    const TFloatRect bounds = view.GetRealBounds();
+    const TRectF bounds = view.GetRealBounds();
     const QImage image =
         DrawView(view, QSize(int(bounds.Width()) + 40, int(bounds.Height()) + 40), QPointF(20, 20));
     EXPECT_EQ(zentrik::test::DmtxDecode(image), QStringList{"turned"});

@@ -9,9 +9,11 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <atomic>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <thread>
 
 using namespace zentrik;
 
@@ -492,4 +494,28 @@ TEST(LabelFile, LoadWithoutItemsLeavesNoDanglingCurrentElement) {
     doc.LoadFromString(QString::fromUtf8(LabelXml("<Global/>")));
     EXPECT_TRUE(doc.Items.empty());
     EXPECT_EQ(doc.CurPrintItem, nullptr);
+}
+
+TEST(LabelFile, DocumentsLoadAndSaveOnSeveralThreadsAtOnce) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("shared.zlt");
+    TLabelPrint source;
+    FillDocument(source);
+    source.SaveToFile(path);
+    const QString expected = source.SaveToString();
+
+    std::atomic<int> mismatches{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 20; ++i) {
+                TLabelPrint doc;
+                doc.LoadFromFile(path);
+                if (doc.SaveToString() != expected || doc.DataTable().RecordCount() != 2)
+                    ++mismatches;
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(mismatches, 0);
 }

@@ -1,0 +1,136 @@
+#include "label/document/label_placeholder_context.h"
+#include "label/document/label_print.h"
+#include "label/document/placeholders.h"
+
+namespace zentrik {
+
+namespace {
+
+// The element classes whose contents are templates of the use tests.
+bool HasTemplate(const TLabelItem& item) {
+    const QString name = item.ClassName();
+    return name == QLatin1String("TLabelText") || name == QLatin1String("TLabelBar1D") ||
+           name == QLatin1String("TLabelBar2D");
+}
+
+template <class T> std::vector<T*> Pointers(const TOwnList<T>& list) {
+    std::vector<T*> pointers;
+    pointers.reserve(list.size());
+    for (const auto& object : list)
+        pointers.push_back(object.get());
+    return pointers;
+}
+
+TLabelPlaceholderContext MakeContext(TLabelPrint& label) {
+    TLabelPlaceholderContext context;
+    context.paras = Pointers(label.Paras);
+    context.sns = Pointers(label.SNs);
+    context.exps = Pointers(label.ExpItems);
+    context.labelSql = label.LabelSql.get();
+    context.labelTxtData = label.LabelTxtData.get();
+    context.listTxtData = &label.listTxtData;
+    context.data = label.DataContext();
+    context.counters = {label.gDataCnt,   label.gDataIdx, label.gRepeatCnt,
+                        label.gRepeatIdx, label.gPageCnt, label.gPageIdx};
+    context.labelGuid = &label.LabelGuid;
+    return context;
+}
+
+std::vector<const TLabelExp*> ConstPointers(const TOwnList<TLabelExp>& list) {
+    std::vector<const TLabelExp*> pointers;
+    for (const auto& exp : list)
+        pointers.push_back(exp.get());
+    return pointers;
+}
+
+} // namespace
+
+TLabelPrint::TLabelPrint(const TDataContext& context) : TLabelPrint(context.qrData) {
+    if (context.sqlSource)
+        sqlSource_ = context.sqlSource;
+}
+
+QString TLabelPrint::GetTextValue(const QString& sTxt, bool IsGS1) {
+    if (!sTxt.contains(u"[#"))
+        return sTxt;
+    TLabelPlaceholderContext context = MakeContext(*this);
+    return TPlaceholderResolver(context).GetTextValue(sTxt, IsGS1);
+}
+
+QString TLabelPrint::GetExpValue(const QString& ExpName, bool IsGS1) {
+    TLabelPlaceholderContext context = MakeContext(*this);
+    return TPlaceholderResolver(context).GetExpValue(ExpName, IsGS1);
+}
+
+QString TLabelPrint::GetParaValue(const QString& ParaName) const {
+    for (const auto& para : Paras)
+        if (para->Name == ParaName)
+            return para->Value;
+    return QString();
+}
+
+bool TLabelPrint::IsParaExist(const QString& ParaName) const {
+    return std::any_of(Paras.begin(), Paras.end(), [&](const auto& para) { return para->Name == ParaName; });
+}
+
+QStringList TLabelPrint::UseTemplates() const {
+    QStringList templates;
+    for (const auto& item : Items)
+        if (HasTemplate(*item))
+            templates << item->Text();
+    for (const auto& saveItem : SaveItems)
+        if (!saveItem->Text.isEmpty())
+            templates << saveItem->Text;
+    for (const auto& exp : ExpItems)
+        if (!exp->ParaA.isEmpty())
+            templates << exp->ParaA;
+    return templates;
+}
+
+bool TLabelPrint::IsUseData() const {
+    return zentrik::IsUseData(UseTemplates());
+}
+
+bool TLabelPrint::IsUseSqlData() const {
+    return zentrik::IsUseSqlData(UseTemplates());
+}
+
+bool TLabelPrint::IsUseTxtData() const {
+    return zentrik::IsUseTxtData(UseTemplates());
+}
+
+bool TLabelPrint::IsUseSN(const QString& SNName) const {
+    return zentrik::IsUseSN(UseTemplates(), SNName);
+}
+
+bool TLabelPrint::IsUsePara(const QString& ParaName) const {
+    return zentrik::IsUsePara(UseTemplates(), ParaName);
+}
+
+bool TLabelPrint::IsUseSNAny() const {
+    const QStringList templates = UseTemplates();
+    return std::any_of(SNs.begin(), SNs.end(),
+                       [&](const auto& sn) { return zentrik::IsUseSN(templates, sn->Name); });
+}
+
+void TLabelPrint::RenameParaAll(const QString& sOldName, const QString& sNewName) {
+    for (const auto& item : Items)
+        if (HasTemplate(*item))
+            item->SetText(RenamePara(item->Text(), sOldName, sNewName));
+    for (const auto& saveItem : SaveItems)
+        if (!saveItem->Text.isEmpty())
+            saveItem->Text = RenamePara(saveItem->Text, sOldName, sNewName);
+    for (const auto& exp : ExpItems)
+        if (!exp->ParaA.isEmpty())
+            exp->ParaA = RenamePara(exp->ParaA, sOldName, sNewName);
+}
+
+void TLabelPrint::GetSonExpsFromExp(const QString& sExp, QStringList& listExp) const {
+    zentrik::GetSonExpsFromExp(ConstPointers(ExpItems), sExp, listExp);
+}
+
+void TLabelPrint::GetSonExpsFromSon(const QStringList& listSons, QStringList& listExp) const {
+    zentrik::GetSonExpsFromSon(ConstPointers(ExpItems), listSons, listExp);
+}
+
+} // namespace zentrik
