@@ -125,12 +125,12 @@ QString TLabelBar2D::ContentError() {
 QSize TLabelBar2D::SymbolSize() {
     if (!PrepareView(Rotation * 90).isEmpty())
         return {};
-    const TFloatRect bounds = ObjBarcode->GetRealBounds();
+    const TRectF bounds = ObjBarcode->GetRealBounds();
     return QSize(int(Round(bounds.Width())), int(Round(bounds.Height())));
 }
 
 QImage TLabelBar2D::RenderSymbol() {
-    const TFloatRect bounds = ObjBarcode->GetRealBounds();
+    const TRectF bounds = ObjBarcode->GetRealBounds();
     QImage image = MakeBitmap(int(Round(bounds.Width())), int(Round(bounds.Height())));
     TCanvas canvas(image);
     canvas.Lock();

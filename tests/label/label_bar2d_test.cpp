@@ -357,7 +357,7 @@ TEST_P(PrintedSymbols, DecodeToTheirResolvedValues) {
     const auto& pdfSymbol = dynamic_cast<const TBarcodePDF417&>(*symbol);
     // Prepared again unturned, the view gives the upright symbol's size.
     pdf.ContentError();
-    const TFloatRect bounds = pdf.ObjBarcode->GetRealBounds();
+    const TRectF bounds = pdf.ObjBarcode->GetRealBounds();
     const QImage natural =
         Upright(page, pdf, angle, 0).scaled(int(Round(bounds.Width())), int(Round(bounds.Height())));
     const int margin = (natural.width() - pdfSymbol.ModuleColumns() * pdfSymbol.PixelWidth()) / 2;
