@@ -250,6 +250,9 @@ public:
     void DrawSelectRect(TCanvas& canvas, double zoom, double xOff, double yOff) const;
     // The whole label at 4 pixels per millimetre times the zoom, without selection marks.
     void DrawSelf2Bit(TCanvas& canvas, double zoom);
+    // Writes the symbol of the first 2D code, for its current content, as a metafile of dots when
+    // it is a DataMatrix or QR code; nothing otherwise. Throws when the content gives no symbol.
+    void Draw2D2Meta(const QString& fileName);
     // The pixel rectangle of the label cell in that row and column of the sheet.
     void CacuLabelRect(TIntRect& LabelRect, int iRow, int iColumn, double dx, double dy) const;
 
