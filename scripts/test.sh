@@ -8,9 +8,9 @@ source scripts/packages.sh
 bash scripts/deps.sh "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 bash scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
+bash scripts/fuzz.sh
 source scripts/db_servers.sh
 trap db_servers_stop EXIT
 db_servers_start
-bash scripts/fuzz.sh
 cd build
 ctest --output-on-failure --parallel "$(nproc)" "$@"

@@ -93,11 +93,6 @@ TLabelPrint::TLabelPrint(std::shared_ptr<TMemTable> dataTable)
 
 TLabelPrint::~TLabelPrint() = default;
 
-void TLabelPrint::UpdateTextValue() {
-    for (const auto& item : Items)
-        item->UpdateTextValue();
-}
-
 void TLabelPrint::Sort() {
     std::stable_sort(Items.begin(), Items.end(),
                      [](const auto& a, const auto& b) { return a->Order < b->Order; });

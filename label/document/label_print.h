@@ -11,6 +11,7 @@
 #include "label/binding/label_sn.h"
 #include "label/binding/label_sql.h"
 #include "label/binding/label_txt_data.h"
+#include "label/document/print_sources.h"
 #include "label/elements/label_item.h"
 #include "label/elements/rotate_in_box.h"
 #include "label/foundation/data_context.h"
@@ -19,9 +20,11 @@
 #include "platform/xml_node.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -148,7 +151,8 @@ public:
     void RenameParaAll(const QString& sOldName, const QString& sNewName);
     void GetSonExpsFromExp(const QString& sExp, QStringList& listExp) const;
     void GetSonExpsFromSon(const QStringList& listSons, QStringList& listExp) const;
-    // Evaluates every element's content again.
+    // Evaluates, in this order, every expression's operands and value, every element's content,
+    // every save item's value and every content check's operand.
     void UpdateTextValue();
 
     // Sorts the elements by Order; equal numbers keep their list order.
@@ -256,6 +260,72 @@ public:
     // The pixel rectangle of the label cell in that row and column of the sheet.
     void CacuLabelRect(TIntRect& LabelRect, int iRow, int iColumn, double dx, double dy) const;
 
+    // Evaluates every element and fits text elements to their font (label_print_eval.cpp).
+    void UpdateTextSize();
+    // Whether every 1D-barcode element can print its value as a symbol.
+    bool CheckBarcodeErr() const;
+
+    // The parameters and serial numbers as a whole (label_print_eval.cpp). Lookups by name are
+    // exact and take the first of that name.
+    // Raises "参数 [name] 不存在!" (the language's texts) when there is no such parameter.
+    void SetParaValue(const QString& ParaName, const QString& ParaValue);
+    // Prefix + padded current value + suffix; empty when there is no such serial number.
+    QString GetSNValue(const QString& SNName) const;
+    // The padded current value alone.
+    QString GetSNCur(const QString& SNName) const;
+    // Checks and sets the current value; raises and changes nothing when there is no such serial
+    // number or the value does not fit it.
+    void SetSNCur(const QString& SNName, const QString& sCur);
+    // Advances every used serial number by nCnt steps. IsEnd ends the job after this record: a used
+    // serial number that stops at its end has reached or passed its last value (the last value
+    // itself prints as the first record of the next job). One already past it advances nothing,
+    // so the last value prints once and later jobs are refused.
+    void NextSN(bool& IsEnd, int nCnt = 1);
+    // Whether a used serial number that stops at its end has passed its last value; the ones that
+    // start again are put back to their first value instead.
+    bool IsSNOver();
+    // The records the used serial numbers still allow: the steps left within their digits plus
+    // the record of the current value; 0 for one past its last value; kNoRecordLimit when none
+    // limits (none used, or all start again at their end).
+    uint64_t SNGetLeftMin();
+    void SaveSNs();
+    void LoadSNs();
+    void ResetAllSNCur();
+    // A new label GUID for the "GUID" system variable.
+    void NextGUID();
+    // Runs the content checks in list order; false at the first failing one, whose message sErr
+    // then holds.
+    bool CheckValues(QString& sErr) const;
+    // The save item of the field "SN_200", or null.
+    TLabelSaveItem* GetSN200LabelSaveItem() const;
+
+    // The local time of date placeholders and of the print times written into the data table.
+    std::function<QDateTime()> Clock = [] { return QDateTime::currentDateTime(); };
+
+    // The data sources at print time (print_sources.cpp).
+    // Decides which sources the label uses and opens them: refreshes or opens the read query,
+    // reads the text file's lines; raises the source's message when one cannot be used or is empty.
+    TPrintSources LoadAllData();
+    // The records the sources that advance per record and the used serial numbers still allow.
+    TRecordsLeft GetRecordsLeft(const TPrintSources& sources);
+    uint64_t GetMaxRecordCnt(const TPrintSources& sources, bool& bHasActiveData);
+    // The record count of a print: CntRecord (below 1 means 1) capped by what is left. Puts serial
+    // numbers that start again back to their first value; raises the message of the source that
+    // leaves nothing to print.
+    int CapRecordCnt(const TPrintSources& sources, int CntRecord);
+    TPrintPos SaveCurPrintPos();
+    void LoadCurPrintPos(const TPrintSources& sources, const TPrintPos& pos);
+    // The sources whose start flag is 0 go back to their first record.
+    void RewindSources(const TPrintSources& sources);
+    // Prepares the write-back statement; WriteParas gets the names of its parameters, each of
+    // which must be a field of the read query (case-sensitive).
+    void SetSqlWritePara(QStringList& WriteParas);
+    // Marks the current data-table row printed and runs the write-back statement when enabled.
+    void WriteDataToDB(const TPrintSources& sources, const QStringList& WriteParas);
+    // After a printed record: write-back, serial numbers and cursors one on, values evaluated
+    // again. A failing write-back still advances for the printed record before it raises.
+    void NextRecord(const TPrintSources& sources, const QStringList& WriteParas, bool& IsEnd);
+
 private:
     // Editing helpers (label_print_edit.cpp).
     template <class Step> void ForSelected(Step step);
@@ -267,6 +337,11 @@ private:
     void SaveGlobal(TXmlNode node) const;
     void LoadGlobal(TXmlNode node);
     void LoadItems(TXmlNode node);
+    // The serial numbers that some template of the label prints.
+    std::vector<TLabelSN*> UsedSNs() const;
+    void MoveToNextRecord(const TPrintSources& sources);
+    void OpenSqlSource();
+    void LoadTxtSource();
 
     std::shared_ptr<TMemTable> dataTable_;
     std::shared_ptr<TSqlSource> sqlSource_ = std::make_shared<TSqlSource>();
