@@ -1,7 +1,7 @@
 #include "barcode/pdf417/barcode_pdf417.h"
 #include "barcode/pdf417/pdf417_tables.h"
 #include "common/test_support.h"
-#include "pdf417_reader.h"
+#include "common/pdf417_reader.h"
 #include "platform/exception.h"
 #include "symbol_render.h"
 

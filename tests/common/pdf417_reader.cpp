@@ -1,4 +1,4 @@
-#include "pdf417_reader.h"
+#include "common/pdf417_reader.h"
 
 #include "common/test_support.h"
 
