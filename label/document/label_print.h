@@ -179,8 +179,9 @@ public:
     // Names the element after its class with the first free number ("Line1", "Line2", ...).
     void GenItemName(TLabelItem& item) const;
 
-    // Editing operations (label_print_edit.cpp). Positions are in millimetres on the label. The
-    // operations that move, size, delete or reorder do nothing while the label is locked.
+    // Editing operations (label_print_edit.cpp). Positions are in millimetres on the label. While
+    // the label is locked, dragging, sizing, Offset, DelItemCur and DelSelectedItem do nothing;
+    // the designer checks the lock itself before it arranges.
     TLabelItem* AddItem(std::unique_ptr<TLabelItem> item);
     TLabelItem* CopyItem(const TLabelItem* item);
     // An element that is not in Items (already deleted, or of another document) is left alone.
@@ -245,6 +246,9 @@ public:
     void SetSpaceV(Length cSpace);
     void SameWidth();
     void SameHeight();
+    // The current text's font and layout for every selected text; not its character face, size
+    // position or automatic-size flags.
+    void SameFont();
     void LevelTop();
     void LevelBottom();
     // A free place near the top-left corner for a new element; its size does not change.
@@ -267,6 +271,9 @@ public:
     void DrawSelectRect(TCanvas& canvas, double zoom, double xOff, double yOff) const;
     // The whole label at 4 pixels per millimetre times the zoom, without selection marks.
     void DrawSelf2Bit(TCanvas& canvas, double zoom);
+    // Writes the symbol of the first 2D code, for its current content, as a metafile of dots when
+    // it is a DataMatrix or QR code; nothing otherwise. Throws when the content gives no symbol.
+    void Draw2D2Meta(const QString& fileName);
     // The pixel rectangle of the label cell in that row and column of the sheet.
     void CacuLabelRect(TIntRect& LabelRect, int iRow, int iColumn, double dx, double dy) const;
 
