@@ -1,5 +1,6 @@
 #include "designer/fm_main_design.h"
 
+#include "binding/print_service/fm_print_server.h"
 #include "designer/file_dialog.h"
 #include "designer/label_design.h"
 #include "label/document/label_print.h"
@@ -347,6 +348,8 @@ void TFmMainDesign::CreateActions() {
     connect(Action("ActionSave"), &QAction::triggered, this, &TFmMainDesign::ActionSaveExecute);
     connect(Action("ActionSaveAs"), &QAction::triggered, this, &TFmMainDesign::ActionSaveAsExecute);
     connect(Action("ActionExit"), &QAction::triggered, this, &QWidget::close);
+    connect(Action("ActionPrintService"), &QAction::triggered, this,
+            &TFmMainDesign::ActionPrintServiceExecute);
     connect(Action("ActionLarger"), &QAction::triggered, this, &TFmMainDesign::ActionLargerExecute);
     connect(Action("ActionSmall"), &QAction::triggered, this, &TFmMainDesign::ActionSmallExecute);
 }
@@ -861,6 +864,20 @@ void TFmMainDesign::changeEvent(QEvent* event) {
     TVexoForm<QMainWindow>::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange && isMinimized())
         ApplicationMinimize();
+}
+
+void TFmMainDesign::ActionPrintServiceExecute() {
+    if (!FmPrintServer)
+        return;
+    FmPrintServer->show();
+    FmPrintServer->raise();
+    FmPrintServer->activateWindow();
+}
+
+void TFmMainDesign::MinimizeToTray() {
+    showMinimized();
+    if (trayIcon)
+        hide();
 }
 
 // While the print service runs, a minimised window leaves only the tray icon. Without a tray

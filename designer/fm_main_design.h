@@ -98,8 +98,12 @@ public:
     // The language commands: "CHINESE", "ENGLISH", "PORTUGAL" or "KOREAN".
     void SwitchLanguage(const QString& language);
     void NN500Click(const QString& caption);
+    // Shows the print-service window without waiting.
+    void ActionPrintServiceExecute();
     void N_ShowClick();
     void N_ExitClick();
+    // Minimised, and hidden behind the tray icon where the desktop has a tray.
+    void MinimizeToTray();
     void stat1Panels1Click();
 
     // The command, menu or status component of that name.

@@ -1,5 +1,6 @@
 #include "designer/start_up.h"
 
+#include "binding/print_service/fm_print_server.h"
 #include "designer/fm_main_design.h"
 #include "label/foundation/dm_bar.h"
 #include "label/foundation/dm_master.h"
@@ -31,6 +32,9 @@ TStartUp::TStartUp() {
 
 TStartUp::~TStartUp() {
     delete mainWindow_.data();
+    // The service's requests print with the data modules: it stops before they go.
+    FmPrintServer = nullptr;
+    printServer_.reset();
     dmMaster = nullptr;
     printRecords_.reset();
     dmBar = nullptr;
@@ -43,7 +47,7 @@ TStartUp::~TStartUp() {
     log_.reset();
 }
 
-void TStartUp::CreateWindows(const QStringList& arguments) {
+void TStartUp::CreateWindows(const QStringList& arguments, TLabelPrinter printer) {
     dataModule_ = std::make_unique<TdmBar>();
     dmBar = dataModule_.get();
     dmBar->DataModuleCreate();
@@ -56,14 +60,33 @@ void TStartUp::CreateWindows(const QStringList& arguments) {
     });
     // The main window has read the language by now; the data module's texts follow it.
     dmBar->UpdateMsg();
-    mainWindow_->show();
     printRecords_ = std::make_unique<TdmMaster>();
     dmMaster = printRecords_.get();
     dmMaster->DataModuleCreate();
+    CreatePrintServer(std::move(printer));
+    if (printServer_->AutoStarted() && !mainWindow_->HasFilePara)
+        mainWindow_->MinimizeToTray();
+    else
+        mainWindow_->show();
+}
+
+// Hidden and without a parent: start-up owns it until the end, and closing it only hides it.
+void TStartUp::CreatePrintServer(TLabelPrinter printer) {
+    printServer_ = std::make_unique<TFmPrintServer>(std::move(printer));
+    FmPrintServer = printServer_.get();
+    mainWindow_->SetMsgTarget(TMsgTarget::PrintServer, [] {
+        if (FmPrintServer)
+            FmPrintServer->UpdateMsg();
+    });
+    mainWindow_->IsPrintServiceActive = [] { return FmPrintServer && FmPrintServer->IsActive(); };
 }
 
 TFmMainDesign* TStartUp::MainWindow() const {
     return mainWindow_.data();
+}
+
+TFmPrintServer* TStartUp::PrintServer() const {
+    return printServer_.get();
 }
 
 } // namespace zentrik

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "binding/print_service/print_request_handler.h"
+
 #include <QPointer>
 #include <QStringList>
 #include <memory>
@@ -12,6 +14,7 @@ class TGLang;
 class TdmBar;
 class TdmMaster;
 class TFmMainDesign;
+class TFmPrintServer;
 
 // The program-wide objects of start-up, in order: the log, the settings from "Setting.ini", the
 // language texts of the "Language" setting; then, by CreateWindows, the data modules and the
@@ -24,21 +27,26 @@ public:
     TStartUp(const TStartUp&) = delete;
     TStartUp& operator=(const TStartUp&) = delete;
 
-    // In this order: the shared data module (with "vexo.db3"), the main window, shown, with the
-    // label named by the command-line arguments (those after the program name), the print-record
-    // database ("data.db3"). The print-service window, created hidden last, comes from the
-    // print-service module.
-    void CreateWindows(const QStringList& arguments);
+    // In this order: the shared data module (with "vexo.db3"), the main window with the label
+    // named by the command-line arguments (those after the program name), the print-record
+    // database ("data.db3") and the hidden print-service window, whose service prints through
+    // printer. The main window then shows, unless the service started by itself and no label
+    // file was given: it then starts minimised (behind the tray icon where there is a tray).
+    void CreateWindows(const QStringList& arguments, TLabelPrinter printer = DocumentPrinter());
 
     // The main window until it has closed.
     TFmMainDesign* MainWindow() const;
+    TFmPrintServer* PrintServer() const;
 
 private:
+    void CreatePrintServer(TLabelPrinter printer);
+
     std::unique_ptr<TLog> log_;
     std::unique_ptr<TGSET> settings_;
     std::unique_ptr<TGLang> language_;
     std::unique_ptr<TdmBar> dataModule_;
     std::unique_ptr<TdmMaster> printRecords_;
+    std::unique_ptr<TFmPrintServer> printServer_;
     QPointer<TFmMainDesign> mainWindow_;
 };
 

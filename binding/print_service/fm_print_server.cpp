@@ -34,6 +34,8 @@ constexpr int kProbeMs = 3000;
 
 } // namespace
 
+TFmPrintServer* FmPrintServer = nullptr;
+
 TFmPrintServer::TFmPrintServer(TLabelPrinter printer, QWidget* parent, Clock clock)
     : QDialog(parent), Label2(new QLabel(QStringLiteral("端口号:"), this)), btStart(new QPushButton(this)),
       btStop(new QPushButton(this)), txtPort(new QSpinBox(this)), txtRec(new QPlainTextEdit(this)),

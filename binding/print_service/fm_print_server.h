@@ -76,4 +76,7 @@ private:
     bool autoStarted_ = false;
 };
 
+// The program's print-service window from start-up to exit; null outside that time.
+extern TFmPrintServer* FmPrintServer;
+
 } // namespace zentrik

@@ -2,7 +2,6 @@
 
 #include "label/document/label_print.h"
 #include "label/foundation/conversions.h"
-#include "label/foundation/glang.h"
 #include "label/foundation/gset.h"
 #include "label/foundation/sn_arithmetic.h"
 #include "platform/exception.h"
@@ -34,20 +33,6 @@ QString ResolveShortName(const QString& piece, const QList<TPathItem>& items) {
     return piece;
 }
 
-void SetParaValue(TLabelPrint& label, const QString& name, const QString& value) {
-    for (const auto& para : label.Paras)
-        if (para->Name == name) {
-            para->Value = value;
-            return;
-        }
-    throw Exception(QStringLiteral("%1 [%2] %3!")
-                        .arg(GLangMsg(&TGLang::sMsgPara), name, GLangMsg(&TGLang::sMsgNotExist)));
-}
-
-QString GetSNValue(const TLabelSN& sn) {
-    return sn.Prefix + sn.DisplayValue(sn.ValueCur) + sn.Suffix;
-}
-
 void SetSize(Length& size, const QString& text) {
     const Length value = TextToLength(text);
     if (value > kMinSize)
@@ -66,8 +51,8 @@ QString ParaReply(const TLabelPrint& label) {
     return QStringLiteral("{\"paras\":[%1]}").arg(paras.join(','));
 }
 
-QString SNReply(const TLabelSN& sn) {
-    return sn.ValueCur + ',' + GetSNValue(sn);
+QString SNReply(const TLabelPrint& label, const TLabelSN& sn) {
+    return sn.ValueCur + ',' + label.GetSNValue(sn.Name);
 }
 
 } // namespace
@@ -127,9 +112,9 @@ private:
 
     // Prints and saves one label, or answers at once when a member asks for it.
     std::optional<QString> HandleLabel(const QString& path) {
-        // A document of the request's own, with its own data table: the designer's open label and
-        // rows are never touched.
-        TLabelPrint label;
+        // A document on a data context of the request's own: the designer's open label, rows and
+        // database source are never touched.
+        TLabelPrint label(TDataContext::New());
         label.LoadFromFile(path);
         cntRepeat_ = 1;
         cntRecord_ = 1;
@@ -148,11 +133,11 @@ private:
         const QString& name = member.Name;
         const QString& text = member.Text;
         if (name.startsWith(QLatin1String("P_")))
-            SetParaValue(label, name.mid(2), text);
+            label.SetParaValue(name.mid(2), text);
         else if (name == QLatin1String("PARA_GET"))
             return ParaReply(label);
         else if (name.startsWith(QLatin1String("SN_GET_")))
-            return SNReply(FindSN(label, name.mid(7)));
+            return SNReply(label, FindSN(label, name.mid(7)));
         else if (name.startsWith(QLatin1String("SN_SET_")))
             return SetSN(label, path, name.mid(7), text);
         else
@@ -167,7 +152,7 @@ private:
         CheckSNValue(sn, value, texts_);
         sn.ValueCur = value;
         label.SaveToFile(path);
-        return SNReply(sn);
+        return SNReply(label, sn);
     }
 
     void ApplySetting(TLabelPrint& label, const QString& name, const QString& text) {
@@ -195,6 +180,16 @@ private:
     int cntRepeat_ = 1;
     int cntRecord_ = 1;
 };
+
+TLabelPrinter DocumentPrinter(std::function<QDateTime()> clock) {
+    if (!clock)
+        clock = [] { return QDateTime::currentDateTime(); };
+    return
+        [clock = std::move(clock)](TLabelPrint& label, int cntRepeat, int cntRecord, bool isUseSystemCopy) {
+            label.Clock = clock;
+            label.Print(cntRepeat, cntRecord, isUseSystemCopy, 0, clock());
+        };
+}
 
 TPrintRequestHandler::TPrintRequestHandler(TGSET& settings, TLabelPrinter printer, TServiceLog log)
     : settings_(settings), printer_(std::move(printer)), log_(std::move(log)) {}

@@ -4,6 +4,7 @@
 #include "binding/print_service/print_service_texts.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <functional>
 #include <mutex>
@@ -19,6 +20,9 @@ class TLabelSN;
 // the copies (a sheet holds one label). Raises on failure.
 using TLabelPrinter =
     std::function<void(TLabelPrint& label, int cntRepeat, int cntRecord, bool isUseSystemCopy)>;
+// The document's own printing: no trigger count, dated by clock (the current time when none is
+// given), which also dates the label's date placeholders and the print job's title.
+TLabelPrinter DocumentPrinter(std::function<QDateTime()> clock = {});
 // Receives every line the service logs; called on connection threads.
 using TServiceLog = std::function<void(const QString& text)>;
 
