@@ -1,0 +1,220 @@
+// Requests printed by the document's own printing: onto a page capture, and through the CUPS PDF
+// queue when the test command started one.
+#include "binding/print_service/print_request_handler.h"
+#include "binding/print_service/print_server.h"
+#include "label/cups_pdf_queue.h"
+#include "label/document/label_print.h"
+#include "label/elements/label_bar1d.h"
+#include "label/elements/label_text.h"
+#include "label/foundation/dm_master.h"
+#include "label/foundation/printer.h"
+#include "print_service_support.h"
+#include "socket_client.h"
+
+#include <QSet>
+#include <QSqlQuery>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace zentrik;
+using namespace zentrik::test;
+
+namespace {
+
+const QByteArray kPrinted = QStringLiteral("OK,打印完成").toUtf8();
+
+// A Code 128 of the template across the label.
+void AddCode128(TLabelPrint& label, const QString& text) {
+    auto bar = std::make_unique<TLabelBar1D>(&label);
+    bar->SetBarcodeType(bcCode128);
+    bar->IsGS1 = false;
+    bar->ShowText = false;
+    bar->Left = Length::FromMm(5);
+    bar->Top = Length::FromMm(4);
+    bar->Right = Length::FromMm(55);
+    bar->Bottom = Length::FromMm(26);
+    bar->SetText(text);
+    label.Items.push_back(std::move(bar));
+}
+
+// A 60 x 30 mm label on paper of its size at 203 dpi, for that printer.
+void SizeFor(TLabelPrint& label, const QString& printer) {
+    label.IsDefPrinter = false;
+    label.PrinterName = printer;
+    label.DPI = 203;
+    label.Width = label.PaperWidth = Length::FromMm(60);
+    label.Height = label.PaperHeight = Length::FromMm(30);
+}
+
+// The data-table rows whose field1 are the texts, the cursor on the first.
+void AddRows(TMemTable& table, const QStringList& field1) {
+    for (const QString& value : field1) {
+        table.Append();
+        table.SetFieldValue(QStringLiteral("field1"), value);
+        table.Post();
+    }
+    table.First();
+}
+
+QByteArray RequestFor(const QString& file, const QString& members) {
+    return QStringLiteral("{\"FILE_NAME\":%1%2}").arg(JsonQuote(file), members).toUtf8();
+}
+
+class DocumentPrintingTest : public testing::Test {
+protected:
+    DocumentPrintingTest()
+        : capture(std::make_shared<TPageCapture>(QStringLiteral("ServiceCapture"), 203, 203)),
+          handler(*fixture.settings, DocumentPrinter(), fixture.Log()), server(handler) {
+        master.DataModuleCreate();
+        dmMaster = &master;
+        Printer().InstallCapture(capture);
+        server.Start(0);
+    }
+    ~DocumentPrintingTest() override {
+        server.Stop();
+        Printer().RemoveCapture(capture);
+        dmMaster = nullptr;
+    }
+
+    ServiceFixture fixture;
+    TdmMaster master;
+    std::shared_ptr<TPageCapture> capture;
+    TPrintRequestHandler handler;
+    TPrintServer server;
+};
+
+// The label's embedded rows print and advance in the request's own document; the rows a designer
+// document shares stay as they were.
+TEST_F(DocumentPrintingTest, ARequestPrintsTheRowsOfItsOwnDocument) {
+    const QString file = fixture.folder.FilePath("rows.zlt");
+    {
+        TLabelPrint label;
+        SizeFor(label, capture->Name());
+        AddCode128(label, "[#(field1)#]-[#%Lot%#]");
+        label.Paras.push_back(std::make_unique<TLabelPara>("Lot", "L1", 0));
+        AddRows(label.DataTable(), {"R1", "R2", "R3"});
+        label.dataMoveStep1 = 1;
+        label.SaveToFile(file);
+    }
+    const std::shared_ptr<TMemTable> designerRows = TDataContext::New().qrData;
+    AddRows(*designerRows, {"D1", "D2"});
+    TLabelPrint designer(designerRows);
+
+    EXPECT_EQ(Request(server.Port(), RequestFor(file, ",\"P_Lot\":\"X9\",\"PRINT_COUNT\":2")), kPrinted);
+
+    ASSERT_EQ(capture->Pages().size(), 2u);
+    EXPECT_EQ(ZbarDecode(capture->Pages()[0]), QStringList{"R1-X9"});
+    EXPECT_EQ(ZbarDecode(capture->Pages()[1]), QStringList{"R2-X9"});
+    TLabelPrint saved;
+    saved.LoadFromFile(file);
+    EXPECT_EQ(saved.DataTable().RecNo(), 3);
+    EXPECT_EQ(saved.GetParaValue("Lot"), "X9");
+    EXPECT_EQ(designerRows->RecordCount(), 2);
+    EXPECT_EQ(designerRows->RecNo(), 1);
+    EXPECT_EQ(designerRows->FieldValue("field1").toString(), "D1");
+    EXPECT_EQ(designerRows->FieldValue("print_cnt").toInt(), 0);
+}
+
+TEST_F(DocumentPrintingTest, APrinterThatIsNotInstalledPrintsAndSavesNothing) {
+    const QString file = fixture.folder.FilePath("absent.zlt");
+    {
+        TLabelPrint label;
+        SizeFor(label, capture->Name());
+        AddCode128(label, "A1");
+        label.SaveToFile(file);
+    }
+    const QByteArray before = fixture.FileBytes(file);
+    EXPECT_EQ(QString::fromUtf8(Request(server.Port(), RequestFor(file, ",\"PRINTER_NAME\":\"Nowhere\""))),
+              QStringLiteral("NG,指定的打印机不存在"));
+    EXPECT_TRUE(capture->Pages().empty());
+    EXPECT_EQ(fixture.FileBytes(file), before);
+}
+
+// Sixteen clients at once against one label with a serial number and a print-record table whose
+// unique column holds the serial value: the print lock must hand every value to exactly one
+// request, or the table refuses the repeat and a request fails.
+TEST_F(DocumentPrintingTest, SixteenClientsPrintEverySerialValueOnceWithItsRecord) {
+    constexpr int kClients = 16;
+    constexpr int kRequests = 50;
+    capture->KeepPages = false;
+    const QString file = fixture.folder.FilePath("load.zlt");
+    {
+        TLabelPrint label;
+        SizeFor(label, capture->Name());
+        auto sn = std::make_unique<TLabelSN>("SN1");
+        sn->ValueLast = "99999";
+        label.SNs.push_back(std::move(sn));
+        auto text = std::make_unique<TLabelText>(&label);
+        text->SetText("[#&SN1&#]");
+        label.Items.push_back(std::move(text));
+        label.SaveTableName = "LoadRecords";
+        label.SaveItems.push_back(std::make_unique<TLabelSaveItem>("SN_200", "SN", "[#&SN1&#]"));
+        label.SaveToFile(file);
+    }
+    fixture.SetShortNames({{"load", file}});
+
+    std::atomic<int> unexpected = 0;
+    std::vector<std::thread> clients;
+    for (int c = 0; c < kClients; ++c)
+        clients.emplace_back([&] {
+            for (int r = 0; r < kRequests; ++r)
+                if (Request(server.Port(), "{\"FILE_NAME\":\"load\"}") != kPrinted)
+                    ++unexpected;
+        });
+    for (std::thread& client : clients)
+        client.join();
+
+    EXPECT_EQ(unexpected, 0);
+    EXPECT_EQ(capture->PageCount(), kClients * kRequests);
+    QSqlQuery query(master.connData.Database());
+    ASSERT_TRUE(query.exec("SELECT SN_200 FROM LoadRecords"));
+    QSet<QString> recorded;
+    int rows = 0;
+    for (; query.next(); ++rows)
+        recorded.insert(query.value(0).toString());
+    EXPECT_EQ(rows, kClients * kRequests);
+    EXPECT_EQ(recorded.size(), kClients * kRequests);
+    EXPECT_TRUE(recorded.contains("00001") && recorded.contains("00800"));
+    EXPECT_EQ(StoredSNValue(file, "SN1"), "801");
+    EXPECT_TRUE(server.IsActive());
+}
+
+TEST(PrintServiceCups, ARequestPrintsThroughThePdfQueue) {
+    CupsPdfQueue queue;
+    if (!queue.Available())
+        GTEST_SKIP() << "no CUPS PDF queue (scripts/cups_server.sh)";
+    ServiceFixture fixture;
+    const QString file = fixture.folder.FilePath("cups.zlt");
+    {
+        TLabelPrint label;
+        SizeFor(label, QStringLiteral("Capture"));
+        AddCode128(label, "[#%Lot%#]-[#&SN1&#]");
+        label.Paras.push_back(std::make_unique<TLabelPara>("Lot", "L1", 0));
+        auto sn = std::make_unique<TLabelSN>("SN1");
+        sn->ValueFirst = sn->ValueCur = "41";
+        sn->ValueLast = "99999";
+        label.SNs.push_back(std::move(sn));
+        label.SaveToFile(file);
+    }
+    // A time of its own names the job, so the PDF is this test's and no other's.
+    const QDateTime jobTime(QDate(2026, 1, 2), QTime(3, 4, 5, 701));
+    TPrintRequestHandler handler(*fixture.settings, DocumentPrinter([jobTime] { return jobTime; }),
+                                 fixture.Log());
+    TPrintServer server(handler);
+    server.Start(0);
+
+    const QString members = QStringLiteral(",\"PRINTER_NAME\":%1,\"P_Lot\":\"Q7\",\"PRINT_COUNT\":2")
+                                .arg(JsonQuote(queue.Name()));
+    EXPECT_EQ(Request(server.Port(), RequestFor(file, members)), kPrinted);
+
+    const QString pdf = queue.WaitForPdf("Zentrik" + jobTime.toString("yyMMddHHmmsszzz"));
+    ASSERT_FALSE(pdf.isEmpty()) << "the queue wrote no PDF";
+    QStringList decoded;
+    for (const QImage& page : CupsPdfQueue::Pages(pdf, 300))
+        decoded << ZbarDecode(page);
+    EXPECT_EQ(decoded, (QStringList{"Q7-00041", "Q7-00042"}));
+    EXPECT_EQ(StoredSNValue(file, "SN1"), "43");
+}
+
+} // namespace
