@@ -1,10 +1,13 @@
 // Print-service throughput: 16 clients on loopback send one-label print requests, each on a new
 // connection as clients do. Target: at least 200 requests per second, with the latency
 // percentiles reported beside it. The program folder lies on tmpfs so that the disk does not set
-// the pace; the printer stand-in prints one page per record onto the page capture.
+// the pace; the label, a serial number shown as text and as a Code 128, prints through the
+// document's own printing onto the page capture.
 #include "binding/print_service/print_request_handler.h"
 #include "binding/print_service/print_server.h"
 #include "label/document/label_print.h"
+#include "label/elements/label_bar1d.h"
+#include "label/elements/label_text.h"
 #include "label/foundation/gset.h"
 #include "label/foundation/printer.h"
 
@@ -44,23 +47,32 @@ bool RequestOnce(uint16_t port, const QByteArray& request) {
     return ok && reply.startsWith("OK,");
 }
 
-// Stands in for the document's printing until it exists: one page per record on the page capture,
-// framed and showing the serial number.
-void PrintToCapture(TLabelPrint& label, int, int cntRecord, bool) {
-    Printer().SelectPrinter(QStringLiteral("Capture"));
-    SetPrinterPaper(int(label.Width.Units() / 1000), int(label.Height.Units() / 1000), 1);
-    Printer().BeginDoc();
-    for (int i = 0; i < cntRecord; ++i) {
-        if (i > 0)
-            Printer().NewPage();
-        TCanvas& canvas = Printer().Canvas();
-        canvas.Rectangle(4, 4, Printer().PageWidth() - 4, Printer().PageHeight() - 4);
-        for (const auto& sn : label.SNs) {
-            canvas.ExtTextOut(10, 10, QRect(), sn->Prefix + sn->DisplayValue(sn->ValueCur) + sn->Suffix);
-            sn->NextValue();
-        }
-    }
-    Printer().EndDoc();
+// A 60 x 30 mm label for the capture: the parameter Lot and the serial number SN1 as text, and
+// the serial number as a Code 128.
+void WriteLabel(const QString& path) {
+    TLabelPrint label;
+    label.IsDefPrinter = false;
+    label.PrinterName = QStringLiteral("Capture");
+    label.DPI = 203;
+    label.Width = label.PaperWidth = Length::FromMm(60);
+    label.Height = label.PaperHeight = Length::FromMm(30);
+    label.Paras.push_back(std::make_unique<TLabelPara>(QStringLiteral("Lot"), QStringLiteral("L1"), 0));
+    auto sn = std::make_unique<TLabelSN>(QStringLiteral("SN1"));
+    sn->SNLen = 8;
+    sn->ValueLast = QStringLiteral("99999999");
+    label.SNs.push_back(std::move(sn));
+    auto text = std::make_unique<TLabelText>(&label);
+    text->SetText(QStringLiteral("[#%Lot%#] [#&SN1&#]"));
+    label.Items.push_back(std::move(text));
+    auto bar = std::make_unique<TLabelBar1D>(&label);
+    bar->SetBarcodeType(bcCode128);
+    bar->Left = Length::FromMm(5);
+    bar->Top = Length::FromMm(10);
+    bar->Right = Length::FromMm(55);
+    bar->Bottom = Length::FromMm(28);
+    bar->SetText(QStringLiteral("[#&SN1&#]"));
+    label.Items.push_back(std::move(bar));
+    label.SaveToFile(path);
 }
 
 double Percentile(std::vector<double> sorted, double p) {
@@ -70,19 +82,11 @@ double Percentile(std::vector<double> sorted, double p) {
 void BM_PrintService16Clients(benchmark::State& state) {
     QTemporaryDir folder(QStringLiteral("/dev/shm/zentrik-bench-XXXXXX"));
     TGSET settings(folder.filePath(QStringLiteral("Setting.ini")));
-    {
-        TLabelPrint label;
-        label.Paras.push_back(std::make_unique<TLabelPara>(QStringLiteral("Lot"), QStringLiteral("L1"), 0));
-        auto sn = std::make_unique<TLabelSN>(QStringLiteral("SN1"));
-        sn->SNLen = 8;
-        sn->ValueLast = QStringLiteral("99999999");
-        label.SNs.push_back(std::move(sn));
-        label.SaveToFile(folder.filePath(QStringLiteral("bench.zlt")));
-    }
-    // 100 dpi keeps the captured pages of a run in memory without swapping.
-    const auto capture = std::make_shared<TPageCapture>(QStringLiteral("Capture"), 100, 100);
+    WriteLabel(folder.filePath(QStringLiteral("bench.zlt")));
+    const auto capture = std::make_shared<TPageCapture>(QStringLiteral("Capture"), 203, 203);
+    capture->KeepPages = false;
     Printer().InstallCapture(capture);
-    TPrintRequestHandler handler(settings, PrintToCapture, [](const QString&) {});
+    TPrintRequestHandler handler(settings, DocumentPrinter(), [](const QString&) {});
     TPrintServer server(handler);
     server.Start(0);
     const QByteArray request =
@@ -119,7 +123,7 @@ void BM_PrintService16Clients(benchmark::State& state) {
     state.counters["p95_ms"] = Percentile(latencies, 0.95);
     state.counters["p99_ms"] = Percentile(latencies, 0.99);
     state.counters["failures"] = double(failures);
-    state.counters["pages"] = double(capture->Pages().size());
+    state.counters["pages"] = double(capture->PageCount());
     Printer().RemoveCapture(capture);
 }
 BENCHMARK(BM_PrintService16Clients)->Unit(benchmark::kMillisecond)->UseRealTime();
