@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QImageWriter>
+#include <cmath>
 
 namespace zentrik {
 
@@ -25,7 +26,7 @@ QString DoubleToText(double value) {
 double DoubleFromText(const QString& text, double fallback) {
     bool ok = false;
     const double value = QString(text).replace(QLatin1Char(','), QLatin1Char('.')).trimmed().toDouble(&ok);
-    return ok ? value : fallback;
+    return ok && std::isfinite(value) ? value : fallback;
 }
 
 void DrawMessage(TCanvas& canvas, const QRect& box, const QString& message) {

@@ -266,6 +266,15 @@ TEST(LabelBar2D, MissingOrGarbledChildrenReadTheirDefaults) {
     EXPECT_EQ(b.PDFCodePage, 437);
     EXPECT_EQ(b.PDFPixelHeight, 8);
     EXPECT_EQ(b.PDFAspectRatio, 0.25) << "a comma as the decimal separator reads";
+
+    for (const char* ratio : {"nan", "inf", "x"}) {
+        TLabelPrint other;
+        other.LoadFromString(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><LablePrint><Items>"
+                                            "<TLabelBar2D><PDFAspectRatio>%1</PDFAspectRatio></TLabelBar2D>"
+                                            "</Items></LablePrint>")
+                                 .arg(QLatin1String(ratio)));
+        EXPECT_EQ(dynamic_cast<const TLabelBar2D&>(*other.Items.at(0)).PDFAspectRatio, 0.5) << ratio;
+    }
 }
 
 TEST(LabelBar2D, SwitchingTheSymbologyKeepsTheOthersOptions) {
