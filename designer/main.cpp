@@ -1,4 +1,5 @@
 #include "designer/application.h"
+#include "designer/fm_main_design.h"
 #include "designer/start_up.h"
 #include "designer/widget_message_box.h"
 #include "label/foundation/error_handler.h"
@@ -8,14 +9,18 @@
 int main(int argc, char* argv[]) {
     zentrik::TApplication app(argc, argv);
     zentrik::TApplication::setApplicationName("Zentrik");
+    // The main window may sit hidden in the tray while other windows close: only closing the
+    // main window ends the program.
+    zentrik::TApplication::setQuitOnLastWindowClosed(false);
     zentrik::InstallWidgetMessageBox();
     std::optional<zentrik::TStartUp> startUp;
     try {
         startUp.emplace();
+        startUp->CreateWindows(zentrik::TApplication::arguments().mid(1));
     } catch (...) {
         zentrik::HandleCurrentException();
         return 1;
     }
-    // No main window exists yet, so there is no event loop to run: the start-up ends here.
-    return 0;
+    QObject::connect(startUp->MainWindow(), &QObject::destroyed, &app, &QCoreApplication::quit);
+    return zentrik::TApplication::exec();
 }

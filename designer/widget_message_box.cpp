@@ -17,12 +17,68 @@ void ShowWidgetMessage(const QString& text, const QString& caption, uint32_t lan
     box.exec();
 }
 
+uint32_t EffectiveLangID(uint32_t langID) {
+    if (langID != 0)
+        return langID;
+    return gLang ? gLang->langID : TGLang::LangIdFor(QStringLiteral("CHINESE"));
+}
+
+// Captions by language id: Chinese, Korean, Portuguese, and English for every other id.
+QString Caption(uint32_t langID, const char* chinese, const char* korean, const char* portuguese,
+                const char* english) {
+    switch (EffectiveLangID(langID)) {
+    case 2052:
+        return QString::fromUtf8(chinese);
+    case 1042:
+        return QString::fromUtf8(korean);
+    case 2070:
+        return QString::fromUtf8(portuguese);
+    default:
+        return QString::fromUtf8(english);
+    }
+}
+
+TMsgAnswer AskWidgetQuestion(const QString& text, const QString& caption, TMsgButtons buttons,
+                             uint32_t langID) {
+    QMessageBox::StandardButtons shown = QMessageBox::Yes | QMessageBox::No;
+    if (buttons == TMsgButtons::YesNoCancel)
+        shown |= QMessageBox::Cancel;
+    QMessageBox box(QMessageBox::NoIcon, caption, text, shown, QApplication::activeWindow());
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.button(QMessageBox::Yes)->setText(YesButtonCaption(langID));
+    box.button(QMessageBox::No)->setText(NoButtonCaption(langID));
+    if (buttons == TMsgButtons::YesNoCancel) {
+        box.button(QMessageBox::Cancel)->setText(CancelButtonCaption(langID));
+        box.setEscapeButton(QMessageBox::Cancel);
+    } else {
+        box.setEscapeButton(QMessageBox::No);
+    }
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return TMsgAnswer::Yes;
+    case QMessageBox::No:
+        return TMsgAnswer::No;
+    default:
+        return buttons == TMsgButtons::YesNoCancel ? TMsgAnswer::Cancel : TMsgAnswer::No;
+    }
+}
+
 } // namespace
 
+QString YesButtonCaption(uint32_t langID) {
+    return Caption(langID, "是", "예", "Sim", "Yes");
+}
+
+QString NoButtonCaption(uint32_t langID) {
+    return Caption(langID, "否", "아니요", "Não", "No");
+}
+
+QString CancelButtonCaption(uint32_t langID) {
+    return Caption(langID, "取消", "취소", "Cancelar", "Cancel");
+}
+
 QString OkButtonCaption(uint32_t langID) {
-    if (langID == 0)
-        langID = gLang ? gLang->langID : TGLang::LangIdFor(QStringLiteral("CHINESE"));
-    switch (langID) {
+    switch (EffectiveLangID(langID)) {
     case 2052:
         return QStringLiteral("确定");
     case 1042:
@@ -34,6 +90,7 @@ QString OkButtonCaption(uint32_t langID) {
 
 void InstallWidgetMessageBox() {
     SetMessageBoxRoutine(ShowWidgetMessage);
+    SetQuestionBoxRoutine(AskWidgetQuestion);
 }
 
 } // namespace zentrik

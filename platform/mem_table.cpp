@@ -148,6 +148,7 @@ int TMemTable::RequireField(const QString& name) const {
 
 void TMemTable::MoveTo(int index) {
     current_ = index;
+    eof_ = false;
     if (AfterScroll)
         AfterScroll(*this);
 }
@@ -156,6 +157,14 @@ void TMemTable::SetRecNo(int recNo) {
     Post();
     if (recNo >= 1 && recNo <= RecordCount())
         MoveTo(recNo - 1);
+}
+
+void TMemTable::Next() {
+    Post();
+    if (current_ + 1 < RecordCount())
+        MoveTo(current_ + 1);
+    else
+        eof_ = true;
 }
 
 QVariant TMemTable::Value(int row, int field) const {

@@ -41,7 +41,10 @@ public:
     // it is.
     void SetRecNo(int recNo);
     void First() { SetRecNo(1); }
-    void Next() { SetRecNo(RecNo() + 1); }
+    // Moves one row on; at the last row the cursor stays and Eof turns true, so a reader can tell
+    // that the last row was passed, not just reached. Any other move clears it.
+    void Next();
+    bool Eof() const { return eof_; }
     bool IsEmpty() const { return rows_.empty(); }
     TState State() const { return state_; }
 
@@ -85,6 +88,7 @@ private:
     std::vector<TMemField> fields_;
     Rows rows_;
     int current_ = -1;
+    bool eof_ = false;
     TState state_ = TState::dsBrowse;
     Row buffer_;
 };

@@ -32,6 +32,16 @@ void ShowOnGuiThread(const QString& text, const QString& caption, uint32_t langI
     routine(text, caption, langID);
 }
 
+TMsgAnswer AnswerNothing(const QString& text, const QString& caption, TMsgButtons buttons, uint32_t) {
+    qInfo().noquote() << "Question:" << caption << text;
+    return buttons == TMsgButtons::YesNoCancel ? TMsgAnswer::Cancel : TMsgAnswer::No;
+}
+
+TQuestionBoxRoutine& QuestionRoutine() {
+    static TQuestionBoxRoutine routine = AnswerNothing;
+    return routine;
+}
+
 } // namespace
 
 TMessageBoxRoutine SetMessageBoxRoutine(TMessageBoxRoutine routine) {
@@ -50,6 +60,22 @@ void ShowMsgLang(const QString& text, const QString& caption, uint32_t langID) {
         return;
     }
     ShowOnGuiThread(text, caption, langID);
+}
+
+TQuestionBoxRoutine SetQuestionBoxRoutine(TQuestionBoxRoutine routine) {
+    std::lock_guard lock(RoutineMutex());
+    TQuestionBoxRoutine previous = std::move(QuestionRoutine());
+    QuestionRoutine() = routine ? std::move(routine) : TQuestionBoxRoutine(AnswerNothing);
+    return previous;
+}
+
+TMsgAnswer AskQuestion(const QString& text, const QString& caption, TMsgButtons buttons, uint32_t langID) {
+    TQuestionBoxRoutine routine;
+    {
+        std::lock_guard lock(RoutineMutex());
+        routine = QuestionRoutine();
+    }
+    return routine(text, caption, buttons, langID);
 }
 
 void ShowMsg(const QString& text, const QString& caption) {

@@ -21,4 +21,20 @@ void ShowMsg(const QString& text, const QString& caption = QString());
 // The same with the button captions of the given language id.
 void ShowMsgLang(const QString& text, const QString& caption, uint32_t langID);
 
+// The buttons of a question box and the answer the user gave.
+enum class TMsgButtons { YesNo, YesNoCancel };
+enum class TMsgAnswer { Yes, No, Cancel };
+
+// Asks a question in a box that stays on top, without an icon, with the button captions of the
+// language id. Called on the GUI thread only: the caller waits for the answer.
+using TQuestionBoxRoutine = std::function<TMsgAnswer(const QString& text, const QString& caption,
+                                                     TMsgButtons buttons, uint32_t langID)>;
+
+// Replaces the routine behind AskQuestion and returns the previous one. Until the window layer
+// installs a real box every question is answered with the answer that changes nothing (Cancel,
+// or No where there is no Cancel), so nothing is lost or ended unasked.
+TQuestionBoxRoutine SetQuestionBoxRoutine(TQuestionBoxRoutine routine);
+
+TMsgAnswer AskQuestion(const QString& text, const QString& caption, TMsgButtons buttons, uint32_t langID);
+
 } // namespace zentrik

@@ -15,9 +15,7 @@ namespace zentrik {
 namespace {
 
 const QString kRootName = QStringLiteral("LablePrint");
-const QString kPosRootName = QStringLiteral("LablePrint_POS");
 constexpr int kMinDpi = 48;
-constexpr int kMaxUndoSteps = 50;
 
 QString Q(const char* text) {
     return QString::fromLatin1(text);
@@ -95,11 +93,6 @@ TLabelPrint::TLabelPrint(std::shared_ptr<TMemTable> dataTable)
 
 TLabelPrint::~TLabelPrint() = default;
 
-void TLabelPrint::UpdateTextValue() {
-    for (const auto& item : Items)
-        item->UpdateTextValue();
-}
-
 void TLabelPrint::Sort() {
     std::stable_sort(Items.begin(), Items.end(),
                      [](const auto& a, const auto& b) { return a->Order < b->Order; });
@@ -125,32 +118,6 @@ void TLabelPrint::GenItemName(TLabelItem& item) const {
             return;
         }
     }
-}
-
-void TLabelPrint::SaveCurState() {
-    IsModified = true;
-    if (listPos == -1)
-        listContent.clear();
-    else
-        listContent.erase(listContent.begin() + std::min<qsizetype>(listPos + 1, listContent.size()),
-                          listContent.end());
-    listContent.append(SavePosToString());
-    if (listContent.size() > kMaxUndoSteps)
-        listContent.removeFirst();
-    listPos = int(listContent.size()) - 1;
-}
-
-void TLabelPrint::SavePosToXml(TXmlDocument& xml) const {
-    TXmlNode items = xml.Root().NodeNew(QStringLiteral("Items"));
-    for (const auto& item : Items)
-        item->Save2NodeRoot(items.NodeNew(item->ClassName()));
-}
-
-QString TLabelPrint::SavePosToString() const {
-    TXmlDocument xml;
-    CreateXml(xml, kPosRootName);
-    SavePosToXml(xml);
-    return xml.SaveToString();
 }
 
 void TLabelPrint::SaveGlobal(TXmlNode g) const {

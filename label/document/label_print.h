@@ -11,16 +11,20 @@
 #include "label/binding/label_sn.h"
 #include "label/binding/label_sql.h"
 #include "label/binding/label_txt_data.h"
+#include "label/document/print_sources.h"
 #include "label/elements/label_item.h"
+#include "label/elements/rotate_in_box.h"
 #include "label/foundation/data_context.h"
 #include "platform/length.h"
 #include "platform/mem_table.h"
 #include "platform/xml_node.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,6 +32,11 @@ namespace zentrik {
 
 template <class T> using TOwnList = std::vector<std::unique_ptr<T>>;
 using TItemList = TOwnList<TLabelItem>;
+
+// The pointer shapes the corner handles ask for, with the codes the designer maps to its cursors.
+constexpr int crDefault = 0;
+constexpr int crSizeNESW = -6;
+constexpr int crSizeNWSE = -8;
 
 // The label document: the sheet and the labels on it, printer and resolution, the elements, the
 // data-binding settings, the editing state (selection, current element, undo list) and the data
@@ -142,7 +151,8 @@ public:
     void RenameParaAll(const QString& sOldName, const QString& sNewName);
     void GetSonExpsFromExp(const QString& sExp, QStringList& listExp) const;
     void GetSonExpsFromSon(const QStringList& listSons, QStringList& listExp) const;
-    // Evaluates every element's content again.
+    // Evaluates, in this order, every expression's operands and value, every element's content,
+    // every save item's value and every content check's operand.
     void UpdateTextValue();
 
     // Sorts the elements by Order; equal numbers keep their list order.
@@ -152,18 +162,179 @@ public:
     // Names the element after its class with the first free number ("Line1", "Line2", ...).
     void GenItemName(TLabelItem& item) const;
 
-    // Undo snapshots of the element positions.
+    // Editing operations (label_print_edit.cpp). Positions are in millimetres on the label. The
+    // operations that move, size, delete or reorder do nothing while the label is locked.
+    TLabelItem* AddItem(std::unique_ptr<TLabelItem> item);
+    TLabelItem* CopyItem(const TLabelItem* item);
+    // An element that is not in Items (already deleted, or of another document) is left alone.
+    void DelItem(TLabelItem* item);
+    void DelItemCur();
+    void DelSelectedItem();
+    void AddPara(std::unique_ptr<TLabelPara> para);
+    void AddSN(std::unique_ptr<TLabelSN> sn);
+    void DelPara(const TLabelPara* para);
+    void DelSN(const TLabelSN* sn);
+
+    void SelectObj(Length X, Length Y);
+    void SelectObj(const QRectF& rect);
+    void SelectObj_ctrl(const QRectF& rect);
+    void DoSelectingObj(Length X, Length Y);
+    void DoSelectingObj_append(Length X, Length Y);
+    void SelectAll();
+    void SelectNo();
+    void SelectNext();
+    void SelectLast();
+    TLabelItem* GetFirstSlectedItem() const;
+    int GetSelectCnt() const;
+    // The rectangles around the selected elements and around all of them, in millimetres; empty
+    // (0, 0, 0, 0) when there is none.
+    QRectF SelectedRect() const;
+    QRectF MaxItemRect() const;
+
+    void IsInSmallRect(Length X, Length Y, bool& bInSmallRect, TSizingDirection& nDirection,
+                       int& Cursor) const;
+    void IsInSelectedItem(Length X, Length Y, bool& bInSelectedItem) const;
+    void IsInNotSelectedItem(Length X, Length Y, bool& bInNotSelectedItem) const;
+
+    void StartMoving(Length X, Length Y);
+    void DoingMoving(Length X, Length Y);
+    void StopMoving(Length X, Length Y);
+    void StartSizing(Length X, Length Y);
+    void SizingLeft(Length X, Length Y);
+    void SizingRight(Length X, Length Y);
+    void SizingTop(Length X, Length Y);
+    void SizingBottom(Length X, Length Y);
+    void SizingLeftTop(Length X, Length Y);
+    void SizingLeftBottom(Length X, Length Y);
+    void SizingRightTop(Length X, Length Y);
+    void SizingRightBottom(Length X, Length Y);
+    void SizingRight_d(Length X, Length Y);
+    void SizingBottom_d(Length X, Length Y);
+    void SizingRightFont_d(Length X, Length Y);
+    void SizingBottomFont_d(Length X, Length Y);
+    void StopSizing();
+    void Offset(Length offsetX, Length offsetY);
+
+    // Arrangement takes no undo snapshot but marks the label modified.
+    void AlignLeft();
+    void AlignRight();
+    void AlignTop();
+    void AlignBottom();
+    void AlignCenterH();
+    void AlignCenterV();
+    void AlignCenterH_Label();
+    void AlignCenterV_Label();
+    void SetSpaceH(Length cSpace);
+    void SetSpaceV(Length cSpace);
+    void SameWidth();
+    void SameHeight();
+    void LevelTop();
+    void LevelBottom();
+    // A free place near the top-left corner for a new element; its size does not change.
+    void GenItemPosition(TLabelItem& item) const;
+
+    // Undo snapshots of the element positions (label_print_undo.cpp).
     void SaveCurState();
     void SavePosToXml(TXmlDocument& xml) const;
     QString SavePosToString() const;
-    void ClearUnDoList() { listContent.clear(); }
+    void LoadPosFromString(const QString& text);
+    void LoadPosFromStream(const QByteArray& bytes);
+    void UnDo();
+    void ReDo();
+    bool CanUnDo() const { return listPos >= 0; }
+    bool CanReDo() const { return listPos < listContent.size() - 1; }
+    void ClearUnDoList();
+
+    // Design-view drawing (label_print_draw.cpp); offsets in millimetres.
+    void DrawSelf(TCanvas& canvas, double zoom, double xOff, double yOff);
+    void DrawSelectRect(TCanvas& canvas, double zoom, double xOff, double yOff) const;
+    // The whole label at 4 pixels per millimetre times the zoom, without selection marks.
+    void DrawSelf2Bit(TCanvas& canvas, double zoom);
+    // The pixel rectangle of the label cell in that row and column of the sheet.
+    void CacuLabelRect(TIntRect& LabelRect, int iRow, int iColumn, double dx, double dy) const;
+
+    // Evaluates every element and fits text elements to their font (label_print_eval.cpp).
+    void UpdateTextSize();
+    // Whether every 1D-barcode element can print its value as a symbol.
+    bool CheckBarcodeErr() const;
+
+    // The parameters and serial numbers as a whole (label_print_eval.cpp). Lookups by name are
+    // exact and take the first of that name.
+    // Raises "参数 [name] 不存在!" (the language's texts) when there is no such parameter.
+    void SetParaValue(const QString& ParaName, const QString& ParaValue);
+    // Prefix + padded current value + suffix; empty when there is no such serial number.
+    QString GetSNValue(const QString& SNName) const;
+    // The padded current value alone.
+    QString GetSNCur(const QString& SNName) const;
+    // Checks and sets the current value; raises and changes nothing when there is no such serial
+    // number or the value does not fit it.
+    void SetSNCur(const QString& SNName, const QString& sCur);
+    // Advances every used serial number by nCnt steps. IsEnd ends the job after this record: a used
+    // serial number that stops at its end has reached or passed its last value (the last value
+    // itself prints as the first record of the next job). One already past it advances nothing,
+    // so the last value prints once and later jobs are refused.
+    void NextSN(bool& IsEnd, int nCnt = 1);
+    // Whether a used serial number that stops at its end has passed its last value; the ones that
+    // start again are put back to their first value instead.
+    bool IsSNOver();
+    // The records the used serial numbers still allow: the steps left within their digits plus
+    // the record of the current value; 0 for one past its last value; kNoRecordLimit when none
+    // limits (none used, or all start again at their end).
+    uint64_t SNGetLeftMin();
+    void SaveSNs();
+    void LoadSNs();
+    void ResetAllSNCur();
+    // A new label GUID for the "GUID" system variable.
+    void NextGUID();
+    // Runs the content checks in list order; false at the first failing one, whose message sErr
+    // then holds.
+    bool CheckValues(QString& sErr) const;
+    // The save item of the field "SN_200", or null.
+    TLabelSaveItem* GetSN200LabelSaveItem() const;
+
+    // The local time of date placeholders and of the print times written into the data table.
+    std::function<QDateTime()> Clock = [] { return QDateTime::currentDateTime(); };
+
+    // The data sources at print time (print_sources.cpp).
+    // Decides which sources the label uses and opens them: refreshes or opens the read query,
+    // reads the text file's lines; raises the source's message when one cannot be used or is empty.
+    TPrintSources LoadAllData();
+    // The records the sources that advance per record and the used serial numbers still allow.
+    TRecordsLeft GetRecordsLeft(const TPrintSources& sources);
+    uint64_t GetMaxRecordCnt(const TPrintSources& sources, bool& bHasActiveData);
+    // The record count of a print: CntRecord (below 1 means 1) capped by what is left. Puts serial
+    // numbers that start again back to their first value; raises the message of the source that
+    // leaves nothing to print.
+    int CapRecordCnt(const TPrintSources& sources, int CntRecord);
+    TPrintPos SaveCurPrintPos();
+    void LoadCurPrintPos(const TPrintSources& sources, const TPrintPos& pos);
+    // The sources whose start flag is 0 go back to their first record.
+    void RewindSources(const TPrintSources& sources);
+    // Prepares the write-back statement; WriteParas gets the names of its parameters, each of
+    // which must be a field of the read query (case-sensitive).
+    void SetSqlWritePara(QStringList& WriteParas);
+    // Marks the current data-table row printed and runs the write-back statement when enabled.
+    void WriteDataToDB(const TPrintSources& sources, const QStringList& WriteParas);
+    // After a printed record: write-back, serial numbers and cursors one on, values evaluated
+    // again. A failing write-back still advances for the printed record before it raises.
+    void NextRecord(const TPrintSources& sources, const QStringList& WriteParas, bool& IsEnd);
 
 private:
+    // Editing helpers (label_print_edit.cpp).
+    template <class Step> void ForSelected(Step step);
+    void SelectOnly(TLabelItem* item);
+    void MoveToRemoved(TItemList::iterator it);
+
     enum class TRootCheck { Silent, Strict };
     void LoadFromStream(const QByteArray& bytes, TRootCheck check, const QString& source);
     void SaveGlobal(TXmlNode node) const;
     void LoadGlobal(TXmlNode node);
     void LoadItems(TXmlNode node);
+    // The serial numbers that some template of the label prints.
+    std::vector<TLabelSN*> UsedSNs() const;
+    void MoveToNextRecord(const TPrintSources& sources);
+    void OpenSqlSource();
+    void LoadTxtSource();
 
     std::shared_ptr<TMemTable> dataTable_;
     std::shared_ptr<TSqlSource> sqlSource_ = std::make_shared<TSqlSource>();

@@ -33,6 +33,7 @@ TLabelPlaceholderContext MakeContext(TLabelPrint& label) {
     context.counters = {label.gDataCnt,   label.gDataIdx, label.gRepeatCnt,
                         label.gRepeatIdx, label.gPageCnt, label.gPageIdx};
     context.labelGuid = &label.LabelGuid;
+    context.Clock = label.Clock;
     return context;
 }
 

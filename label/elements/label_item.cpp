@@ -3,6 +3,8 @@
 #include "label/document/label_print.h"
 #include "platform/round.h"
 
+#include <atomic>
+
 namespace zentrik {
 
 namespace {
@@ -10,13 +12,18 @@ namespace {
 const Length kMinSize = Length::FromMm(1);
 const Length kCopyShift = Length::FromMm(5);
 
+int64_t NextIdentity() {
+    static std::atomic<int64_t> last{0};
+    return ++last;
+}
+
 } // namespace
 
 int ToPixel(double s, Length edge, Length offset) {
     return int(Round(s * (edge + offset).Mm()));
 }
 
-TLabelItem::TLabelItem(TLabelPrint* owner) : owner_(owner) {}
+TLabelItem::TLabelItem(TLabelPrint* owner) : Identity(NextIdentity()), owner_(owner) {}
 
 TLabelItem::~TLabelItem() = default;
 

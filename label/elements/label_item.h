@@ -46,6 +46,10 @@ public:
 
     TLabelPrint* Owner() const { return owner_; }
 
+    // Tells this element apart from every other element of the process, also from its copies and
+    // from a later element that takes its name; undo snapshots find their elements by it.
+    const int64_t Identity;
+
     int Order = 0;
     QString Name;
     Length Left;

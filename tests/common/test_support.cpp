@@ -21,10 +21,23 @@ TempProgramFolder::~TempProgramFolder() {
 RecordedMessages::RecordedMessages()
     : previous_(SetMessageBoxRoutine([this](const QString& text, const QString& caption, uint32_t langID) {
           shown.push_back({text, caption, langID});
-      })) {}
+      })) {
+    TQuestionBoxRoutine previousQuestions = SetQuestionBoxRoutine(
+        [this](const QString& text, const QString& caption, TMsgButtons buttons, uint32_t langID) {
+            const bool hasCancel = buttons == TMsgButtons::YesNoCancel;
+            asked.push_back({text, caption, hasCancel, langID});
+            if (answers.empty())
+                return hasCancel ? TMsgAnswer::Cancel : TMsgAnswer::No;
+            const TMsgAnswer answer = answers.front();
+            answers.pop_front();
+            return answer;
+        });
+    restoreQuestions_ = [previousQuestions] { SetQuestionBoxRoutine(previousQuestions); };
+}
 
 RecordedMessages::~RecordedMessages() {
     SetMessageBoxRoutine(previous_);
+    restoreQuestions_();
 }
 
 QStringList RecordedMessages::Texts() const {

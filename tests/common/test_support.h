@@ -1,10 +1,13 @@
 #pragma once
 
+#include "platform/message_box.h"
+
 #include <QImage>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -23,7 +26,9 @@ private:
     QByteArray previous_;
 };
 
-// Replaces the message box for the lifetime of the object and records what would have been shown.
+// Replaces the message box and the question box for the lifetime of the object and records what
+// would have been shown. Questions take their answers from `answers` in turn; once they run out
+// every question gets the answer that changes nothing (Cancel, or No without a Cancel button).
 class RecordedMessages {
 public:
     struct Shown {
@@ -31,13 +36,22 @@ public:
         QString caption;
         uint32_t langID;
     };
+    struct Asked {
+        QString text;
+        QString caption;
+        bool hasCancel;
+        uint32_t langID;
+    };
     RecordedMessages();
     ~RecordedMessages();
     QStringList Texts() const;
     std::vector<Shown> shown;
+    std::vector<Asked> asked;
+    std::deque<TMsgAnswer> answers;
 
 private:
     std::function<void(const QString&, const QString&, uint32_t)> previous_;
+    std::function<void()> restoreQuestions_;
 };
 
 // A file of the shared standard tables (qr-versions.txt, pdf417-...).

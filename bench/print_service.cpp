@@ -1,0 +1,136 @@
+// Print-service throughput: 16 clients on loopback send one-label print requests, each on a new
+// connection as clients do. Target: at least 200 requests per second, with the latency
+// percentiles reported beside it. The program folder lies on tmpfs so that the disk does not set
+// the pace; the printer stand-in prints one page per record onto the page capture.
+#include "binding/print_service/print_request_handler.h"
+#include "binding/print_service/print_server.h"
+#include "label/document/label_print.h"
+#include "label/foundation/gset.h"
+#include "label/foundation/printer.h"
+
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <arpa/inet.h>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <mutex>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+using namespace zentrik;
+
+namespace {
+
+constexpr int kClients = 16;
+constexpr int kRequestsPerClient = 50;
+
+bool RequestOnce(uint16_t port, const QByteArray& request) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bool ok = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+              send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL) == request.size();
+    QByteArray reply;
+    char buffer[256];
+    for (ssize_t n; ok && (n = recv(fd, buffer, sizeof buffer, 0)) > 0;)
+        reply.append(buffer, n);
+    close(fd);
+    return ok && reply.startsWith("OK,");
+}
+
+// Stands in for the document's printing until it exists: one page per record on the page capture,
+// framed and showing the serial number.
+void PrintToCapture(TLabelPrint& label, int, int cntRecord, bool) {
+    Printer().SelectPrinter(QStringLiteral("Capture"));
+    SetPrinterPaper(int(label.Width.Units() / 1000), int(label.Height.Units() / 1000), 1);
+    Printer().BeginDoc();
+    for (int i = 0; i < cntRecord; ++i) {
+        if (i > 0)
+            Printer().NewPage();
+        TCanvas& canvas = Printer().Canvas();
+        canvas.Rectangle(4, 4, Printer().PageWidth() - 4, Printer().PageHeight() - 4);
+        for (const auto& sn : label.SNs) {
+            canvas.ExtTextOut(10, 10, QRect(), sn->Prefix + sn->DisplayValue(sn->ValueCur) + sn->Suffix);
+            sn->NextValue();
+        }
+    }
+    Printer().EndDoc();
+}
+
+double Percentile(std::vector<double> sorted, double p) {
+    return sorted.empty() ? 0 : sorted[size_t(p * double(sorted.size() - 1))];
+}
+
+void BM_PrintService16Clients(benchmark::State& state) {
+    QTemporaryDir folder(QStringLiteral("/dev/shm/zentrik-bench-XXXXXX"));
+    TGSET settings(folder.filePath(QStringLiteral("Setting.ini")));
+    {
+        TLabelPrint label;
+        label.Paras.push_back(std::make_unique<TLabelPara>(QStringLiteral("Lot"), QStringLiteral("L1"), 0));
+        auto sn = std::make_unique<TLabelSN>(QStringLiteral("SN1"));
+        sn->SNLen = 8;
+        sn->ValueLast = QStringLiteral("99999999");
+        label.SNs.push_back(std::move(sn));
+        label.SaveToFile(folder.filePath(QStringLiteral("bench.zlt")));
+    }
+    // 100 dpi keeps the captured pages of a run in memory without swapping.
+    const auto capture = std::make_shared<TPageCapture>(QStringLiteral("Capture"), 100, 100);
+    Printer().InstallCapture(capture);
+    TPrintRequestHandler handler(settings, PrintToCapture, [](const QString&) {});
+    TPrintServer server(handler);
+    server.Start(0);
+    const QByteArray request =
+        QStringLiteral("{\"FILE_NAME\":\"%1\",\"P_Lot\":\"B7\"}").arg(folder.filePath("bench.zlt")).toUtf8();
+
+    std::vector<double> latencies;
+    std::mutex latencyMutex;
+    int64_t failures = 0;
+    for (auto _ : state) {
+        std::vector<std::thread> clients;
+        for (int c = 0; c < kClients; ++c)
+            clients.emplace_back([&] {
+                std::vector<double> own;
+                int64_t failed = 0;
+                for (int r = 0; r < kRequestsPerClient; ++r) {
+                    const auto start = std::chrono::steady_clock::now();
+                    failed += RequestOnce(server.Port(), request) ? 0 : 1;
+                    own.push_back(
+                        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                            .count());
+                }
+                const std::lock_guard lock(latencyMutex);
+                latencies.insert(latencies.end(), own.begin(), own.end());
+                failures += failed;
+            });
+        for (std::thread& client : clients)
+            client.join();
+    }
+    std::sort(latencies.begin(), latencies.end());
+    state.SetItemsProcessed(state.iterations() * kClients * kRequestsPerClient);
+    state.counters["requests_per_s"] = benchmark::Counter(
+        double(state.iterations() * kClients * kRequestsPerClient), benchmark::Counter::kIsRate);
+    state.counters["p50_ms"] = Percentile(latencies, 0.50);
+    state.counters["p95_ms"] = Percentile(latencies, 0.95);
+    state.counters["p99_ms"] = Percentile(latencies, 0.99);
+    state.counters["failures"] = double(failures);
+    state.counters["pages"] = double(capture->Pages().size());
+    Printer().RemoveCapture(capture);
+}
+BENCHMARK(BM_PrintService16Clients)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

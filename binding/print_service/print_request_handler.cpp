@@ -1,0 +1,254 @@
+#include "binding/print_service/print_request_handler.h"
+
+#include "label/document/label_print.h"
+#include "label/foundation/conversions.h"
+#include "label/foundation/glang.h"
+#include "label/foundation/gset.h"
+#include "label/foundation/sn_arithmetic.h"
+#include "platform/exception.h"
+
+#include <QFileInfo>
+#include <QStringList>
+
+namespace zentrik {
+
+namespace {
+
+// Below this a size member is taken for a mistake and leaves the label as it is.
+const Length kMinSize = Length::FromMm(2);
+
+// Pieces are not trimmed and empty pieces inside are kept; a trailing ";" and an empty value add
+// no piece.
+QStringList SplitFileNames(const QString& value) {
+    QStringList pieces = value.split(';');
+    if (pieces.last().isEmpty())
+        pieces.removeLast();
+    return pieces;
+}
+
+// Short names come first, so a short name that happens to equal a path still means its own file.
+QString ResolveShortName(const QString& piece, const QList<TPathItem>& items) {
+    for (const TPathItem& item : items)
+        if (item.Name == piece)
+            return item.Path;
+    return piece;
+}
+
+void SetParaValue(TLabelPrint& label, const QString& name, const QString& value) {
+    for (const auto& para : label.Paras)
+        if (para->Name == name) {
+            para->Value = value;
+            return;
+        }
+    throw Exception(QStringLiteral("%1 [%2] %3!")
+                        .arg(GLangMsg(&TGLang::sMsgPara), name, GLangMsg(&TGLang::sMsgNotExist)));
+}
+
+QString GetSNValue(const TLabelSN& sn) {
+    return sn.Prefix + sn.DisplayValue(sn.ValueCur) + sn.Suffix;
+}
+
+void SetSize(Length& size, const QString& text) {
+    const Length value = TextToLength(text);
+    if (value > kMinSize)
+        size = value;
+}
+
+int CountOf(const QString& text) {
+    return std::max(1, VarAsIntDef(text, 1));
+}
+
+QString ParaReply(const TLabelPrint& label) {
+    QStringList paras;
+    for (const auto& para : label.Paras)
+        paras.append(
+            QStringLiteral("{\"value\":%1,\"name\":%2}").arg(JsonQuote(para->Value), JsonQuote(para->Name)));
+    return QStringLiteral("{\"paras\":[%1]}").arg(paras.join(','));
+}
+
+QString SNReply(const TLabelSN& sn) {
+    return sn.ValueCur + ',' + GetSNValue(sn);
+}
+
+} // namespace
+
+// One request on its connection thread: the texts in force when it arrived, its members and the
+// print lock once it is taken.
+class TPrintRequestHandler::TRequest {
+public:
+    TRequest(TPrintRequestHandler& owner, TPrintServiceTexts texts, QList<TJsonMember> members)
+        : owner_(owner), texts_(std::move(texts)), members_(std::move(members)) {}
+
+    TPrintReply Run(const QString& fileNames) {
+        TPrintReply reply;
+        try {
+            for (const QString& piece : FilesOf(fileNames)) {
+                if (!QFileInfo(piece).isFile())
+                    throw Exception(
+                        QStringLiteral("%1 %2 %3").arg(texts_.sMsgFile, fileNames, texts_.sMsgNotExist));
+                if (!reply.Lock.owns_lock())
+                    reply.Lock = std::unique_lock(owner_.settings_.PrintLock());
+                if (const std::optional<QString> answer = HandleLabel(piece)) {
+                    reply.Bytes = (QStringLiteral("OK,") + *answer).toUtf8();
+                    return reply;
+                }
+            }
+            Finish(reply, QStringLiteral("OK,") + texts_.sMsgPrintCompleted);
+        } catch (const Exception& e) {
+            Finish(reply, QStringLiteral("NG,") + e.Message());
+        } catch (const std::exception& e) {
+            Finish(reply, QStringLiteral("NG,") + QString::fromUtf8(e.what()));
+        }
+        return reply;
+    }
+
+private:
+    void Finish(TPrintReply& reply, const QString& text) {
+        reply.Bytes = text.toUtf8();
+        owner_.log_(text);
+    }
+
+    // The label paths of the request, short names resolved with the settings as they are now.
+    QStringList FilesOf(const QString& fileNames) {
+        owner_.settings_.ReadSetting();
+        const QList<TPathItem> items = owner_.settings_.Values().PathItems;
+        QStringList paths;
+        for (const QString& piece : SplitFileNames(fileNames))
+            paths.append(ResolveShortName(piece, items));
+        return paths;
+    }
+
+    TLabelSN& FindSN(TLabelPrint& label, const QString& name) const {
+        for (const auto& sn : label.SNs)
+            if (sn->Name == name)
+                return *sn;
+        throw Exception(QStringLiteral("%1 \"%2\" %3!").arg(texts_.sMsgSN, name, texts_.sMsgNotExist));
+    }
+
+    // Prints and saves one label, or answers at once when a member asks for it.
+    std::optional<QString> HandleLabel(const QString& path) {
+        // A document of the request's own, with its own data table: the designer's open label and
+        // rows are never touched.
+        TLabelPrint label;
+        label.LoadFromFile(path);
+        cntRepeat_ = 1;
+        cntRecord_ = 1;
+        for (const TJsonMember& member : members_) {
+            owner_.log_(member.Name + ':' + member.Text);
+            if (const std::optional<QString> answer = Apply(label, path, member))
+                return answer;
+        }
+        owner_.log_(texts_.sMsgStartPrint);
+        owner_.printer_(label, cntRepeat_, cntRecord_, label.ColumnCount * label.RowCount == 1);
+        label.SaveToFile(path);
+        return std::nullopt;
+    }
+
+    std::optional<QString> Apply(TLabelPrint& label, const QString& path, const TJsonMember& member) {
+        const QString& name = member.Name;
+        const QString& text = member.Text;
+        if (name.startsWith(QLatin1String("P_")))
+            SetParaValue(label, name.mid(2), text);
+        else if (name == QLatin1String("PARA_GET"))
+            return ParaReply(label);
+        else if (name.startsWith(QLatin1String("SN_GET_")))
+            return SNReply(FindSN(label, name.mid(7)));
+        else if (name.startsWith(QLatin1String("SN_SET_")))
+            return SetSN(label, path, name.mid(7), text);
+        else
+            ApplySetting(label, name, text);
+        return std::nullopt;
+    }
+
+    // The new value is in the file before the client hears "OK": an answer that the file could
+    // contradict would let the client count on a value the next request does not see.
+    QString SetSN(TLabelPrint& label, const QString& path, const QString& snName, const QString& value) {
+        TLabelSN& sn = FindSN(label, snName);
+        CheckSNValue(sn, value, texts_);
+        sn.ValueCur = value;
+        label.SaveToFile(path);
+        return SNReply(sn);
+    }
+
+    void ApplySetting(TLabelPrint& label, const QString& name, const QString& text) {
+        if (name == QLatin1String("PRINTER_NAME")) {
+            label.IsDefPrinter = false;
+            label.PrinterName = text;
+        } else if (name == QLatin1String("PAPER_WIDTH")) {
+            SetSize(label.PaperWidth, text);
+        } else if (name == QLatin1String("PAPER_HEIGHT")) {
+            SetSize(label.PaperHeight, text);
+        } else if (name == QLatin1String("LABEL_WIDTH")) {
+            SetSize(label.Width, text);
+        } else if (name == QLatin1String("LABEL_HEIGHT")) {
+            SetSize(label.Height, text);
+        } else if (name == QLatin1String("PRINT_REPEAT")) {
+            cntRepeat_ = CountOf(text);
+        } else if (name == QLatin1String("PRINT_COUNT")) {
+            cntRecord_ = CountOf(text);
+        }
+    }
+
+    TPrintRequestHandler& owner_;
+    const TPrintServiceTexts texts_;
+    const QList<TJsonMember> members_;
+    int cntRepeat_ = 1;
+    int cntRecord_ = 1;
+};
+
+TPrintRequestHandler::TPrintRequestHandler(TGSET& settings, TLabelPrinter printer, TServiceLog log)
+    : settings_(settings), printer_(std::move(printer)), log_(std::move(log)) {}
+
+void TPrintRequestHandler::SetTexts(const TPrintServiceTexts& texts) {
+    const std::lock_guard lock(textsMutex_);
+    texts_ = texts;
+}
+
+TPrintServiceTexts TPrintRequestHandler::Texts() const {
+    const std::lock_guard lock(textsMutex_);
+    return texts_;
+}
+
+TPrintReply TPrintRequestHandler::Handle(const QString& request, const QString& peer) {
+    const TPrintServiceTexts texts = Texts();
+    log_(texts.sMsgRecv + peer + ':' + request);
+    const std::optional<TJsonValue> value = ReadJsonValue(request);
+    if (!value) {
+        TPrintReply reply;
+        reply.Bytes = texts.sMsgFormatError.toUtf8();
+        reply.KeepOpen = true;
+        return reply;
+    }
+    const std::optional<QString> fileNames = value->Member(QStringLiteral("FILE_NAME"));
+    if (!fileNames) {
+        TPrintReply reply;
+        reply.Bytes = texts.sMsgFileNameEmpty.toUtf8();
+        reply.KeepOpen = true;
+        return reply;
+    }
+    return TRequest(*this, texts, value->Members).Run(*fileNames);
+}
+
+TPrintReply TPrintRequestHandler::TooLong() const {
+    TPrintReply reply;
+    reply.Bytes = Texts().sMsgFormatError.toUtf8();
+    return reply;
+}
+
+void TPrintRequestHandler::CheckSNValue(const TLabelSN& aLabelSN, const QString& ValueCur,
+                                        const TPrintServiceTexts& texts) {
+    const QString alphabet = aLabelSN.Alphabet();
+    if (ValueCur.isEmpty())
+        throw Exception(texts.sMsgSNCannotEmpty);
+    for (const QChar c : ValueCur)
+        if (!alphabet.contains(c))
+            throw Exception(texts.sMsgSNError);
+    const int sign = aLabelSN.ValueStep > 0 ? 1 : (aLabelSN.ValueStep < 0 ? -1 : 0);
+    if (sign != 0 && (ComparePadded(ValueCur, aLabelSN.ValueLast, alphabet) == sign ||
+                      ComparePadded(aLabelSN.ValueFirst, ValueCur, alphabet) == sign))
+        throw Exception(texts.sMsgSNOver);
+    if (ValueCur.size() > aLabelSN.SNLen)
+        throw Exception(texts.sMsgSNTooLong);
+}
+
+} // namespace zentrik

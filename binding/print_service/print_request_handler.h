@@ -1,0 +1,66 @@
+#pragma once
+
+#include "binding/print_service/json_reader.h"
+#include "binding/print_service/print_service_texts.h"
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <mutex>
+#include <optional>
+
+namespace zentrik {
+
+class TGSET;
+class TLabelPrint;
+class TLabelSN;
+
+// Prints a loaded label: copies per record, number of records, and whether the printer driver makes
+// the copies (a sheet holds one label). Raises on failure.
+using TLabelPrinter =
+    std::function<void(TLabelPrint& label, int cntRepeat, int cntRecord, bool isUseSystemCopy)>;
+// Receives every line the service logs; called on connection threads.
+using TServiceLog = std::function<void(const QString& text)>;
+
+// The answer to one request.
+struct TPrintReply {
+    QByteArray Bytes;
+    // Only the two malformed-request answers keep the connection open.
+    bool KeepOpen = false;
+    // The print lock, when the request reached a label: requests stay serialised until this reply
+    // has been sent.
+    std::unique_lock<std::mutex> Lock;
+};
+
+// Turns one print request (the JSON text) into its reply: loads each named label into a document of
+// its own, applies the request's members, prints and saves it. Safe to call from several threads;
+// the settings' print lock serialises the label work.
+class TPrintRequestHandler {
+public:
+    TPrintRequestHandler(TGSET& settings, TLabelPrinter printer, TServiceLog log);
+
+    void SetTexts(const TPrintServiceTexts& texts);
+    TPrintServiceTexts Texts() const;
+    void Log(const QString& text) const { log_(text); }
+
+    // peer is the client's address, for the log.
+    TPrintReply Handle(const QString& request, const QString& peer);
+    // The answer to a request that outgrew the framer's limit: the malformed-request text, and the
+    // connection closes.
+    TPrintReply TooLong() const;
+
+    // Whether value may become the serial number's current value; raises the failing message.
+    static void CheckSNValue(const TLabelSN& aLabelSN, const QString& ValueCur,
+                             const TPrintServiceTexts& texts);
+
+private:
+    class TRequest;
+
+    TGSET& settings_;
+    TLabelPrinter printer_;
+    TServiceLog log_;
+    mutable std::mutex textsMutex_;
+    TPrintServiceTexts texts_;
+};
+
+} // namespace zentrik

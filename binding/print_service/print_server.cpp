@@ -1,0 +1,183 @@
+#include "binding/print_service/print_server.h"
+
+#include "binding/print_service/print_request_framer.h"
+#include "binding/print_service/print_request_handler.h"
+#include "label/foundation/error_handler.h"
+#include "platform/exception.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace zentrik {
+
+namespace {
+
+QString SystemError() {
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// Waits until the socket has something to read or the session stops; false on stop.
+bool WaitReadable(int fd, int wakeFd) {
+    pollfd fds[2] = {{fd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
+    for (;;) {
+        if (poll(fds, 2, -1) >= 0)
+            return (fds[1].revents & POLLIN) == 0;
+        if (errno != EINTR)
+            return false;
+    }
+}
+
+void SendAll(int fd, const QByteArray& bytes) {
+    qsizetype sent = 0;
+    while (sent < bytes.size()) {
+        // MSG_NOSIGNAL: a client that has gone must not end the program with SIGPIPE.
+        const ssize_t n = send(fd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        sent += n;
+    }
+}
+
+QString PeerAddress(const sockaddr_in& address) {
+    char text[INET_ADDRSTRLEN] = {};
+    inet_ntop(AF_INET, &address.sin_addr, text, sizeof text);
+    return QString::fromLatin1(text);
+}
+
+} // namespace
+
+// One run of the server between Start and Stop: its listening socket and the event that wakes all
+// of its threads. Connection threads share it, so it outlives a Stop until the last one ends.
+struct TPrintServer::TSession {
+    int listenFd = -1;
+    int wakeFd = -1;
+
+    ~TSession() {
+        if (listenFd >= 0)
+            close(listenFd);
+        if (wakeFd >= 0)
+            close(wakeFd);
+    }
+};
+
+struct TPrintServer::TConnection {
+    std::thread thread;
+    std::atomic<bool> finished = false;
+};
+
+TPrintServer::TPrintServer(TPrintRequestHandler& handler) : handler_(handler) {}
+
+TPrintServer::~TPrintServer() {
+    Stop();
+    const std::lock_guard lock(connectionsMutex_);
+    for (TConnection& connection : connections_)
+        connection.thread.join();
+}
+
+void TPrintServer::Start(int port) {
+    if (port < 0 || port > 65535)
+        throw ESocketError(
+            QStringLiteral("%1: %2").arg(port).arg(QString::fromLocal8Bit(std::strerror(EINVAL))));
+    Stop();
+    auto session = std::make_shared<TSession>();
+    session->wakeFd = eventfd(0, EFD_CLOEXEC);
+    session->listenFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (session->wakeFd < 0 || session->listenFd < 0)
+        throw ESocketError(SystemError());
+    const int on = 1;
+    setsockopt(session->listenFd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    address.sin_port = htons(uint16_t(port));
+    if (bind(session->listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) < 0 ||
+        listen(session->listenFd, SOMAXCONN) < 0)
+        throw ESocketError(QStringLiteral("%1: %2").arg(port).arg(SystemError()));
+    socklen_t length = sizeof address;
+    getsockname(session->listenFd, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+    session_ = session;
+    listener_ = std::make_unique<std::thread>([this, session] { Listen(session); });
+}
+
+void TPrintServer::Stop() {
+    if (!listener_)
+        return;
+    const uint64_t one = 1;
+    // The event stays set: every thread of the session that polls it now or later wakes.
+    [[maybe_unused]] const ssize_t written = write(session_->wakeFd, &one, sizeof one);
+    listener_->join();
+    listener_.reset();
+    // The port is free again at once; connection threads keep the wake event until they end.
+    close(session_->listenFd);
+    session_->listenFd = -1;
+    session_.reset();
+    port_ = 0;
+}
+
+void TPrintServer::Listen(std::shared_ptr<TSession> session) {
+    while (WaitReadable(session->listenFd, session->wakeFd)) {
+        sockaddr_in address{};
+        socklen_t length = sizeof address;
+        const int fd =
+            accept4(session->listenFd, reinterpret_cast<sockaddr*>(&address), &length, SOCK_CLOEXEC);
+        if (fd < 0)
+            continue;
+        ReapFinished();
+        const std::lock_guard lock(connectionsMutex_);
+        TConnection& connection = connections_.emplace_back();
+        connection.thread = std::thread([this, session, fd, peer = PeerAddress(address), &connection] {
+            // An error that escapes a request must not end the program with the thread.
+            RunGuarded([&] { Serve(session, fd, peer); });
+            connection.finished = true;
+        });
+    }
+}
+
+void TPrintServer::ReapFinished() {
+    const std::lock_guard lock(connectionsMutex_);
+    for (auto it = connections_.begin(); it != connections_.end();) {
+        if (!it->finished) {
+            ++it;
+            continue;
+        }
+        it->thread.join();
+        it = connections_.erase(it);
+    }
+}
+
+void TPrintServer::Serve(const std::shared_ptr<TSession>& session, int fd, const QString& peer) {
+    const TPrintServiceTexts texts = handler_.Texts();
+    handler_.Log(texts.sMsgClient + peer + texts.sMsgConnected);
+    TPrintRequestFramer framer;
+    QByteArray chunk(64 * 1024, Qt::Uninitialized);
+    while (WaitReadable(fd, session->wakeFd)) {
+        const ssize_t n = recv(fd, chunk.data(), size_t(chunk.size()), 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        const TPrintRequestFramer::TState state = framer.Append(chunk.left(n));
+        if (state == TPrintRequestFramer::TState::Incomplete)
+            continue;
+        TPrintReply reply = state == TPrintRequestFramer::TState::TooLong
+                                ? handler_.TooLong()
+                                : handler_.Handle(framer.TakeRequest(), peer);
+        SendAll(fd, reply.Bytes);
+        if (!reply.KeepOpen)
+            break;
+    }
+    shutdown(fd, SHUT_RDWR);
+    close(fd);
+    handler_.Log(texts.sMsgClient + peer + texts.sMsgDisConnected);
+}
+
+} // namespace zentrik

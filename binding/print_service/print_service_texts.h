@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <vector>
+
+namespace zentrik {
+
+// The messages of the print service (language section "FmPrintServer"). They start as the built-in
+// texts so that no reply is ever empty, even before a language file is read.
+struct TPrintServiceTexts {
+    QString sMsgPort1000 = QStringLiteral("端口号不能小于1000");
+    QString sMsgSNCannotEmpty = QStringLiteral("序列号不能为空");
+    QString sMsgSNError = QStringLiteral("序列号存在不合法字符");
+    QString sMsgSNOver = QStringLiteral("序列号超出范围");
+    QString sMsgSNTooLong = QStringLiteral("序列号长度太长");
+    QString sMsgFile = QStringLiteral("文件");
+    QString sMsgNotExist = QStringLiteral("不存在");
+    QString sMsgSN = QStringLiteral("序列号");
+    QString sMsgClient = QStringLiteral("客户端");
+    QString sMsgConnected = QStringLiteral("连接");
+    QString sMsgDisConnected = QStringLiteral("断开");
+    QString sMsgRecv = QStringLiteral("收到");
+    QString sMsgFormatError = QStringLiteral("数据格式不正确");
+    QString sMsgFileNameEmpty = QStringLiteral("FILE_NAME为空");
+    QString sMsgStartPrint = QStringLiteral("开始打印");
+    QString sMsgPrintCompleted = QStringLiteral("打印完成");
+
+    struct Key {
+        QString TPrintServiceTexts::*field;
+        const char* key;
+    };
+    // The language keys of the fields; each key is the field's name.
+    static const std::vector<Key>& Keys();
+};
+
+} // namespace zentrik

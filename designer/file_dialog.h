@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace zentrik {
+
+enum class TFileDialogKind { Open, Save };
+
+// Asks for a file name; empty when the user cancelled. The filter is written as the design writes
+// it ("Description|*.a;*.b|Other|*.c"); defaultSuffix without the dot.
+using TFileDialogRoutine = std::function<QString(TFileDialogKind kind, QWidget* parent, const QString& filter,
+                                                 const QString& defaultSuffix)>;
+
+// Replaces the routine (tests answer without a window) and returns the previous one; an empty
+// routine brings back the QFileDialog.
+TFileDialogRoutine SetFileDialogRoutine(TFileDialogRoutine routine);
+
+QString ExecuteFileDialog(TFileDialogKind kind, QWidget* parent, const QString& filter,
+                          const QString& defaultSuffix);
+
+// "Description|*.a;*.b|Other|*.c" as a QFileDialog filter: "Description (*.a *.b);;Other (*.c)".
+QString QtFileFilter(const QString& filter);
+
+} // namespace zentrik

@@ -1,0 +1,917 @@
+#include "designer/fm_main_design.h"
+
+#include "designer/file_dialog.h"
+#include "designer/label_design.h"
+#include "label/document/label_print.h"
+#include "label/foundation/error_handler.h"
+#include "label/foundation/glang.h"
+#include "label/foundation/gset.h"
+#include "platform/exception.h"
+#include "platform/message_box.h"
+#include "platform/round.h"
+#include "platform/shell.h"
+#include "platform/tcolor.h"
+#include "platform/user_message.h"
+
+#include <QAbstractEventDispatcher>
+#include <QAction>
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QStyle>
+#include <QSystemTrayIcon>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace zentrik {
+
+TFmMainDesign* FmMainDesign = nullptr;
+
+namespace {
+
+struct TActionInfo {
+    const char* name;
+    const char* caption;
+};
+
+// Every command with its built-in caption; the place of each in the menus and toolbars follows.
+const TActionInfo kActions[] = {
+    {"ActionNew", "新建"},
+    {"ActionOpen", "打开"},
+    {"ActionSave", "保存"},
+    {"ActionSaveAs", "另存为..."},
+    {"ActionSaveToPic", "保存为图片"},
+    {"ActionPrint", "打印"},
+    {"ActionPreview", "预览"},
+    {"ActionExit", "退出"},
+    {"ActionAlignLeft", "左"},
+    {"ActionAlignCenterH", "中"},
+    {"ActionAlignRight", "右"},
+    {"ActionAlignTop", "上"},
+    {"ActionAlignCenterV", "中"},
+    {"ActionAlignBottom", "下"},
+    {"ActionMiddleH", "水平居中"},
+    {"ActionMiddleV", "垂直居中"},
+    {"ActionUp", "上移"},
+    {"ActionDown", "下移"},
+    {"ActionLeft", "左移"},
+    {"ActionRight", "右移"},
+    {"ActionSpaceH", "水平距"},
+    {"ActionSpaceV", "垂直距"},
+    {"ActionSameWidth", "等宽"},
+    {"ActionSameHeight", "等高"},
+    {"ActionSameFont", "等字"},
+    {"ActionTop", "顶层"},
+    {"ActionBottom", "底层"},
+    {"ActionDelete", "删除"},
+    {"ActionUndo", "撤消"},
+    {"ActionReDo", "重做"},
+    {"ActionLarger", "放大"},
+    {"ActionSmall", "缩小"},
+    {"ActionAddBar", "条码"},
+    {"ActionAdd2D", "二维码"},
+    {"ActionAddText", "文本"},
+    {"ActionAddRect", "形状"},
+    {"ActionAddLine", "直线"},
+    {"ActionAddGrid", "表格"},
+    {"ActionAddCovert", "反显块"},
+    {"ActionAddPic", "图片"},
+    {"ActionParas", "参数"},
+    {"ActionData", "数据"},
+    {"ActionSNs", "序列号"},
+    {"ActionDB", "数据库"},
+    {"ActionTxtData", "记事本"},
+    {"ActionExp", "表达式"},
+    {"ActionCheck", "数据校验"},
+    {"ActionSaveItem", "保存策略"},
+    {"ActionBrowData", "数据浏览"},
+    {"ActionScanStrategy", "扫描策略"},
+    {"ActionScanWork", "扫描打印"},
+    {"ActionSearchWork", "查询打印"},
+    {"ActionPrintService", "打印服务"},
+    {"ActionManual", "使用手册"},
+    {"ActionAbout", "关于..."},
+    {"ActionLink", "关联文件类型"},
+    {"ActionChinese", "简体中文"},
+    {"ActionEnglish", "英语"},
+    {"ActionPortugal", "葡萄牙语"},
+    {"ActionKorean", "韩语"},
+    {"ActionPaperProperty", "标签属性"},
+    {"ActionLog", "日志"},
+};
+
+struct TMenuInfo {
+    const char* name;
+    const char* caption;
+    const char* items; // action names; "|" separates groups
+};
+
+const TMenuInfo kMenus[] = {
+    {"BarButtonFile", "文件",
+     "ActionNew ActionOpen | ActionSave ActionSaveAs ActionSaveToPic | ActionPrint | ActionExit"},
+    {"BarButtonEdit", "编辑",
+     "ActionAlignLeft ActionAlignCenterH ActionAlignRight ActionAlignTop ActionAlignCenterV "
+     "ActionAlignBottom | "
+     "ActionUp ActionDown ActionLeft ActionRight | ActionSpaceH ActionSpaceV | "
+     "ActionSameWidth ActionSameHeight ActionSameFont | ActionDelete | ActionUndo ActionReDo"},
+    {"BarButtonLanguage", "语言", "ActionChinese ActionEnglish ActionPortugal ActionKorean"},
+    {"BarButtonApplication", "应用",
+     "ActionScanWork ActionSearchWork | ActionSaveItem ActionScanStrategy ActionCheck | "
+     "ActionPrintService ActionBrowData"},
+    {"BarButtonHelp", "帮助", "ActionManual | ActionAbout | ActionLink"},
+    {"dxBarTest", "测试", "ActionPaperProperty ActionPreview ActionLog"},
+};
+
+const char* const kTopBar =
+    "ActionLarger ActionSmall | ActionAlignLeft ActionAlignCenterH ActionAlignRight | "
+    "ActionAlignTop ActionAlignCenterV ActionAlignBottom | "
+    "ActionSameWidth ActionSameHeight ActionSameFont | ActionSpaceH ActionSpaceV | "
+    "ActionTop ActionBottom | ActionMiddleH ActionMiddleV | ActionPrint ActionPreview | "
+    "ActionScanWork ActionSearchWork";
+const char* const kLeftBar =
+    "ActionAddBar ActionAdd2D ActionAddText ActionAddRect ActionAddLine ActionAddPic "
+    "ActionAddGrid ActionAddCovert | ActionParas ActionData ActionSNs ActionDB "
+    "ActionTxtData ActionExp";
+
+// The language keys of the captions: the key names the component, target the action or menu
+// that shows it. The left toolbar's buttons and the expression command get two leading blanks.
+struct TCaptionKey {
+    const char* key;
+    const char* target;
+    const char* builtIn;
+    bool blanks;
+};
+
+const TCaptionKey kCaptionKeys[] = {
+    {"BarButtonFile", "BarButtonFile", "文件", false},
+    {"BarButtonEdit", "BarButtonEdit", "编辑", false},
+    {"BarButtonLanguage", "BarButtonLanguage", "语言", false},
+    {"BarButtonApplication", "BarButtonApplication", "应用", false},
+    {"BarButtonHelp", "BarButtonHelp", "帮助", false},
+    {"ActionNew", "ActionNew", "新建", false},
+    {"ActionOpen", "ActionOpen", "打开", false},
+    {"ActionSave", "ActionSave", "保存", false},
+    {"ActionSaveAs", "ActionSaveAs", "另存为...", false},
+    {"ActionPrint", "ActionPrint", "打印", false},
+    {"ActionPreview", "ActionPreview", "预览", false},
+    {"ActionSaveToPic", "ActionSaveToPic", "保存为图片", false},
+    {"ActionExit", "ActionExit", "退出", false},
+    {"ActionLarger", "ActionLarger", "放大", false},
+    {"ActionSmall", "ActionSmall", "缩小", false},
+    {"ActionAlignLeft", "ActionAlignLeft", "左对齐", false},
+    {"ActionAlignCenterH", "ActionAlignCenterH", "居中对齐", false},
+    {"ActionAlignRight", "ActionAlignRight", "右对齐", false},
+    {"ActionAlignTop", "ActionAlignTop", "上对齐", false},
+    {"ActionAlignBottom", "ActionAlignBottom", "下对齐", false},
+    {"ActionAlignCenterV", "ActionAlignCenterV", "居中对齐", false},
+    {"ActionMiddleH", "ActionMiddleH", "水平居中", false},
+    {"ActionMiddleV", "ActionMiddleV", "垂直居中", false},
+    {"ActionUp", "ActionUp", "上移", false},
+    {"ActionDown", "ActionDown", "下移", false},
+    {"ActionLeft", "ActionLeft", "左移", false},
+    {"ActionRight", "ActionRight", "右移", false},
+    {"ActionSpaceH", "ActionSpaceH", "水平距", false},
+    {"ActionSpaceV", "ActionSpaceV", "垂直距", false},
+    {"ActionTop", "ActionTop", "顶层", false},
+    {"ActionBottom", "ActionBottom", "底层", false},
+    {"ActionSameWidth", "ActionSameWidth", "等宽", false},
+    {"ActionSameHeight", "ActionSameHeight", "等高", false},
+    {"ActionSameFont", "ActionSameFont", "等字", false},
+    {"ActionDelete", "ActionDelete", "删除", false},
+    {"ActionUndo", "ActionUndo", "撤消", false},
+    {"ActionRedo", "ActionReDo", "重做", false},
+    {"ActionChinese", "ActionChinese", "简体中文", false},
+    {"ActionEnglish", "ActionEnglish", "英语", false},
+    {"ActionPortugal", "ActionPortugal", "葡萄牙语", false},
+    {"ActionKorean", "ActionKorean", "韩语", false},
+    {"ActionScanWork", "ActionScanWork", "扫描打印", false},
+    {"ActionSearchWork", "ActionSearchWork", "查询打印", false},
+    {"ActionPrintService", "ActionPrintService", "打印服务", false},
+    {"ActionManual", "ActionManual", "使用手册", false},
+    {"ActionAbout", "ActionAbout", "关于...", false},
+    {"ActionLink", "ActionLink", "关联文件类型", false},
+    {"ButtonBarcode", "ActionAddBar", "条码", true},
+    {"Button2D", "ActionAdd2D", "二维码", true},
+    {"ButtonText", "ActionAddText", "文本", true},
+    {"ButtonShape", "ActionAddRect", "形状", true},
+    {"ButtonLine", "ActionAddLine", "直线", true},
+    {"ButtonGrid", "ActionAddGrid", "表格", true},
+    {"ButtonImage", "ActionAddPic", "图片", true},
+    {"ButtonReverse", "ActionAddCovert", "反显块", true},
+    {"ButtonPara", "ActionParas", "参数", true},
+    {"ButtonData", "ActionData", "数据", true},
+    {"ButtonSN", "ActionSNs", "序列号", true},
+    {"ButtonDatabase", "ActionDB", "数据库", true},
+    {"ButtonTxt", "ActionTxtData", "记事本", true},
+    {"ActionExp", "ActionExp", "表达式", true},
+    {"ActionSaveItem", "ActionSaveItem", "保存策略", false},
+    {"ActionScanStrategy", "ActionScanStrategy", "扫描策略", false},
+    {"ActionCheck", "ActionCheck", "数据校验", false},
+};
+
+struct TMessageKey {
+    QString TFmMainDesign::*field;
+    const char* key;
+    const char* builtIn;
+};
+
+const TMessageKey kMessageKeys[] = {
+    {&TFmMainDesign::sMsgMagnification, "Magnification", "放大率"},
+    {&TFmMainDesign::sMsgFileSave, "MsgFileSave", "文件保存"},
+    {&TFmMainDesign::sMsgSaveComplete, "MsgSaveComplete", "保存完成"},
+    {&TFmMainDesign::sMsgLabelNoCreate, "MsgLabelNoCreate", "标签还未创建"},
+    {&TFmMainDesign::sMsgError, "MsgError", "错误"},
+    {&TFmMainDesign::sMsgModified, "MsgModified", "文件已经修改, 是否保存?"},
+    {&TFmMainDesign::sMsgFile, "MsgFile", "文件"},
+    {&TFmMainDesign::sMsgNotExist, "MsgNotExist", "不存在"},
+    {&TFmMainDesign::sMsgSureExit, "MsgSureExit", "确定要退出吗?"},
+    {&TFmMainDesign::sMsgLabelFile, "MsgLabelFile", "Zentrik标签文件"},
+};
+
+// The language commands with the "Language" setting each one chooses.
+const std::pair<const char*, const char*> kLanguageActions[] = {
+    {"ActionChinese", "CHINESE"},
+    {"ActionEnglish", "ENGLISH"},
+    {"ActionPortugal", "PORTUGAL"},
+    {"ActionKorean", "KOREAN"},
+};
+
+const char* const kZoomPresets[] = {"500%", "400%", "300%", "200%", "150%",
+                                    "120%", "100%", "80%",  "60%",  "50%"};
+
+const QString kBuiltInCaption = QStringLiteral("Zentrik条码打印软件 V2.0");
+const QString kLinkText = QStringLiteral("zentrik.example");
+const QString kLinkUrl = QStringLiteral("https://zentrik.example/");
+const QString kSection = QStringLiteral("Main");
+// The scroll box's colour around the label, RGB(57, 198, 164).
+constexpr TColor kScrollBoxColor = 0xA4C639;
+constexpr int kClientWidth = 1240;
+constexpr int kClientHeight = 781;
+constexpr int kRulerSize = 32;
+constexpr double kZoomStep = 0.01;
+constexpr double kZoomMax = 8.0;
+constexpr double kZoomMin = 0.2;
+const Length kViewMargin = Length::FromMm(50);
+
+uint32_t CurrentLangID() {
+    return gLang ? gLang->langID : TGLang::LangIdFor(QString());
+}
+
+QString MainText(const char* key, const char* builtIn) {
+    const QString text = QString::fromUtf8(builtIn);
+    return gLang ? gLang->Text(kSection, QString::fromLatin1(key), text) : text;
+}
+
+// Length units times DPI over 25.4 mm: pixels at zoom 1.
+double ToPixels(Length length, int dpi) {
+    return double(length.Units()) * dpi / 254000.0;
+}
+
+void AddGroups(const char* items, const std::function<void()>& addSeparator,
+               const std::function<void(const QString&)>& addAction) {
+    const QStringList words = QString::fromLatin1(items).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString& word : words) {
+        if (word == QLatin1String("|"))
+            addSeparator();
+        else
+            addAction(word);
+    }
+}
+
+} // namespace
+
+TFmMainDesign::TFmMainDesign(const QStringList& arguments, std::shared_ptr<TMemTable> dataTable)
+    : dataTable_(std::move(dataTable)) {
+    setObjectName(QStringLiteral("FmMainDesign"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(kBuiltInCaption);
+    for (const TMessageKey& m : kMessageKeys)
+        this->*m.field = QString::fromUtf8(m.builtIn);
+    FmMainDesign = this;
+    SetMainFormReceiver(this);
+
+    CreateActions();
+    CreateMenus();
+    CreateToolBars();
+    CreateCentre();
+    CreateStatusBar();
+    resize(kClientWidth, kClientHeight);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    // The label is fitted to the scroll box before the window is first shown: lay it out now.
+    for (QWidget* widget : {static_cast<QWidget*>(this), centralWidget(), cxScrollBox1})
+        widget->layout()->activate();
+
+    InitDesigner();
+    OpenCommandLine(arguments);
+    Menu(QStringLiteral("dxBarTest"))->menuAction()->setVisible(false);
+    CreateTray();
+    ChangeLang();
+    UpdateMsg();
+    if (pendingReport_)
+        std::exchange(pendingReport_, {})();
+    UpdateState();
+    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+            &TFmMainDesign::UpdateState);
+}
+
+TFmMainDesign::~TFmMainDesign() {
+    if (FmMainDesign == this)
+        FmMainDesign = nullptr;
+    if (MainFormReceiver() == this)
+        SetMainFormReceiver(nullptr);
+}
+
+void TFmMainDesign::CreateActions() {
+    for (const TActionInfo& info : kActions) {
+        auto* action = new QAction(QString::fromUtf8(info.caption), this);
+        action->setObjectName(QString::fromLatin1(info.name));
+    }
+    for (const auto& [name, language] : kLanguageActions) {
+        QAction* action = Action(QString::fromLatin1(name));
+        action->setCheckable(true);
+        const QString value = QString::fromLatin1(language);
+        connect(action, &QAction::triggered, this, [this, value] { SwitchLanguage(value); });
+    }
+    connect(Action("ActionNew"), &QAction::triggered, this, &TFmMainDesign::ActionNewExecute);
+    connect(Action("ActionOpen"), &QAction::triggered, this, &TFmMainDesign::ActionOpenExecute);
+    connect(Action("ActionSave"), &QAction::triggered, this, &TFmMainDesign::ActionSaveExecute);
+    connect(Action("ActionSaveAs"), &QAction::triggered, this, &TFmMainDesign::ActionSaveAsExecute);
+    connect(Action("ActionExit"), &QAction::triggered, this, &QWidget::close);
+    connect(Action("ActionLarger"), &QAction::triggered, this, &TFmMainDesign::ActionLargerExecute);
+    connect(Action("ActionSmall"), &QAction::triggered, this, &TFmMainDesign::ActionSmallExecute);
+}
+
+void TFmMainDesign::CreateMenus() {
+    for (const TMenuInfo& info : kMenus) {
+        QMenu* menu = menuBar()->addMenu(QString::fromUtf8(info.caption));
+        menu->setObjectName(QString::fromLatin1(info.name));
+        AddGroups(
+            info.items, [menu] { menu->addSeparator(); },
+            [this, menu](const QString& name) { menu->addAction(Action(name)); });
+    }
+}
+
+void TFmMainDesign::CreateToolBars() {
+    topBar = addToolBar(QStringLiteral("Top"));
+    topBar->setObjectName(QStringLiteral("dxbrmngr1Bar1"));
+    leftBar = new QToolBar(QStringLiteral("Left"), this);
+    leftBar->setObjectName(QStringLiteral("dxbrmngr1Bar2"));
+    addToolBar(Qt::LeftToolBarArea, leftBar);
+    for (QToolBar* bar : {topBar, leftBar}) {
+        bar->setMovable(false);
+        bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        const char* items = bar == topBar ? kTopBar : kLeftBar;
+        AddGroups(
+            items, [bar] { bar->addSeparator(); },
+            [this, bar](const QString& name) { bar->addAction(Action(name)); });
+    }
+}
+
+// The centre: the rulers above and left of the scroll box that hosts the canvas, the check-result
+// strip below, and the property holder docked on the right.
+void TFmMainDesign::CreateCentre() {
+    panelHoder = new QDockWidget(QStringLiteral("属性"), this);
+    panelHoder->setObjectName(QStringLiteral("panelHoder"));
+    panelHoder->setFeatures(QDockWidget::NoDockWidgetFeatures);
+    panelStack = new QStackedWidget(panelHoder);
+    panelStack->setObjectName(QStringLiteral("panelStack"));
+    panelStack->setAutoFillBackground(true);
+    panelStack->setPalette(QPalette(Qt::white));
+    panelStack->setMinimumWidth(346);
+    panelHoder->setWidget(panelStack);
+    addDockWidget(Qt::RightDockWidgetArea, panelHoder);
+
+    auto* centre = new QWidget(this);
+    auto* column = new QVBoxLayout(centre);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    cxScrollBox1 = new QWidget(centre);
+    cxScrollBox1->setObjectName(QStringLiteral("cxScrollBox1"));
+    auto* grid = new QGridLayout(cxScrollBox1);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    vcrlr1 = new QWidget(cxScrollBox1);
+    vcrlr1->setObjectName(QStringLiteral("vcrlr1"));
+    vcrlr1->setFixedHeight(kRulerSize);
+    vcrlr2 = new QWidget(cxScrollBox1);
+    vcrlr2->setObjectName(QStringLiteral("vcrlr2"));
+    vcrlr2->setFixedWidth(kRulerSize);
+    pnl3 = new QScrollArea(cxScrollBox1);
+    pnl3->setObjectName(QStringLiteral("pnl3"));
+    pnl3->setFrameShape(QFrame::NoFrame);
+    pnl3->setWidgetResizable(false);
+    pnl3->setBackgroundRole(QPalette::Window);
+    QPalette scrollPalette = pnl3->palette();
+    scrollPalette.setColor(QPalette::Window, ToQColor(kScrollBoxColor));
+    pnl3->setPalette(scrollPalette);
+    pnl3->setAutoFillBackground(true);
+    grid->addWidget(vcrlr1, 0, 0, 1, 2);
+    grid->addWidget(vcrlr2, 1, 0);
+    grid->addWidget(pnl3, 1, 1);
+    column->addWidget(cxScrollBox1, 1);
+
+    Panel_CheckResult = new QLabel(centre);
+    Panel_CheckResult->setObjectName(QStringLiteral("Panel_CheckResult"));
+    Panel_CheckResult->setFixedHeight(30);
+    QFont checkFont(QStringLiteral("Tahoma"));
+    checkFont.setPixelSize(16);
+    Panel_CheckResult->setFont(checkFont);
+    Panel_CheckResult->setStyleSheet(QStringLiteral("color: red;"));
+    column->addWidget(Panel_CheckResult);
+    setCentralWidget(centre);
+}
+
+void TFmMainDesign::CreateStatusBar() {
+    statusBar()->setObjectName(QStringLiteral("stat1"));
+    statusPanels[0] = new QLabel(this);
+    statusBar()->addWidget(statusPanels[0], 1);
+
+    statusPanels[1] = new QLabel(this);
+    QFont linkFont(QStringLiteral("Tahoma"));
+    linkFont.setPixelSize(20);
+    statusPanels[1]->setFont(linkFont);
+    statusPanels[1]->setAlignment(Qt::AlignCenter);
+    statusPanels[1]->setFixedWidth(200);
+    statusPanels[1]->setText(
+        QStringLiteral("<a href=\"%1\" style=\"color: blue;\">%2</a>").arg(kLinkUrl, kLinkText));
+    connect(statusPanels[1], &QLabel::linkActivated, this, &TFmMainDesign::stat1Panels1Click);
+    statusBar()->addPermanentWidget(statusPanels[1]);
+
+    statusPanels[2] = new QLabel(this);
+    statusPanels[2]->setObjectName(QStringLiteral("Label1"));
+    statusPanels[2]->setFixedWidth(140);
+    statusBar()->addPermanentWidget(statusPanels[2]);
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    for (const char* preset : kZoomPresets) {
+        QAction* item = PopupMenu1->addAction(QString::fromLatin1(preset));
+        connect(item, &QAction::triggered, this, [this, item] { NN500Click(item->text()); });
+    }
+    statusPanels[2]->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(statusPanels[2], &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { PopupMenu1->popup(statusPanels[2]->mapToGlobal(pos)); });
+}
+
+// The tray menu always exists; the icon only where the desktop has a tray.
+void TFmMainDesign::CreateTray() {
+    PopupMenu2 = new QMenu(this);
+    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    QAction* show = PopupMenu2->addAction(QStringLiteral("显示主界面"));
+    show->setObjectName(QStringLiteral("N_Show"));
+    PopupMenu2->addSeparator()->setVisible(false);
+    QAction* exit = PopupMenu2->addAction(QStringLiteral("退出程序"));
+    exit->setObjectName(QStringLiteral("N_Exit"));
+    connect(show, &QAction::triggered, this, &TFmMainDesign::N_ShowClick);
+    connect(exit, &QAction::triggered, this, &TFmMainDesign::N_ExitClick);
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        return;
+    trayIcon = new QSystemTrayIcon(style()->standardIcon(QStyle::SP_ComputerIcon), this);
+    trayIcon->setToolTip(windowTitle());
+    trayIcon->setContextMenu(PopupMenu2);
+    trayIcon->show();
+}
+
+void TFmMainDesign::InitDesigner() {
+    if (!aDesigner)
+        aDesigner = new TLabelDesign(pnl3);
+    pnl3->setWidget(aDesigner);
+    aDesigner->move(0, 0);
+    aDesigner->SetZoom(1.0);
+    aDesigner->LabelPrint = aLabelPrint.get();
+    pnl3->setCursor(Qt::ArrowCursor);
+    aDesigner->setCursor(Qt::ArrowCursor);
+}
+
+void TFmMainDesign::OpenCommandLine(const QStringList& arguments) {
+    if (arguments.isEmpty()) {
+        ActionNewExecute();
+        return;
+    }
+    const QString path = arguments.join(QLatin1Char(' '));
+    HasFilePara = false;
+    if (!QFileInfo(path).isFile()) {
+        ActionNewExecute();
+        ReportAfterLanguage([this, path] { HandleException(Exception(sMsgFile + path + sMsgNotExist)); });
+        return;
+    }
+    auto doc = std::make_unique<TLabelPrint>(dataTable_);
+    try {
+        doc->LoadFromFile(path);
+    } catch (...) {
+        // The canvas always has a document: an unreadable file gives a new label.
+        ActionNewExecute();
+        ReportAfterLanguage([error = std::current_exception()] {
+            try {
+                std::rethrow_exception(error);
+            } catch (...) {
+                HandleCurrentException();
+            }
+        });
+        return;
+    }
+    ReplaceDocument(std::move(doc));
+    CacuZoomByLabel();
+    Redraw();
+    FileName = path;
+    ShowFileName(path);
+    HasFilePara = true;
+}
+
+// Start-up reports its failures once the language texts are read, in the current language.
+void TFmMainDesign::ReportAfterLanguage(std::function<void()> report) {
+    pendingReport_ = std::move(report);
+}
+
+void TFmMainDesign::SetMsgTarget(TMsgTarget target, std::function<void()> updateMsg) {
+    msgTargets_[size_t(target)] = std::move(updateMsg);
+}
+
+QAction* TFmMainDesign::Action(const QString& name) const {
+    return findChild<QAction*>(name, Qt::FindDirectChildrenOnly);
+}
+
+QMenu* TFmMainDesign::Menu(const QString& name) const {
+    return findChild<QMenu*>(name);
+}
+
+QLabel* TFmMainDesign::StatusText(int panel) const {
+    return statusPanels.at(size_t(panel));
+}
+
+QString TFmMainDesign::LanguageSetting() const {
+    return gSet ? gSet->Values().Language : QString();
+}
+
+// The check mark goes to the command named by the setting; the image to the language whose file
+// is read, which is Chinese for any other value.
+void TFmMainDesign::ShowLanguageMarks() {
+    const QString language = LanguageSetting();
+    const uint32_t langID = TGLang::LangIdFor(language);
+    for (const auto& [name, value] : kLanguageActions) {
+        QAction* action = Action(QString::fromLatin1(name));
+        const QString choice = QString::fromLatin1(value);
+        action->setChecked(language == choice);
+        const bool isRow = TGLang::LangIdFor(choice) == langID;
+        action->setIcon(isRow ? style()->standardIcon(QStyle::SP_DialogApplyButton) : QIcon());
+    }
+}
+
+void TFmMainDesign::ChangeLang() {
+    ShowLanguageMarks();
+    if (gLang)
+        gLang->SelectLanguage(LanguageSetting());
+}
+
+void TFmMainDesign::UpdateMsg() {
+    if (!gLang || gLang->FindNode(kSection).IsNull())
+        return;
+    setWindowTitle(QStringLiteral("Zentrik") + MainText("FormTitle", "条码打印软件") +
+                   QStringLiteral(" V2.0"));
+    for (const TCaptionKey& c : kCaptionKeys) {
+        QString text = MainText(c.key, c.builtIn);
+        if (c.blanks)
+            text.prepend(QStringLiteral("  "));
+        const QString target = QString::fromLatin1(c.target);
+        if (QAction* action = Action(target))
+            action->setText(text);
+        else
+            Menu(target)->setTitle(text);
+    }
+    ReadMessages();
+    for (const std::function<void()>& updateMsg : msgTargets_)
+        if (updateMsg)
+            updateMsg();
+}
+
+QList<std::pair<QString, QString>> TFmMainDesign::BuiltInTexts() {
+    QList<std::pair<QString, QString>> texts{{QStringLiteral("FormTitle"), QStringLiteral("条码打印软件")}};
+    for (const TCaptionKey& c : kCaptionKeys)
+        texts.append({QString::fromLatin1(c.key), QString::fromUtf8(c.builtIn)});
+    for (const TMessageKey& m : kMessageKeys)
+        texts.append({QString::fromLatin1(m.key), QString::fromUtf8(m.builtIn)});
+    return texts;
+}
+
+void TFmMainDesign::ReadMessages() {
+    for (const TMessageKey& m : kMessageKeys)
+        this->*m.field = MainText(m.key, m.builtIn);
+}
+
+QString TFmMainDesign::LabelFileFilter() const {
+    return sMsgLabelFile + QStringLiteral("(*.zlt)|*.zlt");
+}
+
+void TFmMainDesign::UpdateState() {
+    if (!aLabelPrint)
+        return;
+    const int n = aLabelPrint->GetSelectCnt();
+    for (const char* name :
+         {"ActionAlignLeft", "ActionAlignRight", "ActionAlignTop", "ActionAlignBottom", "ActionAlignCenterH",
+          "ActionAlignCenterV", "ActionSpaceH", "ActionSpaceV", "ActionSameWidth", "ActionSameHeight"})
+        Action(QString::fromLatin1(name))->setEnabled(n > 1);
+    const TLabelItem* current = aLabelPrint->CurPrintItem;
+    Action("ActionSameFont")
+        ->setEnabled(n > 1 && current && current->ClassName() == QLatin1String("TLabelText"));
+    for (const char* name : {"ActionTop", "ActionBottom", "ActionDelete"})
+        Action(QString::fromLatin1(name))->setEnabled(current != nullptr);
+    Action("ActionMiddleH")->setEnabled(n > 0);
+    Action("ActionMiddleV")->setEnabled(n > 0);
+    const double zoom = aDesigner ? aDesigner->Zoom() : 1.0;
+    statusPanels[2]->setText(QStringLiteral("%1: %2%").arg(sMsgMagnification).arg(Round(zoom * 100)));
+}
+
+void TFmMainDesign::SetZoom(double fZoom) {
+    if (!aDesigner)
+        return;
+    aDesigner->SetZoom(fZoom);
+    if (!aLabelPrint)
+        return;
+    const TLabelPrint& doc = *aLabelPrint;
+    const QSize view = pnl3->maximumViewportSize();
+    const int width = int(Round(ToPixels(doc.Left + doc.Width + kViewMargin, doc.DPI) * fZoom));
+    const int height = int(Round(ToPixels(doc.Top + doc.Height + kViewMargin, doc.DPI) * fZoom));
+    aDesigner->resize(std::max(width, view.width()), std::max(height, view.height()));
+}
+
+void TFmMainDesign::CacuZoomByLabel() {
+    if (!aLabelPrint)
+        return;
+    const TLabelPrint& doc = *aLabelPrint;
+    const int64_t w = Round(ToPixels(doc.Width + doc.Left, doc.DPI));
+    const int64_t h = Round(ToPixels(doc.Height + doc.Top, doc.DPI));
+    if (w <= 0 || h <= 0) {
+        SetZoom(1.0);
+        return;
+    }
+    const QSize view = pnl3->maximumViewportSize();
+    const float rx = float(view.width()) / float(w);
+    const float ry = float(view.height()) / float(h);
+    // A label far larger than the view would give a zoom at or below zero; the zoom-out limit
+    // is the smallest fitted zoom.
+    const double z = std::clamp(double(std::min(rx, ry)) - 0.2, kZoomMin, 1.0);
+    SetZoom(z);
+}
+
+void TFmMainDesign::ActionLargerExecute() {
+    if (aDesigner && aDesigner->Zoom() < kZoomMax)
+        SetZoom(aDesigner->Zoom() + kZoomStep);
+}
+
+void TFmMainDesign::ActionSmallExecute() {
+    if (aDesigner && aDesigner->Zoom() > kZoomMin)
+        SetZoom(aDesigner->Zoom() - kZoomStep);
+}
+
+void TFmMainDesign::NN500Click(const QString& caption) {
+    QString digits = caption;
+    digits.remove(QLatin1Char('%'));
+    bool ok = false;
+    int percent = digits.toInt(&ok);
+    if (!ok)
+        percent = 200;
+    SetZoom(percent / 100.0);
+}
+
+void TFmMainDesign::ReplaceDocument(std::unique_ptr<TLabelPrint> doc) {
+    if (aDesigner)
+        aDesigner->LabelPrint = nullptr;
+    aLabelPrint = std::move(doc);
+    if (aDesigner)
+        aDesigner->LabelPrint = aLabelPrint.get();
+}
+
+void TFmMainDesign::ShowFileName(const QString& fileName) {
+    statusPanels[0]->setText(fileName);
+}
+
+void TFmMainDesign::Redraw() {
+    if (aDesigner)
+        aDesigner->update();
+}
+
+void TFmMainDesign::RefreshLabel() {
+    if (!aLabelPrint)
+        return;
+    aLabelPrint->UpdateTextValue();
+    Redraw();
+}
+
+void TFmMainDesign::ActionNewExecute() {
+    auto doc = std::make_unique<TLabelPrint>(dataTable_);
+    if (gSet) {
+        const TSettingValues settings = gSet->Values();
+        doc->IsDefPrinter = settings.IsDefPrinter;
+        doc->PrinterName = settings.PrinterName;
+    }
+    // A new label keeps the sheet and the printer of the one it replaces.
+    if (const TLabelPrint* old = aLabelPrint.get()) {
+        doc->PaperIndex = old->PaperIndex;
+        doc->PaperWidth = old->PaperWidth;
+        doc->PaperHeight = old->PaperHeight;
+        doc->Width = old->Width;
+        doc->Height = old->Height;
+        doc->Left = old->Left;
+        doc->Top = old->Top;
+        doc->ColumnCount = old->ColumnCount;
+        doc->RowCount = old->RowCount;
+        doc->ColumnMargin = old->ColumnMargin;
+        doc->RowMargin = old->RowMargin;
+        doc->DPI = old->DPI;
+        doc->IsDefPrinter = old->IsDefPrinter;
+        doc->PrinterName = old->PrinterName;
+    }
+    ReplaceDocument(std::move(doc));
+    aLabelPrint->DataTable().EmptyTable();
+    FileName.clear();
+    ShowFileName(QString());
+    CacuZoomByLabel();
+    Redraw();
+}
+
+void TFmMainDesign::ActionOpenExecute() {
+    const QString name =
+        ExecuteFileDialog(TFileDialogKind::Open, this, LabelFileFilter(), QStringLiteral("zlt"));
+    if (name.isEmpty())
+        return;
+    // Loaded before it replaces anything: a file that fails to load leaves the current label.
+    auto doc = std::make_unique<TLabelPrint>(dataTable_);
+    doc->LoadFromFile(name);
+    ReplaceDocument(std::move(doc));
+    CacuZoomByLabel();
+    Redraw();
+    FileName = name;
+    ShowFileName(name);
+}
+
+void TFmMainDesign::SaveTo(const QString& fileName) {
+    aLabelPrint->Sort();
+    aLabelPrint->SaveToFile(fileName);
+}
+
+bool TFmMainDesign::SaveMute() {
+    if (!aLabelPrint)
+        return false;
+    if (FileName.isEmpty()) {
+        const QString name =
+            ExecuteFileDialog(TFileDialogKind::Save, this, LabelFileFilter(), QStringLiteral("zlt"));
+        if (name.isEmpty())
+            return false;
+        FileName = name;
+        ShowFileName(name);
+    }
+    SaveTo(FileName);
+    return true;
+}
+
+bool TFmMainDesign::ActionSaveExecute() {
+    if (!SaveMute())
+        return false;
+    ShowMsgLang(sMsgSaveComplete, sMsgFileSave, CurrentLangID());
+    return true;
+}
+
+void TFmMainDesign::ActionSaveAsExecute() {
+    if (!aLabelPrint)
+        return;
+    const QString name =
+        ExecuteFileDialog(TFileDialogKind::Save, this, LabelFileFilter(), QStringLiteral("zlt"));
+    if (name.isEmpty())
+        return;
+    SaveTo(name);
+    FileName = name;
+    ShowFileName(name);
+}
+
+void TFmMainDesign::SwitchLanguage(const QString& language) {
+    if (!gSet || LanguageSetting() == language) {
+        // A click toggles the command's check mark; the current language keeps its mark.
+        ShowLanguageMarks();
+        return;
+    }
+    gSet->Change([&language](TSettingValues& values) { values.Language = language; });
+    gSet->WriteSetting();
+    ChangeLang();
+    UpdateMsg();
+}
+
+void TFmMainDesign::N_ShowClick() {
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+void TFmMainDesign::N_ExitClick() {
+    const QString title = QGuiApplication::applicationDisplayName();
+    if (AskQuestion(sMsgSureExit, title, TMsgButtons::YesNo, CurrentLangID()) == TMsgAnswer::Yes)
+        close();
+}
+
+void TFmMainDesign::stat1Panels1Click() {
+    ShellOpen(kLinkUrl);
+}
+
+bool TFmMainDesign::event(QEvent* event) {
+    switch (int(event->type())) {
+    case UM_REFRESHLABEL:
+        RefreshLabel();
+        return true;
+    case UM_SAVELABEL:
+        ActionSaveExecute();
+        return true;
+    case UM_RELAYOUT:
+    case UM_RELAYOUT2:
+        if (aDesigner)
+            SetZoom(aDesigner->Zoom());
+        return true;
+    case UM_ZOOMIN:
+        ActionLargerExecute();
+        return true;
+    case UM_ZOOMOUT:
+        ActionSmallExecute();
+        return true;
+    case UM_ZOOM100:
+        SetZoom(1.0);
+        return true;
+    case UM_ZOOMFIT:
+        CacuZoomByLabel();
+        return true;
+    case QEvent::WindowActivate:
+        if (aDesigner) {
+            aDesigner->setFocus();
+            aDesigner->UpdateTextSize();
+        }
+        break;
+    default:
+        break;
+    }
+    return TVexoForm<QMainWindow>::event(event);
+}
+
+void TFmMainDesign::changeEvent(QEvent* event) {
+    TVexoForm<QMainWindow>::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized())
+        ApplicationMinimize();
+}
+
+// While the print service runs, a minimised window leaves only the tray icon. Without a tray
+// the window stays on the task bar: hidden, it could not be brought back.
+void TFmMainDesign::ApplicationMinimize() {
+    if (trayIcon && IsPrintServiceActive && IsPrintServiceActive())
+        hide();
+}
+
+// The canvas keeps covering the scroll box when the window changes size.
+void TFmMainDesign::resizeEvent(QResizeEvent* event) {
+    TVexoForm<QMainWindow>::resizeEvent(event);
+    if (aDesigner)
+        SetZoom(aDesigner->Zoom());
+}
+
+void TFmMainDesign::closeEvent(QCloseEvent* event) {
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    event->accept();
+}
+
+// A modified label is saved, kept or abandoned as the user answers; a save that was cancelled
+// or failed keeps the window open, so no work is lost.
+bool TFmMainDesign::FormCloseQuery() {
+    if (!aLabelPrint || !aLabelPrint->IsModified)
+        return true;
+    switch (AskQuestion(sMsgModified, sMsgFileSave, TMsgButtons::YesNoCancel, CurrentLangID())) {
+    case TMsgAnswer::Cancel:
+        return false;
+    case TMsgAnswer::No:
+        return true;
+    case TMsgAnswer::Yes:
+        break;
+    }
+    try {
+        return ActionSaveExecute();
+    } catch (...) {
+        HandleCurrentException();
+        return false;
+    }
+}
+
+void TFmMainDesign::FormClose() {
+    TLabelDesign* designer = std::exchange(aDesigner, nullptr);
+    delete designer;
+    std::unique_ptr<TLabelPrint> doc = std::move(aLabelPrint);
+    doc.reset();
+}
+
+} // namespace zentrik

@@ -1,0 +1,165 @@
+#pragma once
+
+#include "designer/vexo_form.h"
+
+#include <QList>
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <memory>
+#include <utility>
+
+class QAction;
+class QDockWidget;
+class QLabel;
+class QMenu;
+class QScrollArea;
+class QStackedWidget;
+class QSystemTrayIcon;
+class QToolBar;
+
+namespace zentrik {
+
+class TLabelDesign;
+class TLabelPrint;
+class TMemTable;
+
+// The windows and modules whose texts the main window refreshes after its own on a language
+// switch, in the order they are refreshed. Each registers its refresh when it is created.
+enum class TMsgTarget {
+    Canvas,
+    PanelBar1D,
+    PanelBar2D,
+    PanelConvert,
+    PanelGrid,
+    PanelLine,
+    PanelText,
+    PanelRect,
+    PanelPic,
+    PanelPaper,
+    DataWindow,
+    DmBar,
+    PrintServer,
+    Count
+};
+
+// The designer's main window: owns the current label document and the canvas that shows it,
+// offers the commands, switches the language and receives the other windows' user messages.
+class TFmMainDesign : public TVexoForm<QMainWindow> {
+    Q_OBJECT
+public:
+    // Creates the window (FormCreate); arguments are the command-line arguments after the program
+    // name, whose join names a label file to open. The document's rows live in dataTable, the
+    // data table the data-table window shows.
+    TFmMainDesign(const QStringList& arguments, std::shared_ptr<TMemTable> dataTable);
+    ~TFmMainDesign() override;
+
+    QString sMsgMagnification;
+    QString sMsgFileSave;
+    QString sMsgSaveComplete;
+    QString sMsgLabelNoCreate;
+    QString sMsgError;
+    QString sMsgModified;
+    QString sMsgFile;
+    QString sMsgNotExist;
+    QString sMsgSureExit;
+    QString sMsgLabelFile;
+
+    TLabelDesign* aDesigner = nullptr;
+    std::unique_ptr<TLabelPrint> aLabelPrint;
+    QString FileName;
+    // True when a label file given on the command line was opened at start-up.
+    bool HasFilePara = false;
+    // Whether the print service's TCP server runs; minimising then hides the window to the tray.
+    std::function<bool()> IsPrintServiceActive;
+
+    // The keys of the language section "Main" with their built-in texts.
+    static QList<std::pair<QString, QString>> BuiltInTexts();
+
+    void ChangeLang();
+    void UpdateMsg();
+    void UpdateState();
+    void InitDesigner();
+    void SetMsgTarget(TMsgTarget target, std::function<void()> updateMsg);
+
+    void SetZoom(double fZoom);
+    void CacuZoomByLabel();
+    // Saves to FileName, asking for a name first when there is none; false when nothing was saved.
+    bool SaveMute();
+
+    void ActionNewExecute();
+    void ActionOpenExecute();
+    bool ActionSaveExecute();
+    void ActionSaveAsExecute();
+    void ActionLargerExecute();
+    void ActionSmallExecute();
+    // The language commands: "CHINESE", "ENGLISH", "PORTUGAL" or "KOREAN".
+    void SwitchLanguage(const QString& language);
+    void NN500Click(const QString& caption);
+    void N_ShowClick();
+    void N_ExitClick();
+    void stat1Panels1Click();
+
+    // The command, menu or status component of that name.
+    QAction* Action(const QString& name) const;
+    QMenu* Menu(const QString& name) const;
+    QLabel* StatusText(int panel) const;
+    QLabel* CheckResult() const { return Panel_CheckResult; }
+    QScrollArea* ScrollBox() const { return pnl3; }
+    QDockWidget* PropertyHolder() const { return panelHoder; }
+    QMenu* TrayMenu() const { return PopupMenu2; }
+    QMenu* ZoomMenu() const { return PopupMenu1; }
+    QSystemTrayIcon* TrayIcon() const { return trayIcon; }
+
+protected:
+    bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void CreateActions();
+    void CreateMenus();
+    void CreateToolBars();
+    void CreateCentre();
+    void CreateStatusBar();
+    void CreateTray();
+    void OpenCommandLine(const QStringList& arguments);
+    void ReportAfterLanguage(std::function<void()> report);
+    void ReadMessages();
+    QString LanguageSetting() const;
+    void ShowLanguageMarks();
+    void ReplaceDocument(std::unique_ptr<TLabelPrint> doc);
+    void ShowFileName(const QString& fileName);
+    void SaveTo(const QString& fileName);
+    void Redraw();
+    void RefreshLabel();
+    void ApplicationMinimize();
+    bool FormCloseQuery();
+    void FormClose();
+    QString LabelFileFilter() const;
+
+    std::shared_ptr<TMemTable> dataTable_;
+    QDockWidget* panelHoder = nullptr;
+    QStackedWidget* panelStack = nullptr;
+    QWidget* cxScrollBox1 = nullptr;
+    QWidget* vcrlr1 = nullptr;
+    QWidget* vcrlr2 = nullptr;
+    QScrollArea* pnl3 = nullptr;
+    QLabel* Panel_CheckResult = nullptr;
+    std::array<QLabel*, 3> statusPanels{};
+    QMenu* PopupMenu1 = nullptr;
+    QMenu* PopupMenu2 = nullptr;
+    QSystemTrayIcon* trayIcon = nullptr;
+    QToolBar* topBar = nullptr;
+    QToolBar* leftBar = nullptr;
+    std::array<std::function<void()>, size_t(TMsgTarget::Count)> msgTargets_;
+    std::function<void()> pendingReport_;
+};
+
+// The main window while it lives; the receiver of the user messages.
+extern TFmMainDesign* FmMainDesign;
+
+} // namespace zentrik

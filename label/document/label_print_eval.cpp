@@ -1,0 +1,171 @@
+#include "label/document/label_placeholder_context.h"
+#include "label/document/label_print.h"
+#include "label/elements/label_bar1d.h"
+#include "label/elements/label_text.h"
+#include "label/foundation/glang.h"
+#include "label/foundation/sn_arithmetic.h"
+#include "platform/exception.h"
+
+#include <algorithm>
+
+namespace zentrik {
+
+namespace {
+
+template <class T> T* FindByName(const TOwnList<T>& list, const QString& name) {
+    const auto found = std::find_if(list.begin(), list.end(), [&](const auto& o) { return o->Name == name; });
+    return found == list.end() ? nullptr : found->get();
+}
+
+// Compared as shown, a value stands beyond the last one in the direction the series counts.
+bool IsPastLast(const TLabelSN& sn) {
+    const int rc = ComparePadded(sn.ValueCur, sn.ValueLast, sn.Alphabet());
+    return sn.ValueStep >= 1 ? rc > 0 : rc < 0;
+}
+
+// Records from the current value on, the current one included, before the value outgrows SNLen.
+uint64_t SNRecordsLeft(const TLabelSN& sn) {
+    if (sn.ActionEnd == 1)
+        return kNoRecordLimit;
+    if (IsPastLast(sn))
+        return 0;
+    const QString alphabet = sn.Alphabet();
+    if (sn.ValueStep > 0 && SNToInt(sn.ValueCur, alphabet) > SNMaxValue(alphabet, sn.SNLen))
+        return 0;
+    return SNStepsLeft(sn.ValueCur, alphabet, sn.SNLen, sn.ValueStep, sn.LastJump4) + 1;
+}
+
+// The element as that class when it is of that class itself, not of a class derived from it.
+template <class T> T* ExactlyOf(TLabelItem* item, const char* className) {
+    auto* typed = dynamic_cast<T*>(item);
+    return typed && typed->ClassName() == QLatin1String(className) ? typed : nullptr;
+}
+
+} // namespace
+
+std::vector<TLabelSN*> TLabelPrint::UsedSNs() const {
+    std::vector<TLabelSN*> used;
+    for (const auto& sn : SNs)
+        if (IsUseSN(sn->Name))
+            used.push_back(sn.get());
+    return used;
+}
+
+void TLabelPrint::UpdateTextValue() {
+    for (const auto& exp : ExpItems)
+        exp->Evaluate([this](const QString& templ, int) { return GetTextValue(templ, false); });
+    for (const auto& item : Items)
+        item->UpdateTextValue();
+    for (const auto& saveItem : SaveItems)
+        saveItem->Value = GetTextValue(saveItem->Text, false);
+    for (const auto& check : CheckItems)
+        check->ParaA_Value = GetTextValue(check->ParaA, false);
+}
+
+void TLabelPrint::UpdateTextSize() {
+    for (const auto& item : Items) {
+        item->UpdateTextValue();
+        if (auto* text = ExactlyOf<TLabelText>(item.get(), "TLabelText"))
+            text->ChangeSizeByFontSize();
+    }
+}
+
+bool TLabelPrint::CheckBarcodeErr() const {
+    return std::none_of(Items.begin(), Items.end(), [](const auto& item) {
+        const auto* bar = ExactlyOf<TLabelBar1D>(item.get(), "TLabelBar1D");
+        return bar && !bar->CheckContent();
+    });
+}
+
+void TLabelPrint::SetParaValue(const QString& ParaName, const QString& ParaValue) {
+    TLabelPara* para = FindByName(Paras, ParaName);
+    if (!para)
+        throw Exception(QStringLiteral("%1 [%2] %3!")
+                            .arg(GLangMsg(&TGLang::sMsgPara), ParaName, GLangMsg(&TGLang::sMsgNotExist)));
+    para->Value = ParaValue;
+}
+
+QString TLabelPrint::GetSNValue(const QString& SNName) const {
+    const TLabelSN* sn = FindByName(SNs, SNName);
+    return sn ? sn->Prefix + sn->DisplayValue(sn->ValueCur) + sn->Suffix : QString();
+}
+
+QString TLabelPrint::GetSNCur(const QString& SNName) const {
+    const TLabelSN* sn = FindByName(SNs, SNName);
+    return sn ? sn->DisplayValue(sn->ValueCur) : QString();
+}
+
+void TLabelPrint::SetSNCur(const QString& SNName, const QString& sCur) {
+    TLabelSN* sn = FindByName(SNs, SNName);
+    if (!sn)
+        throw Exception(QStringLiteral("无此序列号"));
+    if (!sn->CheckSNValue(sCur))
+        throw Exception(QStringLiteral("序列号的值不符合规范"));
+    sn->ValueCur = sCur;
+}
+
+void TLabelPrint::NextSN(bool& IsEnd, int nCnt) {
+    IsEnd = false;
+    const std::vector<TLabelSN*> used = UsedSNs();
+    const auto stopsPastLast = [](const TLabelSN* sn) { return sn->ActionEnd == 0 && IsPastLast(*sn); };
+    if (std::any_of(used.begin(), used.end(), stopsPastLast)) {
+        IsEnd = true;
+        return;
+    }
+    for (TLabelSN* sn : used)
+        sn->NextValue(nCnt);
+    for (TLabelSN* sn : used)
+        IsEnd = sn->IsEnd() || IsEnd;
+}
+
+bool TLabelPrint::IsSNOver() {
+    bool over = false;
+    for (TLabelSN* sn : UsedSNs()) {
+        if (sn->ActionEnd == 1 && IsPastLast(*sn))
+            sn->ValueCur = sn->ValueFirst;
+        if (sn->ActionEnd == 0 && IsPastLast(*sn))
+            over = true;
+    }
+    return over;
+}
+
+uint64_t TLabelPrint::SNGetLeftMin() {
+    uint64_t left = kNoRecordLimit;
+    for (const TLabelSN* sn : UsedSNs())
+        left = std::min(left, SNRecordsLeft(*sn));
+    return left;
+}
+
+void TLabelPrint::SaveSNs() {
+    for (const auto& sn : SNs)
+        sn->SaveCur();
+}
+
+void TLabelPrint::LoadSNs() {
+    for (const auto& sn : SNs)
+        sn->LoadCur();
+}
+
+void TLabelPrint::ResetAllSNCur() {
+    for (const auto& sn : SNs)
+        sn->ValueCur = sn->ValueFirst;
+}
+
+void TLabelPrint::NextGUID() {
+    LabelGuid = NewGuidText();
+}
+
+bool TLabelPrint::CheckValues(QString& sErr) const {
+    sErr.clear();
+    return std::all_of(CheckItems.begin(), CheckItems.end(),
+                       [&](const auto& check) { return check->DoCheck(sErr); });
+}
+
+TLabelSaveItem* TLabelPrint::GetSN200LabelSaveItem() const {
+    const auto found = std::find_if(SaveItems.begin(), SaveItems.end(), [](const auto& item) {
+        return item->FieldName == QLatin1String("SN_200");
+    });
+    return found == SaveItems.end() ? nullptr : found->get();
+}
+
+} // namespace zentrik

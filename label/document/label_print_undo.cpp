@@ -1,0 +1,144 @@
+#include "label/document/label_print.h"
+
+#include <QSet>
+#include <algorithm>
+
+namespace zentrik {
+
+namespace {
+
+const QString kPosRootName = QStringLiteral("LablePrint_POS");
+const QString kItemsName = QStringLiteral("Items");
+const QString kIdentityName = QStringLiteral("Id");
+constexpr qsizetype kMaxUndoSteps = 50;
+
+// One element of a snapshot: its place, and how to find it again. A snapshot written by this
+// program names the element's identity; one without it (written elsewhere) falls back to the name.
+struct TSnapshotEntry {
+    int64_t identity = 0;
+    QString name;
+    Length left, top, width, height;
+    int order = 0;
+};
+
+TSnapshotEntry ReadEntry(TLabelPrint* owner, TXmlNode node) {
+    TLabelItem holder(owner);
+    holder.Load4NodeRoot(node);
+    return {node.GetSonInt64(kIdentityName),
+            holder.Name,
+            holder.Left,
+            holder.Top,
+            holder.Width(),
+            holder.Height(),
+            holder.Order};
+}
+
+bool Matches(const TLabelItem& item, const TSnapshotEntry& entry) {
+    return entry.identity > 0 ? item.Identity == entry.identity : item.Name == entry.name;
+}
+
+void Place(TLabelItem& item, const TSnapshotEntry& entry) {
+    item.Left = entry.left;
+    item.Top = entry.top;
+    item.SetWidth(entry.width);
+    item.SetHeight(entry.height);
+    item.Order = entry.order;
+}
+
+} // namespace
+
+void TLabelPrint::SaveCurState() {
+    IsModified = true;
+    if (listPos == -1)
+        listContent.clear();
+    else
+        listContent.erase(listContent.begin() + std::min<qsizetype>(listPos + 1, listContent.size()),
+                          listContent.end());
+    listContent.append(SavePosToString());
+    if (listContent.size() > kMaxUndoSteps)
+        listContent.removeFirst();
+    listPos = int(listContent.size()) - 1;
+}
+
+void TLabelPrint::SavePosToXml(TXmlDocument& xml) const {
+    TXmlNode items = xml.Root().NodeNew(kItemsName);
+    for (const auto& item : Items) {
+        TXmlNode node = items.NodeNew(item->ClassName());
+        item->Save2NodeRoot(node);
+        node.SetSonInt(kIdentityName, item->Identity);
+    }
+}
+
+QString TLabelPrint::SavePosToString() const {
+    TXmlDocument xml;
+    xml.CreateRoot(kPosRootName);
+    SavePosToXml(xml);
+    return xml.SaveToString();
+}
+
+void TLabelPrint::LoadPosFromString(const QString& text) {
+    LoadPosFromStream(text.toUtf8());
+}
+
+void TLabelPrint::LoadPosFromStream(const QByteArray& bytes) {
+    TXmlDocument xml;
+    if (!xml.LoadFromBytes(bytes) || xml.Root().Name() != kPosRootName)
+        return;
+    if (const TXmlNode node = xml.Root().FindNode(kItemsName)) {
+        std::vector<TSnapshotEntry> entries;
+        for (int i = 0; i < node.NodeCount(); ++i)
+            entries.push_back(ReadEntry(this, node.Nodes(i)));
+
+        QSet<const TLabelItem*> placed;
+        QSet<QString> namesKept;
+        for (const TSnapshotEntry& entry : entries) {
+            auto match = [&](const auto& item) { return Matches(*item, entry); };
+            TLabelItem* item = nullptr;
+            if (const auto it = std::find_if(Items.begin(), Items.end(), match); it != Items.end()) {
+                item = it->get();
+            } else if (const auto gone = std::find_if(ItemsRemoved.begin(), ItemsRemoved.end(), match);
+                       gone != ItemsRemoved.end()) {
+                item = gone->get();
+                Items.push_back(std::move(*gone));
+                ItemsRemoved.erase(gone);
+            }
+            if (item) {
+                Place(*item, entry);
+                placed.insert(item);
+            }
+            if (entry.identity <= 0)
+                namesKept.insert(entry.name);
+        }
+        for (auto i = Items.size(); i-- > 0;)
+            if (!placed.contains(Items[i].get()) && !namesKept.contains(Items[i]->Name))
+                MoveToRemoved(Items.begin() + qsizetype(i));
+    }
+    ReOrder();
+}
+
+void TLabelPrint::UnDo() {
+    if (listPos == -1)
+        return;
+    if (listPos == 0) {
+        listPos = -1;
+        return;
+    }
+    LoadPosFromString(listContent[listPos - 1]);
+    --listPos;
+    IsModified = true;
+}
+
+void TLabelPrint::ReDo() {
+    if (listContent.isEmpty() || listPos >= listContent.size() - 1)
+        return;
+    LoadPosFromString(listContent[listPos + 1]);
+    ++listPos;
+    IsModified = true;
+}
+
+void TLabelPrint::ClearUnDoList() {
+    listContent.clear();
+    listPos = -1;
+}
+
+} // namespace zentrik

@@ -1,0 +1,176 @@
+#include "binding/print_service/print_request_framer.h"
+#include "binding/print_service/print_request_handler.h"
+#include "binding/print_service/print_server.h"
+#include "label/document/label_print.h"
+#include "platform/exception.h"
+#include "print_service_support.h"
+#include "socket_client.h"
+
+#include <QSet>
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace zentrik;
+using namespace zentrik::test;
+
+namespace {
+
+class PrintServerTest : public testing::Test {
+protected:
+    PrintServerTest()
+        : handler(*fixture.settings, fixture.printer.Routine(), fixture.Log()), server(handler) {
+        label = fixture.MakeLabel("a.zlt");
+        server.Start(0);
+        port = server.Port();
+    }
+
+    QByteArray RequestFor(const QString& files, const QString& members = QString()) const {
+        return QStringLiteral("{\"FILE_NAME\":%1%2}").arg(JsonQuote(files), members).toUtf8();
+    }
+
+    ServiceFixture fixture;
+    TPrintRequestHandler handler;
+    TPrintServer server;
+    QString label;
+    uint16_t port = 0;
+};
+
+TEST_F(PrintServerTest, RepliesThatCloseTheConnection) {
+    fixture.SetShortNames({{"short", label}});
+    const struct {
+        QByteArray request;
+        QString reply;
+    } cases[] = {
+        {RequestFor("gone.zlt"), QString::fromUtf8("NG,文件 gone.zlt 不存在")},
+        {RequestFor(label, ",\"P_X\":1"), QString::fromUtf8("NG,参数 [X] 不存在!")},
+        {RequestFor(label, ",\"SN_GET_X\":1"), QString::fromUtf8("NG,序列号 \"X\" 不存在!")},
+        {RequestFor(label, ",\"SN_SET_SN1\":\"\""), QString::fromUtf8("NG,序列号不能为空")},
+        {RequestFor(label, ",\"SN_SET_SN1\":\"1x\""), QString::fromUtf8("NG,序列号存在不合法字符")},
+        {RequestFor(label, ",\"SN_SET_SN1\":\"123456\""), QString::fromUtf8("NG,序列号超出范围")},
+        {RequestFor(label, ",\"SN_SET_SN1\":\"0000099\""), QString::fromUtf8("NG,序列号长度太长")},
+        {RequestFor("short", ",\"PARA_GET\":1"),
+         QString::fromUtf8(R"(OK,{"paras":[{"value":"L1","name":"Lot"},{"value":"5","name":"Qty"}]})")},
+        {RequestFor(label, ",\"SN_GET_SN1\":1"), QStringLiteral("OK,1,A-00001")},
+        {RequestFor(label, ",\"SN_SET_SN1\":\"77\""), QStringLiteral("OK,77,A-00077")},
+        {RequestFor("short"), QString::fromUtf8("OK,打印完成")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(QString::fromUtf8(Request(port, c.request)), c.reply) << c.request.constData();
+    // The set value printed, and the label file holds the advanced value.
+    const auto calls = fixture.printer.Calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].printed, QStringList({"A-00077"}));
+    EXPECT_EQ(StoredSNValue(label, "SN1"), "78");
+}
+
+TEST(PrintServerPrinter, APrinterThatIsNotInstalledFailsTheRequest) {
+    ServiceFixture fixture;
+    const QString label = fixture.MakeLabel("a.zlt");
+    const QByteArray before = fixture.FileBytes(label);
+    TPrintRequestHandler handler(*fixture.settings, fixture.printer.CaptureRoutine(), fixture.Log());
+    TPrintServer server(handler);
+    server.Start(0);
+    const QByteArray request =
+        QStringLiteral("{\"FILE_NAME\":%1,\"PRINTER_NAME\":\"Nowhere\"}").arg(JsonQuote(label)).toUtf8();
+    EXPECT_EQ(QString::fromUtf8(Request(server.Port(), request)), QString::fromUtf8("NG,指定的打印机不存在"));
+    EXPECT_TRUE(fixture.printer.Capture()->Pages().empty());
+    EXPECT_EQ(fixture.FileBytes(label), before);
+    // The installed printer by name prints, and the name is kept in the label.
+    const QByteArray named =
+        QStringLiteral("{\"FILE_NAME\":%1,\"PRINTER_NAME\":\"Capture\",\"PRINT_COUNT\":2}")
+            .arg(JsonQuote(label))
+            .toUtf8();
+    EXPECT_EQ(QString::fromUtf8(Request(server.Port(), named)), QString::fromUtf8("OK,打印完成"));
+    EXPECT_EQ(fixture.printer.Capture()->Pages().size(), 2u);
+    TLabelPrint saved;
+    saved.LoadFromFile(label);
+    EXPECT_EQ(saved.PrinterName, "Capture");
+    EXPECT_FALSE(saved.IsDefPrinter);
+}
+
+TEST_F(PrintServerTest, MalformedRequestsKeepTheConnectionForTheNextRequest) {
+    SocketClient client(port);
+    const QByteArray formatError = QString::fromUtf8("数据格式不正确").toUtf8();
+    const QByteArray noFile = QString::fromUtf8("FILE_NAME为空").toUtf8();
+    // A first piece that happens to end with "}" is taken as the whole request.
+    client.Send("{\"a\":{}");
+    EXPECT_EQ(client.Read(formatError.size()), formatError);
+    client.Send("}");
+    EXPECT_EQ(client.Read(formatError.size()), formatError);
+    client.Send("{\"PRINT_COUNT\":1}");
+    EXPECT_EQ(client.Read(noFile.size()), noFile);
+    client.Send(RequestFor(label) + "\r\n");
+    EXPECT_EQ(QString::fromUtf8(client.ReadUntilClosed()), QString::fromUtf8("OK,打印完成"));
+}
+
+TEST_F(PrintServerTest, ARequestInPiecesAndSeveralFiles) {
+    const QString b = fixture.MakeLabel("b.zlt");
+    fixture.SetShortNames({{"B", b}});
+    SocketClient client(port);
+    const QByteArray request = RequestFor(label + ";B", ",\"PRINT_COUNT\":2,\"P_Lot\":\"中\"");
+    // Split inside a multi-byte character.
+    const qsizetype cut = request.indexOf("\xe4\xb8\xad") + 1;
+    client.Send(request.left(cut));
+    client.Send(request.mid(cut));
+    EXPECT_EQ(QString::fromUtf8(client.ReadUntilClosed()), QString::fromUtf8("OK,打印完成"));
+    const auto calls = fixture.printer.Calls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[1].paras.value("Lot"), QString::fromUtf8("中"));
+    EXPECT_EQ(StoredSNValue(label, "SN1"), "3");
+    EXPECT_EQ(StoredSNValue(b, "SN1"), "3");
+}
+
+TEST_F(PrintServerTest, ATooLongRequestIsRefusedAndClosed) {
+    SocketClient client(port);
+    client.Send(QByteArray(TPrintRequestFramer::kMaxRequestBytes, ' ') + "}");
+    EXPECT_EQ(QString::fromUtf8(client.ReadUntilClosed()), QString::fromUtf8("数据格式不正确"));
+    EXPECT_TRUE(fixture.printer.Calls().empty());
+}
+
+TEST_F(PrintServerTest, AClientThatLeavesMidRequestPrintsNothing) {
+    {
+        SocketClient client(port);
+        client.Send("{\"FILE_NAME\":\"a.zlt\"");
+    }
+    // The server is still there for the next client.
+    EXPECT_EQ(QString::fromUtf8(Request(port, RequestFor(label))), QString::fromUtf8("OK,打印完成"));
+    EXPECT_EQ(fixture.printer.Calls().size(), 1u);
+}
+
+TEST_F(PrintServerTest, StopClosesIdleConnectionsAndFreesThePort) {
+    SocketClient idle(port);
+    // One answered request makes sure a connection thread serves this client.
+    const QByteArray formatError = QString::fromUtf8("数据格式不正确").toUtf8();
+    idle.Send("x}");
+    ASSERT_EQ(idle.Read(formatError.size()), formatError);
+    idle.Send("{\"FILE_NAME\":");
+    server.Stop();
+    EXPECT_FALSE(server.IsActive());
+    EXPECT_TRUE(idle.ClosedByServer());
+    EXPECT_FALSE(SocketClient(port).Connected());
+    server.Start(port);
+    EXPECT_EQ(server.Port(), port);
+    EXPECT_EQ(QString::fromUtf8(Request(port, RequestFor(label))), QString::fromUtf8("OK,打印完成"));
+}
+
+TEST_F(PrintServerTest, APortInUseOrOutOfRangeRaises) {
+    TPrintServer second(handler);
+    EXPECT_THROW(second.Start(port), ESocketError);
+    EXPECT_THROW(second.Start(70000), ESocketError);
+    EXPECT_FALSE(second.IsActive());
+}
+
+TEST_F(PrintServerTest, ConnectionsAreLogged) {
+    {
+        TPrintServer local(handler);
+        local.Start(0);
+        Request(local.Port(), "{}");
+        // Leaving the scope waits for the connection thread and its last line.
+    }
+    const QStringList expected = {QString::fromUtf8("客户端127.0.0.1连接"),
+                                  QString::fromUtf8("收到127.0.0.1:{}"),
+                                  QString::fromUtf8("客户端127.0.0.1断开")};
+    EXPECT_EQ(fixture.logged, expected);
+}
+
+} // namespace

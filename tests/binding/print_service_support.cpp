@@ -1,0 +1,122 @@
+#include "print_service_support.h"
+
+#include "label/document/label_print.h"
+#include "platform/exception.h"
+
+#include <QFile>
+
+namespace zentrik::test {
+
+FakePrinter::~FakePrinter() {
+    if (capture_)
+        Printer().RemoveCapture(capture_);
+}
+
+TLabelPrinter FakePrinter::Routine() {
+    return [this](TLabelPrint& label, int repeat, int record, bool systemCopy) {
+        Record(label, repeat, record, systemCopy, nullptr);
+    };
+}
+
+TLabelPrinter FakePrinter::CaptureRoutine() {
+    // A low resolution keeps hundreds of captured pages small.
+    capture_ = std::make_shared<TPageCapture>(QStringLiteral("Capture"), 50, 50);
+    Printer().InstallCapture(capture_);
+    return [this](TLabelPrint& label, int repeat, int record, bool systemCopy) {
+        Printer().SelectPrinter(label.IsDefPrinter ? capture_->Name() : label.PrinterName);
+        Printer().BeginDoc();
+        Record(label, repeat, record, systemCopy, &Printer().Canvas());
+        Printer().EndDoc();
+    };
+}
+
+void FakePrinter::Record(TLabelPrint& label, int repeat, int record, bool systemCopy, TCanvas* canvas) {
+    const std::lock_guard lock(mutex_);
+    if (!failure_.isEmpty())
+        throw Exception(failure_);
+    PrintCall call;
+    call.repeat = repeat;
+    call.record = record;
+    call.systemCopy = systemCopy;
+    for (const auto& para : label.Paras)
+        call.paras.insert(para->Name, para->Value);
+    for (int i = 0; i < record; ++i) {
+        if (canvas && i > 0)
+            Printer().NewPage();
+        for (const auto& sn : label.SNs) {
+            call.printed.append(sn->Prefix + sn->DisplayValue(sn->ValueCur) + sn->Suffix);
+            if (canvas)
+                canvas->ExtTextOut(2, 2, QRect(), call.printed.last());
+            sn->NextValue();
+        }
+    }
+    call.isDefPrinter = label.IsDefPrinter;
+    call.printerName = label.PrinterName;
+    call.paperWidth = label.PaperWidth;
+    call.paperHeight = label.PaperHeight;
+    call.width = label.Width;
+    call.height = label.Height;
+    calls_.push_back(call);
+}
+
+std::vector<PrintCall> FakePrinter::Calls() const {
+    const std::lock_guard lock(mutex_);
+    return calls_;
+}
+
+void FakePrinter::FailWith(const QString& message) {
+    const std::lock_guard lock(mutex_);
+    failure_ = message;
+}
+
+ServiceFixture::ServiceFixture()
+    : settings(std::make_unique<TGSET>(folder.FilePath(QStringLiteral("Setting.ini")))), previous_(gSet) {
+    gSet = settings.get();
+}
+
+ServiceFixture::~ServiceFixture() {
+    gSet = previous_;
+}
+
+QString ServiceFixture::MakeLabel(const QString& name, int rows, int columns) {
+    TLabelPrint label;
+    label.RowCount = rows;
+    label.ColumnCount = columns;
+    label.Paras.push_back(std::make_unique<TLabelPara>(QStringLiteral("Lot"), QStringLiteral("L1"), 0));
+    label.Paras.push_back(std::make_unique<TLabelPara>(QStringLiteral("Qty"), QStringLiteral("5"), 1));
+    auto sn = std::make_unique<TLabelSN>(QStringLiteral("SN1"));
+    sn->Prefix = QStringLiteral("A-");
+    sn->ValueLast = QStringLiteral("99999");
+    label.SNs.push_back(std::move(sn));
+    const QString path = folder.FilePath(name);
+    label.SaveToFile(path);
+    return path;
+}
+
+QByteArray ServiceFixture::FileBytes(const QString& path) const {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void ServiceFixture::SetShortNames(const QList<TPathItem>& items) {
+    settings->Change([&items](TSettingValues& values) { values.PathItems = items; });
+    settings->WriteSetting();
+}
+
+TServiceLog ServiceFixture::Log() {
+    return [this](const QString& text) {
+        const std::lock_guard lock(logMutex);
+        logged.append(text);
+    };
+}
+
+QString StoredSNValue(const QString& path, const QString& snName) {
+    TLabelPrint label;
+    label.LoadFromFile(path);
+    for (const auto& sn : label.SNs)
+        if (sn->Name == snName)
+            return sn->ValueCur;
+    return QString();
+}
+
+} // namespace zentrik::test

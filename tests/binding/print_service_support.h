@@ -1,0 +1,86 @@
+#pragma once
+
+#include "binding/print_service/print_request_handler.h"
+#include "common/test_support.h"
+#include "label/foundation/gset.h"
+#include "label/foundation/printer.h"
+#include "platform/length.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace zentrik {
+class TLabelPrint;
+}
+
+namespace zentrik::test {
+
+// What one call of the label printer saw.
+struct PrintCall {
+    int repeat = 0;
+    int record = 0;
+    bool systemCopy = false;
+    QMap<QString, QString> paras;
+    // The printed form of every serial number for every record, in print order.
+    QStringList printed;
+    bool isDefPrinter = true;
+    QString printerName;
+    Length paperWidth, paperHeight, width, height;
+};
+
+// Stands in for the document's printing: records each call and advances the serial numbers once
+// per record as printing does.
+class FakePrinter {
+public:
+    ~FakePrinter();
+    TLabelPrinter Routine();
+    // Prints through the process's printer onto a page capture instead: the label's printer is
+    // selected (the capture for the default printer), and each record becomes a page showing its
+    // serial numbers.
+    TLabelPrinter CaptureRoutine();
+    std::shared_ptr<TPageCapture> Capture() const { return capture_; }
+    std::vector<PrintCall> Calls() const;
+    // The next calls raise this message.
+    void FailWith(const QString& message);
+
+private:
+    void Record(TLabelPrint& label, int repeat, int record, bool systemCopy, TCanvas* canvas);
+
+    mutable std::mutex mutex_;
+    std::vector<PrintCall> calls_;
+    std::shared_ptr<TPageCapture> capture_;
+    QString failure_;
+};
+
+// A program folder with its settings as gSet, and label files in it.
+class ServiceFixture {
+public:
+    ServiceFixture();
+    ~ServiceFixture();
+
+    // A label with the parameter Lot ("L1") and Qty ("5") and the serial number SN1 (1 to 99999,
+    // five digits, prefix "A-"); returns its path.
+    QString MakeLabel(const QString& name, int rows = 1, int columns = 1);
+    QByteArray FileBytes(const QString& path) const;
+    void SetShortNames(const QList<TPathItem>& items);
+
+    TempProgramFolder folder;
+    std::unique_ptr<TGSET> settings;
+    FakePrinter printer;
+    QStringList logged;
+    std::mutex logMutex;
+    TServiceLog Log();
+
+private:
+    TGSET* previous_;
+};
+
+// A serial number of a label file read back from the file.
+QString StoredSNValue(const QString& path, const QString& snName);
+
+} // namespace zentrik::test

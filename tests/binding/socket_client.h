@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <cstdint>
+
+namespace zentrik::test {
+
+// A print-service client as another program would write it: plain IPv4 sockets on loopback,
+// raw bytes in and out. Every read gives up after ten seconds so that a server that never answers
+// fails the test instead of hanging it.
+class SocketClient {
+public:
+    explicit SocketClient(uint16_t port);
+    ~SocketClient();
+    SocketClient(const SocketClient&) = delete;
+    SocketClient& operator=(const SocketClient&) = delete;
+
+    bool Connected() const { return fd_ >= 0; }
+    void Send(const QByteArray& bytes);
+    // Everything until the server closes the connection.
+    QByteArray ReadUntilClosed();
+    // Exactly count bytes, or fewer when the connection ends first.
+    QByteArray Read(qsizetype count);
+    // True when the server has closed the connection (nothing more to read).
+    bool ClosedByServer();
+
+private:
+    int fd_ = -1;
+};
+
+// Sends one request on a new connection and returns everything the server answered before closing.
+QByteArray Request(uint16_t port, const QByteArray& request);
+
+} // namespace zentrik::test

@@ -1,0 +1,242 @@
+#include "label/document/label_print.h"
+#include "label/elements/label_bar1d.h"
+#include "label/elements/label_text.h"
+#include "label/foundation/glang.h"
+#include "platform/exception.h"
+#include "print_job_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
+
+using namespace zentrik;
+using namespace zentrik::test;
+
+namespace {
+
+QString ErrorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+    return QString();
+}
+
+} // namespace
+
+// Expressions come first so that elements, save items and checks read their fresh values; a check
+// then judges what the elements show.
+TEST(TextEvaluation, ExpressionsElementsSaveItemsAndChecksInOrder) {
+    TLabelPrint label;
+    label.Paras.push_back(std::make_unique<TLabelPara>("P", "400638133393", 0));
+    AddSN(label, "S", "7", 5, "99999");
+    label.ExpItems.push_back(std::make_unique<TLabelExp>());
+    TLabelExp& exp = *label.ExpItems.back();
+    exp.Name = "E";
+    exp.CacuAction = "CheckSum_Mod10";
+    exp.ParaA = "[#%P%#]";
+    TLabelItem& item = AddText(label, "[#%P%#][#?E?#]");
+    label.SaveItems.push_back(std::make_unique<TLabelSaveItem>("SN_200", "Code", "[#?E?#]-[#&S&#]"));
+    label.CheckItems.push_back(std::make_unique<TLabelCheck>());
+    TLabelCheck& check = *label.CheckItems.back();
+    check.Name = "Len13";
+    check.CheckAction = "Check_Length";
+    check.ParaA = "[#%P%#][#?E?#]";
+    check.MinV = "13";
+    check.MaxV = "13";
+
+    label.UpdateTextValue();
+    EXPECT_EQ(exp.ParaA_Value, "400638133393");
+    EXPECT_EQ(exp.Value, "1");
+    EXPECT_EQ(item.TextValue(), "4006381333931");
+    EXPECT_EQ(label.SaveItems.front()->Value, "1-00007");
+    EXPECT_EQ(check.ParaA_Value, "4006381333931");
+    QString sErr;
+    EXPECT_TRUE(label.CheckValues(sErr));
+    EXPECT_TRUE(sErr.isEmpty());
+    EXPECT_EQ(label.GetSN200LabelSaveItem(), label.SaveItems.front().get());
+
+    label.SetParaValue("P", "12345");
+    label.UpdateTextValue();
+    EXPECT_EQ(item.TextValue(), "123457");
+    EXPECT_FALSE(label.CheckValues(sErr));
+    EXPECT_EQ(sErr, "Len13 Fail");
+}
+
+TEST(TextEvaluation, AnEmptyLabelHasNothingToEvaluateOrRefuse) {
+    TLabelPrint label;
+    label.UpdateTextValue();
+    QString sErr = "stale";
+    EXPECT_TRUE(label.CheckValues(sErr));
+    EXPECT_TRUE(sErr.isEmpty());
+    EXPECT_EQ(label.GetSN200LabelSaveItem(), nullptr);
+}
+
+TEST(TextEvaluation, NamedLookupsAndTheirRefusals) {
+    TLabelPrint label;
+    label.Paras.push_back(std::make_unique<TLabelPara>("Code", "1", 0));
+    TLabelSN& sn = AddSN(label, "S", "42", 5);
+    sn.Prefix = "A-";
+    sn.Suffix = "-Z";
+    AddSN(label, "S", "9", 5);
+
+    EXPECT_EQ(
+        ErrorOf([&] { label.SetParaValue("code", "2"); }),
+        QStringLiteral("%1 [code] %2!").arg(GLangMsg(&TGLang::sMsgPara), GLangMsg(&TGLang::sMsgNotExist)));
+    EXPECT_EQ(label.Paras.front()->Value, "1");
+    EXPECT_EQ(label.GetSNValue("S"), "A-00042-Z");
+    EXPECT_EQ(label.GetSNCur("S"), "00042");
+    EXPECT_EQ(label.GetSNValue("s"), "");
+
+    EXPECT_EQ(ErrorOf([&] { label.SetSNCur("Nope", "1"); }), QStringLiteral("无此序列号"));
+    EXPECT_EQ(ErrorOf([&] { label.SetSNCur("S", "123456"); }), QStringLiteral("序列号的值不符合规范"));
+    EXPECT_EQ(ErrorOf([&] { label.SetSNCur("S", "12A"); }), QStringLiteral("序列号的值不符合规范"));
+    EXPECT_EQ(sn.ValueCur, "42");
+    label.SetSNCur("S", "77");
+    EXPECT_EQ(sn.ValueCur, "77");
+}
+
+// Only serial numbers that a template prints advance or end a print.
+TEST(SerialNumbers, OnlyUsedOnesAdvance) {
+    TLabelPrint label;
+    TLabelSN& used = AddSN(label, "A", "5");
+    TLabelSN& unused = AddSN(label, "B", "998");
+    AddText(label, "[#&A&#]");
+    bool isEnd = true;
+    label.NextSN(isEnd, 2);
+    EXPECT_FALSE(isEnd);
+    EXPECT_EQ(used.ValueCur, "7");
+    EXPECT_EQ(unused.ValueCur, "998");
+}
+
+// The value that reaches the last one ends the record; the next advance passes the last value and
+// keeps it, and from there nothing advances any more.
+TEST(SerialNumbers, TheLastValueIsPassedOnceAndStays) {
+    TLabelPrint label;
+    TLabelSN& sn = AddSN(label, "S", "998");
+    AddText(label, "[#&S&#]");
+    struct Step {
+        QString value;
+        bool isEnd;
+    };
+    const Step steps[] = {{"999", true}, {"1000", true}, {"1000", true}};
+    for (const Step& step : steps) {
+        bool isEnd = false;
+        label.NextSN(isEnd);
+        EXPECT_EQ(sn.ValueCur, step.value);
+        EXPECT_EQ(isEnd, step.isEnd) << step.value.toStdString();
+    }
+    EXPECT_TRUE(label.IsSNOver());
+    EXPECT_EQ(label.GetSNCur("S"), "1000");
+}
+
+TEST(SerialNumbers, OverTestPutsRestartingOnesBack) {
+    TLabelPrint label;
+    TLabelSN& restarting = AddSN(label, "R", "1000");
+    restarting.ActionEnd = 1;
+    restarting.ValueFirst = "3";
+    TLabelSN& down = AddSN(label, "D", "5");
+    down.ValueStep = -1;
+    down.ValueLast = "2";
+    AddText(label, "[#&R&#][#&D&#]");
+    EXPECT_FALSE(label.IsSNOver());
+    EXPECT_EQ(restarting.ValueCur, "3");
+    down.ValueCur = "1";
+    EXPECT_TRUE(label.IsSNOver());
+}
+
+// Records a serial number allows: its current value and the steps left within its digits.
+TEST(SerialNumbers, RecordsLeft) {
+    constexpr uint64_t kNoLimit = std::numeric_limits<uint64_t>::max();
+    struct Case {
+        const char* cur;
+        int len;
+        int step;
+        int actionEnd;
+        const char* last;
+        bool used;
+        uint64_t expected;
+    };
+    const Case cases[] = {
+        {"995", 3, 1, 0, "999", true, 5},         {"995", 3, 2, 0, "999", true, 3},
+        {"999", 3, 1, 0, "999", true, 1},         {"1000", 3, 1, 0, "999", true, 0},
+        {"1000", 3, 1, 0, "9999", true, 0},       {"995", 3, 1, 1, "999", true, kNoLimit},
+        {"995", 3, 1, 0, "999", false, kNoLimit}, {"5", 3, -1, 0, "0", true, 6},
+        {"1", 5, 1, 0, "99999", true, 99999},
+    };
+    for (const Case& c : cases) {
+        TLabelPrint label;
+        TLabelSN& sn = AddSN(label, "S", c.cur, c.len, c.last);
+        sn.ValueStep = c.step;
+        sn.ActionEnd = c.actionEnd;
+        AddText(label, c.used ? "[#&S&#]" : "none");
+        EXPECT_EQ(label.SNGetLeftMin(), c.expected) << c.cur << " step " << c.step;
+    }
+}
+
+TEST(SerialNumbers, SaveLoadAndReset) {
+    TLabelPrint label;
+    TLabelSN& sn = AddSN(label, "S", "12");
+    sn.ValueFirst = "2";
+    label.SaveSNs();
+    sn.ValueCur = "40";
+    label.LoadSNs();
+    EXPECT_EQ(sn.ValueCur, "12");
+    label.ResetAllSNCur();
+    EXPECT_EQ(sn.ValueCur, "2");
+}
+
+TEST(SerialNumbers, AnIllegalCharacterRaisesWhenAdvancing) {
+    TLabelPrint label;
+    TLabelSN& sn = AddSN(label, "S", "1X");
+    AddText(label, "[#&S&#]");
+    bool isEnd = false;
+    EXPECT_THROW(label.NextSN(isEnd), Exception);
+    EXPECT_THROW(label.SNGetLeftMin(), Exception);
+    EXPECT_EQ(sn.ValueCur, "1X");
+}
+
+TEST(TextEvaluation, OneGuidPerEvaluationAndANewOnePerRecord) {
+    TLabelPrint label;
+    TLabelItem& item = AddText(label, "[#<GUID>#]|[#<GUID>#]");
+    label.NextGUID();
+    label.UpdateTextValue();
+    const QString first = label.LabelGuid;
+    EXPECT_EQ(first.size(), 36);
+    EXPECT_EQ(item.TextValue(), first + "|" + first);
+    label.NextGUID();
+    EXPECT_NE(label.LabelGuid, first);
+    EXPECT_EQ(label.LabelGuid, label.LabelGuid.toUpper());
+}
+
+// Only the 1D barcodes judge their values; an element of another class with a bad value does not.
+TEST(TextEvaluation, BarcodeContentTest) {
+    TLabelPrint label;
+    label.Paras.push_back(std::make_unique<TLabelPara>("P", "400638133393", 0));
+    AddText(label, "[#%P%#]");
+    EXPECT_TRUE(label.CheckBarcodeErr());
+    label.Items.push_back(std::make_unique<TLabelBar1D>(&label));
+    auto& bar = static_cast<TLabelBar1D&>(*label.Items.back());
+    bar.SetBarcodeType(bcCodeEAN13);
+    bar.SetText("[#%P%#]");
+    EXPECT_TRUE(label.CheckBarcodeErr());
+    label.SetParaValue("P", "40063813339A");
+    label.UpdateTextValue();
+    EXPECT_FALSE(label.CheckBarcodeErr());
+}
+
+TEST(TextEvaluation, TextSizeFollowsTheValue) {
+    TLabelPrint label;
+    label.Paras.push_back(std::make_unique<TLabelPara>("P", "1", 0));
+    label.Items.push_back(std::make_unique<TLabelText>(&label));
+    TLabelItem& text = *label.Items.back();
+    text.SetText("[#%P%#]");
+    label.UpdateTextSize();
+    const Length narrow = text.Width();
+    label.SetParaValue("P", "1234567890");
+    label.UpdateTextSize();
+    EXPECT_EQ(text.TextValue(), "1234567890");
+    EXPECT_GT(text.Width(), narrow);
+}
