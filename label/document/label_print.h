@@ -255,7 +255,7 @@ public:
 
     // Evaluates every element and fits text elements to their font (label_print_eval.cpp).
     void UpdateTextSize();
-    // Whether every 1D-barcode element can print its value as a symbol.
+    // Whether every 1D and 2D barcode element can print its value as a symbol.
     bool CheckBarcodeErr() const;
 
     // The parameters and serial numbers as a whole (label_print_eval.cpp). Lookups by name are

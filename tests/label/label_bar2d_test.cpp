@@ -157,6 +157,21 @@ TEST(LabelBar2D, EncodingFailuresShowAMessageAndRefuseToPrint) {
     EXPECT_TRUE(good.CheckContent());
 }
 
+TEST(LabelBar2D, DocumentContentTestEncodesTheSymbols) {
+    for (const BadContent& c : BadContents()) {
+        TLabelPrint doc;
+        doc.Paras.push_back(std::make_unique<TLabelPara>(QStringLiteral("P"), QStringLiteral("fits"), 0));
+        doc.Items.push_back(std::make_unique<TLabelBar2D>(&doc));
+        auto& bar = static_cast<TLabelBar2D&>(*doc.Items.back());
+        bar.BarcodeType = c.type;
+        bar.SetText(QStringLiteral("[#%P%#]"));
+        EXPECT_TRUE(doc.CheckBarcodeErr());
+        doc.SetParaValue(QStringLiteral("P"), c.text);
+        doc.UpdateTextValue();
+        EXPECT_FALSE(doc.CheckBarcodeErr()) << int(c.type);
+    }
+}
+
 TEST(LabelBar2D, SymbolsPrintedInOneMillisecondKeepEveryPicture) {
     FrozenLog log;
     TLabelPrint doc;
