@@ -257,6 +257,10 @@ public:
     void UpdateTextSize();
     // Whether every 1D and 2D barcode element can print its value as a symbol.
     bool CheckBarcodeErr() const;
+    // Renders every picture element's design bitmap, and its print bitmap for the current printer
+    // turned with the label (label_print_pictures.cpp).
+    void UpdatePicBits();
+    void UpdatePicBitsP();
 
     // The parameters and serial numbers as a whole (label_print_eval.cpp). Lookups by name are
     // exact and take the first of that name.

@@ -28,6 +28,9 @@ public:
     const TPicture& Picture() const { return img_; }
     const TSvgPicture& Svg() const { return fsvg_; }
     bool IsSvg() const { return FileType == QLatin1String("svg"); }
+    // The design bitmap (label resolution) and the print bitmap (printer resolution).
+    const QImage& Bits() const { return bits_; }
+    const QImage& BitsP() const { return bitsP_; }
 
     // Renders the picture upright at dx dots per millimetre, turned by theAngle, white transparent.
     void GenBits(double dx, int theAngle, QImage& theBits) const;

@@ -210,6 +210,30 @@ TEST(LabelPic, BlackAndWhiteAndTransparentWhite) {
     EXPECT_EQ(canvasImage.pixel(150, 150), qRgb(0, 0, 0));
 }
 
+TEST(LabelPic, DocumentRendersThePictureBitmaps) {
+    QTemporaryDir dir;
+    auto capture = std::make_shared<TPageCapture>(QStringLiteral("bits capture"), 300, 300);
+    Printer().InstallCapture(capture);
+    TLabelPrint doc;
+    doc.DPI = 254;
+    doc.RotateAngle = 1;
+    doc.Items.push_back(std::make_unique<TLabelPic>(&doc));
+    auto& pic = static_cast<TLabelPic&>(*doc.Items.back());
+    ASSERT_TRUE(pic.LoadImageFromFile(WriteFile(dir, QStringLiteral("p.png"), Encoded(HalfBlack(), "png"))));
+    pic.SetWidth(Mm(20));
+    pic.Angle = 1;
+    doc.UpdatePicBits();
+    // 10 pixels a millimetre; drawn upright into 100 x 200 and turned into the 20 x 10 mm box.
+    EXPECT_EQ(pic.Bits().size(), QSize(200, 100));
+    EXPECT_EQ(qGray(pic.Bits().pixel(100, 80)), 0) << "a quarter turn puts the black half below";
+    EXPECT_EQ(qAlpha(pic.Bits().pixel(100, 20)), 0);
+    doc.UpdatePicBitsP();
+    // 300 dpi, turned by the picture's and the label's codes together (a half turn).
+    EXPECT_EQ(pic.BitsP().size(), QSize(236, 118));
+    EXPECT_EQ(qGray(pic.BitsP().pixel(200, 60)), 0) << "the black half is on the right";
+    Printer().RemoveCapture(capture);
+}
+
 // The picture printed alone on a 300-dpi page capture.
 class PrintedPicture : public ::testing::Test {
 protected:
