@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImageWriter>
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -56,22 +57,25 @@ QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArra
     return path;
 }
 
-// The picture as a stranger's program finds it in a label file: the text between the first
-// "<Image>" and "</Image>", its Base64 decoded and its zlib stream inflated.
+// The picture as a stranger's program finds it in a label file: an XML reader's text of the first
+// "Image" element, its Base64 decoded and its zlib stream inflated.
 QByteArray StoredPictureBytes(const QString& fileName, int expectedSize) {
     QFile file(fileName);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray xml = file.readAll();
-    const qsizetype begin = xml.indexOf("<Image>") + 7;
-    const qsizetype end = xml.indexOf("</Image>");
-    EXPECT_LT(begin, end);
-    const QByteArray packed = QByteArray::fromBase64(xml.mid(begin, end - begin));
-    QByteArray bytes(expectedSize + 16, '\0');
-    uLongf size = uLongf(bytes.size());
-    EXPECT_EQ(uncompress(reinterpret_cast<Bytef*>(bytes.data()), &size,
-                         reinterpret_cast<const Bytef*>(packed.constData()), uLong(packed.size())),
-              Z_OK);
-    return bytes.left(qsizetype(size));
+    QXmlStreamReader xml(&file);
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("Image")) {
+            const QByteArray packed = QByteArray::fromBase64(xml.readElementText().toLatin1());
+            QByteArray bytes(expectedSize + 16, '\0');
+            uLongf size = uLongf(bytes.size());
+            EXPECT_EQ(uncompress(reinterpret_cast<Bytef*>(bytes.data()), &size,
+                                 reinterpret_cast<const Bytef*>(packed.constData()), uLong(packed.size())),
+                      Z_OK);
+            return bytes.left(qsizetype(size));
+        }
+    }
+    ADD_FAILURE() << "no picture read: " << xml.errorString().toStdString();
+    return {};
 }
 
 TEST(LabelPic, LabelFileKeepsThePictureBytes) {
