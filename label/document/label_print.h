@@ -21,6 +21,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QImage>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -155,6 +156,22 @@ public:
     // every save item's value and every content check's operand.
     void UpdateTextValue();
 
+    // Printing (label_print_print.cpp): CntRecord records of CntRepeat copies each, cell by cell on
+    // the sheets of the selected printer; the serial numbers and record positions advance with
+    // every printed record and stay where the last printed record left them.
+    void Print(int CntRepeat, int CntRecord, bool IsUseSystemCopy, int nTriggerCnt,
+               const QDateTime& label_date);
+    // Page idxPage (0-based) of such a job drawn into bit at the printer's resolution; the serial
+    // numbers and record positions are put back afterwards (label_preview.cpp).
+    void Preview(int CntRepeat, int CntRecord, QImage& bit, int idxPage);
+    // The outline of the label cell at (xOff, yOff) on the paper turned by Angle, filled white.
+    void PrintLabelRectangle(TCanvas& canvas, Length xOff, Length yOff, int Angle, double dx,
+                             double dy) const;
+    // One step to the next record for callers that print outside Print: the current data-table
+    // row is marked printed and every source and serial number moves on; IsOver tells that a
+    // source has no further record or a serial number has ended.
+    void GoNext(bool& IsOver);
+
     // Sorts the elements by Order; equal numbers keep their list order.
     void Sort();
     // Order := 1, 2, 3 ... in list order, unless the label is locked.
@@ -162,8 +179,9 @@ public:
     // Names the element after its class with the first free number ("Line1", "Line2", ...).
     void GenItemName(TLabelItem& item) const;
 
-    // Editing operations (label_print_edit.cpp). Positions are in millimetres on the label. The
-    // operations that move, size, delete or reorder do nothing while the label is locked.
+    // Editing operations (label_print_edit.cpp). Positions are in millimetres on the label. While
+    // the label is locked, dragging, sizing, Offset, DelItemCur and DelSelectedItem do nothing;
+    // the designer checks the lock itself before it arranges.
     TLabelItem* AddItem(std::unique_ptr<TLabelItem> item);
     TLabelItem* CopyItem(const TLabelItem* item);
     // An element that is not in Items (already deleted, or of another document) is left alone.
@@ -228,6 +246,9 @@ public:
     void SetSpaceV(Length cSpace);
     void SameWidth();
     void SameHeight();
+    // The current text's font and layout for every selected text; not its character face, size
+    // position or automatic-size flags.
+    void SameFont();
     void LevelTop();
     void LevelBottom();
     // A free place near the top-left corner for a new element; its size does not change.
@@ -250,6 +271,9 @@ public:
     void DrawSelectRect(TCanvas& canvas, double zoom, double xOff, double yOff) const;
     // The whole label at 4 pixels per millimetre times the zoom, without selection marks.
     void DrawSelf2Bit(TCanvas& canvas, double zoom);
+    // Writes the symbol of the first 2D code, for its current content, as a metafile of dots when
+    // it is a DataMatrix or QR code; nothing otherwise. Throws when the content gives no symbol.
+    void Draw2D2Meta(const QString& fileName);
     // The pixel rectangle of the label cell in that row and column of the sheet.
     void CacuLabelRect(TIntRect& LabelRect, int iRow, int iColumn, double dx, double dy) const;
 
@@ -322,6 +346,8 @@ public:
     // After a printed record: write-back, serial numbers and cursors one on, values evaluated
     // again. A failing write-back still advances for the printed record before it raises.
     void NextRecord(const TPrintSources& sources, const QStringList& WriteParas, bool& IsEnd);
+    // The sources that advance per record move one record on (preview steps records this way).
+    void MoveToNextRecord(const TPrintSources& sources);
 
 private:
     // Editing helpers (label_print_edit.cpp).
@@ -336,7 +362,6 @@ private:
     void LoadItems(TXmlNode node);
     // The serial numbers that some template of the label prints.
     std::vector<TLabelSN*> UsedSNs() const;
-    void MoveToNextRecord(const TPrintSources& sources);
     void OpenSqlSource();
     void LoadTxtSource();
 

@@ -1,8 +1,11 @@
 #include "label/document/label_print.h"
 
+#include "label/elements/label_bar2d.h"
+#include "platform/exception.h"
 #include "platform/round.h"
 
 #include <QTransform>
+#include <algorithm>
 #include <mutex>
 
 namespace zentrik {
@@ -87,6 +90,22 @@ void TLabelPrint::DrawSelf2Bit(TCanvas& canvas, double zoom) {
     for (const auto& item : Items)
         item->DrawSelf(canvas, Length(), Length(), zoom, false);
     painter.setWorldTransform(previous);
+}
+
+void TLabelPrint::Draw2D2Meta(const QString& fileName) {
+    const auto first = std::find_if(Items.begin(), Items.end(),
+                                    [](const auto& item) { return dynamic_cast<TLabelBar2D*>(item.get()); });
+    if (first == Items.end())
+        return;
+    auto& code = static_cast<TLabelBar2D&>(**first);
+    if (code.BarcodeType == TBarcode2DType::bcCodePDF417)
+        return;
+    // The export steps through records: the symbol must be the one of the evaluated content now,
+    // not the one last drawn, and a content that gives none must not pass as written.
+    const QString error = code.ContentError();
+    if (!error.isEmpty())
+        throw Exception(error);
+    code.ObjBarcode->Barcode2DBaseObj()->CreateMetaFile(fileName);
 }
 
 void TLabelPrint::CacuLabelRect(TIntRect& LabelRect, int iRow, int iColumn, double dx, double dy) const {

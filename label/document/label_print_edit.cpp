@@ -1,5 +1,6 @@
 #include "label/document/label_print.h"
 
+#include "label/elements/label_text.h"
 #include "platform/round.h"
 
 #include <algorithm>
@@ -52,6 +53,12 @@ QRectF ToRectF(const std::optional<TEdges>& box) {
     if (!box)
         return QRectF();
     return QRectF(QPointF(box->Left.Mm(), box->Top.Mm()), QPointF(box->Right.Mm(), box->Bottom.Mm()));
+}
+
+// A text's box follows its new font size.
+void FitTextToFont(TLabelItem& item) {
+    if (auto* text = dynamic_cast<TLabelText*>(&item))
+        text->ChangeSizeByFontSize();
 }
 
 Length Half(Length value) {
@@ -424,12 +431,18 @@ void TLabelPrint::SizingBottom_d(Length X, Length Y) {
 
 void TLabelPrint::SizingRightFont_d(Length X, Length Y) {
     if (!IsLock)
-        ForSelected([&](TLabelItem& item) { item.SizingRightFont_d(X, Y); });
+        ForSelected([&](TLabelItem& item) {
+            item.SizingRightFont_d(X, Y);
+            FitTextToFont(item);
+        });
 }
 
 void TLabelPrint::SizingBottomFont_d(Length X, Length Y) {
     if (!IsLock)
-        ForSelected([&](TLabelItem& item) { item.SizingBottomFont_d(X, Y); });
+        ForSelected([&](TLabelItem& item) {
+            item.SizingBottomFont_d(X, Y);
+            FitTextToFont(item);
+        });
 }
 
 void TLabelPrint::StopSizing() {
@@ -556,6 +569,31 @@ void TLabelPrint::SameHeight() {
         item.SetHeight(height);
         if (item.ClassName() == kBar2DClass)
             item.SetWidth(height);
+    });
+    IsModified = true;
+}
+
+void TLabelPrint::SameFont() {
+    const auto* model = dynamic_cast<const TLabelText*>(CurPrintItem);
+    if (!model)
+        return;
+    ForSelected([model](TLabelItem& item) {
+        auto* text = dynamic_cast<TLabelText*>(&item);
+        if (!text)
+            return;
+        text->FontName = model->FontName;
+        text->FontHeight = model->FontHeight;
+        text->FontWidth = model->FontWidth;
+        text->FontWeight = model->FontWeight;
+        text->Escapement = model->Escapement;
+        text->Italic = model->Italic;
+        text->UnderLine = model->UnderLine;
+        text->RightAlign = model->RightAlign;
+        text->HAlign = model->HAlign;
+        text->VAlign = model->VAlign;
+        text->LineSpace = model->LineSpace;
+        text->WordWrap = model->WordWrap;
+        text->CharSpace = model->CharSpace;
     });
     IsModified = true;
 }

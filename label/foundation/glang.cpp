@@ -33,11 +33,13 @@ const TGLang::Message TGLang::kMessages[] = {
     {&TGLang::sMsgDefaultPrinter, "sMsgDefaultPrinter", "默认打印机"},
     {&TGLang::sMsgTableNameCannotEmpty, "sMsgTableNameCannotEmpty", "表名不能为空"},
     {&TGLang::sMsgTableExist, "sMsgTableExist", "表已存在"},
-    {&TGLang::sMsgTableNameInvalid, "sMsgTableNameInvalid", "表名只能由字母、数字和下划线组成,且不能以数字开头"},
+    {&TGLang::sMsgTableNameInvalid, "sMsgTableNameInvalid",
+     "表名只能由字母、数字和下划线组成,且不能以数字开头"},
     {&TGLang::sMsgExpCycle, "sMsgExpCycle", "表达式循环引用"},
     {&TGLang::sMsgSNBelowZero, "sMsgSNBelowZero", "序列号不能小于零"},
     {&TGLang::sMsgSNStepZero, "sMsgSNStepZero", "序列号步长不能为0"},
     {&TGLang::sMsgNotLabelFile, "sMsgNotLabelFile", "不是标签文件"},
+    {&TGLang::sMsgPrintCountInvalid, "sMsgPrintCountInvalid", "打印数量或标签行列数无效"},
 };
 
 TGLang::TGLang() : xml(std::make_unique<TXmlDocument>()) {

@@ -68,6 +68,7 @@ public:
     QString sMsgSNBelowZero;
     QString sMsgSNStepZero;
     QString sMsgNotLabelFile;
+    QString sMsgPrintCountInvalid;
 
     // The built-in text of a message field.
     static QString BuiltIn(QString TGLang::*field);

@@ -144,7 +144,10 @@ QImage TPrinter::NewCapturePage() const {
 
 void TPrinter::FinishCapturePage() {
     canvas_.reset();
-    SelectedCapture()->pages_.push_back(page_);
+    TPageCapture* capture = SelectedCapture();
+    ++capture->pageCount_;
+    if (capture->KeepPages)
+        capture->pages_.push_back(page_);
 }
 
 void TPrinter::BeginDoc() {

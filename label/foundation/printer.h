@@ -42,8 +42,11 @@ public:
     const QString& Name() const { return name_; }
     int DpiX() const { return dpiX_; }
     int DpiY() const { return dpiY_; }
-    // The finished pages of every job, in print order.
+    // The finished pages of every job, in print order; only counted while pages are not kept.
     const std::vector<QImage>& Pages() const { return pages_; }
+    int PageCount() const { return pageCount_; }
+    // Long runs (benchmarks) drop every finished page so the capture's memory stays flat.
+    bool KeepPages = true;
     const QString& JobTitle() const { return jobTitle_; }
     int Copies() const { return copies_; }
     bool Aborted() const { return aborted_; }
@@ -56,6 +59,7 @@ private:
     int dpiX_;
     int dpiY_;
     std::vector<QImage> pages_;
+    int pageCount_ = 0;
     QString jobTitle_;
     int copies_ = 1;
     bool aborted_ = false;

@@ -1,8 +1,15 @@
+#include "common/test_support.h"
 #include "label/document/label_print.h"
+#include "label/elements/label_bar2d.h"
 #include "label/elements/label_convert.h"
 #include "label/elements/label_line.h"
 #include "label/elements/label_rect.h"
 
+#include "platform/exception.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 using namespace zentrik;
@@ -280,4 +287,91 @@ TEST(DrawCells, TheCellRectangleOfARowAndColumn) {
         EXPECT_EQ(rect, c.rect) << c.row << "," << c.column << ": " << rect.Left << " " << rect.Top << " "
                                 << rect.Right << " " << rect.Bottom;
     }
+}
+
+namespace {
+
+// Reads a metafile as any program would: records of type and size; each ellipse record's box is a
+// dot. The dots are painted as 4-pixel modules with a quiet zone so that a decoder can read them.
+QImage DotsOfMetafile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    auto u32 = [&](qsizetype at) { return qFromLittleEndian<quint32>(bytes.constData() + at); };
+    auto i32 = [&](qsizetype at) { return qFromLittleEndian<qint32>(bytes.constData() + at); };
+    if (bytes.size() < 44 || u32(0) != 1 || bytes.mid(40, 4) != " EMF")
+        return {};
+    std::vector<QRect> dots;
+    int cell = 0;
+    int right = 0;
+    int bottom = 0;
+    for (qsizetype at = 0; at + 8 <= bytes.size() && u32(at + 4) >= 8; at += u32(at + 4)) {
+        if (u32(at) != 42)
+            continue;
+        const QRect dot(QPoint(i32(at + 8), i32(at + 12)), QPoint(i32(at + 16), i32(at + 20)));
+        cell = dot.width() - 1;
+        right = std::max(right, dot.right());
+        bottom = std::max(bottom, dot.bottom());
+        dots.push_back(dot);
+    }
+    if (cell <= 0)
+        return {};
+    constexpr int module = 4;
+    constexpr int quiet = 4 * module;
+    QImage image(right / cell * module + 2 * quiet, bottom / cell * module + 2 * quiet, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    for (const QRect& dot : dots)
+        Fill(image,
+             QRect(quiet + dot.left() / cell * module, quiet + dot.top() / cell * module, module, module),
+             qRgb(0, 0, 0));
+    return image;
+}
+
+TLabelBar2D* AddCode(TLabelPrint& doc, TBarcode2DType type, const QString& text) {
+    auto* code = static_cast<TLabelBar2D*>(doc.AddItem(std::make_unique<TLabelBar2D>(&doc)));
+    code->BarcodeType = type;
+    code->SetText(text);
+    return code;
+}
+
+} // namespace
+
+TEST(DrawMetafile, TheFirstCodeOfTheLabelIsWrittenForItsCurrentContent) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("code.emf");
+    TLabelPrint doc;
+    PutBlock(doc, 1, 1, 5, 5);
+    TLabelBar2D* qr = AddCode(doc, TBarcode2DType::bcCodeQR, "first");
+    AddCode(doc, TBarcode2DType::bcCodeDataMatrix, "second");
+    qr->SetText("ZENTRIK-0042");
+    doc.Draw2D2Meta(path);
+    EXPECT_EQ(test::ZbarDecode(DotsOfMetafile(path)), QStringList({"ZENTRIK-0042"}));
+
+    qr->BarcodeType = TBarcode2DType::bcCodeDataMatrix;
+    qr->SetText("A1B2C3");
+    doc.Draw2D2Meta(path);
+    EXPECT_EQ(test::DmtxDecode(DotsOfMetafile(path)), QStringList({"A1B2C3"}));
+}
+
+TEST(DrawMetafile, NoFileWithoutADataMatrixOrQrCodeFirst) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("code.emf");
+    TLabelPrint doc;
+    PutBlock(doc, 1, 1, 5, 5);
+    doc.Draw2D2Meta(path);
+    EXPECT_FALSE(QFile::exists(path));
+    AddCode(doc, TBarcode2DType::bcCodePDF417, "pdf");
+    AddCode(doc, TBarcode2DType::bcCodeQR, "qr");
+    doc.Draw2D2Meta(path);
+    EXPECT_FALSE(QFile::exists(path)) << "the first 2D code is a PDF417";
+}
+
+TEST(DrawMetafile, AContentWithoutASymbolIsAnErrorAndWritesNothing) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("code.emf");
+    TLabelPrint doc;
+    AddCode(doc, TBarcode2DType::bcCodeQR, QString(8000, QChar('x')));
+    EXPECT_THROW(doc.Draw2D2Meta(path), Exception);
+    EXPECT_FALSE(QFile::exists(path));
 }

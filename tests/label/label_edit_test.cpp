@@ -2,6 +2,7 @@
 #include "label/elements/label_convert.h"
 #include "label/elements/label_line.h"
 #include "label/elements/label_rect.h"
+#include "label/elements/label_text.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -77,8 +78,9 @@ TEST(EditNewElements, NamesFollowTheClassAndTakeTheFirstFreeNumber) {
     doc.AddItem(std::make_unique<TLabelRect>(&doc));
     doc.AddItem(std::make_unique<TLabelLine>(&doc));
     doc.AddItem(std::make_unique<TLabelConvert>(&doc));
-    EXPECT_EQ(Names(doc.Items), QStringList({"Shape1", "Shape2", "Shape3", "Line1", "ConvertBox1"}));
-    EXPECT_EQ(Orders(doc), std::vector<int>({1, 2, 3, 4, 5}));
+    doc.AddItem(std::make_unique<TLabelText>(&doc));
+    EXPECT_EQ(Names(doc.Items), QStringList({"Shape1", "Shape2", "Shape3", "Line1", "ConvertBox1", "Text1"}));
+    EXPECT_EQ(Orders(doc), std::vector<int>({1, 2, 3, 4, 5, 6}));
 
     doc.DelItem(second);
     doc.AddItem(std::make_unique<TLabelRect>(&doc));
@@ -661,4 +663,75 @@ TEST(EditLevels, TopAndBottomReorderTheListAndRenumber) {
     // The topmost wins a click in the overlap.
     doc.SelectObj(Mm(5), Mm(5));
     EXPECT_EQ(doc.CurPrintItem, a);
+}
+
+TEST(EditSameFont, SelectedTextsTakeTheCurrentTextsFontAndLayout) {
+    TLabelPrint doc;
+    auto* model = static_cast<TLabelText*>(doc.AddItem(std::make_unique<TLabelText>(&doc)));
+    auto* text = static_cast<TLabelText*>(doc.AddItem(std::make_unique<TLabelText>(&doc)));
+    auto* unselected = static_cast<TLabelText*>(doc.AddItem(std::make_unique<TLabelText>(&doc)));
+    TLabelItem* shape = Put(doc, 0, 0, 10, 10);
+    model->FontName = "Liberation Sans";
+    model->FontHeight = Mm(7);
+    model->FontWidth = Mm(3);
+    model->FontWeight = 700;
+    model->Escapement = 900;
+    model->Italic = true;
+    model->UnderLine = true;
+    model->RightAlign = true;
+    model->HAlign = 2;
+    model->VAlign = 1;
+    model->LineSpace = Mm(1.5);
+    model->WordWrap = true;
+    model->CharSpace = Mm(0.25);
+    model->CharFace = 2;
+    model->FontSizeIndex = 3;
+    model->AutoWidth = false;
+    model->AutoSmall = true;
+    Select(doc, {model, text, shape}, model);
+    doc.IsModified = false;
+    doc.SameFont();
+
+    EXPECT_EQ(text->FontName, "Liberation Sans");
+    EXPECT_EQ(text->FontHeight, Mm(7));
+    EXPECT_EQ(text->FontWidth, Mm(3));
+    EXPECT_EQ(text->FontWeight, 700);
+    EXPECT_EQ(text->Escapement, 900);
+    EXPECT_TRUE(text->Italic);
+    EXPECT_TRUE(text->UnderLine);
+    EXPECT_TRUE(text->RightAlign);
+    EXPECT_EQ(text->HAlign, 2);
+    EXPECT_EQ(text->VAlign, 1);
+    EXPECT_EQ(text->LineSpace, Mm(1.5));
+    EXPECT_TRUE(text->WordWrap);
+    EXPECT_EQ(text->CharSpace, Mm(0.25));
+    EXPECT_EQ(text->CharFace, 0);
+    EXPECT_EQ(text->FontSizeIndex, 10);
+    EXPECT_TRUE(text->AutoWidth);
+    EXPECT_FALSE(text->AutoSmall);
+    EXPECT_NE(unselected->FontName, "Liberation Sans");
+    EXPECT_TRUE(doc.IsModified);
+
+    doc.CurPrintItem = shape;
+    text->FontWeight = 400;
+    doc.SameFont();
+    EXPECT_EQ(text->FontWeight, 400) << "only a current text lends its font";
+}
+
+TEST(EditFontSizing, ATextsBoxFollowsItsNewFontSize) {
+    TLabelPrint doc;
+    auto* text = static_cast<TLabelText*>(doc.AddItem(std::make_unique<TLabelText>(&doc)));
+    text->FontName = "Liberation Sans";
+    text->SetText("Label");
+    text->ChangeSizeByFontSize();
+    const Length height = text->Height();
+    const Length width = text->Width();
+    doc.SizingBottomFont_d(Mm(0), Mm(4));
+    EXPECT_GT(text->Height(), height);
+    EXPECT_GT(text->Width(), width);
+
+    doc.IsLock = true;
+    const Length fontHeight = text->FontHeight;
+    doc.SizingBottomFont_d(Mm(0), Mm(4));
+    EXPECT_EQ(text->FontHeight, fontHeight);
 }

@@ -1,0 +1,118 @@
+// Printing 10,000 labels (a text, a Code 128 and a QR code of the record's fields and a serial
+// number, data from a table of 10,000 rows) to the page capture at 203 dpi, in a temporary program
+// folder, where every printed QR code also leaves its picture in the log folder. Targets: at least
+// 500 labels per second on one core, and memory flat in the number of labels (the growth of the
+// resident set per label, reported beside the rate, stays near zero).
+#include "label/document/label_print.h"
+#include "label/elements/label_bar1d.h"
+#include "label/elements/label_bar2d.h"
+#include "label/elements/label_text.h"
+#include "label/foundation/printer.h"
+
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <fstream>
+#include <string>
+
+using namespace zentrik;
+
+namespace {
+
+constexpr int kRows = 10000;
+
+int64_t CurrentRss() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stoll(line.substr(6)) * 1024;
+    return 0;
+}
+
+Length Mm(double mm) {
+    return Length::FromMm(mm);
+}
+
+template <class T>
+T& Add(TLabelPrint& doc, double left, double top, double right, double bottom, const QString& text) {
+    auto item = std::make_unique<T>(&doc);
+    item->Left = Mm(left);
+    item->Top = Mm(top);
+    item->Right = Mm(right);
+    item->Bottom = Mm(bottom);
+    item->SetText(text);
+    doc.Items.push_back(std::move(item));
+    return static_cast<T&>(*doc.Items.back());
+}
+
+void BuildLabel(TLabelPrint& doc, const QString& printer) {
+    doc.IsDefPrinter = false;
+    doc.PrinterName = printer;
+    doc.DPI = 203;
+    doc.PaperWidth = doc.Width = Mm(60);
+    doc.PaperHeight = doc.Height = Mm(40);
+    doc.dataMoveStep1 = 1;
+    TMemTable& table = doc.DataTable();
+    for (int i = 0; i < kRows; ++i) {
+        table.Append();
+        table.SetFieldValue("field1", QStringLiteral("P%1").arg(i, 6, 10, QChar('0')));
+        table.SetFieldValue("field2", QStringLiteral("Lot %1").arg(i % 97));
+        table.Post();
+    }
+    table.First();
+    auto sn = std::make_unique<TLabelSN>(QStringLiteral("SN1"));
+    sn->SNLen = 6;
+    sn->ValueLast = QStringLiteral("999999");
+    doc.SNs.push_back(std::move(sn));
+    Add<TLabelText>(doc, 2, 2, 58, 8, "[#(field2)#] No.[#&SN1&#]");
+    auto& bar = Add<TLabelBar1D>(doc, 2, 10, 38, 30, "[#(field1)#]-[#&SN1&#]");
+    bar.IsGS1 = false;
+    Add<TLabelBar2D>(doc, 40, 10, 58, 28, "[#(field1)#]/[#(field2)#]/[#&SN1&#]");
+}
+
+void BM_PrintLabels(benchmark::State& state) {
+    const int labels = int(state.range(0));
+    QTemporaryDir folder;
+    qputenv("ZENTRIK_PROGRAM_DIR", folder.path().toLocal8Bit());
+    auto capture = std::make_shared<TPageCapture>(QStringLiteral("BenchCapture"), 203, 203);
+    capture->KeepPages = false;
+    Printer().InstallCapture(capture);
+    int64_t growth = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        TLabelPrint doc;
+        BuildLabel(doc, capture->Name());
+        // A warm-up job first, so the growth measured is that of the long job alone.
+        doc.Print(1, 10, false, 0, QDateTime::currentDateTime());
+        const int64_t before = CurrentRss();
+        state.ResumeTiming();
+        doc.Print(1, labels, false, 0, QDateTime::currentDateTime());
+        state.PauseTiming();
+        growth = CurrentRss() - before;
+        state.ResumeTiming();
+    }
+    Printer().RemoveCapture(capture);
+    state.SetItemsProcessed(state.iterations() * labels);
+    state.counters["labels_per_s"] =
+        benchmark::Counter(double(state.iterations() * labels), benchmark::Counter::kIsRate);
+    state.counters["rss_growth_bytes_per_label"] = double(growth) / labels;
+}
+
+} // namespace
+
+BENCHMARK(BM_PrintLabels)
+    ->Arg(1000)
+    ->Arg(kRows - 10)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

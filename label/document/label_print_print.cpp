@@ -1,0 +1,366 @@
+#include "label/document/label_print.h"
+#include "label/document/print_cell.h"
+#include "label/elements/label_pic.h"
+#include "label/elements/rotate_in_box.h"
+#include "label/foundation/dm_master.h"
+#include "label/foundation/glang.h"
+#include "label/foundation/printer.h"
+#include "label/foundation/sn_arithmetic.h"
+#include "label/foundation/sql_source.h"
+#include "platform/canvas.h"
+#include "platform/exception.h"
+#include "platform/round.h"
+
+#include <QLocale>
+#include <QSqlDatabase>
+#include <cmath>
+
+namespace zentrik {
+
+namespace {
+
+[[noreturn]] void Fail(QString TGLang::*message) {
+    throw Exception(GLangMsg(message));
+}
+
+int Tenths(Length length) {
+    return int(Round(length.Mm() * 10));
+}
+
+// Printers that take a label in landscape whatever its turn.
+bool IsLandscapePrinter(const QString& deviceName) {
+    return deviceName == QLatin1String("THERMOMARK GO.K") || deviceName == QLatin1String("VT2010");
+}
+
+void SetPaper(const TLabelPrint& label) {
+    if (label.RotateAngle == 1 || label.RotateAngle == 3)
+        SetPrinterPaper(Tenths(label.PaperHeight), Tenths(label.PaperWidth), TDevMode::DMORIENT_PORTRAIT);
+    else if (IsLandscapePrinter(GetPrinterDeviceName()))
+        SetPrinterPaper(Tenths(label.PaperHeight), Tenths(label.PaperWidth), TDevMode::DMORIENT_LANDSCAPE);
+    else
+        SetPrinterPaper(Tenths(label.PaperWidth), Tenths(label.PaperHeight), TDevMode::DMORIENT_PORTRAIT);
+}
+
+// The label's first serial number as a number: the print record's LABEL_SN.
+qint64 LabelNumber(const TLabelPrint& label) {
+    if (label.SNs.empty())
+        return 0;
+    const TLabelSN& sn = *label.SNs.front();
+    const QString alphabet = sn.CharsUsed.isEmpty() ? SNStyleChars(sn.Style) : sn.CharsUsed;
+    return qint64(SNToInt(sn.ValueCur, alphabet));
+}
+
+QList<TSaveValue> SaveValues(const TLabelPrint& label) {
+    QList<TSaveValue> values;
+    for (const auto& item : label.SaveItems)
+        values.append({item->FieldName, item->Caption, item->Value});
+    return values;
+}
+
+// The label cell at (xOff, yOff) in device pixels, turned by angle inside the paper.
+TRectF TurnedCell(const TLabelPrint& label, Length xOff, Length yOff, int angle, double dx, double dy) {
+    TRectF r{xOff.Mm() * dx, yOff.Mm() * dy, (xOff + label.Width).Mm() * dx, (yOff + label.Height).Mm() * dy};
+    RotateRectFInBox(r, angle, label.PaperWidth.Mm() * dx, label.PaperHeight.Mm() * dy);
+    return r;
+}
+
+// The cell's pixels on the page: the frame's rectangle widened to whole pixels.
+QRect CellPixels(const TLabelPrint& label, Length xOff, Length yOff, double dx, double dy) {
+    const TRectF r = TurnedCell(label, xOff, yOff, label.RotateAngle, dx, dy);
+    const int left = int(std::floor(r.Left));
+    const int top = int(std::floor(r.Top));
+    return QRect(left, top, int(std::ceil(r.Right)) - left + 1, int(std::ceil(r.Bottom)) - top + 1);
+}
+
+class TPrintJob {
+public:
+    TPrintJob(TLabelPrint& label, int CntRepeat, int CntRecord, bool IsUseSystemCopy, int nTriggerCnt,
+              const QDateTime& label_date)
+        : label_(label), cntRepeat_(CntRepeat), cntRecord_(CntRecord), systemCopy_(IsUseSystemCopy),
+          triggerCnt_(nTriggerCnt), labelDate_(label_date) {}
+
+    void Run();
+
+private:
+    bool SavesRecords() const { return !label_.SaveTableName.isEmpty() && !label_.SaveItems.empty(); }
+    void Prepare();
+    void CheckRecord();
+    void StartJob();
+    void PrintCells();
+    void PrintOneCell(int row, int column);
+    void WriteRecord();
+    void DrawCell(Length xOff, Length yOff);
+    bool FinishCell();
+    bool NothingPrinted() const { return r_ == 0; }
+    bool IsRecordRefused() const;
+
+    TLabelPrint& label_;
+    TPrintSources sources_;
+    TPrintPos pos_;
+    QStringList writeParas_;
+    int cntRepeat_;
+    int cntRecord_;
+    bool systemCopy_;
+    int triggerCnt_;
+    QDateTime labelDate_;
+    double dx_ = 0;
+    double dy_ = 0;
+    int64_t r_ = 0;
+    // Labels of the whole job: copies of every record.
+    int64_t Total() const { return int64_t(cntRepeat_) * cntRecord_; }
+    // A page is started only for a label that prints on it, so no job ends on an empty page.
+    bool newPage_ = false;
+};
+
+void TPrintJob::Run() {
+    if (label_.RowCount < 1 || label_.ColumnCount < 1 || cntRepeat_ < 0 || cntRecord_ < 0)
+        Fail(&TGLang::sMsgPrintCountInvalid);
+    if (SavesRecords()) {
+        if (!dmMaster)
+            throw Exception(QStringLiteral("The print-record database is not open"));
+        if (!dmMaster->IsTableExist(label_.SaveTableName))
+            dmMaster->CreateTable(label_.SaveTableName);
+    }
+    sources_ = label_.LoadAllData();
+    cntRecord_ = label_.CapRecordCnt(sources_, cntRecord_);
+    cntRepeat_ = std::max(cntRepeat_, 1);
+    pos_ = label_.SaveCurPrintPos();
+    try {
+        Prepare();
+        StartJob();
+    } catch (...) {
+        label_.LoadCurPrintPos(sources_, pos_);
+        throw;
+    }
+    try {
+        PrintCells();
+    } catch (...) {
+        if (NothingPrinted()) {
+            Printer().Abort();
+            label_.LoadCurPrintPos(sources_, pos_);
+        } else {
+            Printer().EndDoc();
+        }
+        throw;
+    }
+    Printer().EndDoc();
+}
+
+void TPrintJob::Prepare() {
+    label_.RewindSources(sources_);
+    label_.NextGUID();
+    label_.UpdateTextValue();
+    CheckRecord();
+    if (sources_.IsSqlData && label_.LabelSql->EnableWrite == 1)
+        label_.SetSqlWritePara(writeParas_);
+    const int cells = label_.ColumnCount * label_.RowCount;
+    const int64_t labels = systemCopy_ ? cntRecord_ : Total();
+    label_.gDataCnt = cntRecord_;
+    label_.gDataIdx = 1;
+    label_.gRepeatCnt = cntRepeat_;
+    label_.gRepeatIdx = 1;
+    label_.gPageCnt = int((labels + cells - 1) / cells);
+    label_.gPageIdx = 1;
+}
+
+// The tests a record passes before its first label prints.
+void TPrintJob::CheckRecord() {
+    QString sErr;
+    if (!label_.CheckValues(sErr))
+        throw Exception(sErr);
+    if (IsRecordRefused())
+        Fail(&TGLang::sMsgRecPrinted);
+    if (!label_.CheckBarcodeErr())
+        Fail(&TGLang::sMsgBarcodeContentError);
+}
+
+bool TPrintJob::IsRecordRefused() const {
+    return sources_.IsData && label_.dataPrintOnce1 == 1 && !label_.DataTable().IsEmpty() &&
+           label_.DataTable().FieldValue(QStringLiteral("print_cnt")).toInt() > 0;
+}
+
+void TPrintJob::StartJob() {
+    TPrinter& printer = Printer();
+    printer.SetPrinterIndex(-1);
+    if (!label_.IsDefPrinter && !label_.PrinterName.isEmpty())
+        printer.SelectPrinter(label_.PrinterName);
+    SetPaper(label_);
+    printer.SetTitle(QStringLiteral("Zentrik") + label_.Clock().toString(QStringLiteral("yyMMddHHmmsszzz")));
+    printer.SetCopies(systemCopy_ ? cntRepeat_ : 1);
+    dx_ = MmToPrinterX(1);
+    dy_ = MmToPrinterY(1);
+    for (const auto& item : label_.Items)
+        if (auto* pic = dynamic_cast<TLabelPic*>(item.get()))
+            pic->UpdatePicBitsP(dx_, label_.RotateAngle);
+    printer.BeginDoc();
+}
+
+void TPrintJob::PrintCells() {
+    for (int p = 0; p < label_.gPageCnt; ++p) {
+        for (int row = 0; row < label_.RowCount; ++row)
+            for (int column = 0; column < label_.ColumnCount; ++column) {
+                PrintOneCell(row, column);
+                if (FinishCell())
+                    return;
+            }
+        ++label_.gPageIdx;
+        newPage_ = true;
+    }
+}
+
+void TPrintJob::PrintOneCell(int row, int column) {
+    Length xOff;
+    Length yOff;
+    CellOffset(label_, row, column, xOff, yOff);
+    QString sErr;
+    if (!label_.CheckValues(sErr))
+        throw Exception(sErr);
+    QSqlDatabase db;
+    if (SavesRecords()) {
+        db = dmMaster->connData.Database();
+        db.transaction();
+        try {
+            WriteRecord();
+        } catch (...) {
+            db.rollback();
+            throw;
+        }
+    }
+    try {
+        DrawCell(xOff, yOff);
+    } catch (...) {
+        // The label did not print: its print record goes too.
+        if (db.isValid())
+            db.rollback();
+        throw;
+    }
+    if (db.isValid())
+        db.commit();
+}
+
+// One print record per printed label; with a unique column, one per record, so that the copies of a
+// record never collide with the record's own row.
+void TPrintJob::WriteRecord() {
+    if (label_.GetSN200LabelSaveItem() && label_.gRepeatIdx > 1)
+        return;
+    dmMaster->SaveData(label_.SaveTableName, SaveValues(label_), labelDate_, triggerCnt_,
+                       LabelNumber(label_));
+}
+
+void TPrintJob::DrawCell(Length xOff, Length yOff) {
+    TPrinter& printer = Printer();
+    if (newPage_) {
+        printer.NewPage();
+        newPage_ = false;
+    }
+    TCanvas& page = printer.Canvas();
+    const QRect cell = CellPixels(label_, xOff, yOff, dx_, dy_);
+    std::lock_guard lock(page.Mutex());
+    // The inverting block needs a raster image: the cell is drawn into one and sent to the page.
+    QImage image = MakeBitmap(cell.width(), cell.height());
+    image.setDotsPerMeterX(int(Round(dx_ * 1000)));
+    image.setDotsPerMeterY(int(Round(dy_ * 1000)));
+    {
+        TCanvas canvas(image);
+        canvas.Painter().translate(-cell.left(), -cell.top());
+        PrintCell(label_, canvas, xOff, yOff, dx_, dy_, label_.IsPrintRect);
+    }
+    page.Painter().drawImage(cell.topLeft(), image);
+}
+
+// Counts the printed label and, after the last copy of a record, moves on to the next record;
+// true when the job ends here.
+bool TPrintJob::FinishCell() {
+    r_ += systemCopy_ ? Printer().Copies() : 1;
+    ++label_.gRepeatIdx;
+    bool isEnd = false;
+    if (r_ % cntRepeat_ == 0) {
+        ++label_.gDataIdx;
+        label_.gRepeatIdx = 1;
+        label_.NextRecord(sources_, writeParas_, isEnd);
+        // A job that ends here refuses nothing: the next record is not printed by it.
+        if (r_ < Total() && !isEnd) {
+            if (IsRecordRefused())
+                Fail(&TGLang::sMsgRecPrinted);
+            if (!label_.CheckBarcodeErr())
+                Fail(&TGLang::sMsgBarcodeContentError);
+        }
+    }
+    return isEnd || r_ >= Total();
+}
+
+} // namespace
+
+void CellOffset(const TLabelPrint& label, int row, int column, Length& xOff, Length& yOff) {
+    xOff = Length::FromUnits((label.ColumnMargin + label.Width).Units() * column) + label.Left;
+    yOff = Length::FromUnits((label.RowMargin + label.Height).Units() * row) + label.Top;
+}
+
+void PrintCell(TLabelPrint& label, TCanvas& canvas, Length xOff, Length yOff, double dx, double dy,
+               bool withFrame) {
+    if (withFrame)
+        label.PrintLabelRectangle(canvas, xOff, yOff, label.RotateAngle, dx, dy);
+    for (const auto& item : label.Items) {
+        switch (label.RotateAngle) {
+        case 1:
+            item->PrintSelf90(canvas, xOff, yOff, dx, dy);
+            break;
+        case 2:
+            item->PrintSelf180(canvas, xOff, yOff, dx, dy);
+            break;
+        case 3:
+            item->PrintSelf270(canvas, xOff, yOff, dx, dy);
+            break;
+        default:
+            item->PrintSelf(canvas, xOff, yOff, dx, dy);
+        }
+    }
+}
+
+void TLabelPrint::Print(int CntRepeat, int CntRecord, bool IsUseSystemCopy, int nTriggerCnt,
+                        const QDateTime& label_date) {
+    TPrintJob(*this, CntRepeat, CntRecord, IsUseSystemCopy, nTriggerCnt, label_date).Run();
+}
+
+void TLabelPrint::GoNext(bool& IsOver) {
+    IsOver = false;
+    TMemTable& table = DataTable();
+    if (IsUseData() && !table.IsEmpty()) {
+        table.Edit();
+        table.SetFieldValue(QStringLiteral("print_cnt"),
+                            table.FieldValue(QStringLiteral("print_cnt")).toInt() + 1);
+        table.SetFieldValue(QStringLiteral("print_time"),
+                            QLocale::system().toString(Clock(), QLocale::ShortFormat));
+        table.Post();
+        if (table.RecNo() >= table.RecordCount())
+            IsOver = true;
+        else if (dataMoveStep1 == 1)
+            table.Next();
+    }
+    bool IsEnd = false;
+    NextSN(IsEnd);
+    IsOver = IsOver || IsEnd;
+    if (IsUseTxtData() && LabelTxtData->RecStep == 1 && ++LabelTxtData->CurPos >= listTxtData.size())
+        IsOver = true;
+    if (IsUseSqlData()) {
+        TSqlSource& source = *DataContext().sqlSource;
+        if (LabelSql->EnableWrite == 1 && !source.cmdWrite.SQL().isEmpty())
+            source.cmdWrite.ExecSQL();
+        if (LabelSql->RecStep == 1) {
+            source.qrSql.Next();
+            IsOver = IsOver || source.qrSql.Eof();
+        }
+    }
+}
+
+void TLabelPrint::PrintLabelRectangle(TCanvas& canvas, Length xOff, Length yOff, int Angle, double dx,
+                                      double dy) const {
+    const TRectF r = TurnedCell(*this, xOff, yOff, Angle, dx, dy);
+    canvas.SetBrushClear(false);
+    canvas.SetBrushColor(clWhite);
+    canvas.SetPenColor(clBlack);
+    canvas.SetPenWidth(1);
+    canvas.Rectangle(int(Round(r.Left)), int(Round(r.Top)), int(Round(r.Right)), int(Round(r.Bottom)));
+}
+
+} // namespace zentrik

@@ -1,0 +1,66 @@
+#include "cups_pdf_queue.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+namespace zentrik::test {
+
+namespace {
+
+// A PDF job runs through Ghostscript in the server; a minute covers a slow machine.
+constexpr int kJobTimeoutMs = 60000;
+constexpr int kPollMs = 50;
+
+QString Run(const QString& program, const QStringList& args) {
+    QProcess process;
+    process.start(program, args);
+    if (!process.waitForFinished(kJobTimeoutMs))
+        return QString();
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+} // namespace
+
+CupsPdfQueue::CupsPdfQueue()
+    : name_(qEnvironmentVariable("ZENTRIK_TEST_PDF_QUEUE")),
+      folder_(qEnvironmentVariable("ZENTRIK_TEST_PDF_DIR")) {}
+
+QStringList CupsPdfQueue::PdfFiles(const QString& title) const {
+    return QDir(folder_).entryList({title + QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
+}
+
+bool CupsPdfQueue::QueueIdle() const {
+    return Run(QStringLiteral("lpstat"), {QStringLiteral("-o"), name_}).trimmed().isEmpty();
+}
+
+bool CupsPdfQueue::HasPdf(const QString& title) const {
+    return !PdfFiles(title).isEmpty();
+}
+
+// The server finishes a job on its own time; the only way to learn of it from here is to ask.
+QString CupsPdfQueue::WaitForPdf(const QString& title) const {
+    QDeadlineTimer deadline(kJobTimeoutMs);
+    while (!deadline.hasExpired()) {
+        const QStringList files = PdfFiles(title);
+        if (!files.isEmpty() && QueueIdle())
+            return QDir(folder_).filePath(files.first());
+        QThread::msleep(kPollMs);
+    }
+    return QString();
+}
+
+std::vector<QImage> CupsPdfQueue::Pages(const QString& pdf, int dpi) {
+    QTemporaryDir dir;
+    Run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"), pdf,
+                                     dir.filePath(QStringLiteral("page"))});
+    std::vector<QImage> pages;
+    for (const QString& name :
+         QDir(dir.path()).entryList({QStringLiteral("page*.png")}, QDir::Files, QDir::Name))
+        pages.push_back(QImage(dir.filePath(name)));
+    return pages;
+}
+
+} // namespace zentrik::test

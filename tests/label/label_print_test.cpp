@@ -1,0 +1,408 @@
+#include "print_fixture.h"
+
+#include "platform/exception.h"
+#include "platform/round.h"
+
+#include <gtest/gtest.h>
+
+namespace zentrik {
+namespace {
+
+using test::PrintFixture;
+
+const QString kRecord = QStringLiteral("[#(field1)#]-[#&SN1&#]");
+const QDateTime kLabelDate(QDate(2026, 3, 4), QTime(10, 20, 30));
+
+QString PrintError(TLabelPrint& doc, int copies, int records, bool systemCopy = false) {
+    try {
+        doc.Print(copies, records, systemCopy, 0, kLabelDate);
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+    return QString();
+}
+
+QString SNShown(const TLabelPrint& doc) {
+    const TLabelSN& sn = *doc.SNs.front();
+    return sn.DisplayValue(sn.ValueCur);
+}
+
+QStringList Repeat(const QStringList& values, int times) {
+    QStringList out;
+    for (const QString& value : values)
+        for (int i = 0; i < times; ++i)
+            out << value;
+    return out;
+}
+
+// An element whose printing fails: a label that cannot be drawn.
+class TFailingItem : public TLabelItem {
+public:
+    using TLabelItem::TLabelItem;
+    void PrintSelf(TCanvas&, Length, Length, double, double) override {
+        throw Exception(QStringLiteral("draw failed"));
+    }
+};
+
+TEST(LabelPrintJob, CellsFillEachSheetRowByRowWithTheCopiesOfEveryRecord) {
+    PrintFixture f;
+    f.SetSheet(2, 3);
+    f.AddRows({"A", "B", "C", "D", "E"});
+    f.doc.dataMoveStep1 = 1;
+    f.AddSN("7", "99999");
+    f.AddCode128(kRecord);
+
+    f.doc.Print(2, 5, false, 0, kLabelDate);
+
+    ASSERT_EQ(f.capture->Pages().size(), 2u);
+    EXPECT_EQ(f.capture->Copies(), 1);
+    EXPECT_FALSE(f.capture->Aborted());
+    const QStringList printed = Repeat({"A-00007", "B-00008", "C-00009", "D-00010", "E-00011"}, 2);
+    EXPECT_EQ(f.DecodeCells(), (printed + QStringList{"", ""}));
+    EXPECT_EQ(SNShown(f.doc), QStringLiteral("00012"));
+    EXPECT_EQ(f.doc.DataTable().RecNo(), 5);
+    EXPECT_EQ(f.doc.gPageCnt, 2);
+    EXPECT_EQ(f.doc.DataTable().Value(0, f.doc.DataTable().FieldIndex("print_cnt")).toInt(), 1);
+}
+
+TEST(LabelPrintJob, PrinterMadeCopiesPrintOnePagePerRecord) {
+    PrintFixture f;
+    f.AddRows({"A", "B", "C"});
+    f.doc.dataMoveStep1 = 1;
+    f.AddSN("1", "99999");
+    f.AddCode128(kRecord);
+
+    f.doc.Print(3, 3, true, 0, kLabelDate);
+
+    EXPECT_EQ(f.capture->Copies(), 3);
+    EXPECT_EQ(f.DecodeCells(), (QStringList{"A-00001", "B-00002", "C-00003"}));
+    EXPECT_EQ(f.doc.gPageCnt, 3);
+}
+
+TEST(LabelPrintJob, JobTitleAndPaperFollowTheLabel) {
+    struct Case {
+        int angle;
+        int width;
+        int length;
+    };
+    for (const Case& c : {Case{0, 540, 340}, Case{1, 340, 540}, Case{2, 540, 340}, Case{3, 340, 540}}) {
+        PrintFixture f;
+        f.doc.RotateAngle = c.angle;
+        f.AddCode128("TURN" + QString::number(c.angle));
+        f.doc.Print(1, 1, false, 0, kLabelDate);
+        const TDevMode& mode = f.capture->JobDevMode();
+        EXPECT_EQ(mode.dmPaperWidth, c.width) << c.angle;
+        EXPECT_EQ(mode.dmPaperLength, c.length) << c.angle;
+        EXPECT_EQ(mode.dmOrientation, TDevMode::DMORIENT_PORTRAIT);
+        EXPECT_TRUE(f.capture->JobTitle().startsWith("Zentrik"));
+        EXPECT_EQ(f.capture->JobTitle().size(), 7 + 15);
+        ASSERT_EQ(f.capture->Pages().size(), 1u);
+        EXPECT_EQ(f.DecodeCells(), QStringList{"TURN" + QString::number(c.angle)}) << c.angle;
+    }
+}
+
+TEST(LabelPrintJob, LandscapePrintersTakeTheLabelTurned) {
+    PrintFixture f;
+    auto landscape = std::make_shared<TPageCapture>(QStringLiteral("VT2010"), 203, 203);
+    Printer().InstallCapture(landscape);
+    f.doc.PrinterName = landscape->Name();
+    f.doc.Print(1, 1, false, 0, kLabelDate);
+    Printer().RemoveCapture(landscape);
+    const TDevMode& mode = landscape->JobDevMode();
+    EXPECT_EQ(mode.dmPaperWidth, 340);
+    EXPECT_EQ(mode.dmPaperLength, 540);
+    EXPECT_EQ(mode.dmOrientation, TDevMode::DMORIENT_LANDSCAPE);
+    EXPECT_EQ(landscape->Pages().size(), 1u);
+}
+
+TEST(LabelPrintJob, FrameOutlinesEveryCellWhenAsked) {
+    for (const bool frame : {false, true}) {
+        PrintFixture f;
+        f.SetSheet(2, 1);
+        f.doc.IsPrintRect = frame;
+        f.doc.Print(1, 2, false, 0, kLabelDate);
+        ASSERT_EQ(f.capture->Pages().size(), 1u);
+        const QImage& page = f.capture->Pages().front();
+        // The second cell starts 2 + 50 + 5 mm from the left and 2 mm from the top.
+        const QColor corner = page.pixelColor(int(Round(57 * 203 / 25.4)), int(Round(2 * 203 / 25.4)));
+        EXPECT_EQ(corner == Qt::black, frame) << frame;
+        EXPECT_EQ(page.pixelColor(470, 30), QColor(Qt::white));
+    }
+}
+
+TEST(LabelPrintJob, StopRulesEndTheJobAfterTheLastRecordTheyAllow) {
+    struct Case {
+        const char* name;
+        QStringList rows;
+        QString snFirst;
+        QString snLast;
+        int records;
+        QStringList printed;
+    };
+    const Case cases[] = {
+        {"table of 3 rows", {"A", "B", "C"}, "1", "99999", 10, {"A-00001", "B-00002", "C-00003"}},
+        {"serial number at its last value", {"A", "B", "C"}, "5", "5", 3, {"A-00005"}},
+        // The record that brings the last value ends the job; the last value opens the next one.
+        {"serial number reaching its last value", {"A", "B", "C"}, "4", "5", 3, {"A-00004"}},
+        {"serial number running out of digits",
+         {"A", "B", "C"},
+         "99998",
+         "999999",
+         3,
+         {"A-99998", "B-99999"}},
+    };
+    for (const Case& c : cases) {
+        PrintFixture f;
+        f.AddRows(c.rows);
+        f.doc.dataMoveStep1 = 1;
+        f.AddSN(c.snFirst, c.snLast);
+        f.AddCode128(kRecord);
+        EXPECT_EQ(PrintError(f.doc, 1, c.records), QString()) << c.name;
+        EXPECT_EQ(f.DecodeCells(), c.printed) << c.name;
+    }
+}
+
+TEST(LabelPrintJob, RefusalsBeforeTheJobPrintNothingAndMoveNothing) {
+    struct Case {
+        const char* name;
+        std::function<void(PrintFixture&)> setUp;
+        QString message;
+    };
+    const Case cases[] = {
+        {"printer not installed", [](PrintFixture& f) { f.doc.PrinterName = "NoSuchPrinter"; },
+         "指定的打印机不存在"},
+        {"record printed before",
+         [](PrintFixture& f) {
+             f.doc.dataPrintOnce1 = 1;
+             f.doc.DataTable().Edit();
+             f.doc.DataTable().SetFieldValue("print_cnt", 1);
+             f.doc.DataTable().Post();
+         },
+         "该笔记录已打印"},
+        {"content check fails",
+         [](PrintFixture& f) {
+             auto check = std::make_unique<TLabelCheck>();
+             check->Name = "Digits";
+             check->CheckAction = "Check_IsDigit";
+             check->ParaA = "[#(field1)#]";
+             f.doc.CheckItems.push_back(std::move(check));
+         },
+         "Digits Fail"},
+        {"barcode cannot hold its value", [](PrintFixture& f) { f.AddCode128("[#(field2)#]"); },
+         "条码内容错误"},
+        {"no rows", [](PrintFixture& f) { f.doc.DataTable().EmptyTable(); }, "数据为空"},
+        {"sheet without columns", [](PrintFixture& f) { f.doc.ColumnCount = 0; }, "打印数量或标签行列数无效"},
+        {"sheet without rows", [](PrintFixture& f) { f.doc.RowCount = 0; }, "打印数量或标签行列数无效"},
+        {"serial number past its last value",
+         [](PrintFixture& f) {
+             f.doc.SNs.front()->ValueCur = "6";
+             f.doc.SNs.front()->ValueLast = "5";
+         },
+         "序列号已到达终点"},
+    };
+    for (const Case& c : cases) {
+        PrintFixture f;
+        f.AddRows({"A", "B", "C"});
+        f.doc.dataMoveStep1 = 1;
+        f.doc.dataPrintPos1 = 1;
+        f.doc.DataTable().SetRecNo(2);
+        f.AddSN("1", "99999");
+        f.AddCode128(kRecord);
+        c.setUp(f);
+        EXPECT_EQ(PrintError(f.doc, 1, 3), c.message) << c.name;
+        EXPECT_TRUE(f.capture->Pages().empty()) << c.name;
+        if (!f.doc.DataTable().IsEmpty()) {
+            EXPECT_EQ(f.doc.DataTable().RecNo(), 2) << c.name;
+        }
+    }
+    PrintFixture f;
+    EXPECT_EQ(PrintError(f.doc, -1, 1), QStringLiteral("打印数量或标签行列数无效"));
+    EXPECT_EQ(PrintError(f.doc, 1, -1), QStringLiteral("打印数量或标签行列数无效"));
+}
+
+TEST(LabelPrintJob, RecordPrintedBeforeMidJobEndsItWithTheLabelsSoFar) {
+    PrintFixture f;
+    f.AddRows({"A", "B", "C"});
+    f.doc.dataMoveStep1 = 1;
+    f.doc.dataPrintOnce1 = 1;
+    f.doc.DataTable().SetRecNo(3);
+    f.doc.DataTable().Edit();
+    f.doc.DataTable().SetFieldValue("print_cnt", 4);
+    f.doc.DataTable().Post();
+    f.AddSN("1", "99999");
+    f.AddCode128(kRecord);
+
+    EXPECT_EQ(PrintError(f.doc, 1, 3), QStringLiteral("该笔记录已打印"));
+    EXPECT_EQ(f.DecodeCells(), (QStringList{"A-00001", "B-00002"}));
+    EXPECT_FALSE(f.capture->Aborted());
+    // The label stands at the refused record, ready for the next job to resume after what printed.
+    EXPECT_EQ(SNShown(f.doc), QStringLiteral("00003"));
+    EXPECT_EQ(f.doc.DataTable().RecNo(), 3);
+}
+
+TEST(LabelPrintJob, PrintRecordsOnePerLabelOrOnePerRecordWithAUniqueColumn) {
+    for (const bool unique : {false, true}) {
+        PrintFixture f;
+        f.AddRows({"A", "B"});
+        f.doc.dataMoveStep1 = 1;
+        f.AddSN("1", "99999");
+        f.AddCode128(kRecord);
+        f.AddSaveItem(unique ? "SN_200" : "FIELD_50_01", "Code", kRecord);
+
+        EXPECT_EQ(PrintError(f.doc, 3, 2), QString()) << unique;
+        EXPECT_EQ(f.capture->Pages().size(), 6u);
+        const QStringList expected =
+            unique ? QStringList{"A-00001", "B-00002"} : Repeat({"A-00001", "B-00002"}, 3);
+        EXPECT_EQ(f.Recorded(unique ? "SN_200" : "FIELD_50_01"), expected) << unique;
+        EXPECT_EQ(f.Recorded("LABEL_DATE").value(0), QStringLiteral("2026-03-04"));
+        EXPECT_EQ(f.Recorded("LABEL_SN").value(0), QStringLiteral("1"));
+    }
+}
+
+TEST(LabelPrintJob, RepeatedUniqueValueStopsTheJob) {
+    PrintFixture f;
+    f.AddRows({"A", "B", "C", "A"});
+    f.doc.dataMoveStep1 = 1;
+    f.AddCode128("[#(field1)#]");
+    f.AddSaveItem("SN_200", "Code", "[#(field1)#]");
+    f.doc.Print(1, 2, false, 0, kLabelDate);
+    ASSERT_EQ(f.capture->Pages().size(), 2u);
+    EXPECT_EQ(f.doc.DataTable().RecNo(), 3);
+
+    // A second job over the same records: refused at its first label, which is cancelled.
+    EXPECT_EQ(PrintError(f.doc, 1, 2), QStringLiteral("不能重复打印,(Code:A)"));
+    EXPECT_TRUE(f.capture->Aborted());
+    EXPECT_EQ(f.capture->Pages().size(), 2u);
+    EXPECT_EQ(f.Recorded("SN_200"), (QStringList{"A", "B"}));
+    EXPECT_EQ(f.doc.DataTable().RecNo(), 3);
+
+    // From record C on: C prints, the repeated A ends the job.
+    f.doc.dataPrintPos1 = 1;
+    EXPECT_EQ(PrintError(f.doc, 1, 2), QStringLiteral("不能重复打印,(Code:A)"));
+    EXPECT_FALSE(f.capture->Aborted());
+    EXPECT_EQ(f.capture->Pages().size(), 3u);
+    EXPECT_EQ(f.Recorded("SN_200"), (QStringList{"A", "B", "C"}));
+}
+
+TEST(LabelPrintJob, LabelThatFailsToDrawLeavesNoPrintRecord) {
+    PrintFixture f;
+    f.AddRows({"A", "B"});
+    f.doc.dataMoveStep1 = 1;
+    f.AddSN("1", "99999");
+    f.AddSaveItem("SN_200", "Serial", "[#&SN1&#]");
+    f.doc.Items.push_back(std::make_unique<TFailingItem>(&f.doc));
+
+    EXPECT_EQ(PrintError(f.doc, 1, 2), QStringLiteral("draw failed"));
+    EXPECT_TRUE(f.capture->Aborted());
+    EXPECT_TRUE(f.Recorded("SN_200").isEmpty());
+    EXPECT_EQ(SNShown(f.doc), QStringLiteral("00001"));
+}
+
+TEST(LabelPrintJob, LabelNumberReadsTheSerialNumberInItsAlphabet) {
+    struct Case {
+        int style;
+        QString chars;
+        QString value;
+        QString number;
+    };
+    for (const Case& c :
+         {Case{0, "", "00042", "42"}, Case{1, "", "0001F", "31"}, Case{4, "AB", "BBA", "6"}}) {
+        PrintFixture f;
+        TLabelSN& sn = f.AddSN(c.value, c.value);
+        sn.Style = c.style;
+        sn.CharsUsed = c.chars;
+        sn.ActionEnd = 1;
+        f.AddCode128("[#&SN1&#]");
+        f.AddSaveItem("FIELD_50_01", "Serial", "[#&SN1&#]");
+        EXPECT_EQ(PrintError(f.doc, 1, 1), QString()) << c.style;
+        EXPECT_EQ(f.Recorded("LABEL_SN"), QStringList{c.number}) << c.style;
+    }
+}
+
+TEST(LabelPreview, DrawsAnyPageOfTheJobAndPutsEverythingBack) {
+    struct Case {
+        int page;
+        QStringList cells;
+    };
+    const Case cases[] = {
+        {0, {"A-00001", "A-00001", "B-00002", "B-00002"}},
+        {1, {"C-00003", "C-00003", "D-00004", "D-00004"}},
+        {3, {"G-00007", "G-00007", "", ""}},
+        {4, {"", "", "", ""}},
+    };
+    for (const Case& c : cases) {
+        PrintFixture f;
+        f.SetSheet(2, 2);
+        f.AddRows({"A", "B", "C", "D", "E", "F", "G"});
+        f.doc.dataMoveStep1 = 1;
+        f.doc.dataPrintPos1 = 1;
+        f.doc.DataTable().SetRecNo(1);
+        f.AddSN("1", "99999");
+        f.AddCode128(kRecord);
+        const QString guid = f.doc.LabelGuid;
+        QImage bit;
+        f.doc.Preview(2, 7, bit, c.page);
+        EXPECT_EQ(bit.size(), QSize(871, 551)) << c.page;
+        QStringList cells;
+        for (int row = 0; row < 2; ++row)
+            for (int column = 0; column < 2; ++column)
+                cells << test::ZbarDecode(f.Cell(bit, column, row)).join('|');
+        EXPECT_EQ(cells, c.cells) << c.page;
+        EXPECT_EQ(bit.pixelColor(0, 0), QColor(Qt::black));
+        EXPECT_EQ(bit.pixelColor(5, 5), QColor(192, 192, 192));
+        EXPECT_EQ(SNShown(f.doc), QStringLiteral("00001")) << c.page;
+        EXPECT_EQ(f.doc.DataTable().RecNo(), 1) << c.page;
+        EXPECT_NE(f.doc.LabelGuid, guid);
+        EXPECT_TRUE(f.capture->Pages().empty());
+    }
+}
+
+TEST(LabelPreview, StepsSerialNumbersAsPrintingDoes) {
+    // The serial number reaches its last value with record 1, which ends the job: page 1 is empty.
+    for (const int page : {0, 1}) {
+        PrintFixture f;
+        f.AddSN("1", "2");
+        f.AddCode128("[#&SN1&#]");
+        QImage bit;
+        f.doc.Preview(1, 5, bit, page);
+        EXPECT_EQ(test::ZbarDecode(f.Cell(bit, 0, 0)), page == 0 ? QStringList{"00001"} : QStringList{})
+            << page;
+    }
+}
+
+TEST(LabelPreview, TurnedLabelPreviewsOnTurnedPaper) {
+    PrintFixture f;
+    f.doc.RotateAngle = 1;
+    f.doc.PaperWidth = Length::FromMm(100);
+    f.doc.PaperHeight = Length::FromMm(50);
+    QImage bit;
+    f.doc.Preview(1, 1, bit, 0);
+    EXPECT_EQ(bit.size(), QSize(400, 799));
+}
+
+TEST(LabelGoNext, MarksEachRecordAndTellsWhenTheLastOneIsDone) {
+    PrintFixture f;
+    f.AddRows({"A", "B", "C"});
+    f.doc.dataMoveStep1 = 1;
+    f.AddSN("1", "99999");
+    f.AddCode128(kRecord);
+    const int printCnt = f.doc.DataTable().FieldIndex("print_cnt");
+    for (int step = 1; step <= 3; ++step) {
+        bool isOver = true;
+        f.doc.GoNext(isOver);
+        EXPECT_EQ(isOver, step == 3) << step;
+        EXPECT_EQ(f.doc.DataTable().Value(step - 1, printCnt).toInt(), 1) << step;
+        EXPECT_EQ(f.doc.DataTable().RecNo(), std::min(step + 1, 3)) << step;
+    }
+    EXPECT_EQ(SNShown(f.doc), QStringLiteral("00004"));
+
+    // A serial number reaching its last value ends the run too.
+    f.doc.DataTable().First();
+    f.doc.SNs.front()->ValueLast = "5";
+    bool isOver = false;
+    f.doc.GoNext(isOver);
+    EXPECT_TRUE(isOver);
+}
+
+} // namespace
+} // namespace zentrik
