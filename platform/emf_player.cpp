@@ -1,5 +1,6 @@
 #include "platform/emf_player.h"
 
+#include "platform/emf_records.h"
 #include "platform/round.h"
 #include "platform/tcolor.h"
 
@@ -10,19 +11,7 @@ namespace zentrik {
 
 namespace {
 
-enum : uint32_t {
-    EMR_HEADER = 1,
-    EMR_EOF = 14,
-    EMR_SELECTOBJECT = 37,
-    EMR_CREATEPEN = 38,
-    EMR_CREATEBRUSHINDIRECT = 39,
-    EMR_DELETEOBJECT = 40,
-    EMR_ELLIPSE = 42,
-};
-
-constexpr uint32_t EmfSignature = 0x464D4520;
 constexpr int MinHeaderSize = 88;
-constexpr uint32_t StockObject = 0x80000000;
 constexpr uint32_t BS_NULL = 1;
 constexpr uint32_t PS_NULL = 5;
 
@@ -44,7 +33,7 @@ struct TGdiObject {
 };
 
 bool StockObjectFor(uint32_t handle, TGdiObject& object) {
-    switch (handle - StockObject) {
+    switch (handle - EmfStockObject) {
     case 0:
         object = {false, false, clWhite, 0};
         return true;

@@ -1,5 +1,6 @@
 #include "platform/emf_writer.h"
 
+#include "platform/emf_records.h"
 #include "platform/exception.h"
 #include "platform/round.h"
 
@@ -10,19 +11,8 @@ namespace zentrik {
 
 namespace {
 
-enum : uint32_t {
-    EMR_HEADER = 1,
-    EMR_EOF = 14,
-    EMR_SELECTOBJECT = 37,
-    EMR_CREATEPEN = 38,
-    EMR_CREATEBRUSHINDIRECT = 39,
-    EMR_DELETEOBJECT = 40,
-    EMR_ELLIPSE = 42,
-};
-
 constexpr uint32_t HeaderSize = 108;
 constexpr uint32_t EofSize = 20;
-constexpr uint32_t EmfSignature = 0x464D4520; // " EMF"
 constexpr uint32_t EmfVersion = 0x00010000;
 // The reference screen: 1920 x 1080 pixels at 96 dpi.
 constexpr int DevicePixelsX = 1920;

@@ -50,11 +50,8 @@ template <class T> void LoadList(TXmlNode root, const char* name, TOwnList<T>& l
 }
 
 TXmlNode CreateXml(TXmlDocument& xml, const QString& rootName) {
-    TXmlNode root = xml.CreateRoot(rootName);
-    pugi::xml_node decl = root.Raw().root().prepend_child(pugi::node_declaration);
-    decl.append_attribute("version") = "1.0";
-    decl.append_attribute("encoding") = "UTF-8";
-    return root;
+    // The document writes the UTF-8 declaration itself; a second one would make the file no XML.
+    return xml.CreateRoot(rootName);
 }
 
 int StrictInt(const QString& text) {

@@ -279,8 +279,12 @@ public:
 
     // Evaluates every element and fits text elements to their font (label_print_eval.cpp).
     void UpdateTextSize();
-    // Whether every 1D-barcode element can print its value as a symbol.
+    // Whether every 1D and 2D barcode element can print its value as a symbol.
     bool CheckBarcodeErr() const;
+    // Renders every picture element's design bitmap, and its print bitmap for the current printer
+    // turned with the label (label_print_pictures.cpp).
+    void UpdatePicBits();
+    void UpdatePicBitsP();
 
     // The parameters and serial numbers as a whole (label_print_eval.cpp). Lookups by name are
     // exact and take the first of that name.

@@ -1,6 +1,7 @@
 #include "label/document/label_placeholder_context.h"
 #include "label/document/label_print.h"
 #include "label/elements/label_bar1d.h"
+#include "label/elements/label_bar2d.h"
 #include "label/elements/label_text.h"
 #include "label/foundation/glang.h"
 #include "label/foundation/sn_arithmetic.h"
@@ -71,7 +72,11 @@ void TLabelPrint::UpdateTextSize() {
 }
 
 bool TLabelPrint::CheckBarcodeErr() const {
+    // 2D codes are encoded here too, so a symbol that cannot be made refuses the job before
+    // anything prints.
     return std::none_of(Items.begin(), Items.end(), [](const auto& item) {
+        if (const auto* bar2d = ExactlyOf<TLabelBar2D>(item.get(), "TLabelBar2D"))
+            return !bar2d->CheckContent();
         const auto* bar = ExactlyOf<TLabelBar1D>(item.get(), "TLabelBar1D");
         return bar && !bar->CheckContent();
     });

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QImageWriter>
+#include <cmath>
 
 namespace zentrik {
 
@@ -25,7 +26,7 @@ QString DoubleToText(double value) {
 double DoubleFromText(const QString& text, double fallback) {
     bool ok = false;
     const double value = QString(text).replace(QLatin1Char(','), QLatin1Char('.')).trimmed().toDouble(&ok);
-    return ok ? value : fallback;
+    return ok && std::isfinite(value) ? value : fallback;
 }
 
 void DrawMessage(TCanvas& canvas, const QRect& box, const QString& message) {
@@ -73,7 +74,7 @@ TLabelBar2D::TLabelBar2D(TLabelPrint* owner)
     ObjBarcode->SetRotation(Rotation * 90);
 }
 
-void TLabelBar2D::SetBarProp() {
+void TLabelBar2D::SetBarProp() const {
     ObjBarcode->SetBarType(BarcodeType);
     const auto holder = ObjBarcode->BarProperties();
     if (auto* pdf = dynamic_cast<TPDF417Properties*>(holder.get())) {
@@ -98,7 +99,7 @@ void TLabelBar2D::SetBarProp() {
     }
 }
 
-QString TLabelBar2D::PrepareView(int degrees) {
+QString TLabelBar2D::PrepareView(int degrees) const {
     try {
         ObjBarcode->SetBarType(BarcodeType);
         SetBarProp();
@@ -118,18 +119,18 @@ QString TLabelBar2D::PrepareView(int degrees) {
     return {};
 }
 
-QString TLabelBar2D::ContentError() {
+QString TLabelBar2D::ContentError() const {
     return PrepareView(Rotation * 90);
 }
 
-QSize TLabelBar2D::SymbolSize() {
+QSize TLabelBar2D::SymbolSize() const {
     if (!PrepareView(Rotation * 90).isEmpty())
         return {};
     const TRectF bounds = ObjBarcode->GetRealBounds();
     return QSize(int(Round(bounds.Width())), int(Round(bounds.Height())));
 }
 
-QImage TLabelBar2D::RenderSymbol() {
+QImage TLabelBar2D::RenderSymbol() const {
     const TRectF bounds = ObjBarcode->GetRealBounds();
     QImage image = MakeBitmap(int(Round(bounds.Width())), int(Round(bounds.Height())));
     TCanvas canvas(image);

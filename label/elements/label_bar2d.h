@@ -38,13 +38,14 @@ public:
     int PDFCompactionMode = 0;
     int PDFRows = 0;
 
+    // The view only mirrors the fields above, so preparing it leaves the element unchanged.
     std::unique_ptr<TBarcode2DView> ObjBarcode;
     // The design-view bitmap of the symbol.
     QImage bit;
 
     // Writes the options of the current symbology into the view. Throws when the symbology refuses
     // them (a PDF417 text that does not fit).
-    void SetBarProp();
+    void SetBarProp() const;
     // Keep the symbol's proportions, in whole millimetres; an empty symbol leaves the size alone.
     void AdjustWidth();
     void AdjustHeight();
@@ -52,8 +53,8 @@ public:
 
     // Why the evaluated content does not give a printable symbol; empty when it does. The content
     // test before printing refuses a job on any such message.
-    QString ContentError();
-    bool CheckContent() { return ContentError().isEmpty(); }
+    QString ContentError() const;
+    bool CheckContent() const { return ContentError().isEmpty(); }
 
     void DrawSelf(TCanvas& canvas, Length xOff, Length yOff, double zoom, bool isDrawSelected) override;
     void PrintSelf(TCanvas& canvas, Length xOff, Length yOff, double dx, double dy) override;
@@ -72,11 +73,11 @@ public:
 private:
     // Prepares the view for the evaluated content turned by the given degrees; returns the
     // encoding failure's message, empty when the symbol is good.
-    QString PrepareView(int degrees);
+    QString PrepareView(int degrees) const;
     // The symbol's pixel size at scale 1 as prepared, or an empty size when it cannot be encoded.
-    QSize SymbolSize();
+    QSize SymbolSize() const;
     // The symbol at its natural size on white.
-    QImage RenderSymbol();
+    QImage RenderSymbol() const;
 };
 
 // Saves a printed symbol's picture as a BMP file at the path, or beside it with "-1", "-2", ...

@@ -5,6 +5,7 @@
 #include "platform/round.h"
 
 #include <QStringList>
+#include <vector>
 
 namespace zentrik {
 
@@ -15,6 +16,35 @@ QStringList ListEntries(const QString& text) {
     if (entries.last().isEmpty())
         entries.removeLast();
     return entries;
+}
+
+// The entries of a size list: split at every ","; a trailing comma adds no entry. Throws
+// EConvertError for an entry that is not a number.
+std::vector<Length> SplitSizeList(const QString& text) {
+    std::vector<Length> sizes;
+    for (const QString& entry : ListEntries(text)) {
+        bool ok = false;
+        const Length size = TextToLength(entry, Length(), &ok);
+        if (!ok)
+            throw EConvertError(QStringLiteral("'%1' is not a valid size in millimetres.").arg(entry));
+        sizes.push_back(size);
+    }
+    return sizes;
+}
+
+// Entries that are not numbers read as 0 (for drawing).
+std::vector<Length> SplitSizeListLenient(const QString& text) {
+    std::vector<Length> sizes;
+    for (const QString& entry : ListEntries(text))
+        sizes.push_back(TextToLength(entry));
+    return sizes;
+}
+
+QString JoinSizeList(const std::vector<Length>& sizes) {
+    QStringList entries;
+    for (Length size : sizes)
+        entries << LengthToText(size);
+    return entries.join(QLatin1Char(','));
 }
 
 Length Sum(const std::vector<Length>& sizes) {
@@ -55,32 +85,6 @@ std::vector<Length> Scaled(const std::vector<Length>& sizes, Length total) {
 }
 
 } // namespace
-
-std::vector<Length> SplitSizeList(const QString& text) {
-    std::vector<Length> sizes;
-    for (const QString& entry : ListEntries(text)) {
-        bool ok = false;
-        const Length size = TextToLength(entry, Length(), &ok);
-        if (!ok)
-            throw EConvertError(QStringLiteral("'%1' is not a valid size in millimetres.").arg(entry));
-        sizes.push_back(size);
-    }
-    return sizes;
-}
-
-std::vector<Length> SplitSizeListLenient(const QString& text) {
-    std::vector<Length> sizes;
-    for (const QString& entry : ListEntries(text))
-        sizes.push_back(TextToLength(entry));
-    return sizes;
-}
-
-QString JoinSizeList(const std::vector<Length>& sizes) {
-    QStringList entries;
-    for (Length size : sizes)
-        entries << LengthToText(size);
-    return entries.join(QLatin1Char(','));
-}
 
 TLabelGrid::TLabelGrid(TLabelPrint* owner) : TLabelItem(owner) {
     Left = Length::FromMm(10);

@@ -2,8 +2,6 @@
 
 #include "label/elements/label_item.h"
 
-#include <vector>
-
 namespace zentrik {
 
 // A table grid: lines between rows and columns, the outer lines with a width and a switch of
@@ -60,12 +58,5 @@ private:
     QString rowHeights_ = QStringLiteral("10,10,10");
     QString columnWidths_ = QStringLiteral("10,10,10");
 };
-
-// The entries of a size list: split at every ","; a trailing comma adds no entry. Throws
-// EConvertError for an entry that is not a number.
-std::vector<Length> SplitSizeList(const QString& text);
-// Entries that are not numbers read as 0 (for drawing).
-std::vector<Length> SplitSizeListLenient(const QString& text);
-QString JoinSizeList(const std::vector<Length>& sizes);
 
 } // namespace zentrik

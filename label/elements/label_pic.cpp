@@ -159,12 +159,12 @@ void TLabelPic::DrawSelf(TCanvas& canvas, Length xOff, Length yOff, double zoom,
     canvas.StretchDraw(target, bits_);
 }
 
-void TLabelPic::Print_com(TCanvas& canvas, Length xOff, Length yOff, double dx, double, int angle) {
+void TLabelPic::Print_com(TCanvas& canvas, Length xOff, Length yOff, double dx, double dy, int angle) {
     if (IsJustShow)
         return;
     TIntRect r{ToPixel(dx, Left, xOff), ToPixel(dx, Top, yOff), ToPixel(dx, Right, xOff),
                ToPixel(dx, Bottom, yOff)};
-    RotateRectInBox(r, SheetWidthPx(dx), SheetHeightPx(dx), angle);
+    RotateRectInBox(r, SheetWidthPx(dx), SheetHeightPx(dy), angle);
     if (!pathPara_.isEmpty()) {
         const QString value = PathParaCurrentValue();
         if (value != PathParaValue) {

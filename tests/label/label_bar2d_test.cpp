@@ -157,6 +157,21 @@ TEST(LabelBar2D, EncodingFailuresShowAMessageAndRefuseToPrint) {
     EXPECT_TRUE(good.CheckContent());
 }
 
+TEST(LabelBar2D, DocumentContentTestEncodesTheSymbols) {
+    for (const BadContent& c : BadContents()) {
+        TLabelPrint doc;
+        doc.Paras.push_back(std::make_unique<TLabelPara>(QStringLiteral("P"), QStringLiteral("fits"), 0));
+        doc.Items.push_back(std::make_unique<TLabelBar2D>(&doc));
+        auto& bar = static_cast<TLabelBar2D&>(*doc.Items.back());
+        bar.BarcodeType = c.type;
+        bar.SetText(QStringLiteral("[#%P%#]"));
+        EXPECT_TRUE(doc.CheckBarcodeErr());
+        doc.SetParaValue(QStringLiteral("P"), c.text);
+        doc.UpdateTextValue();
+        EXPECT_FALSE(doc.CheckBarcodeErr()) << int(c.type);
+    }
+}
+
 TEST(LabelBar2D, SymbolsPrintedInOneMillisecondKeepEveryPicture) {
     FrozenLog log;
     TLabelPrint doc;
@@ -266,6 +281,15 @@ TEST(LabelBar2D, MissingOrGarbledChildrenReadTheirDefaults) {
     EXPECT_EQ(b.PDFCodePage, 437);
     EXPECT_EQ(b.PDFPixelHeight, 8);
     EXPECT_EQ(b.PDFAspectRatio, 0.25) << "a comma as the decimal separator reads";
+
+    for (const char* ratio : {"nan", "inf", "x"}) {
+        TLabelPrint other;
+        other.LoadFromString(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><LablePrint><Items>"
+                                            "<TLabelBar2D><PDFAspectRatio>%1</PDFAspectRatio></TLabelBar2D>"
+                                            "</Items></LablePrint>")
+                                 .arg(QLatin1String(ratio)));
+        EXPECT_EQ(dynamic_cast<const TLabelBar2D&>(*other.Items.at(0)).PDFAspectRatio, 0.5) << ratio;
+    }
 }
 
 TEST(LabelBar2D, SwitchingTheSymbologyKeepsTheOthersOptions) {

@@ -241,6 +241,31 @@ TEST_P(PrintedGrid, PrintsInItsTurnedBox) {
     EXPECT_NEAR(printed.Bottom, expected.Bottom, 2);
 }
 
+// With unequal resolutions across and down, a grid turns in the same sheet box as the other
+// elements: the paper's width at dx and its height at dy dots per millimetre.
+TEST(LabelGrid, TurnsInTheSheetBoxOfTheOtherElements) {
+    TLabelPrint doc;
+    doc.PaperWidth = Mm(60);
+    doc.PaperHeight = Mm(40);
+    TLabelGrid grid(&doc);
+    const double dx = 8, dy = 12;
+    for (int angle = 0; angle < 4; ++angle) {
+        QImage page = MakeBitmap(800, 800);
+        {
+            TCanvas canvas(page);
+            grid.Print_com(canvas, Mm(0), Mm(0), dx, dy, angle);
+        }
+        TRect box{ToPixel(dx, grid.Left, Mm(0)), ToPixel(dx, grid.Top, Mm(0)), ToPixel(dx, grid.Right, Mm(0)),
+                  ToPixel(dx, grid.Bottom, Mm(0))};
+        RotateRectInBox(box, int(Round(dx * 60)), int(Round(dy * 40)), angle);
+        const TRect ink = InkBounds(page);
+        EXPECT_NEAR(ink.Left, box.Left, 3) << angle;
+        EXPECT_NEAR(ink.Top, box.Top, 3) << angle;
+        EXPECT_NEAR(ink.Right, box.Right, 3) << angle;
+        EXPECT_NEAR(ink.Bottom, box.Bottom, 3) << angle;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(LabelRotations, PrintedGrid, ::testing::Values(0, 1, 2, 3));
 
 } // namespace

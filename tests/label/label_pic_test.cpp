@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImageWriter>
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -56,22 +57,25 @@ QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArra
     return path;
 }
 
-// The picture as a stranger's program finds it in a label file: the text between the first
-// "<Image>" and "</Image>", its Base64 decoded and its zlib stream inflated.
+// The picture as a stranger's program finds it in a label file: an XML reader's text of the first
+// "Image" element, its Base64 decoded and its zlib stream inflated.
 QByteArray StoredPictureBytes(const QString& fileName, int expectedSize) {
     QFile file(fileName);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray xml = file.readAll();
-    const qsizetype begin = xml.indexOf("<Image>") + 7;
-    const qsizetype end = xml.indexOf("</Image>");
-    EXPECT_LT(begin, end);
-    const QByteArray packed = QByteArray::fromBase64(xml.mid(begin, end - begin));
-    QByteArray bytes(expectedSize + 16, '\0');
-    uLongf size = uLongf(bytes.size());
-    EXPECT_EQ(uncompress(reinterpret_cast<Bytef*>(bytes.data()), &size,
-                         reinterpret_cast<const Bytef*>(packed.constData()), uLong(packed.size())),
-              Z_OK);
-    return bytes.left(qsizetype(size));
+    QXmlStreamReader xml(&file);
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("Image")) {
+            const QByteArray packed = QByteArray::fromBase64(xml.readElementText().toLatin1());
+            QByteArray bytes(expectedSize + 16, '\0');
+            uLongf size = uLongf(bytes.size());
+            EXPECT_EQ(uncompress(reinterpret_cast<Bytef*>(bytes.data()), &size,
+                                 reinterpret_cast<const Bytef*>(packed.constData()), uLong(packed.size())),
+                      Z_OK);
+            return bytes.left(qsizetype(size));
+        }
+    }
+    ADD_FAILURE() << "no picture read: " << xml.errorString().toStdString();
+    return {};
 }
 
 TEST(LabelPic, LabelFileKeepsThePictureBytes) {
@@ -208,6 +212,30 @@ TEST(LabelPic, BlackAndWhiteAndTransparentWhite) {
     TCanvas canvas(canvasImage);
     pic.DrawSelf(canvas, Mm(0), Mm(0), 1, false);
     EXPECT_EQ(canvasImage.pixel(150, 150), qRgb(0, 0, 0));
+}
+
+TEST(LabelPic, DocumentRendersThePictureBitmaps) {
+    QTemporaryDir dir;
+    auto capture = std::make_shared<TPageCapture>(QStringLiteral("bits capture"), 300, 300);
+    Printer().InstallCapture(capture);
+    TLabelPrint doc;
+    doc.DPI = 254;
+    doc.RotateAngle = 1;
+    doc.Items.push_back(std::make_unique<TLabelPic>(&doc));
+    auto& pic = static_cast<TLabelPic&>(*doc.Items.back());
+    ASSERT_TRUE(pic.LoadImageFromFile(WriteFile(dir, QStringLiteral("p.png"), Encoded(HalfBlack(), "png"))));
+    pic.SetWidth(Mm(20));
+    pic.Angle = 1;
+    doc.UpdatePicBits();
+    // 10 pixels a millimetre; drawn upright into 100 x 200 and turned into the 20 x 10 mm box.
+    EXPECT_EQ(pic.Bits().size(), QSize(200, 100));
+    EXPECT_EQ(qGray(pic.Bits().pixel(100, 80)), 0) << "a quarter turn puts the black half below";
+    EXPECT_EQ(qAlpha(pic.Bits().pixel(100, 20)), 0);
+    doc.UpdatePicBitsP();
+    // 300 dpi, turned by the picture's and the label's codes together (a half turn).
+    EXPECT_EQ(pic.BitsP().size(), QSize(236, 118));
+    EXPECT_EQ(qGray(pic.BitsP().pixel(200, 60)), 0) << "the black half is on the right";
+    Printer().RemoveCapture(capture);
 }
 
 // The picture printed alone on a 300-dpi page capture.

@@ -13,19 +13,6 @@
 using namespace zentrik;
 using namespace zentrik::test;
 
-namespace {
-
-QString ErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return QString();
-}
-
-} // namespace
-
 // Expressions come first so that elements, save items and checks read their fresh values; a check
 // then judges what the elements show.
 TEST(TextEvaluation, ExpressionsElementsSaveItemsAndChecksInOrder) {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "label/document/label_print.h"
+#include "platform/exception.h"
 
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 namespace zentrik::test {
@@ -65,6 +67,16 @@ inline QStringList RunJob(TLabelPrint& label, int CntRecord) {
             break;
     }
     return printed;
+}
+
+// The message of the program's exception that the action raises, or "" when it raises none.
+inline QString ErrorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+    return QString();
 }
 
 } // namespace zentrik::test

@@ -14,15 +14,6 @@ using namespace zentrik::test;
 
 namespace {
 
-QString ErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return QString();
-}
-
 void Exec(TDbConnection& conn, const QString& sql) {
     TDbQuery query(conn);
     query.SetSQL(sql);
