@@ -1,6 +1,6 @@
 #pragma once
 
-#include "designer/vexo_form.h"
+#include "binding/vexo_form.h"
 
 #include <QList>
 #include <QMainWindow>

@@ -25,7 +25,7 @@ void KeepTextColour(QLineEdit* edit) {
 } // namespace
 
 TFmPathItemEdit::TFmPathItemEdit(QWidget* parent)
-    : QDialog(parent), Label1(new QLabel(QStringLiteral("文件名简称"), this)),
+    : TVexoForm<QDialog>(parent), Label1(new QLabel(QStringLiteral("文件名简称"), this)),
       cxDBTextEdit1(new QLineEdit(this)), Label2(new QLabel(QStringLiteral("文件名"), this)),
       cxDBTextEdit2(new QLineEdit(this)), btOK(new QPushButton(QStringLiteral("确定"), this)),
       btCancel(new QPushButton(QStringLiteral("取消"), this)),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "binding/vexo_form.h"
+
 #include <QDialog>
 #include <QString>
 #include <functional>
@@ -12,7 +14,7 @@ namespace zentrik {
 
 // One file short name: the name and the label file it stands for. The path is chosen with the file
 // dialog, never typed; the name can only be typed for a new entry.
-class TFmPathItemEdit : public QDialog {
+class TFmPathItemEdit : public TVexoForm<QDialog> {
     Q_OBJECT
 public:
     explicit TFmPathItemEdit(QWidget* parent = nullptr);

@@ -21,7 +21,7 @@ enum TColumn { colName = 0, colPath = 1 };
 } // namespace
 
 TFmPathItemList::TFmPathItemList(QWidget* parent)
-    : QDialog(parent), memItem(new QStandardItemModel(0, 2, this)), gridS(new QTableView(this)),
+    : TVexoForm<QDialog>(parent), memItem(new QStandardItemModel(0, 2, this)), gridS(new QTableView(this)),
       ActionExit(new QAction(QStringLiteral("关闭"), this)),
       ActionAdd(new QAction(QStringLiteral("新增"), this)),
       ActionDel(new QAction(QStringLiteral("删除"), this)),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "binding/vexo_form.h"
 #include "label/foundation/gset.h"
 
 #include <QDialog>
@@ -15,7 +16,7 @@ class TFmPathItemEdit;
 
 // The list of file short names. It edits a copy of the settings' list and writes it back, rows
 // without a short name dropped, when it closes; closing only hides it for the next opening.
-class TFmPathItemList : public QDialog {
+class TFmPathItemList : public TVexoForm<QDialog> {
     Q_OBJECT
 public:
     explicit TFmPathItemList(QWidget* parent = nullptr);

@@ -37,9 +37,10 @@ constexpr int kProbeMs = 3000;
 TFmPrintServer* FmPrintServer = nullptr;
 
 TFmPrintServer::TFmPrintServer(TLabelPrinter printer, QWidget* parent, Clock clock)
-    : QDialog(parent), Label2(new QLabel(QStringLiteral("端口号:"), this)), btStart(new QPushButton(this)),
-      btStop(new QPushButton(this)), txtPort(new QSpinBox(this)), txtRec(new QPlainTextEdit(this)),
-      ActStart(new QAction(QStringLiteral("开始"), this)), ActStop(new QAction(QStringLiteral("结束"), this)),
+    : TVexoForm<QDialog>(parent), Label2(new QLabel(QStringLiteral("端口号:"), this)),
+      btStart(new QPushButton(this)), btStop(new QPushButton(this)), txtPort(new QSpinBox(this)),
+      txtRec(new QPlainTextEdit(this)), ActStart(new QAction(QStringLiteral("开始"), this)),
+      ActStop(new QAction(QStringLiteral("结束"), this)),
       cbAutoRun(new QCheckBox(QStringLiteral("开机自动启动服务"), this)),
       ActSetting(new QAction(QStringLiteral("文件简称列表"), this)), btList(new QPushButton(this)),
       clock_(clock ? std::move(clock) : [] { return QDateTime::currentDateTime(); }),

@@ -2,6 +2,7 @@
 
 #include "binding/print_service/print_request_handler.h"
 #include "binding/print_service/print_server.h"
+#include "binding/vexo_form.h"
 
 #include <QDateTime>
 #include <QDialog>
@@ -22,7 +23,7 @@ class TFmPathItemList;
 // The control panel of the print service: port, start, stop, automatic start at log-in, the file
 // short names and the log of the service. Created hidden at start-up and kept until the program
 // ends; closing it only hides it and the service keeps running.
-class TFmPrintServer : public QDialog {
+class TFmPrintServer : public TVexoForm<QDialog> {
     Q_OBJECT
 public:
     using Clock = std::function<QDateTime()>;

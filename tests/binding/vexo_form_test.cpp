@@ -1,4 +1,4 @@
-#include "designer/vexo_form.h"
+#include "binding/vexo_form.h"
 
 #include <QGuiApplication>
 #include <QMainWindow>
