@@ -18,6 +18,10 @@ namespace zentrik {
 
 namespace {
 
+// Long enough to leave the processor to others, short enough that a freed descriptor serves the
+// waiting client soon.
+constexpr int kAcceptPauseMs = 100;
+
 QString SystemError() {
     return QString::fromLocal8Bit(std::strerror(errno));
 }
@@ -50,6 +54,18 @@ QString PeerAddress(const sockaddr_in& address) {
     char text[INET_ADDRSTRLEN] = {};
     inet_ntop(AF_INET, &address.sin_addr, text, sizeof text);
     return QString::fromLatin1(text);
+}
+
+// Waits until the session stops or the time runs out; false on stop.
+bool PauseUnlessStopped(int wakeFd, int ms) {
+    pollfd fd = {wakeFd, POLLIN, 0};
+    return poll(&fd, 1, ms) <= 0 || (fd.revents & POLLIN) == 0;
+}
+
+// Out of descriptors or memory the connection stays queued and the listener stays readable: trying
+// again at once would spin a core until a descriptor is free.
+bool AcceptMayRetryAtOnce(int error) {
+    return error == EINTR || error == EAGAIN || error == ECONNABORTED || error == EPROTO;
 }
 
 } // namespace
@@ -129,8 +145,11 @@ void TPrintServer::Listen(std::shared_ptr<TSession> session) {
         socklen_t length = sizeof address;
         const int fd =
             accept4(session->listenFd, reinterpret_cast<sockaddr*>(&address), &length, SOCK_CLOEXEC);
-        if (fd < 0)
+        if (fd < 0) {
+            if (!AcceptMayRetryAtOnce(errno) && !PauseUnlessStopped(session->wakeFd, kAcceptPauseMs))
+                return;
             continue;
+        }
         ReapFinished();
         const std::lock_guard lock(connectionsMutex_);
         TConnection& connection = connections_.emplace_back();

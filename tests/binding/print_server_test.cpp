@@ -7,8 +7,15 @@
 #include "socket_client.h"
 
 #include <QSet>
+#include <ctime>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <optional>
+#include <poll.h>
+#include <sys/resource.h>
 #include <thread>
+#include <unistd.h>
+#include <vector>
 
 using namespace zentrik;
 using namespace zentrik::test;
@@ -158,6 +165,67 @@ TEST_F(PrintServerTest, APortInUseOrOutOfRangeRaises) {
     EXPECT_THROW(second.Start(port), ESocketError);
     EXPECT_THROW(second.Start(70000), ESocketError);
     EXPECT_FALSE(second.IsActive());
+}
+
+// Takes every descriptor the process may still open, so that accepting a connection fails with
+// EMFILE, and gives them back when it ends.
+class DescriptorShortage {
+public:
+    DescriptorShortage() {
+        getrlimit(RLIMIT_NOFILE, &saved_);
+        rlimit low = saved_;
+        low.rlim_cur = rlim_t(HighestOpenDescriptor() + 16);
+        setrlimit(RLIMIT_NOFILE, &low);
+        for (int fd; (fd = fcntl(0, F_DUPFD_CLOEXEC, 0)) >= 0;)
+            fillers_.push_back(fd);
+    }
+    ~DescriptorShortage() {
+        for (const int fd : fillers_)
+            close(fd);
+        setrlimit(RLIMIT_NOFILE, &saved_);
+    }
+    // Frees one descriptor for the caller's next one.
+    void Spare() {
+        close(fillers_.back());
+        fillers_.pop_back();
+    }
+
+private:
+    static int HighestOpenDescriptor() {
+        const int probe = fcntl(0, F_DUPFD_CLOEXEC, 0);
+        int highest = probe;
+        for (int fd = probe + 1; fd < probe + 4096; ++fd)
+            if (fcntl(fd, F_GETFD) >= 0)
+                highest = fd;
+        close(probe);
+        return highest;
+    }
+
+    rlimit saved_{};
+    std::vector<int> fillers_;
+};
+
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+TEST_F(PrintServerTest, AFailingAcceptWaitsInsteadOfSpinningAndServesTheClientLater) {
+    std::optional<SocketClient> client;
+    {
+        DescriptorShortage shortage;
+        shortage.Spare();
+        client.emplace(port);
+        ASSERT_TRUE(client->Connected());
+        // The connection waits in the listener's queue, which the server cannot take while no
+        // descriptor is free: it must leave the processor to others meanwhile.
+        const double cpuBefore = ProcessCpuSeconds();
+        poll(nullptr, 0, 300);
+        EXPECT_LT(ProcessCpuSeconds() - cpuBefore, 0.15);
+    }
+    client->Send(RequestFor(label));
+    EXPECT_EQ(QString::fromUtf8(client->ReadUntilClosed()), QString::fromUtf8("OK,打印完成"));
 }
 
 TEST_F(PrintServerTest, ConnectionsAreLogged) {
