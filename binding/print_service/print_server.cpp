@@ -37,17 +37,35 @@ bool WaitReadable(int fd, int wakeFd) {
     }
 }
 
-void SendAll(int fd, const QByteArray& bytes) {
+// Waits until the socket takes more bytes or the session stops; a socket that is ready wins, so a
+// reply finished during a stop still goes out. False on stop.
+bool WaitWritable(int fd, int wakeFd) {
+    pollfd fds[2] = {{fd, POLLOUT, 0}, {wakeFd, POLLIN, 0}};
+    for (;;) {
+        if (poll(fds, 2, -1) >= 0)
+            return fds[0].revents != 0 || (fds[1].revents & POLLIN) == 0;
+        if (errno != EINTR)
+            return false;
+    }
+}
+
+// A client that stops reading must not hold the connection thread in send, and with it a stop or
+// the program's exit. False when the reply could not be sent whole.
+bool SendAll(int fd, int wakeFd, const QByteArray& bytes) {
     qsizetype sent = 0;
     while (sent < bytes.size()) {
+        if (!WaitWritable(fd, wakeFd))
+            return false;
         // MSG_NOSIGNAL: a client that has gone must not end the program with SIGPIPE.
-        const ssize_t n = send(fd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
+        const ssize_t n =
+            send(fd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
         if (n <= 0)
-            return;
+            return false;
         sent += n;
     }
+    return true;
 }
 
 QString PeerAddress(const sockaddr_in& address) {
@@ -190,8 +208,7 @@ void TPrintServer::Serve(const std::shared_ptr<TSession>& session, int fd, const
         TPrintReply reply = state == TPrintRequestFramer::TState::TooLong
                                 ? handler_.TooLong()
                                 : handler_.Handle(framer.TakeRequest(), peer);
-        SendAll(fd, reply.Bytes);
-        if (!reply.KeepOpen)
+        if (!SendAll(fd, session->wakeFd, reply.Bytes) || !reply.KeepOpen)
             break;
     }
     shutdown(fd, SHUT_RDWR);

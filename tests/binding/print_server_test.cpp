@@ -7,12 +7,17 @@
 #include "socket_client.h"
 
 #include <QSet>
+#include <arpa/inet.h>
+#include <chrono>
 #include <ctime>
 #include <fcntl.h>
+#include <future>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <optional>
 #include <poll.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -226,6 +231,43 @@ TEST_F(PrintServerTest, AFailingAcceptWaitsInsteadOfSpinningAndServesTheClientLa
     }
     client->Send(RequestFor(label));
     EXPECT_EQ(QString::fromUtf8(client->ReadUntilClosed()), QString::fromUtf8("OK,打印完成"));
+}
+
+TEST(PrintServerStop, AClientThatNeverReadsItsReplyDoesNotHoldTheServer) {
+    ServiceFixture fixture;
+    // A reply far beyond what the socket buffers of both ends hold.
+    TLabelPrint big;
+    big.Paras.push_back(std::make_unique<TLabelPara>(QStringLiteral("Lot"), QString(8 << 20, 'x'), 0));
+    const QString path = fixture.folder.FilePath("big.zlt");
+    big.SaveToFile(path);
+    std::promise<void> handling;
+    TPrintRequestHandler handler(*fixture.settings, fixture.printer.Routine(), [&](const QString& text) {
+        if (text.startsWith("PARA_GET"))
+            handling.set_value();
+    });
+    auto server = std::make_unique<TPrintServer>(handler);
+    server->Start(0);
+    const int client = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int small = 4096;
+    setsockopt(client, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(server->Port());
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const QByteArray request =
+        QStringLiteral("{\"FILE_NAME\":%1,\"PARA_GET\":1}").arg(JsonQuote(path)).toUtf8();
+    ASSERT_EQ(send(client, request.constData(), size_t(request.size()), MSG_NOSIGNAL), request.size());
+    ASSERT_EQ(handling.get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    // The reply is being written to a client that reads nothing: stopping and ending the server
+    // must not wait for it.
+    auto ended = std::async(std::launch::async, [&server] { server.reset(); });
+    const bool endedAlone = ended.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    // Frees a server that would otherwise wait forever, so that a failure ends the test.
+    shutdown(client, SHUT_RDWR);
+    close(client);
+    ended.get();
+    EXPECT_TRUE(endedAlone);
 }
 
 TEST_F(PrintServerTest, ConnectionsAreLogged) {
