@@ -72,14 +72,15 @@ TGSET::TGSET(const QString& sFileName, LocaleLanguage localeLanguage)
 
 void TGSET::ReadSetting() {
     TXmlDocument doc;
-    TXmlNode root;
-    {
-        std::lock_guard fileLock(fileMutex_);
-        root = LoadRoot(doc);
-    }
-    TSettingValues values = ReadValues(root);
+    // Held until the values are replaced: a write finishing meanwhile would otherwise be undone in
+    // memory by the older file.
+    std::lock_guard fileLock(fileMutex_);
+    TSettingValues values = ReadValues(LoadRoot(doc));
     std::lock_guard lock(mutex_);
-    values_ = std::move(values);
+    // A change not written yet is newer than the file: a print-service thread re-reading the file
+    // between the change and its write must not undo it (the write would then store the old values).
+    if (changes_ == savedChanges_)
+        values_ = std::move(values);
 }
 
 TXmlNode TGSET::LoadRoot(TXmlDocument& doc) const {
@@ -124,7 +125,15 @@ TSettingValues TGSET::ReadValues(TXmlNode root) const {
 }
 
 void TGSET::WriteSetting() {
-    const TSettingValues v = Values();
+    // Held from taking the values to saving them, so that two writers cannot store an older copy last.
+    std::lock_guard fileLock(fileMutex_);
+    TSettingValues v;
+    uint64_t changes = 0;
+    {
+        std::lock_guard lock(mutex_);
+        v = values_;
+        changes = changes_;
+    }
     TXmlDocument doc;
     TXmlNode root = doc.CreateRoot(kRoot);
     root.vecSetSonValue(QStringLiteral("AutoRun"), v.AutoRun);
@@ -138,8 +147,9 @@ void TGSET::WriteSetting() {
     TXmlNode list = root.NodeNew(QStringLiteral("PathItems"));
     for (const TPathItem& item : v.PathItems)
         item.Save2Node(list.NodeNew(QStringLiteral("TPathItem")));
-    std::lock_guard fileLock(fileMutex_);
     doc.SaveToFile(sFileName_);
+    std::lock_guard lock(mutex_);
+    savedChanges_ = changes;
 }
 
 TSettingValues TGSET::Values() const {
@@ -150,6 +160,7 @@ TSettingValues TGSET::Values() const {
 void TGSET::Change(const std::function<void(TSettingValues&)>& change) {
     std::lock_guard lock(mutex_);
     change(values_);
+    ++changes_;
 }
 
 } // namespace zentrik

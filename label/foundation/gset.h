@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 
@@ -49,8 +50,8 @@ public:
     TGSET(const TGSET&) = delete;
     TGSET& operator=(const TGSET&) = delete;
 
-    // Reads the file into the values. A missing or empty file gives the defaults; a malformed one
-    // is logged, kept as "<name>.bad" and read as missing.
+    // Reads the file into the values, unless a change has not been written yet. A missing or empty file gives
+    // the defaults; a malformed one is logged, kept as "<name>.bad" and read as missing.
     void ReadSetting();
     // Replaces the file atomically with the current values.
     void WriteSetting();
@@ -76,6 +77,9 @@ private:
     std::mutex fileMutex_;
     std::mutex printLock_;
     TSettingValues values_;
+    // Changes made and changes in the file; they differ between a change and its write.
+    uint64_t changes_ = 0;
+    uint64_t savedChanges_ = 0;
 };
 
 // The one settings object of the process (created at start-up; tests create their own).

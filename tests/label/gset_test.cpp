@@ -154,6 +154,22 @@ TEST_F(SettingsTest, AnEmptyFileGivesDefaultsWithoutABadCopy) {
     EXPECT_FALSE(QFile::exists(path + ".bad"));
 }
 
+TEST_F(SettingsTest, ARereadBetweenAChangeAndItsWriteKeepsTheChange) {
+    TGSET settings(path, English);
+    settings.Change([](TSettingValues& v) { v.PathItems = {TPathItem("box", "/box.zlt")}; });
+    // As a print-service request re-reads the file on its thread before the change is written.
+    settings.ReadSetting();
+    EXPECT_EQ(settings.Values().PathItems.size(), 1);
+    settings.WriteSetting();
+    EXPECT_EQ(TGSET(path, English).Values().PathItems.size(), 1);
+    // Once written, a reread takes the file again, with what others wrote into it.
+    TGSET other(path, English);
+    other.Change([](TSettingValues& v) { v.SvrPort = 3000; });
+    other.WriteSetting();
+    settings.ReadSetting();
+    EXPECT_EQ(settings.Values().SvrPort, 3000);
+}
+
 TEST_F(SettingsTest, ReadersHoldTheirOwnCopy) {
     TGSET settings(path, English);
     settings.Change([](TSettingValues& v) { v.PathItems.append(TPathItem("a", "/a.zlt")); });
