@@ -9,9 +9,11 @@
 #include <cerrno>
 #include <cstring>
 #include <netinet/in.h>
+#include <new>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace zentrik {
@@ -169,14 +171,35 @@ void TPrintServer::Listen(std::shared_ptr<TSession> session) {
             continue;
         }
         ReapFinished();
-        const std::lock_guard lock(connectionsMutex_);
-        TConnection& connection = connections_.emplace_back();
-        connection.thread = std::thread([this, session, fd, peer = PeerAddress(address), &connection] {
+        if (!Spawn(session, fd, PeerAddress(address))) {
+            close(fd);
+            if (!PauseUnlessStopped(session->wakeFd, kAcceptPauseMs))
+                return;
+        }
+    }
+}
+
+// False when the system has no thread or memory to spare: the client is turned away and the
+// service goes on, where an escaping error would end the program.
+bool TPrintServer::Spawn(const std::shared_ptr<TSession>& session, int fd, const QString& peer) {
+    const std::lock_guard lock(connectionsMutex_);
+    try {
+        connections_.emplace_back();
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    TConnection& connection = connections_.back();
+    try {
+        connection.thread = std::thread([this, session, fd, peer, &connection] {
             // An error that escapes a request must not end the program with the thread.
             RunGuarded([&] { Serve(session, fd, peer); });
             connection.finished = true;
         });
+    } catch (const std::system_error&) {
+        connections_.pop_back();
+        return false;
     }
+    return true;
 }
 
 void TPrintServer::ReapFinished() {

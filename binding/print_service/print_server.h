@@ -39,6 +39,7 @@ private:
     struct TConnection;
 
     void Listen(std::shared_ptr<TSession> session);
+    bool Spawn(const std::shared_ptr<TSession>& session, int fd, const QString& peer);
     void Serve(const std::shared_ptr<TSession>& session, int fd, const QString& peer);
     void ReapFinished();
 

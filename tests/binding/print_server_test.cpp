@@ -9,6 +9,7 @@
 #include <QSet>
 #include <arpa/inet.h>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <fcntl.h>
 #include <future>
@@ -231,6 +232,39 @@ TEST_F(PrintServerTest, AFailingAcceptWaitsInsteadOfSpinningAndServesTheClientLa
     }
     client->Send(RequestFor(label));
     EXPECT_EQ(QString::fromUtf8(client->ReadUntilClosed()), QString::fromUtf8("OK,打印完成"));
+}
+
+// Leaves the process too little address space for another thread's stack while it lives. A stack
+// kept from a thread that ended earlier in the process would still serve: ctest runs each test in a
+// process of its own.
+class AddressSpaceShortage {
+public:
+    AddressSpaceShortage() {
+        getrlimit(RLIMIT_AS, &saved_);
+        long pages = 0;
+        if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(statm, "%ld", &pages) != 1)
+                pages = 0;
+            std::fclose(statm);
+        }
+        rlimit low = saved_;
+        low.rlim_cur = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (2 << 20);
+        setrlimit(RLIMIT_AS, &low);
+    }
+    ~AddressSpaceShortage() { setrlimit(RLIMIT_AS, &saved_); }
+
+private:
+    rlimit saved_{};
+};
+
+TEST_F(PrintServerTest, NoThreadToSpareTurnsTheClientAwayAndTheServiceGoesOn) {
+    {
+        const AddressSpaceShortage shortage;
+        SocketClient client(port);
+        ASSERT_TRUE(client.Connected());
+        EXPECT_TRUE(client.ClosedByServer());
+    }
+    EXPECT_EQ(QString::fromUtf8(Request(port, RequestFor(label))), QString::fromUtf8("OK,打印完成"));
 }
 
 TEST(PrintServerStop, AClientThatNeverReadsItsReplyDoesNotHoldTheServer) {
