@@ -1,6 +1,5 @@
 #include "label/document/label_print.h"
 #include "label/document/print_cell.h"
-#include "label/elements/label_pic.h"
 #include "label/elements/rotate_in_box.h"
 #include "label/foundation/dm_master.h"
 #include "label/foundation/glang.h"
@@ -48,13 +47,6 @@ qint64 LabelNumber(const TLabelPrint& label) {
     const TLabelSN& sn = *label.SNs.front();
     const QString alphabet = sn.CharsUsed.isEmpty() ? SNStyleChars(sn.Style) : sn.CharsUsed;
     return qint64(SNToInt(sn.ValueCur, alphabet));
-}
-
-QList<TSaveValue> SaveValues(const TLabelPrint& label) {
-    QList<TSaveValue> values;
-    for (const auto& item : label.SaveItems)
-        values.append({item->FieldName, item->Caption, item->Value});
-    return values;
 }
 
 // The label cell at (xOff, yOff) in device pixels, turned by angle inside the paper.
@@ -189,9 +181,7 @@ void TPrintJob::StartJob() {
     printer.SetCopies(systemCopy_ ? cntRepeat_ : 1);
     dx_ = MmToPrinterX(1);
     dy_ = MmToPrinterY(1);
-    for (const auto& item : label_.Items)
-        if (auto* pic = dynamic_cast<TLabelPic*>(item.get()))
-            pic->UpdatePicBitsP(dx_, label_.RotateAngle);
+    label_.UpdatePicBitsP();
     printer.BeginDoc();
 }
 
@@ -243,8 +233,7 @@ void TPrintJob::PrintOneCell(int row, int column) {
 void TPrintJob::WriteRecord() {
     if (label_.GetSN200LabelSaveItem() && label_.gRepeatIdx > 1)
         return;
-    dmMaster->SaveData(label_.SaveTableName, SaveValues(label_), labelDate_, triggerCnt_,
-                       LabelNumber(label_));
+    dmMaster->SaveData(label_.SaveTableName, label_.SaveItems, labelDate_, triggerCnt_, LabelNumber(label_));
 }
 
 void TPrintJob::DrawCell(Length xOff, Length yOff) {
