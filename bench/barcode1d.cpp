@@ -58,5 +58,3 @@ void BM_Draw(benchmark::State& state) {
 BENCHMARK(BM_Draw)->ArgsProduct({{0, 1, 2}, {1, 4, 16}});
 
 } // namespace
-
-BENCHMARK_MAIN();

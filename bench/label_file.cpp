@@ -105,4 +105,3 @@ void BM_LoadLabel(benchmark::State& state) {
 
 BENCHMARK(BM_SaveLabel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadLabel)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();

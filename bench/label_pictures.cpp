@@ -6,7 +6,6 @@
 #include "label/elements/label_pic.h"
 #include "label/foundation/log.h"
 
-#include <QGuiApplication>
 #include <QImageWriter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -74,13 +73,3 @@ void BM_Bar2DPrintedLabel(benchmark::State& state) {
 BENCHMARK(BM_Bar2DPrintedLabel)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-// Canvases measure fonts, which needs a GUI application (offscreen is enough).
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -72,5 +72,3 @@ void DocumentTenPlaceholders(benchmark::State& state) {
 
 BENCHMARK(ResolveTenPlaceholders);
 BENCHMARK(DocumentTenPlaceholders);
-
-BENCHMARK_MAIN();

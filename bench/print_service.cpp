@@ -11,7 +11,6 @@
 #include "label/foundation/gset.h"
 #include "label/foundation/printer.h"
 
-#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <arpa/inet.h>
@@ -129,12 +128,3 @@ void BM_PrintService16Clients(benchmark::State& state) {
 BENCHMARK(BM_PrintService16Clients)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -64,5 +64,3 @@ void BM_DrawQR(benchmark::State& state) {
 BENCHMARK(BM_DrawQR)->Args({2, 100})->Args({10, 100})->Args({10, 50})->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

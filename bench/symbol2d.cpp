@@ -39,5 +39,3 @@ void BM_PDF417_300(benchmark::State& state) {
 BENCHMARK(BM_PDF417_300)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-BENCHMARK_MAIN();
