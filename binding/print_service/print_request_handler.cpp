@@ -124,10 +124,21 @@ private:
                 return answer;
         }
         owner_.log_(texts_.sMsgStartPrint);
-        owner_.printer_(label, cntRepeat_, cntRecord_, label.ColumnCount * label.RowCount == 1);
+        try {
+            owner_.printer_(label, cntRepeat_, cntRecord_, label.ColumnCount * label.RowCount == 1);
+        } catch (...) {
+            // The labels printed before the failure have used their serial numbers and records;
+            // the file must keep that, or the next request prints them a second time.
+            if (PrintedAny(label))
+                label.SaveToFile(path);
+            throw;
+        }
         label.SaveToFile(path);
         return std::nullopt;
     }
+
+    // A request's document starts with its counters at 1; printing moves them with every label.
+    static bool PrintedAny(const TLabelPrint& label) { return label.gDataIdx > 1 || label.gRepeatIdx > 1; }
 
     std::optional<QString> Apply(TLabelPrint& label, const QString& path, const TJsonMember& member) {
         const QString& name = member.Name;

@@ -1,6 +1,5 @@
 #include "label/document/label_print.h"
 #include "label/document/print_cell.h"
-#include "label/elements/label_pic.h"
 #include "label/foundation/glang.h"
 #include "label/foundation/printer.h"
 #include "platform/canvas.h"
@@ -76,9 +75,7 @@ void TPreviewPage::Draw(QImage& bit, int idxPage) {
         Fail(&TGLang::sMsgBarcodeContentError);
     const double r = SelectPreviewPrinter(label_);
     SizeToPaper(label_, bit, r);
-    for (const auto& item : label_.Items)
-        if (auto* pic = dynamic_cast<TLabelPic*>(item.get()))
-            pic->UpdatePicBitsP(r, label_.RotateAngle);
+    label_.UpdatePicBitsP();
     TCanvas canvas(bit);
     canvas.SetBrushClear(true);
     canvas.SetPenColor(clBlack);

@@ -7,7 +7,7 @@
 #include "platform/exception.h"
 
 #include <QFile>
-#include <QStringDecoder>
+#include <QFileInfo>
 #include <algorithm>
 
 namespace zentrik {
@@ -60,20 +60,6 @@ int StrictInt(const QString& text) {
     if (!ok)
         throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
     return value;
-}
-
-// The lines of a text file in the encoding its byte-order mark (or its bytes) name.
-bool ReadTextLines(const QString& fileName, QStringList& lines) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    QStringDecoder decode(DetectFileEncoding(fileName).toLatin1().constData());
-    QString text = decode(file.readAll());
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    lines = text.split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return true;
 }
 
 } // namespace
@@ -254,6 +240,19 @@ void TLabelPrint::LoadItems(TXmlNode node) {
     CurPrintItem = selected == Items.end() ? nullptr : selected->get();
 }
 
+// The lines of the text-file source as the label opens; a file that is gone or unreadable keeps
+// the lines the document had, since the label itself loaded fine.
+void TLabelPrint::LoadTxtLines() {
+    const QString fileName = LabelTxtData->FileName;
+    if (fileName.isEmpty() || !QFileInfo::exists(fileName))
+        return;
+    try {
+        listTxtData = ReadTextFileLines(fileName);
+    } catch (const EFileError&) {
+        return;
+    }
+}
+
 void TLabelPrint::LoadFromStream(const QByteArray& bytes, TRootCheck check, const QString& source) {
     TXmlDocument xml;
     if (!xml.LoadFromBytes(bytes) || xml.Root().Name() != kRootName) {
@@ -291,15 +290,13 @@ void TLabelPrint::LoadFromStream(const QByteArray& bytes, TRootCheck check, cons
     dataTable_->ReplaceRows(std::move(rows));
     dataTable_->SetRecNo(recNo);
 
-    const QString txtFile = LabelTxtData->FileName;
-    QStringList lines;
-    if (!txtFile.isEmpty() && ReadTextLines(txtFile, lines))
-        listTxtData = lines;
+    LoadTxtLines();
     for (const auto& item : Items)
         if (item->Name.isEmpty())
             GenItemName(*item);
     ReOrder();
     UpdateTextValue();
+    UpdatePicBits();
     // The loaded state is the one undo position, and it is not a change.
     ClearUnDoList();
     SaveCurState();

@@ -360,6 +360,7 @@ private:
     void SaveGlobal(TXmlNode node) const;
     void LoadGlobal(TXmlNode node);
     void LoadItems(TXmlNode node);
+    void LoadTxtLines();
     // The serial numbers that some template of the label prints.
     std::vector<TLabelSN*> UsedSNs() const;
     void OpenSqlSource();

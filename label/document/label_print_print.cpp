@@ -1,6 +1,5 @@
 #include "label/document/label_print.h"
 #include "label/document/print_cell.h"
-#include "label/elements/label_pic.h"
 #include "label/elements/rotate_in_box.h"
 #include "label/foundation/dm_master.h"
 #include "label/foundation/glang.h"
@@ -13,6 +12,7 @@
 
 #include <QLocale>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <cmath>
 
 namespace zentrik {
@@ -21,6 +21,11 @@ namespace {
 
 [[noreturn]] void Fail(QString TGLang::*message) {
     throw Exception(GLangMsg(message));
+}
+
+[[noreturn]] void DatabaseFailed(const QSqlDatabase& db) {
+    const QString text = db.lastError().text().trimmed();
+    throw EDatabaseError(text.isEmpty() ? QStringLiteral("Database error") : text);
 }
 
 int Tenths(Length length) {
@@ -48,13 +53,6 @@ qint64 LabelNumber(const TLabelPrint& label) {
     const TLabelSN& sn = *label.SNs.front();
     const QString alphabet = sn.CharsUsed.isEmpty() ? SNStyleChars(sn.Style) : sn.CharsUsed;
     return qint64(SNToInt(sn.ValueCur, alphabet));
-}
-
-QList<TSaveValue> SaveValues(const TLabelPrint& label) {
-    QList<TSaveValue> values;
-    for (const auto& item : label.SaveItems)
-        values.append({item->FieldName, item->Caption, item->Value});
-    return values;
 }
 
 // The label cell at (xOff, yOff) in device pixels, turned by angle inside the paper.
@@ -89,7 +87,8 @@ private:
     void PrintCells();
     void PrintOneCell(int row, int column);
     void WriteRecord();
-    void DrawCell(Length xOff, Length yOff);
+    QImage RenderCell(Length xOff, Length yOff, QRect& cell) const;
+    void PlaceCell(const QImage& image, const QRect& cell);
     bool FinishCell();
     bool NothingPrinted() const { return r_ == 0; }
     bool IsRecordRefused() const;
@@ -189,9 +188,7 @@ void TPrintJob::StartJob() {
     printer.SetCopies(systemCopy_ ? cntRepeat_ : 1);
     dx_ = MmToPrinterX(1);
     dy_ = MmToPrinterY(1);
-    for (const auto& item : label_.Items)
-        if (auto* pic = dynamic_cast<TLabelPic*>(item.get()))
-            pic->UpdatePicBitsP(dx_, label_.RotateAngle);
+    label_.UpdatePicBitsP();
     printer.BeginDoc();
 }
 
@@ -218,24 +215,25 @@ void TPrintJob::PrintOneCell(int row, int column) {
     QSqlDatabase db;
     if (SavesRecords()) {
         db = dmMaster->connData.Database();
-        db.transaction();
-        try {
-            WriteRecord();
-        } catch (...) {
-            db.rollback();
-            throw;
-        }
+        if (!db.transaction())
+            DatabaseFailed(db);
     }
+    QRect cell;
+    QImage image;
+    // The label reaches the page only once its print record is stored; a label that cannot be
+    // drawn or recorded leaves neither.
     try {
-        DrawCell(xOff, yOff);
+        if (db.isValid())
+            WriteRecord();
+        image = RenderCell(xOff, yOff, cell);
+        if (db.isValid() && !db.commit())
+            DatabaseFailed(db);
     } catch (...) {
-        // The label did not print: its print record goes too.
         if (db.isValid())
             db.rollback();
         throw;
     }
-    if (db.isValid())
-        db.commit();
+    PlaceCell(image, cell);
 }
 
 // One print record per printed label; with a unique column, one per record, so that the copies of a
@@ -243,20 +241,12 @@ void TPrintJob::PrintOneCell(int row, int column) {
 void TPrintJob::WriteRecord() {
     if (label_.GetSN200LabelSaveItem() && label_.gRepeatIdx > 1)
         return;
-    dmMaster->SaveData(label_.SaveTableName, SaveValues(label_), labelDate_, triggerCnt_,
-                       LabelNumber(label_));
+    dmMaster->SaveData(label_.SaveTableName, label_.SaveItems, labelDate_, triggerCnt_, LabelNumber(label_));
 }
 
-void TPrintJob::DrawCell(Length xOff, Length yOff) {
-    TPrinter& printer = Printer();
-    if (newPage_) {
-        printer.NewPage();
-        newPage_ = false;
-    }
-    TCanvas& page = printer.Canvas();
-    const QRect cell = CellPixels(label_, xOff, yOff, dx_, dy_);
-    std::lock_guard lock(page.Mutex());
-    // The inverting block needs a raster image: the cell is drawn into one and sent to the page.
+// The inverting block needs a raster image: the cell is drawn into one and then sent to the page.
+QImage TPrintJob::RenderCell(Length xOff, Length yOff, QRect& cell) const {
+    cell = CellPixels(label_, xOff, yOff, dx_, dy_);
     QImage image = MakeBitmap(cell.width(), cell.height());
     image.setDotsPerMeterX(int(Round(dx_ * 1000)));
     image.setDotsPerMeterY(int(Round(dy_ * 1000)));
@@ -265,6 +255,17 @@ void TPrintJob::DrawCell(Length xOff, Length yOff) {
         canvas.Painter().translate(-cell.left(), -cell.top());
         PrintCell(label_, canvas, xOff, yOff, dx_, dy_, label_.IsPrintRect);
     }
+    return image;
+}
+
+void TPrintJob::PlaceCell(const QImage& image, const QRect& cell) {
+    TPrinter& printer = Printer();
+    if (newPage_) {
+        printer.NewPage();
+        newPage_ = false;
+    }
+    TCanvas& page = printer.Canvas();
+    std::lock_guard lock(page.Mutex());
     page.Painter().drawImage(cell.topLeft(), image);
 }
 

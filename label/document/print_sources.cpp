@@ -6,31 +6,12 @@
 #include "platform/exception.h"
 
 #include <QFile>
-#include <QRegularExpression>
-#include <QStringDecoder>
 #include <algorithm>
 #include <exception>
 
 namespace zentrik {
 
 namespace {
-
-// The lines of a text file in the encoding its byte-order mark names; lines end at CR LF, LF or
-// CR, and a final line break adds no empty line.
-QStringList ReadSourceLines(const QString& fileName) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFileError(QStringLiteral("%1: %2").arg(fileName, file.errorString()));
-    QStringDecoder decode(DetectFileEncoding(fileName).toLatin1().constData());
-    QString text = decode(file.readAll());
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
-    QStringList lines = text.split(lineBreak);
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
 
 // Rows from the current one on when printing starts there, else all of them.
 uint64_t RowsLeft(int rows, int recNo, bool fromCurrent) {
@@ -83,7 +64,7 @@ void TLabelPrint::LoadTxtSource() {
         throw Exception(GLangMsg(&TGLang::sMsgTextFileNameCannotEmpty));
     if (!QFile::exists(fileName))
         throw Exception(GLangMsg(&TGLang::sMsgTextFileNotExist) + QLatin1Char(':') + fileName);
-    listTxtData = ReadSourceLines(fileName);
+    listTxtData = ReadTextFileLines(fileName);
     if (listTxtData.isEmpty())
         throw Exception(GLangMsg(&TGLang::sMsgTextFileNameIsEmpty) + QLatin1Char(':') + fileName);
 }

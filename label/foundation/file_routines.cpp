@@ -4,6 +4,8 @@
 #include "platform/locale_info.h"
 
 #include <QFile>
+#include <QRegularExpression>
+#include <QStringDecoder>
 #include <QtEndian>
 #include <algorithm>
 #include <atomic>
@@ -121,6 +123,21 @@ QString DetectFileEncoding(const QString& path) {
     if (bytes.startsWith("\xFE\xFF"))
         return QStringLiteral("UTF-16BE");
     return EncodingWithoutBom(bytes);
+}
+
+QStringList ReadTextFileLines(const QString& fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFileError(QStringLiteral("%1: %2").arg(fileName, file.errorString()));
+    QStringDecoder decode(DetectFileEncoding(fileName).toLatin1().constData());
+    QString text = decode(file.readAll());
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
+    QStringList lines = text.split(lineBreak);
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
 }
 
 QString PackBytes(const QByteArray& bytes) {

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
+#include <QStringList>
 
 namespace zentrik {
 
@@ -10,6 +11,10 @@ namespace zentrik {
 // by the byte-order mark; without one "UTF-8" when the bytes are valid UTF-8, else "GB18030"; the
 // system code page when the file cannot be read.
 QString DetectFileEncoding(const QString& path);
+
+// The lines of a text file in the encoding DetectFileEncoding names; lines end at CR LF, LF or CR,
+// and a final line break adds no empty line. Throws EFileError when the file cannot be read.
+QStringList ReadTextFileLines(const QString& fileName);
 
 // Bytes compressed as one zlib stream and written as Base64 in lines of 76 characters separated by
 // CR LF (the form of packed tables and pictures in label files).

@@ -131,6 +131,41 @@ TEST_F(DocumentPrintingTest, APrinterThatIsNotInstalledPrintsAndSavesNothing) {
     EXPECT_EQ(fixture.FileBytes(file), before);
 }
 
+// A job that fails after some labels printed: the file keeps the serial numbers and rows those
+// labels used, so the next request goes on after them instead of printing them again.
+TEST_F(DocumentPrintingTest, AJobFailingAfterItsFirstLabelsSavesWhatTheyUsed) {
+    const QString file = fixture.folder.FilePath("partial.zlt");
+    {
+        TLabelPrint label;
+        SizeFor(label, capture->Name());
+        auto sn = std::make_unique<TLabelSN>("SN1");
+        sn->ValueLast = "99999";
+        label.SNs.push_back(std::move(sn));
+        AddCode128(label, "[#(field1)#]-[#&SN1&#]");
+        AddRows(label.DataTable(), {"R1", "R2", "R3"});
+        label.DataTable().Next();
+        label.DataTable().Edit();
+        label.DataTable().SetFieldValue(QStringLiteral("print_cnt"), 1);
+        label.DataTable().Post();
+        label.DataTable().First();
+        label.dataMoveStep1 = 1;
+        label.dataPrintOnce1 = 1;
+        label.SaveToFile(file);
+    }
+
+    EXPECT_EQ(QString::fromUtf8(Request(server.Port(), RequestFor(file, ",\"PRINT_COUNT\":3"))),
+              QStringLiteral("NG,该笔记录已打印"));
+
+    ASSERT_EQ(capture->Pages().size(), 1u);
+    EXPECT_EQ(ZbarDecode(capture->Pages()[0]), QStringList{"R1-00001"});
+    TLabelPrint saved;
+    saved.LoadFromFile(file);
+    EXPECT_EQ(StoredSNValue(file, "SN1"), "2");
+    EXPECT_EQ(saved.DataTable().RecNo(), 2);
+    saved.DataTable().First();
+    EXPECT_EQ(saved.DataTable().FieldValue("print_cnt").toInt(), 1);
+}
+
 // Sixteen clients at once against one label with a serial number and a print-record table whose
 // unique column holds the serial value: the print lock must hand every value to exactly one
 // request, or the table refuses the repeat and a request fails.

@@ -14,7 +14,7 @@ FakePrinter::~FakePrinter() {
 
 TLabelPrinter FakePrinter::Routine() {
     return [this](TLabelPrint& label, int repeat, int record, bool systemCopy) {
-        Record(label, repeat, record, systemCopy, nullptr);
+        Record(label, repeat, record, systemCopy, false);
     };
 }
 
@@ -25,12 +25,12 @@ TLabelPrinter FakePrinter::CaptureRoutine() {
     return [this](TLabelPrint& label, int repeat, int record, bool systemCopy) {
         Printer().SelectPrinter(label.IsDefPrinter ? capture_->Name() : label.PrinterName);
         Printer().BeginDoc();
-        Record(label, repeat, record, systemCopy, &Printer().Canvas());
+        Record(label, repeat, record, systemCopy, true);
         Printer().EndDoc();
     };
 }
 
-void FakePrinter::Record(TLabelPrint& label, int repeat, int record, bool systemCopy, TCanvas* canvas) {
+void FakePrinter::Record(TLabelPrint& label, int repeat, int record, bool systemCopy, bool onPrinter) {
     const std::lock_guard lock(mutex_);
     if (!failure_.isEmpty())
         throw Exception(failure_);
@@ -41,12 +41,13 @@ void FakePrinter::Record(TLabelPrint& label, int repeat, int record, bool system
     for (const auto& para : label.Paras)
         call.paras.insert(para->Name, para->Value);
     for (int i = 0; i < record; ++i) {
-        if (canvas && i > 0)
+        if (onPrinter && i > 0)
             Printer().NewPage();
         for (const auto& sn : label.SNs) {
             call.printed.append(sn->Prefix + sn->DisplayValue(sn->ValueCur) + sn->Suffix);
-            if (canvas)
-                canvas->ExtTextOut(2, 2, QRect(), call.printed.last());
+            // A new page of a capture is a new canvas: it is asked for on every page.
+            if (onPrinter)
+                Printer().Canvas().ExtTextOut(2, 2, QRect(), call.printed.last());
             sn->NextValue();
         }
     }

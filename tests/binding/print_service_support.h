@@ -49,7 +49,7 @@ public:
     void FailWith(const QString& message);
 
 private:
-    void Record(TLabelPrint& label, int repeat, int record, bool systemCopy, TCanvas* canvas);
+    void Record(TLabelPrint& label, int repeat, int record, bool systemCopy, bool onPrinter);
 
     mutable std::mutex mutex_;
     std::vector<PrintCall> calls_;

@@ -356,16 +356,28 @@ TEST(LabelFile, SettingsSectionsLoadIntoTheirObjectsAndLists) {
 }
 
 TEST(LabelFile, TextFileSourceLinesAreRead) {
-    QTemporaryDir dir;
-    const QString txt = dir.filePath("lines.txt");
     QByteArray utf16("\xFF\xFE", 2);
     for (QChar c : QStringLiteral("甲\r\nB\r\n"))
         utf16.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
-    WriteFile(txt, utf16);
-    TLabelPrint doc;
-    doc.LoadFromString(
-        QString::fromUtf8(LabelXml("<LabelTxtData><FileName>" + txt + "</FileName></LabelTxtData>")));
-    EXPECT_EQ(doc.listTxtData, QStringList({"甲", "B"}));
+    // As printing reads the file: every kind of line end splits.
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QStringList lines;
+    } cases[] = {
+        {"UTF-16 with CR LF", utf16, {"甲", "B"}},
+        {"CR only", "a,1\rb,2\rc,3\r", {"a,1", "b,2", "c,3"}},
+        {"LF and a mix", "a\nb\r\nc", {"a", "b", "c"}},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const QString txt = dir.filePath("lines.txt");
+        WriteFile(txt, c.bytes);
+        TLabelPrint doc;
+        doc.LoadFromString(
+            QString::fromUtf8(LabelXml("<LabelTxtData><FileName>" + txt + "</FileName></LabelTxtData>")));
+        EXPECT_EQ(doc.listTxtData, c.lines) << c.name;
+    }
 }
 
 TEST(LabelFile, UndoSnapshotTextAndNonXmlTextChangeNothing) {

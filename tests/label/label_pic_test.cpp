@@ -238,6 +238,24 @@ TEST(LabelPic, DocumentRendersThePictureBitmaps) {
     Printer().RemoveCapture(capture);
 }
 
+TEST(LabelPic, LoadedLabelHasItsDesignBitmapsReady) {
+    QTemporaryDir dir;
+    TLabelPrint saved;
+    saved.DPI = 254;
+    saved.Items.push_back(std::make_unique<TLabelPic>(&saved));
+    auto& pic = static_cast<TLabelPic&>(*saved.Items.back());
+    ASSERT_TRUE(pic.LoadImageFromFile(WriteFile(dir, QStringLiteral("p.png"), Encoded(HalfBlack(), "png"))));
+    const QString file = dir.filePath(QStringLiteral("pic.zlt"));
+    saved.SaveToFile(file);
+
+    TLabelPrint loaded;
+    loaded.LoadFromFile(file);
+    const auto& back = static_cast<const TLabelPic&>(*loaded.Items.front());
+    // 10 mm square at 10 pixels a millimetre, before anything draws it.
+    EXPECT_EQ(back.Bits().size(), QSize(100, 100));
+    EXPECT_EQ(qGray(back.Bits().pixel(20, 50)), 0);
+}
+
 // The picture printed alone on a 300-dpi page capture.
 class PrintedPicture : public ::testing::Test {
 protected:

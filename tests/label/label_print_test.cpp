@@ -3,6 +3,7 @@
 #include "platform/exception.h"
 #include "platform/round.h"
 
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 namespace zentrik {
@@ -296,6 +297,35 @@ TEST(LabelPrintJob, LabelThatFailsToDrawLeavesNoPrintRecord) {
     EXPECT_TRUE(f.capture->Aborted());
     EXPECT_TRUE(f.Recorded("SN_200").isEmpty());
     EXPECT_EQ(SNShown(f.doc), QStringLiteral("00001"));
+}
+
+// The database refuses a print record only when it is committed (a deferred constraint that the
+// record's trigger breaks): the label is not printed, the error is told, and the next job runs.
+TEST(LabelPrintJob, PrintRecordRefusedAtCommitIsNotPrinted) {
+    PrintFixture f;
+    f.AddRows({"A", "B", "C"});
+    f.doc.dataMoveStep1 = 1;
+    f.AddCode128("[#(field1)#]");
+    f.AddSaveItem("SN_200", "Code", "[#(field1)#]");
+    f.master.CreateTable(f.doc.SaveTableName);
+    QSqlQuery sql(f.master.connData.Database());
+    for (const char* statement :
+         {"PRAGMA foreign_keys = ON", "CREATE TABLE Parent (ID INTEGER PRIMARY KEY)",
+          "CREATE TABLE Child (PARENT_ID INTEGER REFERENCES Parent (ID) DEFERRABLE INITIALLY DEFERRED)",
+          "CREATE TRIGGER Refuse AFTER INSERT ON LabelRecords WHEN NEW.SN_200 = 'B' "
+          "BEGIN INSERT INTO Child VALUES (1); END"})
+        ASSERT_TRUE(sql.exec(QString::fromLatin1(statement))) << statement;
+
+    EXPECT_TRUE(PrintError(f.doc, 1, 3).contains(QLatin1String("FOREIGN KEY"))) << "told, not swallowed";
+    EXPECT_EQ(f.DecodeCells(), QStringList{"A"});
+    EXPECT_EQ(f.Recorded("SN_200"), QStringList{"A"});
+    EXPECT_EQ(f.doc.DataTable().RecNo(), 2);
+    EXPECT_EQ(f.doc.DataTable().FieldValue("print_cnt").toInt(), 0);
+
+    ASSERT_TRUE(sql.exec(QStringLiteral("DROP TRIGGER Refuse")));
+    f.doc.dataPrintPos1 = 1;
+    EXPECT_EQ(PrintError(f.doc, 1, 1), QString()) << "no transaction is left open";
+    EXPECT_EQ(f.Recorded("SN_200"), (QStringList{"A", "B"}));
 }
 
 TEST(LabelPrintJob, LabelNumberReadsTheSerialNumberInItsAlphabet) {
