@@ -120,8 +120,13 @@ QString TGLang::BuiltIn(QString TGLang::*field) {
     return QString();
 }
 
+QString TGLang::Msg(QString TGLang::*field) const {
+    std::shared_lock lock(mutex_);
+    return this->*field;
+}
+
 QString GLangMsg(QString TGLang::*field) {
-    return gLang ? gLang->*field : TGLang::BuiltIn(field);
+    return gLang ? gLang->Msg(field) : TGLang::BuiltIn(field);
 }
 
 QList<std::pair<QString, QString>> TGLang::BuiltInMessages() {

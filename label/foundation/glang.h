@@ -72,6 +72,9 @@ public:
 
     // The built-in text of a message field.
     static QString BuiltIn(QString TGLang::*field);
+    // A copy of one message, taken under the lock: print-service threads read messages while the
+    // user-interface thread may switch the language.
+    QString Msg(QString TGLang::*field) const;
 
 private:
     struct Message {
