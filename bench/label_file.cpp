@@ -1,5 +1,6 @@
 // Saving and loading a label whose data table holds 100,000 rows. Targets: each under 1 second,
 // and the memory a load or save takes at its peak under 10 times the size of the table stream.
+#include "common/process_memory.h"
 #include "label/document/label_print.h"
 #include "label/elements/label_line.h"
 #include "label/elements/label_rect.h"
@@ -7,10 +8,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <fstream>
-#include <string>
 
 using namespace zentrik;
+using namespace zentrik::bench;
 
 namespace {
 
@@ -29,29 +29,6 @@ void FillTable(TMemTable& table) {
                                               .arg(i % 60, 2, 10, QChar('0')));
         table.Post();
     }
-}
-
-// Peak resident memory in bytes since the last reset.
-int64_t PeakRss() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stoll(line.substr(6)) * 1024;
-    return 0;
-}
-
-int64_t CurrentRss() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stoll(line.substr(6)) * 1024;
-    return 0;
-}
-
-void ResetPeakRss() {
-    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 struct LabelWithTable {

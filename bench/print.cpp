@@ -3,6 +3,7 @@
 // folder, where every printed QR code also leaves its picture in the log folder. Targets: at least
 // 500 labels per second on one core, and memory flat in the number of labels (the growth of the
 // resident set per label, reported beside the rate, stays near zero).
+#include "common/process_memory.h"
 #include "label/document/label_print.h"
 #include "label/elements/label_bar1d.h"
 #include "label/elements/label_bar2d.h"
@@ -11,23 +12,13 @@
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <fstream>
-#include <string>
 
 using namespace zentrik;
+using namespace zentrik::bench;
 
 namespace {
 
 constexpr int kRows = 10000;
-
-int64_t CurrentRss() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stoll(line.substr(6)) * 1024;
-    return 0;
-}
 
 Length Mm(double mm) {
     return Length::FromMm(mm);
