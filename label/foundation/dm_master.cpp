@@ -69,12 +69,9 @@ void TdmMaster::DataModuleCreate() {
 
 void TdmMaster::CheckTableName(const QString& tbName) const {
     if (tbName.isEmpty())
-        throw EDatabaseError(
-            GLangText(QStringLiteral("sMsgTableNameCannotEmpty"), QStringLiteral("表名不能为空")));
+        throw EDatabaseError(GLangMsg(&TGLang::sMsgTableNameCannotEmpty));
     if (!TDbQuery::IsPlainIdentifier(tbName))
-        throw EDatabaseError(GLangText(QStringLiteral("sMsgTableNameInvalid"),
-                                       QStringLiteral("表名只能由字母、数字和下划线组成,且不能以数字开头")) +
-                             QStringLiteral(": ") + tbName);
+        throw EDatabaseError(GLangMsg(&TGLang::sMsgTableNameInvalid) + QStringLiteral(": ") + tbName);
 }
 
 bool TdmMaster::IsTableExist(const QString& tbName) {

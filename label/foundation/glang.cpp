@@ -150,8 +150,4 @@ void TGLang::SelectLanguage(const QString& language) {
     UpdateMsg();
 }
 
-QString GLangText(const QString& key, const QString& builtIn) {
-    return gLang ? gLang->Text(QStringLiteral("GLang"), key, builtIn) : builtIn;
-}
-
 } // namespace zentrik

@@ -91,8 +91,6 @@ private:
 // The one language object of the process (created at start-up; tests create their own).
 extern TGLang* gLang;
 
-// The GLang message of a key with its built-in text, through gLang when there is one.
-QString GLangText(const QString& key, const QString& builtIn);
 // A message field of gLang, or its built-in text when there is no language object.
 QString GLangMsg(QString TGLang::*field);
 

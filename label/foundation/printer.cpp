@@ -20,7 +20,7 @@ constexpr int kA4WidthTenths = 2100;
 constexpr int kA4LengthTenths = 2970;
 
 [[noreturn]] void ThrowPrinterNotExist() {
-    throw Exception(GLangText(QStringLiteral("sMsgPrinterNotExist"), QStringLiteral("指定的打印机不存在")));
+    throw Exception(GLangMsg(&TGLang::sMsgPrinterNotExist));
 }
 
 bool HasUserPaper(const TDevMode& devMode) {

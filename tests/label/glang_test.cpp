@@ -72,7 +72,7 @@ TEST_F(LanguageTest, WithoutAnyFileTheMessagesAreTheBuiltInTexts) {
     lang.SelectLanguage("CHINESE");
     EXPECT_EQ(lang.langID, 2052u);
     EXPECT_EQ(lang.sMsgNoData, "数据为空");
-    EXPECT_EQ(GLangText("sMsgNoData", "数据为空"), "数据为空");
+    EXPECT_EQ(GLangMsg(&TGLang::sMsgNoData), "数据为空");
 }
 
 TEST(LanguageFiles, EveryShippedFileTranslatesEveryMessage) {
