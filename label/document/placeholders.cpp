@@ -1,6 +1,6 @@
 #include "label/document/placeholders.h"
 
-#include "label/binding/label_exp.h"
+#include "label/settings/label_exp.h"
 #include "label/foundation/conversions.h"
 #include "label/foundation/sn_arithmetic.h"
 

@@ -1,6 +1,6 @@
 #include "label/foundation/dm_master.h"
 
-#include "label/binding/label_save_item.h"
+#include "label/settings/label_save_item.h"
 #include "label/foundation/glang.h"
 #include "platform/program_folder.h"
 

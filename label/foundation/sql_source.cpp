@@ -1,6 +1,6 @@
 #include "label/foundation/sql_source.h"
 
-#include "label/binding/label_sql.h"
+#include "label/settings/label_sql.h"
 
 namespace zentrik {
 

@@ -1,5 +1,5 @@
 #include "common/test_support.h"
-#include "label/binding/label_sql.h"
+#include "label/settings/label_sql.h"
 #include "label/foundation/dm_bar.h"
 #include "label/foundation/glang.h"
 

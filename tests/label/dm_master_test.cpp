@@ -1,5 +1,5 @@
 #include "common/test_support.h"
-#include "label/binding/label_save_item.h"
+#include "label/settings/label_save_item.h"
 #include "label/foundation/dm_master.h"
 
 #include <QFile>

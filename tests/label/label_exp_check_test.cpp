@@ -1,5 +1,5 @@
-#include "label/binding/label_check.h"
-#include "label/binding/label_exp.h"
+#include "label/settings/label_check.h"
+#include "label/settings/label_exp.h"
 #include "label/foundation/glang.h"
 #include "label/foundation/shift_codec.h"
 #include "platform/exception.h"

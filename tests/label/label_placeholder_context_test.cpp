@@ -1,7 +1,7 @@
-#include "label/binding/label_exp.h"
-#include "label/binding/label_para.h"
-#include "label/binding/label_sn.h"
-#include "label/binding/label_txt_data.h"
+#include "label/settings/label_exp.h"
+#include "label/settings/label_para.h"
+#include "label/settings/label_sn.h"
+#include "label/settings/label_txt_data.h"
 #include "label/document/label_placeholder_context.h"
 #include "platform/exception.h"
 

@@ -1,4 +1,4 @@
-#include "label/binding/label_exp.h"
+#include "label/settings/label_exp.h"
 #include "label/document/placeholders.h"
 #include "platform/exception.h"
 

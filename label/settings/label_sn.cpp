@@ -1,4 +1,4 @@
-#include "label/binding/label_sn.h"
+#include "label/settings/label_sn.h"
 
 #include "label/foundation/sn_arithmetic.h"
 #include "platform/exception.h"

@@ -1,4 +1,4 @@
-#include "label/binding/label_scan_set.h"
+#include "label/settings/label_scan_set.h"
 
 namespace zentrik {
 

@@ -1,4 +1,4 @@
-#include "label/binding/label_save_item.h"
+#include "label/settings/label_save_item.h"
 
 namespace zentrik {
 

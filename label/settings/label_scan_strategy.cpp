@@ -1,4 +1,4 @@
-#include "label/binding/label_scan_strategy.h"
+#include "label/settings/label_scan_strategy.h"
 
 namespace zentrik {
 

@@ -1,4 +1,4 @@
-#include "label/binding/label_txt_data.h"
+#include "label/settings/label_txt_data.h"
 
 namespace zentrik {
 

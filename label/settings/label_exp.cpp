@@ -1,4 +1,4 @@
-#include "label/binding/label_exp.h"
+#include "label/settings/label_exp.h"
 
 #include "label/foundation/glang.h"
 #include "label/foundation/shift_codec.h"

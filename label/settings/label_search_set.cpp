@@ -1,4 +1,4 @@
-#include "label/binding/label_search_set.h"
+#include "label/settings/label_search_set.h"
 
 namespace zentrik {
 

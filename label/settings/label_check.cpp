@@ -1,6 +1,6 @@
-#include "label/binding/label_check.h"
+#include "label/settings/label_check.h"
 
-#include "label/binding/label_exp.h"
+#include "label/settings/label_exp.h"
 
 #include <QChar>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "label/binding/label_para.h"
+#include "label/settings/label_para.h"
 
 namespace zentrik {
 

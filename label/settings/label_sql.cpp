@@ -1,4 +1,4 @@
-#include "label/binding/label_sql.h"
+#include "label/settings/label_sql.h"
 
 namespace zentrik {
 

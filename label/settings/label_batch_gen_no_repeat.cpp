@@ -1,4 +1,4 @@
-#include "label/binding/label_batch_gen_no_repeat.h"
+#include "label/settings/label_batch_gen_no_repeat.h"
 
 namespace zentrik {
 
