@@ -125,16 +125,28 @@ void TPrinter::ApplyDevModeToPrinter() {
     printer_->setCopyCount(std::max(copies_, 1));
 }
 
+void CheckImageSize(double width, double height) {
+    if (!(width <= kMaxImageSide && height <= kMaxImageSide && width * height <= kMaxImagePixels))
+        throw Exception(GLangMsg(&TGLang::sMsgPageTooLarge) +
+                        QStringLiteral(" (%1 x %2 pixels; at most %3 million)")
+                            .arg(width, 0, 'f', 0)
+                            .arg(height, 0, 'f', 0)
+                            .arg(kMaxImagePixels / 1e6, 0, 'f', 0));
+}
+
 QImage TPrinter::NewCapturePage() const {
     const TPageCapture* capture = SelectedCapture();
     const bool user = HasUserPaper(devMode_);
     const double widthMm = (user ? devMode_.dmPaperWidth : kA4WidthTenths) / 10.0;
     const double lengthMm = (user ? devMode_.dmPaperLength : kA4LengthTenths) / 10.0;
+    CheckImageSize(widthMm * capture->DpiX() / kMmPerInch, lengthMm * capture->DpiY() / kMmPerInch);
     int width = int(Round(widthMm * capture->DpiX() / kMmPerInch));
     int height = int(Round(lengthMm * capture->DpiY() / kMmPerInch));
     if (IsLandscape(devMode_))
         std::swap(width, height);
     QImage page = MakeBitmap(width, height);
+    if (page.isNull())
+        throw Exception(GLangMsg(&TGLang::sMsgPageTooLarge));
     const double dotsPerMetreX = capture->DpiX() / kMmPerInch * 1000;
     const double dotsPerMetreY = capture->DpiY() / kMmPerInch * 1000;
     page.setDotsPerMeterX(int(Round(dotsPerMetreX)));

@@ -129,6 +129,14 @@ private:
     std::unique_ptr<TCanvas> canvas_;
 };
 
+// No page or label image is larger: a size from a file or a request cannot make the process
+// allocate more than about a gigabyte for one image (an A3 page at 1200 dpi still fits).
+inline constexpr double kMaxImagePixels = 300e6;
+// Nor is any side or position longer, so pixel coordinates stay far inside int.
+inline constexpr double kMaxImageSide = 1 << 20;
+// Raises the "page image cannot be made" message for an image beyond the bounds.
+void CheckImageSize(double width, double height);
+
 // The one printer object of the process.
 TPrinter& Printer();
 
