@@ -313,8 +313,7 @@ void TPrintServer::Serve(const std::shared_ptr<TSession>& session, int fd, const
     TPrintRequestFramer framer;
     std::optional<Clock::time_point> deadline;
     QByteArray chunk(64 * 1024, Qt::Uninitialized);
-    bool open = true;
-    while (open) {
+    for (bool open = true; open;) {
         const TWait wait = WaitFor(fd, POLLIN, session->wakeFd, deadline);
         if (wait == TWait::TimedOut)
             handler_.Log(texts.sMsgClient + peer + texts.sMsgTimeout);
@@ -325,19 +324,7 @@ void TPrintServer::Serve(const std::shared_ptr<TSession>& session, int fd, const
             continue;
         if (n <= 0)
             break;
-        // Every whole request that has arrived gets its reply, also after one that closes the
-        // connection, so a second request in the same write is never met with silence.
-        for (auto state = framer.Append(chunk.left(n)); state != TPrintRequestFramer::TState::Incomplete;
-             state = framer.Scan()) {
-            const TPrintReply reply = Answer(handler_, framer, state, peer);
-            const TWait sent = SendAll(fd, session->wakeFd, reply.Bytes,
-                                       Clock::now() + std::chrono::milliseconds(limits_.SendTimeoutMs));
-            if (sent == TWait::TimedOut)
-                handler_.Log(texts.sMsgClient + peer + texts.sMsgTimeout);
-            open = open && reply.KeepOpen && sent == TWait::Ready;
-            if (sent != TWait::Ready || state == TPrintRequestFramer::TState::TooLong)
-                break;
-        }
+        open = AnswerArrived(session, fd, peer, framer, framer.Append(chunk.left(n)));
         // The time for a request runs from its first byte.
         if (!framer.HasPartialRequest())
             deadline.reset();
@@ -346,6 +333,25 @@ void TPrintServer::Serve(const std::shared_ptr<TSession>& session, int fd, const
     }
     CloseConnection(fd);
     handler_.Log(texts.sMsgClient + peer + texts.sMsgDisConnected);
+}
+
+// Every whole request that has arrived gets its reply, also after one that closes the connection,
+// so a second request in the same write is never met with silence. False when the connection
+// closes.
+bool TPrintServer::AnswerArrived(const std::shared_ptr<TSession>& session, int fd, const QString& peer,
+                                 TPrintRequestFramer& framer, TPrintRequestFramer::TState state) {
+    bool open = true;
+    for (; state != TPrintRequestFramer::TState::Incomplete; state = framer.Scan()) {
+        const TPrintReply reply = Answer(handler_, framer, state, peer);
+        const TWait sent = SendAll(fd, session->wakeFd, reply.Bytes,
+                                   Clock::now() + std::chrono::milliseconds(limits_.SendTimeoutMs));
+        if (sent == TWait::TimedOut)
+            handler_.Log(handler_.Texts().sMsgClient + peer + handler_.Texts().sMsgTimeout);
+        open = open && reply.KeepOpen && sent == TWait::Ready;
+        if (sent != TWait::Ready || state == TPrintRequestFramer::TState::TooLong)
+            return false;
+    }
+    return open;
 }
 
 } // namespace zentrik

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "binding/print_service/print_request_framer.h"
+
 #include <QString>
 #include <atomic>
 #include <cstdint>
@@ -53,6 +55,8 @@ private:
     bool Spawn(const std::shared_ptr<TSession>& session);
     void Work(const std::shared_ptr<TSession>& session);
     void Serve(const std::shared_ptr<TSession>& session, int fd, const QString& peer);
+    bool AnswerArrived(const std::shared_ptr<TSession>& session, int fd, const QString& peer,
+                       TPrintRequestFramer& framer, TPrintRequestFramer::TState state);
     void ReapFinished();
 
     TPrintRequestHandler& handler_;
