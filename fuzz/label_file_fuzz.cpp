@@ -45,7 +45,8 @@ void PrintToCapture(TLabelPrint& doc) {
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(*argc, *argv);
+    // Never destroyed: the fonts it caches stay reachable until the process ends.
+    new QGuiApplication(*argc, *argv);
     auto capture = std::make_shared<TPageCapture>(QStringLiteral("Capture"), 50, 50);
     capture->KeepPages = false;
     Printer().InstallCapture(capture);

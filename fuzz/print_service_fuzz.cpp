@@ -45,8 +45,9 @@ void Answer(TPrintRequestFramer& framer, TPrintRequestFramer::TState state) {
     for (; state != S::Incomplete; state = framer.Scan()) {
         if (state == S::TooLong)
             return;
-        const TPrintReply reply = state == S::NotObject ? service->handler->FormatError()
-                                                        : service->handler->Handle(framer.TakeRequest(), "fuzz");
+        const TPrintReply reply = state == S::NotObject
+                                      ? service->handler->FormatError()
+                                      : service->handler->Handle(framer.TakeRequest(), "fuzz");
         if (reply.Bytes.isEmpty())
             std::abort();
     }
@@ -56,7 +57,8 @@ void Answer(TPrintRequestFramer& framer, TPrintRequestFramer::TState state) {
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(*argc, *argv);
+    // Never destroyed: the fonts it caches stay reachable until the process ends.
+    new QGuiApplication(*argc, *argv);
     service = new Service;
     qputenv("ZENTRIK_PROGRAM_DIR", service->folder.path().toUtf8());
     service->settings = std::make_unique<TGSET>(service->folder.filePath(QStringLiteral("Setting.ini")));
@@ -64,8 +66,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     auto capture = std::make_shared<TPageCapture>(QStringLiteral("Capture"), 50, 50);
     capture->KeepPages = false;
     Printer().InstallCapture(capture);
-    service->handler = std::make_unique<TPrintRequestHandler>(*service->settings, DocumentPrinter(),
-                                                              [](const QString&) {});
+    service->handler =
+        std::make_unique<TPrintRequestHandler>(*service->settings, DocumentPrinter(), [](const QString&) {});
     MakeLabel(*service);
     return 0;
 }
@@ -77,7 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TPrintRequestFramer framer;
     for (size_t at = 1; at < size; at += piece) {
         const size_t length = std::min(piece, size - at);
-        Answer(framer, framer.Append(QByteArray(reinterpret_cast<const char*>(data + at), qsizetype(length))));
+        Answer(framer,
+               framer.Append(QByteArray(reinterpret_cast<const char*>(data + at), qsizetype(length))));
     }
     return 0;
 }

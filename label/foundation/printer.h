@@ -5,8 +5,10 @@
 #include <QImage>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class QPrinter;
@@ -118,7 +120,14 @@ private:
     void FinishCapturePage();
     void ApplyDevModeToPrinter();
 
+    void ReadSystemPrinters() const;
+    QString DefaultPrinterName() const;
+
     std::vector<std::shared_ptr<TPageCapture>> captures_;
+    mutable std::mutex systemMutex_;
+    mutable std::atomic<bool> systemRead_ = false;
+    mutable QStringList systemPrinters_;
+    mutable QString defaultPrinter_;
     QString selected_;
     std::unique_ptr<QPrinter> printer_;
     TDevMode devMode_;
