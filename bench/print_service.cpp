@@ -1,6 +1,6 @@
 // Print-service throughput: 16 clients on loopback send one-label print requests, each on a new
-// connection as clients do. Target: at least 400 requests per second and a p99 under 100 ms, with the latency
-// percentiles reported beside it. The program folder lies on tmpfs so that the disk does not set
+// connection as clients do. Target: at least 400 requests per second and a p99 under 100 ms, with
+// the latency percentiles reported beside it. The program folder lies on tmpfs so that the disk does not set
 // the pace; the label, a serial number shown as text and as a Code 128, prints through the
 // document's own printing onto the page capture.
 #include "binding/print_service/print_request_handler.h"

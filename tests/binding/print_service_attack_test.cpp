@@ -22,6 +22,7 @@
 #include <future>
 #include <gtest/gtest.h>
 #include <random>
+#include <sys/resource.h>
 #include <thread>
 
 using namespace zentrik;
@@ -166,6 +167,25 @@ TEST_F(StalledClientTest, AClientThatNeverReadsIsClosedAndOthersAreServedMeanwhi
            std::chrono::steady_clock::now() < deadline)
         std::this_thread::yield();
     EXPECT_LT(stalled.ReadUntilClosed().size(), qsizetype(8 << 20));
+}
+
+// A thousand clients that connect and say nothing keep their connections, and the service still
+// answers the next one.
+TEST_F(PrintServiceAttackTest, AThousandIdleConnectionsHold) {
+    rlimit saved{};
+    getrlimit(RLIMIT_NOFILE, &saved);
+    rlimit raised = saved;
+    raised.rlim_cur = std::min<rlim_t>(saved.rlim_max, 4096);
+    setrlimit(RLIMIT_NOFILE, &raised);
+    {
+        std::vector<std::unique_ptr<SocketClient>> idle;
+        for (int i = 0; i < 1000; ++i)
+            idle.push_back(std::make_unique<SocketClient>(port));
+        EXPECT_EQ(Request(port, RequestFor(label)), kPrinted);
+        idle.front()->Send("x");
+        EXPECT_EQ(idle.front()->Read(kFormatError.size()), kFormatError);
+    }
+    setrlimit(RLIMIT_NOFILE, &saved);
 }
 
 class BoundedConnectionsTest : public PrintServiceAttackTest {
