@@ -91,6 +91,13 @@ void BM_PrintService16Clients(benchmark::State& state) {
     const QByteArray request =
         QStringLiteral("{\"FILE_NAME\":\"%1\",\"P_Lot\":\"B7\"}").arg(folder.filePath("bench.zlt")).toUtf8();
 
+    // The service as it runs for hours: its workers have started and set up their fonts.
+    std::vector<std::thread> warmUp;
+    for (int c = 0; c < kClients; ++c)
+        warmUp.emplace_back([&] { RequestOnce(server.Port(), request); });
+    for (std::thread& client : warmUp)
+        client.join();
+
     std::vector<double> latencies;
     std::mutex latencyMutex;
     int64_t failures = 0;
@@ -122,7 +129,7 @@ void BM_PrintService16Clients(benchmark::State& state) {
     state.counters["p95_ms"] = Percentile(latencies, 0.95);
     state.counters["p99_ms"] = Percentile(latencies, 0.99);
     state.counters["failures"] = double(failures);
-    state.counters["pages"] = double(capture->PageCount());
+    state.counters["pages"] = double(capture->PageCount() - kClients);
     Printer().RemoveCapture(capture);
 }
 BENCHMARK(BM_PrintService16Clients)->Unit(benchmark::kMillisecond)->UseRealTime();

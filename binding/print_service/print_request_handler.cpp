@@ -84,7 +84,7 @@ public:
                     throw Exception(QStringLiteral("%1 %2 %3")
                                         .arg(texts_.sMsgFile, LogHead(fileNames), texts_.sMsgNotExist));
                 if (!lock.owns_lock())
-                    lock = std::unique_lock(owner_.settings_.PrintLock());
+                    lock = owner_.turns_.Acquire(owner_.settings_.PrintLock());
                 if (const std::optional<QString> answer = HandleLabel(piece)) {
                     reply.Bytes = (QStringLiteral("OK,") + *answer).toUtf8();
                     return reply;

@@ -2,6 +2,7 @@
 
 #include "binding/print_service/json_reader.h"
 #include "binding/print_service/print_service_texts.h"
+#include "binding/print_service/turn_queue.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -70,6 +71,7 @@ private:
     mutable std::mutex textsMutex_;
     TPrintServiceTexts texts_;
     std::atomic<uint64_t> jobsGeneration_ = 0;
+    TTurnQueue turns_;
 };
 
 } // namespace zentrik
