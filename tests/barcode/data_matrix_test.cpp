@@ -1,6 +1,7 @@
 #include "barcode/datamatrix/barcode_data_matrix.h"
 #include "common/test_support.h"
 #include "symbol_render.h"
+#include "zxing_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +134,53 @@ INSTANTIATE_TEST_SUITE_P(
                     TEncodationCase{DatamatrixEncoding::Edifact, "AB_ED+C", 240},
                     TEncodationCase{DatamatrixEncoding::Edifact, "A", 240},
                     TEncodationCase{DatamatrixEncoding::Base256, "bin\x01\x02 ÿ Grüße", 231}));
+
+struct TEdifactEndCase {
+    const char* text;
+    DatamatrixSymbolSize size;
+};
+
+void PrintTo(const TEdifactEndCase& c, std::ostream* os) {
+    *os << c.text;
+}
+
+class DataMatrixEdifactEnd : public testing::TestWithParam<TEdifactEndCase> {};
+
+// Forced EDIFACT needs no unlatch where the symbol ends with its run or within two codewords after
+// it, and its last values may end the symbol in ASCII: each text takes the smallest size that holds
+// it, no smaller size takes it, and both readers get it back.
+TEST_P(DataMatrixEdifactEnd, SmallestSizeThatHoldsIt) {
+    const TEdifactEndCase c = GetParam();
+    const TDataMatrixSize& size = DataMatrixSize(c.size);
+    TBarcodeDataMatrix symbol;
+    symbol.SetEncoding(DatamatrixEncoding::Edifact);
+    symbol.SetText(c.text);
+    ASSERT_EQ(symbol.ErrorText(), "");
+    EXPECT_EQ(symbol.ModuleRows(), size.rows);
+    EXPECT_EQ(symbol.ModuleColumns(), size.columns);
+    const QImage image = RenderSymbol(symbol, 2);
+    EXPECT_EQ(DmtxDecode(image), QStringList{c.text});
+    EXPECT_EQ(test::ZxingBytes(image, ZXing::BarcodeFormat::DataMatrix), QByteArray(c.text));
+    TDataMatrixCodewords codewords;
+    EXPECT_EQ(EncodeDataMatrixInSize(DatamatrixEncoding::Edifact, c.text, codewords, c.size), c.size);
+    EXPECT_EQ(codewords.at(0), 240);
+    for (int n = 1; DataMatrixSize(DatamatrixSymbolSize(n)).dataCodewords < size.dataCodewords; ++n) {
+        symbol.SetSymbolSize(DatamatrixSymbolSize(n));
+        EXPECT_EQ(symbol.ErrorText(), " The text is too big.") << n;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DataMatrixEdifactEnd,
+                         testing::Values(TEdifactEndCase{"<", DatamatrixSymbolSize::Size10x10},
+                                         TEdifactEndCase{"AB", DatamatrixSymbolSize::Size10x10},
+                                         TEdifactEndCase{"12", DatamatrixSymbolSize::Size10x10},
+                                         TEdifactEndCase{"ABC", DatamatrixSymbolSize::Size12x12},
+                                         TEdifactEndCase{"ABCD", DatamatrixSymbolSize::Size12x12},
+                                         TEdifactEndCase{"ABCDE", DatamatrixSymbolSize::Size12x12},
+                                         TEdifactEndCase{"ABCDa", DatamatrixSymbolSize::Size12x12},
+                                         TEdifactEndCase{"ABCDEF", DatamatrixSymbolSize::Size14x14},
+                                         TEdifactEndCase{"ABCDEFGH", DatamatrixSymbolSize::Size14x14},
+                                         TEdifactEndCase{"ABCDEFGHIJKL", DatamatrixSymbolSize::Size8x32}));
 
 // Base256 with a two-codeword length field.
 TEST(DataMatrix, LongBase256ReadsBack) {
