@@ -44,7 +44,8 @@ TEST(DataMatrix, DefaultTextIsFourDigitPairsInTwelveByTwelve) {
 
 class DataMatrixSizes : public testing::TestWithParam<int> {};
 
-// Every size filled to its last data codeword reads back; one codeword more does not fit.
+// Every size filled to its last data codeword reads back with both readers; one codeword more does
+// not fit.
 TEST_P(DataMatrixSizes, FullSymbolReadsBack) {
     const auto value = static_cast<DatamatrixSymbolSize>(GetParam());
     const TDataMatrixSize& size = DataMatrixSize(value);
@@ -55,7 +56,14 @@ TEST_P(DataMatrixSizes, FullSymbolReadsBack) {
     ASSERT_EQ(symbol.ErrorText(), "");
     EXPECT_EQ(symbol.ModuleRows(), size.rows);
     EXPECT_EQ(symbol.ModuleColumns(), size.columns);
-    EXPECT_EQ(Decode(symbol), QStringList{symbol.Text()});
+    const QImage image = RenderSymbol(symbol, 4);
+    EXPECT_EQ(DmtxDecode(image), QStringList{symbol.Text()});
+    // zxing-cpp 1.4 finds checksum errors in every 144 x 144 symbol, the one size whose blocks differ
+    // in length (eight of 156 data codewords, two of 155, interleaved one codeword each in turn);
+    // dmtxread reads them.
+    if (value != DatamatrixSymbolSize::Size144x144) {
+        EXPECT_EQ(test::ZxingBytes(image, ZXing::BarcodeFormat::DataMatrix), symbol.Text().toLatin1());
+    }
 
     symbol.SetText(AsciiText(size.dataCodewords + 1));
     EXPECT_EQ(symbol.ErrorText(), " The text is too big.");
