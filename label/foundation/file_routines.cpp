@@ -142,6 +142,18 @@ void RemoveStaleTemporaries(const QString& path) {
             QFile::remove(folder.filePath(name));
 }
 
+// Writes the whole temporary file with the permissions of the file it replaces (none given: the
+// defaults); the error text, empty on success.
+QString WriteTemporary(const QString& temporary, const QByteArray& bytes,
+                       QFileDevice::Permissions permissions) {
+    QFile file(temporary);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
+        return file.errorString();
+    if (permissions != QFileDevice::Permissions())
+        file.setPermissions(permissions);
+    return QString();
+}
+
 } // namespace
 
 QString DetectFileEncoding(const QString& path) {
@@ -195,18 +207,20 @@ QByteArray UnpackText(const QString& text) {
 
 void WriteFileReplacing(const QString& path, const QByteArray& bytes) {
     static std::atomic<uint64_t> saves{0};
-    RemoveStaleTemporaries(path);
+    // A link stays a link: the file it names is the one replaced.
+    const QFileInfo info(path);
+    const QString target = info.isSymLink() && info.exists() ? info.canonicalFilePath() : path;
+    RemoveStaleTemporaries(target);
     const QString temporary =
-        QStringLiteral("%1%2%3-%4").arg(path, kTemporaryMark).arg(getpid()).arg(saves++);
-    QFile file(temporary);
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
-    const QString error = file.errorString();
-    file.close();
-    if (!written ||
-        std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0) {
-        const QString reason = written ? QString::fromLocal8Bit(std::strerror(errno)) : error;
+        QStringLiteral("%1%2%3-%4").arg(target, kTemporaryMark).arg(getpid()).arg(saves++);
+    QString error =
+        WriteTemporary(temporary, bytes, info.exists() ? info.permissions() : QFileDevice::Permissions());
+    if (error.isEmpty() &&
+        std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0)
+        error = QString::fromLocal8Bit(std::strerror(errno));
+    if (!error.isEmpty()) {
         QFile::remove(temporary);
-        throw EFileError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, reason));
+        throw EFileError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, error));
     }
 }
 

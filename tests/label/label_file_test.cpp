@@ -511,6 +511,25 @@ TEST(LabelFile, TemporaryFilesOfKilledSavesGoWithTheNextSave) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"a.zlt", QFileInfo(running).fileName()}));
 }
 
+// A save replaces the file a link names and keeps the link and the file's permissions.
+TEST(LabelFile, SavingKeepsLinksAndPermissions) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.zlt");
+    const QString link = dir.filePath("link.zlt");
+    TLabelPrint doc;
+    doc.SaveToFile(path);
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    ASSERT_TRUE(QFile::link(path, link));
+    doc.Width = Length::FromMm(77);
+    doc.SaveToFile(link);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    // The bits of user, group and others: only the user's read and write.
+    EXPECT_EQ(QFileInfo(path).permissions() & 0x0FFF, QFileDevice::ReadUser | QFileDevice::WriteUser);
+    TLabelPrint again;
+    again.LoadFromFile(path);
+    EXPECT_EQ(again.Width, Length::FromMm(77));
+}
+
 TEST(LabelFile, EachDocumentIsBoundToItsTable) {
     QTemporaryDir dir;
     const QString path = dir.filePath("rows.zlt");
