@@ -270,17 +270,19 @@ void TPrintJob::TakeSerials() {
     std::vector<QString> values;
     for (const auto& sn : label_.SNs)
         values.push_back(sn->ValueCur);
+    const auto putBack = [&] {
+        for (size_t i = 0; i < values.size(); ++i)
+            label_.SNs[i]->ValueCur = values[i];
+    };
     bool isEnd = false;
     label_.NextSN(isEnd, 1);
     try {
         label_.TakeSerials();
     } catch (...) {
-        for (size_t i = 0; i < values.size(); ++i)
-            label_.SNs[i]->ValueCur = values[i];
+        putBack();
         throw;
     }
-    for (size_t i = 0; i < values.size(); ++i)
-        label_.SNs[i]->ValueCur = values[i];
+    putBack();
 }
 
 // The inverting block needs a raster image: the cell is drawn into one and then sent to the page.
