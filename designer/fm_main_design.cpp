@@ -311,10 +311,6 @@ TFmMainDesign::TFmMainDesign(const QStringList& arguments, std::shared_ptr<TMemT
     CreateTray();
     ChangeLang();
     UpdateMsg();
-    // The language's captions change the toolbars and so the scroll box: the label is fitted
-    // again to the box as the user will see it, as the Open command would fit it.
-    LayOutNow();
-    CacuZoomByLabel();
     if (pendingReport_)
         std::exchange(pendingReport_, {})();
     UpdateState();
@@ -807,6 +803,15 @@ bool TFmMainDesign::event(QEvent* event) {
     case UM_ZOOMFIT:
         CacuZoomByLabel();
         return true;
+    case QEvent::Show:
+        // The language's captions and the first show settle the toolbars and so the scroll box:
+        // the label is fitted again to the box the user sees, as the Open command fits it.
+        if (!shownOnce_) {
+            shownOnce_ = true;
+            LayOutNow();
+            CacuZoomByLabel();
+        }
+        break;
     case QEvent::WindowActivate:
         if (aDesigner) {
             aDesigner->setFocus();

@@ -175,6 +175,7 @@ private:
     QToolBar* leftBar = nullptr;
     std::array<std::function<void()>, size_t(TMsgTarget::Count)> msgTargets_;
     std::function<void()> pendingReport_;
+    bool shownOnce_ = false;
 };
 
 // The main window while it lives; the receiver of the user messages.
