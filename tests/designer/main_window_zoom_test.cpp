@@ -5,6 +5,8 @@
 #include "designer/start_up.h"
 #include "designer/vec_ruler.h"
 #include "label/document/label_print.h"
+#include "label/elements/label_bar1d.h"
+#include "label/elements/label_rect.h"
 #include "label/elements/label_text.h"
 #include "label/foundation/dm_bar.h"
 #include "label/foundation/printer.h"
@@ -16,8 +18,11 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
+#include <QTimerEvent>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <optional>
 
 using namespace zentrik;
@@ -64,6 +69,28 @@ protected:
         doc.Width = Length::FromMm(width);
         doc.Height = Length::FromMm(height);
         doc.DPI = 203;
+        doc.SaveToFile(path);
+    }
+
+    // A 100 x 50 mm label at 203 dpi with a frame, a text and a barcode.
+    void WriteSampleLabel(const QString& path) {
+        TLabelPrint doc;
+        doc.Width = Length::FromMm(100);
+        doc.Height = Length::FromMm(50);
+        doc.DPI = 203;
+        const auto place = [](TLabelItem* item, double left, double top, double right, double bottom) {
+            item->Left = Length::FromMm(left);
+            item->Top = Length::FromMm(top);
+            item->Right = Length::FromMm(right);
+            item->Bottom = Length::FromMm(bottom);
+        };
+        place(doc.AddItem(std::make_unique<TLabelRect>(&doc)), 2, 2, 98, 48);
+        TLabelItem* text = doc.AddItem(std::make_unique<TLabelText>(&doc));
+        place(text, 8, 8, 50, 16);
+        text->SetText("Zentrik");
+        TLabelItem* barcode = doc.AddItem(std::make_unique<TLabelBar1D>(&doc));
+        place(barcode, 45, 24, 92, 42);
+        barcode->SetText("12345678");
         doc.SaveToFile(path);
     }
 
@@ -194,4 +221,59 @@ TEST_F(MainWindowZoomTest, EveryMoveOfTheRecordWhilePrintingRefreshesTheCanvasAt
     EXPECT_EQ(capture->PageCount(), 5);
     EXPECT_TRUE(paints.shown.join(",").contains("two,three,four,five"))
         << "each record shows while the print moves on: " << paints.shown.join(",").toStdString();
+}
+
+// Not a pixel comparison: the canvas as a new user sees it, with one element selected (its handles
+// and its marks on both rulers) and a rubber band in mid-drag.
+TEST_F(MainWindowZoomTest, CanvasScreenshotShowsSelectionRulersAndRubberBand) {
+    const QString path = folder.FilePath("sample.zlt");
+    WriteSampleLabel(path);
+    TFmMainDesign& main = Start({path});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    TLabelDesign& canvas = *main.aDesigner;
+    QTimerEvent timeout(canvas.SizingTimer()->timerId());
+    QApplication::sendEvent(canvas.SizingTimer(), &timeout);
+    const double p = double(canvas.PixelsPerMm());
+    const auto at = [p](double x, double y) { return QPoint(int(x * p), int(y * p)); };
+    QTest::mouseMove(&canvas, at(70, 33));
+    QTest::mouseClick(&canvas, Qt::LeftButton, {}, at(70, 33));
+    ASSERT_TRUE(main.aLabelPrint->CurPrintItem);
+    EXPECT_EQ(main.aLabelPrint->CurPrintItem->ClassName(), "TLabelBar1D");
+    EXPECT_TRUE(main.HorizontalRuler()->IsShowBlack());
+    QMouseEvent hover(QEvent::MouseMove, at(104, 52), canvas.mapToGlobal(at(104, 52)), Qt::NoButton,
+                      Qt::NoButton, Qt::ShiftModifier);
+    QApplication::sendEvent(&canvas, &hover);
+    QTest::mousePress(&canvas, Qt::LeftButton, Qt::ShiftModifier, at(104, 52));
+    QMouseEvent drag(QEvent::MouseMove, at(60, 20), canvas.mapToGlobal(at(60, 20)), Qt::NoButton,
+                     Qt::LeftButton, Qt::ShiftModifier);
+    QApplication::sendEvent(&canvas, &drag);
+    const QImage shot = main.grab().toImage();
+    QTest::mouseRelease(&canvas, Qt::LeftButton, Qt::ShiftModifier, at(60, 20));
+    ASSERT_FALSE(shot.isNull());
+    const QString dir = QStringLiteral(ZENTRIK_ARTIFACT_DIR);
+    QDir().mkpath(dir);
+    const QString file = dir + "/canvas-" + QGuiApplication::platformName() + ".png";
+    ASSERT_TRUE(shot.save(file));
+    std::cout << "Screenshot: " << file.toStdString() << std::endl;
+}
+
+TEST_F(MainWindowZoomTest, EveryUserMessageReachesItsHandler) {
+    TFmMainDesign& main = Start();
+    TLabelDesign& canvas = *main.aDesigner;
+    main.SetZoom(0.5L);
+    canvas.resize(10, 10);
+    PostMainFormMessage(UM_RELAYOUT2);
+    EXPECT_EQ(canvas.width(), 10) << "posted: runs after the current handler";
+    QCoreApplication::sendPostedEvents(&main);
+    EXPECT_GE(canvas.width(), main.ScrollBox()->width());
+    auto* text = main.aLabelPrint->AddItem(std::make_unique<TLabelText>(main.aLabelPrint));
+    text->SetText("[#(field1)#]");
+    auto check = std::make_unique<TLabelCheck>();
+    check->Name = "Filled";
+    check->CheckAction = "Check_Length";
+    check->ParaA = "[#(field1)#]";
+    check->MinV = "1";
+    main.aLabelPrint->CheckItems.push_back(std::move(check));
+    SendMainFormMessage(UM_REFRESHLABEL);
+    EXPECT_EQ(main.CheckResult()->text(), "Filled Fail") << "the check result is shown at once";
 }
