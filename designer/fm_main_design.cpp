@@ -478,6 +478,9 @@ void TFmMainDesign::InitDesigner() {
     aDesigner->SetZoom(1.0);
     aDesigner->LabelPrint = aLabelPrint;
     aDesigner->Controller = document_;
+    // An edit made anywhere (a panel, a command) shows on the canvas.
+    connect(document_, &TDocumentController::changed, aDesigner, &TLabelDesign::Invalidate,
+            Qt::UniqueConnection);
     aDesigner->Panel_CheckResult = Panel_CheckResult;
     aDesigner->ruX = vcrlr1;
     aDesigner->ruY = vcrlr2;
@@ -485,7 +488,10 @@ void TFmMainDesign::InitDesigner() {
     ConnectZoom();
     pnl3->setCursor(Qt::ArrowCursor);
     aDesigner->setCursor(Qt::ArrowCursor);
-    SetMsgTarget(TMsgTarget::Canvas, [this] { aDesigner->UpdateMsg(); });
+    SetMsgTarget(TMsgTarget::Canvas, [this] {
+        aDesigner->UpdateMsg();
+        aDesigner->UpdateEditor();
+    });
 }
 
 void TFmMainDesign::OpenCommandLine(const QStringList& arguments) {

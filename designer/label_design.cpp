@@ -190,6 +190,12 @@ void TLabelDesign::AfterEdit() {
         Controller->NotifyChanged();
 }
 
+// The selection changed here: the listeners hear of it.
+void TLabelDesign::AfterSelect() {
+    if (Controller)
+        Controller->NotifySelectionChanged();
+}
+
 QScrollArea* TLabelDesign::ScrollBox() const {
     QWidget* viewport = parentWidget();
     return viewport ? qobject_cast<QScrollArea*>(viewport->parentWidget()) : nullptr;
@@ -202,6 +208,7 @@ void TLabelDesign::SelectObj(QPointF pixel) {
     LabelPrint->SelectObj(X, Y);
     Invalidate();
     repaint();
+    AfterSelect();
     UpdateRuler();
     UpdateEditor();
 }
@@ -533,6 +540,7 @@ void TLabelDesign::SelectBand(bool toggle) {
         LabelPrint->SelectObj(mm);
     Invalidate();
     repaint();
+    AfterSelect();
     UpdateRuler();
     UpdateEditor();
 }
@@ -565,9 +573,10 @@ bool TLabelDesign::CtrlKey(const QKeyEvent& event) {
         SendMainFormMessage(UM_ZOOMFIT);
     else if (event.key() == Qt::Key_S)
         SendMainFormMessage(UM_SAVELABEL);
-    else if (event.key() == Qt::Key_A)
+    else if (event.key() == Qt::Key_A) {
         doc.SelectAll();
-    else if (event.key() == Qt::Key_C && doc.CurPrintItem)
+        AfterSelect();
+    } else if (event.key() == Qt::Key_C && doc.CurPrintItem)
         doc.CopyItem(doc.CurPrintItem);
     else if (event.key() == Qt::Key_R)
         doc.ReDo();
@@ -605,9 +614,11 @@ bool TLabelDesign::PlainKey(const QKeyEvent& event) {
         break;
     case Qt::Key_M:
         doc.SelectLast();
+        AfterSelect();
         break;
     case Qt::Key_N:
         doc.SelectNext();
+        AfterSelect();
         break;
     default:
         return false;

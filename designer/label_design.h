@@ -140,6 +140,7 @@ private:
     void ResizeSelected(Length dx, Length dy);
     void ResizeFont(Length dy);
     void AfterEdit();
+    void AfterSelect();
     void OpenContentEditor(TLabelItem& item);
     void OpenPictureLibrary(TLabelItem& item);
     void OpenLabelSetup();

@@ -1,4 +1,5 @@
 #include "common/test_support.h"
+#include "designer/document_controller.h"
 #include "designer/file_dialog.h"
 #include "designer/label_design.h"
 #include "designer/property_holder.h"
@@ -13,6 +14,7 @@
 #include "label/elements/label_pic.h"
 #include "label/elements/label_rect.h"
 #include "label/elements/label_text.h"
+#include "label/foundation/glang.h"
 #include "label/foundation/log.h"
 #include "platform/user_message.h"
 
@@ -22,6 +24,7 @@
 #include <QMouseEvent>
 #include <QRubberBand>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QTimerEvent>
@@ -224,6 +227,24 @@ TEST_F(LabelDesignTest, APressSelectsAndADragMovesWithOneSnapshotAndAPostedRelay
     EXPECT_EQ(recorder.received, QList<int>{UM_RELAYOUT});
     EXPECT_TRUE(ruX.IsShowBlack());
     EXPECT_EQ(holder.CurrentKind(), TPanelKind::Rect);
+}
+
+TEST_F(LabelDesignTest, TheControllerHearsOfSelectionsAndEditsAndItsEditsRedrawTheCanvas) {
+    TDocumentController controller;
+    canvas->Controller = &controller;
+    QSignalSpy selections(&controller, &TDocumentController::selectionChanged);
+    QSignalSpy changes(&controller, &TDocumentController::changed);
+    TLabelItem* item = Add<TLabelConvert>(10, 10, 30, 20);
+    Hover(At(20, 15));
+    Click(At(20, 15));
+    EXPECT_GE(selections.count(), 1);
+    QTest::keyClick(canvas, Qt::Key_Right);
+    EXPECT_GE(changes.count(), 1);
+    QObject::connect(&controller, &TDocumentController::changed, canvas, &TLabelDesign::Invalidate);
+    EXPECT_EQ(canvas->grab().toImage().pixelColor(At(12, 15)), QColor(Qt::black));
+    item->Offset(Mm(20), Length());
+    controller.NotifyChanged();
+    EXPECT_EQ(canvas->grab().toImage().pixelColor(At(12, 15)), QColor(Qt::white)) << "a panel's edit shows";
 }
 
 TEST_F(LabelDesignTest, ACornerPressSizesByTheFirstCornerTheElementAllows) {
@@ -636,4 +657,19 @@ TEST_F(LabelDesignTest, ThePictureIsDrawnAgainOnlyWhenTheDocumentOrTheCanvasChan
     doc.DPI = 127;
     EXPECT_EQ(canvas->grab().toImage().pixelColor(At(50, 15)), QColor(Qt::black))
         << "a new resolution draws again by itself";
+}
+
+TEST(LabelDesignLanguageFiles, EveryShippedFileCarriesThePropertyHolderSection) {
+    const QString dir = QStringLiteral(ZENTRIK_SOURCE_DIR) + "/resources/Language/";
+    for (const QString name : {"chinese.txt", "english.txt", "Korean.txt", "portugal.txt"}) {
+        TGLang lang;
+        ASSERT_NO_THROW(lang.LoadFile(dir + name)) << name.toStdString();
+        for (const auto& [key, builtIn] : TLabelDesign::BuiltInTexts()) {
+            const QString text = lang.Text("PropertyHolder", key, QString());
+            EXPECT_FALSE(text.isEmpty()) << name.toStdString() << " " << key.toStdString();
+            if (name == "chinese.txt") {
+                EXPECT_EQ(text, builtIn) << key.toStdString();
+            }
+        }
+    }
 }

@@ -186,7 +186,9 @@ TEST_F(MainWindowZoomTest, TheSameLabelFitsTheSameOnTheCommandLineAndThroughOpen
     settings.close();
     const QString path = folder.FilePath("wide.zlt");
     WriteLabel(path, 160, 60);
-    const long double onCommandLine = Start({path}).aDesigner->Zoom();
+    TFmMainDesign& first = Start({path});
+    EXPECT_EQ(first.PropertyHolder()->windowTitle(), "Properties - Paper") << "the caption in the language";
+    const long double onCommandLine = first.aDesigner->Zoom();
     startUp.reset();
     TFmMainDesign& main = Start();
     const TFileDialogRoutine previous =
@@ -235,20 +237,23 @@ TEST_F(MainWindowZoomTest, CanvasScreenshotShowsSelectionRulersAndRubberBand) {
     QApplication::sendEvent(canvas.SizingTimer(), &timeout);
     const double p = double(canvas.PixelsPerMm());
     const auto at = [p](double x, double y) { return QPoint(int(x * p), int(y * p)); };
-    QTest::mouseMove(&canvas, at(70, 33));
-    QTest::mouseClick(&canvas, Qt::LeftButton, {}, at(70, 33));
+    // Sent with their modifiers spelled out: the keys of earlier tests must not linger in them.
+    const auto send = [&canvas](QEvent::Type type, QPoint pos, Qt::MouseButton button,
+                                Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
+        QMouseEvent event(type, pos, canvas.mapToGlobal(pos), button, buttons, modifiers);
+        QApplication::sendEvent(&canvas, &event);
+    };
+    send(QEvent::MouseMove, at(70, 33), Qt::NoButton, {}, {});
+    send(QEvent::MouseButtonPress, at(70, 33), Qt::LeftButton, Qt::LeftButton, {});
+    send(QEvent::MouseButtonRelease, at(70, 33), Qt::LeftButton, {}, {});
     ASSERT_TRUE(main.aLabelPrint->CurPrintItem);
     EXPECT_EQ(main.aLabelPrint->CurPrintItem->ClassName(), "TLabelBar1D");
     EXPECT_TRUE(main.HorizontalRuler()->IsShowBlack());
-    QMouseEvent hover(QEvent::MouseMove, at(104, 52), canvas.mapToGlobal(at(104, 52)), Qt::NoButton,
-                      Qt::NoButton, Qt::ShiftModifier);
-    QApplication::sendEvent(&canvas, &hover);
-    QTest::mousePress(&canvas, Qt::LeftButton, Qt::ShiftModifier, at(104, 52));
-    QMouseEvent drag(QEvent::MouseMove, at(60, 20), canvas.mapToGlobal(at(60, 20)), Qt::NoButton,
-                     Qt::LeftButton, Qt::ShiftModifier);
-    QApplication::sendEvent(&canvas, &drag);
+    send(QEvent::MouseMove, at(104, 52), Qt::NoButton, {}, Qt::ShiftModifier);
+    send(QEvent::MouseButtonPress, at(104, 52), Qt::LeftButton, Qt::LeftButton, Qt::ShiftModifier);
+    send(QEvent::MouseMove, at(60, 20), Qt::NoButton, Qt::LeftButton, Qt::ShiftModifier);
     const QImage shot = main.grab().toImage();
-    QTest::mouseRelease(&canvas, Qt::LeftButton, Qt::ShiftModifier, at(60, 20));
+    send(QEvent::MouseButtonRelease, at(60, 20), Qt::LeftButton, {}, Qt::ShiftModifier);
     ASSERT_FALSE(shot.isNull());
     const QString dir = QStringLiteral(ZENTRIK_ARTIFACT_DIR);
     QDir().mkpath(dir);
