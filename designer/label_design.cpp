@@ -20,6 +20,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -113,6 +114,26 @@ bool IsEqualKey(const QKeyEvent& event) {
 
 bool IsMinusKey(const QKeyEvent& event) {
     return !(event.modifiers() & Qt::KeypadModifier) && event.key() == Qt::Key_Minus;
+}
+
+// The Ctrl keys that only ask the main window; the keypad's keys ask nothing.
+std::optional<TUserMessage> CtrlMessage(const QKeyEvent& event) {
+    if (IsEqualKey(event))
+        return UM_ZOOMIN;
+    if (IsMinusKey(event))
+        return UM_ZOOMOUT;
+    if (event.modifiers() & Qt::KeypadModifier)
+        return std::nullopt;
+    switch (event.key()) {
+    case Qt::Key_0:
+        return UM_ZOOM100;
+    case Qt::Key_9:
+        return UM_ZOOMFIT;
+    case Qt::Key_S:
+        return UM_SAVELABEL;
+    default:
+        return std::nullopt;
+    }
 }
 
 // The step of an arrow key, or none for another key.
@@ -251,13 +272,16 @@ void TLabelDesign::UpdateRulerPos() {
         ruY->SetOffset(RoundInt(scale * LabelPrint->Top.Units()));
 }
 
+// The canvas keeps covering the scroll box's view, as SetZoom sizes it.
 void TLabelDesign::UpdateSize() {
     IsSizing = true;
     if (LabelPrint) {
         const long double p = PixelsPerMm();
         const TLabelPrint& doc = *LabelPrint;
-        resize(RoundInt(p * (doc.Left + doc.Width + kViewMargin).Mm()),
-               RoundInt(p * (doc.Top + doc.Height + kViewMargin).Mm()));
+        const QScrollArea* box = ScrollBox();
+        const QSize view = box ? box->size() : QSize();
+        resize(std::max(RoundInt(p * (doc.Left + doc.Width + kViewMargin).Mm()), view.width()),
+               std::max(RoundInt(p * (doc.Top + doc.Height + kViewMargin).Mm()), view.height()));
     }
     timer1->start();
 }
@@ -497,9 +521,11 @@ void TLabelDesign::ShowBand() {
     band_->show();
 }
 
+// Only the left button ends a gesture: releasing another one would select with a band of an
+// earlier drag.
 void TLabelDesign::mouseReleaseEvent(QMouseEvent* event) {
     QWidget::mouseReleaseEvent(event);
-    if (IsBusy || IsSizing || !LabelPrint)
+    if (IsBusy || IsSizing || !LabelPrint || event->button() != Qt::LeftButton)
         return;
     Length X, Y;
     if (LabelPrint->IsMoving && ToLabel(event->position(), X, Y)) {
@@ -545,16 +571,21 @@ void TLabelDesign::SelectBand(bool toggle) {
     UpdateEditor();
 }
 
+// A key the canvas uses is accepted, so the scroll box does not scroll by it as well.
 void TLabelDesign::keyPressEvent(QKeyEvent* event) {
-    QWidget::keyPressEvent(event);
+    bool handled = false;
     if (!LabelPrint)
-        return;
-    if (event->modifiers() & Qt::ControlModifier)
-        CtrlKey(*event);
+        handled = false;
+    else if (event->modifiers() & Qt::ControlModifier)
+        handled = CtrlKey(*event);
     else if (event->modifiers() & Qt::AltModifier)
-        AltKey(*event);
+        handled = AltKey(*event);
     else
-        PlainKey(*event);
+        handled = PlainKey(*event);
+    if (handled)
+        event->accept();
+    else
+        QWidget::keyPressEvent(event);
 }
 
 bool TLabelDesign::CtrlKey(const QKeyEvent& event) {
@@ -563,27 +594,22 @@ bool TLabelDesign::CtrlKey(const QKeyEvent& event) {
         ResizeSelected(Mm(0.25 * arrow->first), Mm(0.25 * arrow->second));
         return true;
     }
-    if (IsEqualKey(event))
-        SendMainFormMessage(UM_ZOOMIN);
-    else if (IsMinusKey(event))
-        SendMainFormMessage(UM_ZOOMOUT);
-    else if (event.key() == Qt::Key_0)
-        SendMainFormMessage(UM_ZOOM100);
-    else if (event.key() == Qt::Key_9)
-        SendMainFormMessage(UM_ZOOMFIT);
-    else if (event.key() == Qt::Key_S)
-        SendMainFormMessage(UM_SAVELABEL);
-    else if (event.key() == Qt::Key_A) {
+    if (const auto message = CtrlMessage(event)) {
+        SendMainFormMessage(*message);
+        return true;
+    }
+    if (event.key() == Qt::Key_A) {
         doc.SelectAll();
         AfterSelect();
-    } else if (event.key() == Qt::Key_C && doc.CurPrintItem)
+    } else if (event.key() == Qt::Key_C && doc.CurPrintItem) {
         doc.CopyItem(doc.CurPrintItem);
-    else if (event.key() == Qt::Key_R)
+    } else if (event.key() == Qt::Key_R) {
         doc.ReDo();
-    else if (event.key() == Qt::Key_Z)
+    } else if (event.key() == Qt::Key_Z) {
         doc.UnDo();
-    else
+    } else {
         return false;
+    }
     AfterEdit();
     return true;
 }

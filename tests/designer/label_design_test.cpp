@@ -316,6 +316,10 @@ TEST_F(LabelDesignTest, TheBandIsWidenedByAMillimetreAndCtrlOrShiftToggle) {
         EXPECT_TRUE(near->Selected);
         EXPECT_FALSE(far->Selected);
     }
+    doc.SelectNo();
+    Hover(At(80, 55));
+    Click(At(80, 55), Qt::RightButton);
+    EXPECT_EQ(doc.GetSelectCnt(), 0) << "another button's release does not select with the last band";
 }
 
 TEST_F(LabelDesignTest, TheRubberBandFollowsTheDragUntilRelease) {
@@ -356,6 +360,7 @@ TEST_F(LabelDesignTest, EveryKeyOfTheTableDoesItsOneThing) {
         {"Ctrl+-", Qt::Key_Minus, ctrl, UM_ZOOMOUT, same, false},
         {"Ctrl+keypad plus", Qt::Key_Plus, ctrl | Qt::KeypadModifier, 0, same, false},
         {"Ctrl+keypad minus", Qt::Key_Minus, ctrl | Qt::KeypadModifier, 0, same, false},
+        {"Ctrl+keypad 0", Qt::Key_0, ctrl | Qt::KeypadModifier, 0, same, false},
         {"Ctrl+Delete", Qt::Key_Delete, ctrl, 0, same, false},
         {"Ctrl+M", Qt::Key_M, ctrl, 0, same, false},
         {"Ctrl+N", Qt::Key_N, ctrl, 0, same, false},
@@ -377,7 +382,9 @@ TEST_F(LabelDesignTest, EveryKeyOfTheTableDoesItsOneThing) {
         TLabelItem* item = Add<TLabelRect>(10, 10, 30, 20);
         Select(item);
         recorder.received.clear();
+        box.verticalScrollBar()->setValue(0);
         QTest::keyClick(canvas, Qt::Key(c.key), c.modifiers);
+        EXPECT_EQ(box.verticalScrollBar()->value(), 0) << c.name << ": the scroll box does not take the key";
         EXPECT_EQ(QList<double>({item->Left.Mm(), item->Top.Mm(), item->Right.Mm(), item->Bottom.Mm()}),
                   c.edges)
             << c.name;
