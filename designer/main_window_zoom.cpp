@@ -64,6 +64,9 @@ void TFmMainDesign::SetZoom(long double fZoom) {
     }
     vcrlr1->SetOffset(ToPixels(doc.Left, doc.DPI, fZoom));
     vcrlr2->SetOffset(ToPixels(doc.Top, doc.DPI, fZoom));
+    // The scroll position may stay in pixels while its millimetres change with the zoom.
+    pnl3HScroll();
+    pnl3VScroll();
 }
 
 void TFmMainDesign::CacuZoomByLabel() {

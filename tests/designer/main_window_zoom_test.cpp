@@ -154,6 +154,10 @@ TEST_F(MainWindowZoomTest, TheWheelScrollsOrZoomsByTheWheelModeAndScrollsTheDock
     horizontal->setValue(160);
     EXPECT_NEAR(double(main.HorizontalRuler()->Start()), 160 / double(main.aDesigner->PixelsPerMm()), 1e-9)
         << "the ruler's start follows the scrolling";
+    main.SetZoom(3.0L);
+    EXPECT_NEAR(double(main.HorizontalRuler()->Start()),
+                horizontal->value() / double(main.aDesigner->PixelsPerMm()), 1e-9)
+        << "and the zoom";
 
     main.aDesigner->wheelMode = 0;
     main.SetZoom(1.0L);
