@@ -537,16 +537,28 @@ TEST_F(LabelDesignTest, ThePictureLibraryGivesAnIconOrAFile) {
             filter = f;
             return file;
         });
-    for (const int answer : {kPictureChosen, kPictureFromFile}) {
+    struct Case {
+        int answer;
+        QString text;
+        QString fileType;
+    };
+    const Case cases[] = {
+        {kPictureChosen, svg, "svg"},
+        {kPictureFromFile, svg, "png"},
+        {kPictureChosen, "<svg", ""},
+        {0, svg, ""},
+    };
+    for (const Case& c : cases) {
         Clear();
         auto* picture = Add<TLabelPic>(10, 10, 40, 20);
         Select(picture);
         canvas->Openers.PictureLibrary = [&](QString& text) {
-            text = svg;
-            return answer;
+            text = c.text;
+            return c.answer;
         };
         Mouse(QEvent::MouseButtonDblClick, At(20, 15), Qt::LeftButton, Qt::LeftButton);
-        EXPECT_EQ(picture->FileType, answer == kPictureChosen ? "svg" : "png");
+        EXPECT_EQ(picture->FileType, c.fileType)
+            << "answer " << c.answer << ": a broken icon changes nothing";
     }
     SetFileDialogRoutine(previous);
     EXPECT_EQ(filter, "图片文件 |*.bmp;*.jpg;*.jpeg;*.png;*.gif;*.svg");
