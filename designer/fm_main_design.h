@@ -143,6 +143,7 @@ private:
     void CreateStatusBar();
     void CreateTray();
     void ConnectZoom();
+    bool IsWheelArea(QObject* watched) const;
     void LayOutNow();
     void OpenCommandLine(const QStringList& arguments);
     void ReportAfterLanguage(std::function<void()> report);

@@ -4,6 +4,7 @@
 #include "designer/vec_scroll_box.h"
 #include "label/document/label_print.h"
 
+#include <QApplication>
 #include <QLayout>
 #include <QScrollBar>
 #include <QToolBar>
@@ -35,11 +36,14 @@ void TFmMainDesign::ConnectZoom() {
     vcrlr2->SetUnits(ruCM);
     connect(pnl3, &TVecScrollBox::OnHScroll, this, &TFmMainDesign::pnl3HScroll, Qt::UniqueConnection);
     connect(pnl3, &TVecScrollBox::OnVScroll, this, &TFmMainDesign::pnl3VScroll, Qt::UniqueConnection);
-    // Qt gives the wheel to the widget under the pointer; the main window decides what it does.
-    pnl3->viewport()->installEventFilter(this);
-    panelHoder->installEventFilter(this);
-    for (int i = 0; i < int(TPanelKind::Count); ++i)
-        panelHoder->PageScroll(TPanelKind(i))->viewport()->installEventFilter(this);
+    // Qt gives the wheel to the widget under the pointer, a panel's number box included; the main
+    // window decides first what the wheel does over the view and the property holder.
+    qApp->installEventFilter(this);
+}
+
+bool TFmMainDesign::IsWheelArea(QObject* watched) const {
+    const auto* widget = qobject_cast<const QWidget*>(watched);
+    return widget && (widget == panelHoder || panelHoder->isAncestorOf(widget) || pnl3->isAncestorOf(widget));
 }
 
 void TFmMainDesign::LayOutNow() {
@@ -144,7 +148,7 @@ bool TFmMainDesign::FormMouseWheel(QPoint globalPos, bool down, Qt::KeyboardModi
 }
 
 bool TFmMainDesign::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Wheel) {
+    if (event->type() == QEvent::Wheel && IsWheelArea(watched)) {
         const auto* wheel = static_cast<QWheelEvent*>(event);
         const int delta = wheel->angleDelta().y();
         if (delta != 0)

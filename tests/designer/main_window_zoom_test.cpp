@@ -13,10 +13,12 @@
 #include "platform/user_message.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <QTimerEvent>
@@ -178,6 +180,13 @@ TEST_F(MainWindowZoomTest, TheWheelScrollsOrZoomsByTheWheelModeAndScrollsTheDock
     ASSERT_GT(pageBar->maximum(), 0);
     Wheel(main.PropertyHolder(), true);
     EXPECT_EQ(pageBar->value(), pageBar->singleStep()) << "over the dock the current element's page scrolls";
+    auto* number = new QSpinBox(page);
+    static_cast<QBoxLayout*>(page->layout())->insertWidget(0, number);
+    static_cast<QBoxLayout*>(page->layout())->addStretch();
+    QApplication::processEvents();
+    pageBar->setValue(0);
+    Wheel(number, false);
+    EXPECT_EQ(number->value(), 0) << "a number box under the pointer keeps its value";
 }
 
 TEST_F(MainWindowZoomTest, TheSameLabelFitsTheSameOnTheCommandLineAndThroughOpen) {
