@@ -4,6 +4,7 @@
 #include "designer/document_controller.h"
 #include "designer/file_dialog.h"
 #include "designer/label_design.h"
+#include "designer/panels/fm_paper_prop.h"
 #include "label/document/label_print.h"
 #include "label/foundation/error_handler.h"
 #include "label/foundation/glang.h"
@@ -484,6 +485,8 @@ void TFmMainDesign::InitDesigner() {
     aDesigner->move(0, 0);
     aDesigner->SetZoom(1.0);
     aDesigner->LabelPrint = aLabelPrint;
+    if (!FmPaperProp)
+        FmPaperProp = CreatePaperPanel(*this);
     pnl3->setCursor(Qt::ArrowCursor);
     aDesigner->setCursor(Qt::ArrowCursor);
 }
@@ -685,6 +688,8 @@ void TFmMainDesign::ReplaceDocument(std::unique_ptr<TLabelPrint> doc) {
     aLabelPrint = document_->Document();
     if (aDesigner)
         aDesigner->LabelPrint = aLabelPrint;
+    if (FmPaperProp)
+        ShowPaperPanel(*this);
 }
 
 void TFmMainDesign::ShowFileName(const QString& fileName) {

@@ -1,14 +1,17 @@
 #include "designer/panels/fm_paper_prop.h"
 
 #include "binding/number_edit.h"
+#include "designer/document_controller.h"
 #include "designer/fm_main_design.h"
 #include "designer/fm_paper_property.h"
+#include "designer/property_holder.h"
 #include "label/foundation/error_handler.h"
 #include "label/foundation/glang.h"
 #include "label/foundation/printer.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -220,6 +223,31 @@ void TFmPaperProp::bt1Click() {
     emit InvalidateRequested();
     if (FmMainDesign && OwnerDesigner)
         FmMainDesign->SetZoom(OwnerDesigner->Zoom());
+}
+
+TFmPaperProp* CreatePaperPanel(TFmMainDesign& main) {
+    QWidget* page = main.PropertyHolder()->Page(TPanelKind::Paper);
+    auto* panel = new TFmPaperProp(page);
+    page->layout()->addWidget(panel);
+    TLabelDesign* canvas = main.aDesigner;
+    panel->OwnerDesigner = canvas;
+    panel->FillPrinters();
+    main.SetMsgTarget(TMsgTarget::PanelPaper, [panel] { panel->UpdateMsg(); });
+    QObject::connect(panel, &TPropPanel::InvalidateRequested, canvas, qOverload<>(&QWidget::update));
+    QObject::connect(panel, &TPropPanel::UpdateSizeRequested, &main,
+                     [&main, canvas] { main.SetZoom(canvas->Zoom()); });
+    QObject::connect(panel, &TPropPanel::Modified, main.Document(), &TDocumentController::NotifyChanged);
+    QObject::connect(main.Document(), &TDocumentController::changed, panel, &TPropPanel::ForgetGone);
+    canvas->Openers.LabelSetup = [&main](TLabelPrint& doc) { return ExecPaperProperty(doc, &main); };
+    return panel;
+}
+
+void ShowPaperPanel(TFmMainDesign& main) {
+    main.FmPaperProp->SetOwnerObj(main.aLabelPrint);
+    main.FmPaperProp->UpdateShow();
+    // The canvas names the panel in front when it chooses one; until then the caption stays.
+    TPropertyHolder* holder = main.PropertyHolder();
+    holder->ShowPage(TPanelKind::Paper, holder->windowTitle());
 }
 
 } // namespace zentrik

@@ -7,6 +7,7 @@ class QVBoxLayout;
 
 namespace zentrik {
 
+class TFmMainDesign;
 class TVecCurrenceEdit;
 class TVecIntegerEdit;
 class TVecNumberEdit;
@@ -54,5 +55,13 @@ private:
     void btSyncDPIClick();
     void bt1Click();
 };
+
+// Creates the paper panel on its page of the main window's property holder, wired to the canvas,
+// the document controller and the language switch; the canvas's label setup opener runs the label
+// setup dialog.
+TFmPaperProp* CreatePaperPanel(TFmMainDesign& main);
+// Puts the main window's document into the paper panel and brings its page to the front (after
+// the document was replaced, before the canvas chooses a panel).
+void ShowPaperPanel(TFmMainDesign& main);
 
 } // namespace zentrik
