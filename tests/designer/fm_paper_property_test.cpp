@@ -164,6 +164,13 @@ TEST_F(PaperPropertyTest, PresetNamesFollowTheLanguageSetting) {
     EXPECT_EQ(dialog->ComboPaper->itemText(0), "Select");
 }
 
+TEST_F(PaperPropertyTest, WithoutALanguageSectionTheBuiltInCaptionsStay) {
+    EXPECT_EQ(dialog->windowTitle(), "标签属性");
+    EXPECT_EQ(dialog->Check_AutoWidth->text(), "自动调整标签宽度");
+    EXPECT_EQ(dialog->Check_AutoHeight->text(), "自动调整标签高度");
+    EXPECT_EQ(dialog->ActionOK->text(), "确定");
+}
+
 TEST_F(PaperPropertyTest, CancelWritesNothing) {
     const QString before = doc.SaveToString();
     ChoosePrinter(kOrvalinkPrinter);
