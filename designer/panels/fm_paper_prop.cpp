@@ -220,6 +220,7 @@ void TFmPaperProp::bt1Click() {
     if (!doc || !ExecPaperProperty(*doc, this))
         return;
     UpdateShow();
+    emit Modified();
     emit InvalidateRequested();
     if (FmMainDesign && OwnerDesigner)
         FmMainDesign->SetZoom(OwnerDesigner->Zoom());
@@ -238,7 +239,12 @@ TFmPaperProp* CreatePaperPanel(TFmMainDesign& main) {
                      [&main, canvas] { main.SetZoom(canvas->Zoom()); });
     QObject::connect(panel, &TPropPanel::Modified, main.Document(), &TDocumentController::NotifyChanged);
     QObject::connect(main.Document(), &TDocumentController::changed, panel, &TPropPanel::ForgetGone);
-    canvas->Openers.LabelSetup = [&main](TLabelPrint& doc) { return ExecPaperProperty(doc, &main); };
+    canvas->Openers.LabelSetup = [&main](TLabelPrint& doc) {
+        const bool confirmed = ExecPaperProperty(doc, &main);
+        if (confirmed)
+            main.Document()->NotifyChanged();
+        return confirmed;
+    };
     return panel;
 }
 

@@ -1,5 +1,6 @@
 #include "binding/number_edit.h"
 #include "common/test_support.h"
+#include "designer/document_controller.h"
 #include "designer/fm_main_design.h"
 #include "designer/fm_paper_property.h"
 #include "designer/label_design.h"
@@ -15,6 +16,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -69,11 +71,13 @@ TEST_F(PaperPanelMainWindowTest, PanelChangesResizeTheCanvasAndLeaveTheLabelModi
     TFmMainDesign& main = Start();
     const int before = main.aDesigner->width();
     const qsizetype snapshots = main.aLabelPrint->listContent.size();
+    QSignalSpy modified(main.Document(), &TDocumentController::modifiedChanged);
     main.FmPaperProp->txtWidth->setText("400");
     QTest::keyClick(main.FmPaperProp->txtWidth, Qt::Key_Return);
     EXPECT_EQ(main.aLabelPrint->Width, Length::FromMm(400));
     EXPECT_GT(main.aDesigner->width(), before);
     EXPECT_TRUE(main.aLabelPrint->IsModified);
+    EXPECT_EQ(modified.count(), 1) << "the window learns that the label is modified";
     EXPECT_EQ(main.aLabelPrint->listContent.size(), snapshots) << "panel changes take no undo snapshot";
 }
 
