@@ -105,16 +105,16 @@ TFmPaperProperty::TFmPaperProperty(QWidget* parent) : TVexoForm<QDialog>(parent)
     buttons->addStretch();
     ActionOK = Captioned(new QPushButton(this), "ActionOK", "确定");
     ActionCancel = Captioned(new QPushButton(this), "ActionCancel", "取消");
-    for (QPushButton* button : {ActionOK, ActionCancel}) {
-        // Enter in an edit redraws the preview; it never closes the dialog.
-        button->setAutoDefault(false);
-        buttons->addWidget(button);
-    }
+    buttons->addWidget(ActionOK);
+    buttons->addWidget(ActionCancel);
     column->addLayout(buttons);
     connect(ActionOK, &QPushButton::clicked, this, [this] { RunGuarded([this] { ActionOKExecute(); }); });
     connect(ActionCancel, &QPushButton::clicked, this, &QDialog::reject);
     ComboPrinter->addItem(GLangMsg(&TGLang::sMsgDefaultPrinter));
     ComboPrinter->addItems(Printer().Printers());
+    // Enter in an edit redraws the preview; it never clicks a button.
+    for (QPushButton* button : findChildren<QPushButton*>())
+        button->setAutoDefault(false);
     PageControl->setCurrentIndex(0);
     UpdateMsg();
 }
@@ -414,6 +414,9 @@ void TFmPaperProperty::ActionPrinterPropertyExecute() {
     }
     const QPrinterInfo info = IsDefaultItem() ? QPrinterInfo::defaultPrinter()
                                               : QPrinterInfo::printerInfo(ComboPrinter->currentText());
+    // Only system printers have a page setup; a page capture has nothing to set.
+    if (info.isNull())
+        return;
     QPrinter printer(info, QPrinter::HighResolution);
     QPageSetupDialog setup(&printer, this);
     setup.exec();

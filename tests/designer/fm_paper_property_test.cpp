@@ -156,6 +156,25 @@ TEST_F(PaperPropertyTest, SixLabelA4PresetFillsTheEditsAndDrawsThePreview) {
     EXPECT_EQ(dialog->Edit_PaperSize->text(), "210.00 mm x 297.00 mm");
 }
 
+TEST_F(PaperPropertyTest, EnterRedrawsThePreviewAndNeverClosesTheDialog) {
+    dialog->ComboPaper->setCurrentIndex(18);
+    dialog->show();
+    const QImage sixLabels = dialog->PreviewImage();
+    dialog->Edit_ColumnCount->setFocus();
+    dialog->Edit_ColumnCount->selectAll();
+    QTest::keyClicks(dialog->Edit_ColumnCount, "1");
+    QTest::keyClick(dialog->Edit_ColumnCount, Qt::Key_Return);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_NE(dialog->PreviewImage(), sixLabels);
+    const double s = std::min(291 / 210.0, 281 / 297.0);
+    EXPECT_EQ(dialog->PreviewImage().pixelColor(int(150 * s), int(50 * s)), QColor(192, 192, 192));
+
+    EnterText(dialog->Edit_Width, "150");
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->PreviewImage().pixelColor(int(150 * s), int(50 * s)), QColor(Qt::white));
+    EXPECT_EQ(dialog->Edit_LabelSize->text(), "150.00 mm x 90.00 mm");
+}
+
 TEST_F(PaperPropertyTest, PresetNamesFollowTheLanguageSetting) {
     EXPECT_EQ(dialog->ComboPaper->itemText(18), "A4纸6枚标签 - 100*90");
     settings->Change([](TSettingValues& v) { v.Language = "ENGLISH"; });
