@@ -5,9 +5,11 @@
 #include "label/elements/label_line.h"
 #include "label/foundation/glang.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QFormLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -17,7 +19,8 @@ using namespace zentrik;
 
 namespace {
 
-// The smallest element panel: one edit for a line's width, as the element panels build theirs.
+// The smallest element panel, built as the element panels build theirs: an edit for a line's
+// width and a box that applies its text as it is typed (here the element's name).
 class LinePanel : public TObjPanel<TLabelLine> {
 public:
     LinePanel() : TObjPanel<TLabelLine>("PropertyLine") {
@@ -25,6 +28,13 @@ public:
         width = new TVecCurrenceEdit(this);
         caption = AddRow(form, "LineWidth", "线宽", width);
         AddEditable(width);
+        name = new QComboBox(this);
+        name->setEditable(true);
+        form->addRow(name);
+        OnEditText(name, [this] {
+            Change([this] { return Assign(OwnerObj()->Name, name->currentText()); }, aInvalidate,
+                   TRefill::None);
+        });
         OnApply(width, [this] {
             Change(
                 [this] {
@@ -36,10 +46,14 @@ public:
         });
     }
     TVecCurrenceEdit* width;
+    QComboBox* name;
     QLabel* caption;
 
 protected:
-    void ShowValues() override { width->SetLength(OwnerObj()->LineWidth); }
+    void ShowValues() override {
+        width->SetLength(OwnerObj()->LineWidth);
+        name->setEditText(OwnerObj()->Name);
+    }
 };
 
 class PropPanelTest : public ::testing::Test {
@@ -48,6 +62,7 @@ protected:
         canvas.LabelPrint = &doc;
         panel.OwnerDesigner = &canvas;
         line = static_cast<TLabelLine*>(doc.AddItem(std::make_unique<TLabelLine>(&doc)));
+        doc.IsModified = false;
         panel.SetOwnerObj(line);
         panel.UpdateShow();
     }
@@ -90,6 +105,20 @@ TEST_F(PropPanelTest, ADeletedElementIsLeftAlone) {
     EXPECT_EQ(panel.OwnerObj(), nullptr);
     Enter("3");
     EXPECT_EQ(static_cast<TLabelLine*>(doc.Items.front().get())->LineWidth, Length::FromMm(0.5));
+}
+
+// A box that applies while it is typed in is not rewritten under the typing, and filling the
+// panel does not write its text back.
+TEST_F(PropPanelTest, TypedBoxAppliesEveryChangeWithoutBeingRefilled) {
+    const QString original = line->Name;
+    panel.UpdateShow();
+    EXPECT_FALSE(doc.IsModified);
+    EXPECT_EQ(line->Name, original);
+    panel.name->lineEdit()->selectAll();
+    QTest::keyClicks(panel.name->lineEdit(), "Ab");
+    EXPECT_EQ(line->Name, "Ab");
+    EXPECT_EQ(panel.name->lineEdit()->cursorPosition(), 2);
+    EXPECT_TRUE(doc.IsModified);
 }
 
 TEST_F(PropPanelTest, LockedLabelDisablesTheEditsWhenThePanelIsFilled) {
