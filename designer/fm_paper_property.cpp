@@ -43,8 +43,6 @@ namespace {
 const QString kSection = QStringLiteral("FmPaperProperty");
 constexpr int kPreviewWidth = 291;
 constexpr int kPreviewHeight = 281;
-constexpr int kMinDPI = 48;
-constexpr int kDefaultDPI = 200;
 constexpr int kMaxCount = 9999;
 const QColor kSheetGrey(192, 192, 192);
 

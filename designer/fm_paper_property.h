@@ -27,6 +27,11 @@ class TLabelPrint;
 class TVecCurrenceEdit;
 class TVecIntegerEdit;
 
+// The resolution a label takes: the lowest the rulers and printing work with, and the one a text
+// that is no number gives.
+constexpr int kMinDPI = 48;
+constexpr int kDefaultDPI = 200;
+
 // Makes the printer the user chose current: the default printer, or the installed one of that
 // name (a name no printer has fails with the "printer does not exist" message).
 void SelectChosenPrinter(bool isDefault, const QString& name);

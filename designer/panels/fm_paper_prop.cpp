@@ -20,9 +20,6 @@ namespace zentrik {
 
 namespace {
 
-constexpr int kMinDPI = 48;
-constexpr int kDefaultDPI = 200;
-
 QGroupBox* AddGroup(QVBoxLayout* column, QFormLayout*& form) {
     auto* group = new QGroupBox(column->parentWidget());
     form = new QFormLayout(group);
