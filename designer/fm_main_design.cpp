@@ -4,6 +4,7 @@
 #include "designer/document_controller.h"
 #include "designer/file_dialog.h"
 #include "designer/label_design.h"
+#include "designer/panels/fm_paper_prop.h"
 #include "designer/vec_ruler.h"
 #include "designer/vec_scroll_box.h"
 #include "label/document/label_print.h"
@@ -486,6 +487,8 @@ void TFmMainDesign::InitDesigner() {
     aDesigner->ruY = vcrlr2;
     aDesigner->holder = panelHoder;
     ConnectZoom();
+    if (!FmPaperProp)
+        FmPaperProp = CreatePaperPanel(*this);
     pnl3->setCursor(Qt::ArrowCursor);
     aDesigner->setCursor(Qt::ArrowCursor);
     SetMsgTarget(TMsgTarget::Canvas, [this] {

@@ -23,6 +23,7 @@ class QToolBar;
 namespace zentrik {
 
 class TDocumentController;
+class TFmPaperProp;
 class TLabelDesign;
 class TVecRuler;
 class TLabelPrint;
@@ -70,6 +71,8 @@ public:
     QString sMsgLabelFile;
 
     TLabelDesign* aDesigner = nullptr;
+    // The property panel of the label, in front while no element is current.
+    TFmPaperProp* FmPaperProp = nullptr;
     // The current document, owned by Document(); every replacement goes through it.
     TLabelPrint* aLabelPrint = nullptr;
     QString FileName;
