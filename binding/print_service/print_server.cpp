@@ -231,9 +231,10 @@ void TPrintServer::Admit(const std::shared_ptr<TSession>& session, int fd, const
     std::unique_lock lock(session->mutex);
     if (session->open >= limits_.MaxConnections) {
         lock.unlock();
-        CloseConnection(fd);
+        // Logged before the client can see the close, so the log never lags behind it.
         const TPrintServiceTexts texts = handler_.Texts();
         handler_.Log(texts.sMsgClient + peer + texts.sMsgTooManyClients);
+        CloseConnection(fd);
         return;
     }
     ++session->open;
