@@ -1,6 +1,7 @@
 #include "designer/fm_main_design.h"
 
 #include "binding/print_service/fm_print_server.h"
+#include "designer/document_controller.h"
 #include "designer/file_dialog.h"
 #include "designer/label_design.h"
 #include "designer/main_commands.h"
@@ -16,19 +17,18 @@
 #include "platform/user_message.h"
 
 #include <QAbstractEventDispatcher>
-#include <QApplication>
-#include <QKeyEvent>
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QStatusBar>
 #include <QStyle>
 #include <QSystemTrayIcon>
@@ -77,7 +77,7 @@ const char* const kLeftBar =
 
 // The menus' captions: the key is the menu's name.
 const std::pair<const char*, const char*> kMenuKeys[] = {
-    {"BarButtonFile", "文件"},       {"BarButtonEdit", "编辑"}, {"BarButtonLanguage", "语言"},
+    {"BarButtonFile", "文件"},        {"BarButtonEdit", "编辑"}, {"BarButtonLanguage", "语言"},
     {"BarButtonApplication", "应用"}, {"BarButtonHelp", "帮助"},
 };
 
@@ -161,6 +161,7 @@ TFmMainDesign::TFmMainDesign(const QStringList& arguments, std::shared_ptr<TMemT
         this->*m.field = QString::fromUtf8(m.builtIn);
     FmMainDesign = this;
     SetMainFormReceiver(this);
+    document_ = new TDocumentController(this);
 
     CreateActions();
     CreateMenus();
@@ -236,15 +237,7 @@ void TFmMainDesign::CreateToolBars() {
 // The centre: the rulers above and left of the scroll box that hosts the canvas, the check-result
 // strip below, and the property holder docked on the right.
 void TFmMainDesign::CreateCentre() {
-    panelHoder = new QDockWidget(QStringLiteral("属性"), this);
-    panelHoder->setObjectName(QStringLiteral("panelHoder"));
-    panelHoder->setFeatures(QDockWidget::NoDockWidgetFeatures);
-    panelStack = new QStackedWidget(panelHoder);
-    panelStack->setObjectName(QStringLiteral("panelStack"));
-    panelStack->setAutoFillBackground(true);
-    panelStack->setPalette(QPalette(Qt::white));
-    panelStack->setMinimumWidth(346);
-    panelHoder->setWidget(panelStack);
+    panelHoder = new TPropertyHolder(this);
     addDockWidget(Qt::RightDockWidgetArea, panelHoder);
 
     auto* centre = new QWidget(this);
@@ -343,9 +336,10 @@ void TFmMainDesign::InitDesigner() {
     pnl3->setWidget(aDesigner);
     aDesigner->move(0, 0);
     aDesigner->SetZoom(1.0);
-    aDesigner->LabelPrint = aLabelPrint.get();
+    aDesigner->LabelPrint = aLabelPrint;
     pnl3->setCursor(Qt::ArrowCursor);
     aDesigner->setCursor(Qt::ArrowCursor);
+    aDesigner->Openers.PictureLibrary = [this](QString& svgText) { return ShowPictureLibrary(svgText); };
 }
 
 void TFmMainDesign::OpenCommandLine(const QStringList& arguments) {
@@ -452,7 +446,8 @@ QList<std::pair<QString, QString>> TFmMainDesign::BuiltInTexts() {
     for (const auto& [name, builtIn] : kMenuKeys)
         texts.append({QString::fromLatin1(name), QString::fromUtf8(builtIn)});
     for (const TMainCommand& command : MainCommands())
-        texts.append({QString::fromLatin1(command.key), QString::fromUtf8(command.text ? command.text : command.caption)});
+        texts.append({QString::fromLatin1(command.key),
+                      QString::fromUtf8(command.text ? command.text : command.caption)});
     for (const TMessageKey& m : kMessageKeys)
         texts.append({QString::fromLatin1(m.key), QString::fromUtf8(m.builtIn)});
     return texts;
@@ -541,9 +536,10 @@ void TFmMainDesign::NN500Click(const QString& caption) {
 void TFmMainDesign::ReplaceDocument(std::unique_ptr<TLabelPrint> doc) {
     if (aDesigner)
         aDesigner->LabelPrint = nullptr;
-    aLabelPrint = std::move(doc);
+    document_->Replace(std::move(doc));
+    aLabelPrint = document_->Document();
     if (aDesigner)
-        aDesigner->LabelPrint = aLabelPrint.get();
+        aDesigner->LabelPrint = aLabelPrint;
 }
 
 void TFmMainDesign::ShowFileName(const QString& fileName) {
@@ -706,8 +702,8 @@ bool TFmMainDesign::FormCloseQuery() {
 void TFmMainDesign::FormClose() {
     TLabelDesign* designer = std::exchange(aDesigner, nullptr);
     delete designer;
-    std::unique_ptr<TLabelPrint> doc = std::move(aLabelPrint);
-    doc.reset();
+    aLabelPrint = nullptr;
+    document_->Replace(nullptr);
 }
 
 } // namespace zentrik

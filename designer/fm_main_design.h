@@ -1,6 +1,7 @@
 #pragma once
 
 #include "binding/vexo_form.h"
+#include "designer/property_holder.h"
 #include "platform/length.h"
 
 #include <QList>
@@ -17,12 +18,12 @@ class QDockWidget;
 class QLabel;
 class QMenu;
 class QScrollArea;
-class QStackedWidget;
 class QSystemTrayIcon;
 class QToolBar;
 
 namespace zentrik {
 
+class TDocumentController;
 class TFmFileLink;
 class TFmImageStore;
 class TFmLog;
@@ -74,7 +75,8 @@ public:
     QString sMsgLabelFile;
 
     TLabelDesign* aDesigner = nullptr;
-    std::unique_ptr<TLabelPrint> aLabelPrint;
+    // The current document, owned by Document(); every replacement goes through it.
+    TLabelPrint* aLabelPrint = nullptr;
     QString FileName;
     // True when a label file given on the command line was opened at start-up.
     bool HasFilePara = false;
@@ -143,6 +145,8 @@ public:
     // A picture of the library (result 1) or of a file (result 6) for the picture element; false
     // when the picker was cancelled or the file did not load.
     bool ChoosePicture(TLabelPic& pic);
+    // The picture library, kept alive between uses; the canvas's double click opens it too.
+    int ShowPictureLibrary(QString& svgText);
 
     // Help and test commands (main_application_commands.cpp).
     void ActionManualExecute();
@@ -166,7 +170,8 @@ public:
     QLabel* StatusText(int panel) const;
     QLabel* CheckResult() const { return Panel_CheckResult; }
     QScrollArea* ScrollBox() const { return pnl3; }
-    QDockWidget* PropertyHolder() const { return panelHoder; }
+    TPropertyHolder* PropertyHolder() const { return panelHoder; }
+    TDocumentController* Document() const { return document_; }
     QMenu* TrayMenu() const { return PopupMenu2; }
     QMenu* ZoomMenu() const { return PopupMenu1; }
     QSystemTrayIcon* TrayIcon() const { return trayIcon; }
@@ -221,8 +226,8 @@ private:
     QString LabelFileFilter() const;
 
     std::shared_ptr<TMemTable> dataTable_;
-    QDockWidget* panelHoder = nullptr;
-    QStackedWidget* panelStack = nullptr;
+    TDocumentController* document_ = nullptr;
+    TPropertyHolder* panelHoder = nullptr;
     QWidget* cxScrollBox1 = nullptr;
     QWidget* vcrlr1 = nullptr;
     QWidget* vcrlr2 = nullptr;

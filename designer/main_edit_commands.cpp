@@ -21,9 +21,9 @@ namespace {
 // The arrow commands' step.
 constexpr double kMoveStepMm = 0.25;
 
-const QString kPictureFilter = QStringLiteral(
-    "Pictures|*.png;*.jpg;*.jpeg;*.bmp;*.gif;*.svg;*.emf|PNG|*.png|JPEG|*.jpg;*.jpeg|BMP|*.bmp|GIF|*.gif|SVG|*.svg|"
-    "EMF|*.emf");
+const QString kPictureFilter = QStringLiteral("Pictures|*.png;*.jpg;*.jpeg;*.bmp;*.gif;*.svg;*.emf|PNG|*.png|"
+                                              "JPEG|*.jpg;*.jpeg|BMP|*.bmp|GIF|*.gif|SVG|*.svg|"
+                                              "EMF|*.emf");
 
 } // namespace
 
@@ -37,7 +37,7 @@ template <class T> void TFmMainDesign::AddElementOf() {
     if (!aLabelPrint)
         throw Exception(sMsgLabelNoCreate);
     if (!aLabelPrint->IsLock)
-        AddElement(std::make_unique<T>(aLabelPrint.get()));
+        AddElement(std::make_unique<T>(aLabelPrint));
 }
 
 void TFmMainDesign::ActionAddBarExecute() {
@@ -68,12 +68,20 @@ void TFmMainDesign::ActionAddCovertExecute() {
     AddElementOf<TLabelConvert>();
 }
 
-bool TFmMainDesign::ChoosePicture(TLabelPic& pic) {
+int TFmMainDesign::ShowPictureLibrary(QString& svgText) {
     if (!FmImageStore)
         FmImageStore = new TFmImageStore(this);
     const int result = FmImageStore->exec();
     if (result == TFmImageStore::mrOK)
-        return pic.LoadSvgText(FmImageStore->sSvgText);
+        svgText = QString::fromUtf8(FmImageStore->sSvgText);
+    return result;
+}
+
+bool TFmMainDesign::ChoosePicture(TLabelPic& pic) {
+    QString svgText;
+    const int result = ShowPictureLibrary(svgText);
+    if (result == TFmImageStore::mrOK)
+        return pic.LoadSvgText(svgText.toUtf8());
     if (result != TFmImageStore::mrFile)
         return false;
     const QString name = ExecuteFileDialog(TFileDialogKind::Open, this, kPictureFilter, QString());
@@ -89,7 +97,7 @@ void TFmMainDesign::ActionAddPicExecute() {
         throw Exception(sMsgLabelNoCreate);
     if (aLabelPrint->IsLock)
         return;
-    auto pic = std::make_unique<TLabelPic>(aLabelPrint.get());
+    auto pic = std::make_unique<TLabelPic>(aLabelPrint);
     if (!ChoosePicture(*pic))
         return;
     pic->SyncWidth();
@@ -112,7 +120,7 @@ void TFmMainDesign::ActionDeleteExecute() {
 void TFmMainDesign::Arrange(void (TLabelPrint::*operation)()) {
     if (!aLabelPrint || aLabelPrint->IsLock)
         return;
-    (aLabelPrint.get()->*operation)();
+    (aLabelPrint->*operation)();
     Redraw();
 }
 
@@ -202,7 +210,7 @@ void TFmMainDesign::Space(void (TLabelPrint::*operation)(Length)) {
     TFmInputSpace dialog(this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    (aLabelPrint.get()->*operation)(dialog.Space());
+    (aLabelPrint->*operation)(dialog.Space());
     Redraw();
 }
 

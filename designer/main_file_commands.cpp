@@ -9,8 +9,8 @@
 #include "label/foundation/gset.h"
 #include "platform/message_box.h"
 
-#include <QFileInfo>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QSpinBox>
 #include <mutex>
@@ -40,7 +40,7 @@ void TFmMainDesign::NewLabel() {
         doc->PrinterName = settings.PrinterName;
     }
     // A new label keeps the sheet and the printer of the one it replaces.
-    if (const TLabelPrint* old = aLabelPrint.get()) {
+    if (const TLabelPrint* old = aLabelPrint) {
         doc->PaperIndex = old->PaperIndex;
         doc->PaperWidth = old->PaperWidth;
         doc->PaperHeight = old->PaperHeight;
@@ -74,8 +74,8 @@ void TFmMainDesign::ActionNewExecute() {
 void TFmMainDesign::ActionOpenExecute() {
     if (!FormCloseQuery())
         return;
-    const QString name = ExecuteFileDialog(TFileDialogKind::Open, this, LabelFileFilter(), QStringLiteral("zlt"),
-                                           StartFolder());
+    const QString name = ExecuteFileDialog(TFileDialogKind::Open, this, LabelFileFilter(),
+                                           QStringLiteral("zlt"), StartFolder());
     if (name.isEmpty())
         return;
     auto doc = std::make_unique<TLabelPrint>(dataTable_);
@@ -117,8 +117,8 @@ bool TFmMainDesign::ActionSaveExecute() {
 void TFmMainDesign::ActionSaveAsExecute() {
     if (!aLabelPrint)
         return;
-    const QString name =
-        ExecuteFileDialog(TFileDialogKind::Save, this, LabelFileFilter(), QStringLiteral("zlt"), StartFolder());
+    const QString name = ExecuteFileDialog(TFileDialogKind::Save, this, LabelFileFilter(),
+                                           QStringLiteral("zlt"), StartFolder());
     if (name.isEmpty())
         return;
     SaveTo(name);
@@ -187,7 +187,7 @@ void TFmMainDesign::ActionPreviewExecute() {
     TFmPreview preview(this);
     preview.Clock = aLabelPrint->Clock;
     preview.AfterPrint = [this] { SaveAfterPrint(); };
-    preview.SetLabel(aLabelPrint.get(), repeat, records);
+    preview.SetLabel(aLabelPrint, repeat, records);
     preview.exec();
 }
 

@@ -95,7 +95,8 @@ public:
     void Commit() {
         for (const auto& file : files_)
             if (!file->commit())
-                throw EFileError(QStringLiteral("Cannot write \"%1\": %2").arg(file->fileName(), file->errorString()));
+                throw EFileError(
+                    QStringLiteral("Cannot write \"%1\": %2").arg(file->fileName(), file->errorString()));
     }
 
 private:

@@ -12,7 +12,8 @@
 namespace zentrik {
 
 TFmFileLink::TFmFileLink(QWidget* parent)
-    : TVexoForm<QDialog>(parent), btLink(new QPushButton(QStringLiteral("关联 *.zlt 类型文件到Zentrik"), this)),
+    : TVexoForm<QDialog>(parent),
+      btLink(new QPushButton(QStringLiteral("关联 *.zlt 类型文件到Zentrik"), this)),
       btUnlink(new QPushButton(QStringLiteral("取消 *.zlt 类型文件的打开方式"), this)),
       ProgramFile(QCoreApplication::applicationFilePath()) {
     setObjectName(QStringLiteral("FmFileLink"));

@@ -16,9 +16,9 @@ namespace {
 constexpr int kIconSize = 64;
 constexpr int kCategoryWidth = 250;
 
-const char* const kCategories[] = {"1 办公",  "2 单位",  "3 公共",   "4 警告",  "5 禁止",  "6 电力",
-                                   "7 通信",  "8 包装",  "9 生活",   "10 音乐", "11 天气", "12 上下标",
-                                   "13 符号", "14 形状", "15 安全",  "16 标点", "17 希腊", "18 次序",
+const char* const kCategories[] = {"1 办公",  "2 单位",  "3 公共",  "4 警告",  "5 禁止",  "6 电力",
+                                   "7 通信",  "8 包装",  "9 生活",  "10 音乐", "11 天气", "12 上下标",
+                                   "13 符号", "14 形状", "15 安全", "16 标点", "17 希腊", "18 次序",
                                    "19 食物", "20 动物", "21 手机", "22 数字"};
 
 // The language file's built-in captions carry a leading zero below 10.
@@ -32,7 +32,8 @@ QByteArray BuiltInItemText(int index) {
 TFmImageStore::TFmImageStore(QWidget* parent)
     : QDialog(parent), ListView1(new QListWidget(this)), ListView2(new QListWidget(this)),
       btSelectFile(new QPushButton(QStringLiteral("选择图片文件"), this)),
-      btCancel(new QPushButton(QStringLiteral("取消"), this)), btOK(new QPushButton(QStringLiteral("确定"), this)) {
+      btCancel(new QPushButton(QStringLiteral("取消"), this)),
+      btOK(new QPushButton(QStringLiteral("确定"), this)) {
     setObjectName(QStringLiteral("FmImageStore"));
     setWindowTitle(QStringLiteral("选择图片"));
     resize(743, 421);

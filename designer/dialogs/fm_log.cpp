@@ -59,7 +59,8 @@ void TFmLog::ActionClear() {
 // The name carries the minutes but not the hour: an export of another hour with the same name
 // is kept, and this one gets a numbered name beside it.
 QString TFmLog::ExportFileName(const QDateTime& now) const {
-    const QString base = ProgramPath(QStringLiteral("LogEx")) + QLatin1Char('/') + now.toString(QStringLiteral("yyyy-MM-dd-mm"));
+    const QString base = ProgramPath(QStringLiteral("LogEx")) + QLatin1Char('/') +
+                         now.toString(QStringLiteral("yyyy-MM-dd-mm"));
     QString name = base + QStringLiteral(".txt");
     for (int n = 2;; ++n) {
         const QFileInfo existing(name);
@@ -77,8 +78,8 @@ QString TFmLog::ActionExport() {
         text = text.replace(QLatin1Char('\n'), QStringLiteral("\r\n")) + QStringLiteral("\r\n");
     QStringEncoder encoder(SystemCodePage().toLatin1().constData());
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(encoder.isValid() ? QByteArray(encoder(text)) : text.toUtf8()) < 0 ||
-        !file.commit())
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(encoder.isValid() ? QByteArray(encoder(text)) : text.toUtf8()) < 0 || !file.commit())
         throw EFileError(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, file.errorString()));
     return fileName;
 }

@@ -53,8 +53,8 @@ void TPreviewImage::paintEvent(QPaintEvent*) {
 
 TFmPreview::TFmPreview(QWidget* parent)
     : QDialog(parent), Clock([] { return QDateTime::currentDateTime(); }), Label_PageIdx(new QLabel(this)),
-      Label_Scale(new QLabel(this)), Panel_Client(new QWidget(this)), ScrollBox1(new QScrollArea(Panel_Client)),
-      Image1(new TPreviewImage) {
+      Label_Scale(new QLabel(this)), Panel_Client(new QWidget(this)),
+      ScrollBox1(new QScrollArea(Panel_Client)), Image1(new TPreviewImage) {
     setObjectName(QStringLiteral("FmPreview"));
     setWindowTitle(QStringLiteral("预览"));
     resize(726, 420);

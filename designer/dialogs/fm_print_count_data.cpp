@@ -29,7 +29,8 @@ QSpinBox* NewCountEdit(int maximum, QWidget* parent) {
 TFmPrintCountData::TFmPrintCountData(QWidget* parent)
     : TVexoForm<QDialog>(parent), lab1(new QLabel(QStringLiteral("打印数据笔数"), this)),
       txtRecordCount(NewCountEdit(kMaxRecords, this)), lab2(new QLabel(QStringLiteral("每笔打印份数"), this)),
-      txtRepeatCount(NewCountEdit(kMaxCopies, this)), cbPrintAll(new QCheckBox(QStringLiteral("打印全部"), this)),
+      txtRepeatCount(NewCountEdit(kMaxCopies, this)),
+      cbPrintAll(new QCheckBox(QStringLiteral("打印全部"), this)),
       ckHideRepeatCnt(new QCheckBox(QStringLiteral("隐藏每笔打印份数"), this)),
       bt1(new QPushButton(QStringLiteral("确定"), this)), bt2(new QPushButton(QStringLiteral("取消"), this)) {
     setObjectName(QStringLiteral("FmPrintCountData"));

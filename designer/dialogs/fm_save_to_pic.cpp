@@ -28,10 +28,11 @@ constexpr double kPixelsPerMm = 4.0;
 
 TFmSaveToPic::TFmSaveToPic(TLabelPrint& label, double zoom, QWidget* parent)
     : TVexoForm<QDialog>(parent), Label2(new QLabel(QStringLiteral("边框宽度"), this)),
-      txtWidth(new QLineEdit(QStringLiteral("0"), this)), Label3(new QLabel(QStringLiteral("边框颜色"), this)),
-      labBorderColor(new QLabel(this)), cxButton2(new QPushButton(QStringLiteral("..."), this)),
-      btOK(new QPushButton(QStringLiteral("确定"), this)), btCancel(new QPushButton(QStringLiteral("取消"), this)),
-      label_(label), zoom_(zoom) {
+      txtWidth(new QLineEdit(QStringLiteral("0"), this)),
+      Label3(new QLabel(QStringLiteral("边框颜色"), this)), labBorderColor(new QLabel(this)),
+      cxButton2(new QPushButton(QStringLiteral("..."), this)),
+      btOK(new QPushButton(QStringLiteral("确定"), this)),
+      btCancel(new QPushButton(QStringLiteral("取消"), this)), label_(label), zoom_(zoom) {
     setObjectName(QStringLiteral("FmSaveToPic"));
     setWindowTitle(QStringLiteral("图片边框"));
     txtWidth->setObjectName(QStringLiteral("txtWidth"));
@@ -94,8 +95,8 @@ QImage TFmSaveToPic::RenderPicture() const {
 // A picture that cannot be written is reported instead of the completion message, and the dialog
 // stays open for another try.
 void TFmSaveToPic::btOKClick() {
-    const QString fileName = ExecuteFileDialog(TFileDialogKind::Save, this,
-                                               QStringLiteral("JPEG Image File (*.jpg)|*.jpg"), QStringLiteral("jpg"));
+    const QString fileName = ExecuteFileDialog(
+        TFileDialogKind::Save, this, QStringLiteral("JPEG Image File (*.jpg)|*.jpg"), QStringLiteral("jpg"));
     if (fileName.isEmpty()) {
         reject();
         return;

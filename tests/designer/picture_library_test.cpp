@@ -1,5 +1,5 @@
-#include "dialog_fixture.h"
 #include "designer/dialogs/fm_image_store.h"
+#include "dialog_fixture.h"
 #include "label/foundation/dm_bar.h"
 
 #include <QListWidget>
@@ -14,7 +14,8 @@ namespace {
 class PictureLibraryTest : public ::testing::Test, public test::DialogFixture {};
 
 int Pick(TFmImageStore& picker, std::function<void(TFmImageStore&)> answer) {
-    test::AnswerNextModal([answer = std::move(answer)](QWidget* modal) { answer(*static_cast<TFmImageStore*>(modal)); });
+    test::AnswerNextModal(
+        [answer = std::move(answer)](QWidget* modal) { answer(*static_cast<TFmImageStore*>(modal)); });
     return picker.exec();
 }
 
@@ -38,7 +39,8 @@ TEST_F(PictureLibraryTest, ResultsOfTheButtonsAndTheDoubleClick) {
     EXPECT_EQ(picker.sSvgText, TdmBar::SvgList(1).first().SvgText);
 
     EXPECT_EQ(Pick(picker, [](TFmImageStore& p) { p.btSelectFile->click(); }), TFmImageStore::mrFile);
-    EXPECT_EQ(Pick(picker, [](TFmImageStore& p) { QTest::keyClick(&p, Qt::Key_Escape); }), TFmImageStore::mrCancel);
+    EXPECT_EQ(Pick(picker, [](TFmImageStore& p) { QTest::keyClick(&p, Qt::Key_Escape); }),
+              TFmImageStore::mrCancel);
 
     const QList<TSvgLibraryPicture> third = TdmBar::SvgList(3);
     ASSERT_GT(third.size(), 1);

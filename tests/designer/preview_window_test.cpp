@@ -93,7 +93,9 @@ TEST(PreviewWindow, MagnificationSteps) {
     };
     const Case cases[] = {
         {190, "Action_Large", {200, 220, 240, 260, 280, 300, 320, 340, 360, 380, 400, 400}},
-        {220, "Action_Small", {200, 180, 170, 160, 150, 140, 130, 120, 110, 100, 90, 80, 70, 60, 50, 40, 30, 20, 20}},
+        {220,
+         "Action_Small",
+         {200, 180, 170, 160, 150, 140, 130, 120, 110, 100, 90, 80, 70, 60, 50, 40, 30, 20, 20}},
         {106, "Action_Small", {100}},
     };
     for (const Case& c : cases) {
@@ -126,7 +128,8 @@ TEST(PreviewWindow, AutomaticMagnificationFitsThePageTurnedWithTheLabel) {
         const double w = std::round((angle ? 60 : 100) * dots);
         const double h = std::round((angle ? 100 : 60) * dots);
         EXPECT_TRUE(preview.AutoScale);
-        EXPECT_EQ(preview.Scale, int(std::lround(std::min((client.height() - 20) / h, (client.width() - 20) / w) * 100)));
+        EXPECT_EQ(preview.Scale,
+                  int(std::lround(std::min((client.height() - 20) / h, (client.width() - 20) / w) * 100)));
         EXPECT_EQ(preview.Image1->Page().width() > preview.Image1->Page().height(), angle == 0) << angle;
     }
 }

@@ -1,12 +1,12 @@
-#include "dialog_fixture.h"
+#include "designer/dialogs/file_association.h"
 #include "designer/dialogs/fm_about.h"
 #include "designer/dialogs/fm_file_link.h"
 #include "designer/dialogs/fm_input_space.h"
 #include "designer/dialogs/fm_log.h"
 #include "designer/dialogs/fm_print_count_data.h"
 #include "designer/dialogs/fm_save_to_pic.h"
-#include "designer/dialogs/file_association.h"
 #include "designer/file_dialog.h"
+#include "dialog_fixture.h"
 #include "label/document/label_print.h"
 #include "label/elements/label_rect.h"
 
@@ -74,17 +74,19 @@ TEST_F(SmallDialogsTest, PrintCountFieldsKeepTheirRanges) {
         int typed;
         int kept;
     };
-    for (const Case& c : {Case{dialog.txtRecordCount, 0, 1}, Case{dialog.txtRecordCount, 100000, 100000},
-                          Case{dialog.txtRecordCount, 100001, 100000}, Case{dialog.txtRepeatCount, -5, 1},
-                          Case{dialog.txtRepeatCount, 9999, 9999}, Case{dialog.txtRepeatCount, 10000, 9999}}) {
+    for (const Case& c :
+         {Case{dialog.txtRecordCount, 0, 1}, Case{dialog.txtRecordCount, 100000, 100000},
+          Case{dialog.txtRecordCount, 100001, 100000}, Case{dialog.txtRepeatCount, -5, 1},
+          Case{dialog.txtRepeatCount, 9999, 9999}, Case{dialog.txtRepeatCount, 10000, 9999}}) {
         c.edit->setValue(c.typed);
         EXPECT_EQ(c.edit->value(), c.kept) << c.typed;
     }
 }
 
 TEST_F(SmallDialogsTest, PrintCountEnterIsOkAndEscapeCancel) {
-    for (const auto& [key, result] : {std::pair{Qt::Key_Return, QDialog::Accepted}, std::pair{Qt::Key_Enter, QDialog::Accepted},
-                                      std::pair{Qt::Key_Escape, QDialog::Rejected}}) {
+    for (const auto& [key, result] :
+         {std::pair{Qt::Key_Return, QDialog::Accepted}, std::pair{Qt::Key_Enter, QDialog::Accepted},
+          std::pair{Qt::Key_Escape, QDialog::Rejected}}) {
         TFmPrintCountData dialog;
         test::AnswerNextModal([key = key](QWidget* modal) {
             auto* edit = modal->findChild<QSpinBox*>("txtRecordCount");
@@ -119,11 +121,12 @@ TEST_F(SmallDialogsTest, SaveAsPictureSizesBorderAndColour) {
         int frame;
     };
     int n = 0;
-    for (const Case& c : {Case{1.0, "0", {200, 120}, 0}, Case{1.0, "5", {210, 130}, 5}, Case{1.5, "0", {300, 180}, 0},
-                          Case{1.0, "-3", {200, 120}, 0}, Case{1.0, "x", {200, 120}, 0}}) {
+    for (const Case& c :
+         {Case{1.0, "0", {200, 120}, 0}, Case{1.0, "5", {210, 130}, 5}, Case{1.5, "0", {300, 180}, 0},
+          Case{1.0, "-3", {200, 120}, 0}, Case{1.0, "x", {200, 120}, 0}}) {
         const QString path = folder.FilePath(QString("pic%1.jpg").arg(++n));
-        const TFileDialogRoutine previous =
-            SetFileDialogRoutine([&](TFileDialogKind, QWidget*, const QString&, const QString&) { return path; });
+        const TFileDialogRoutine previous = SetFileDialogRoutine(
+            [&](TFileDialogKind, QWidget*, const QString&, const QString&) { return path; });
         TFmSaveToPic dialog(label, c.zoom);
         dialog.txtWidth->setText(c.border);
         dialog.chooseColor = [](const QColor&) { return QColor(255, 0, 0); };
@@ -142,7 +145,9 @@ TEST_F(SmallDialogsTest, SaveAsPictureSizesBorderAndColour) {
         EXPECT_GT(qRed(picture.pixel(0, 0)), 200);
         EXPECT_LT(qGreen(picture.pixel(0, 0)), 60);
         // The label starts inside the border: its white background, framed by the rectangle.
-        EXPECT_LT(qRed(picture.pixel(c.frame + 20, c.frame + 20)) - qGreen(picture.pixel(c.frame + 20, c.frame + 20)), 40);
+        EXPECT_LT(qRed(picture.pixel(c.frame + 20, c.frame + 20)) -
+                      qGreen(picture.pixel(c.frame + 20, c.frame + 20)),
+                  40);
     }
 }
 
@@ -172,8 +177,8 @@ TEST_F(SmallDialogsTest, MessagesAreNeverEmptyWithOrWithoutTheirSections) {
         }
         TFmSaveToPic picture(label, 1.0);
         TFmFileLink link;
-        for (const QString& text :
-             {picture.sMsgSaveComplete, picture.sMsgSaveAsImage, link.sMsgLinkOK, link.sMsgLink, link.sMsgCancelOK})
+        for (const QString& text : {picture.sMsgSaveComplete, picture.sMsgSaveAsImage, link.sMsgLinkOK,
+                                    link.sMsgLink, link.sMsgCancelOK})
             EXPECT_FALSE(text.isEmpty()) << language.toStdString();
     }
 }
@@ -191,7 +196,8 @@ TEST_F(SmallDialogsTest, LogLinesClearAndExportUnderAFixedClock) {
     // An export of an earlier hour with the same name is kept.
     QFile old(expected);
     ASSERT_TRUE(old.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(old.setFileTime(QDateTime(QDate(2025, 3, 3), QTime(9, 5)), QFileDevice::FileModificationTime));
+    ASSERT_TRUE(
+        old.setFileTime(QDateTime(QDate(2025, 3, 3), QTime(9, 5)), QFileDevice::FileModificationTime));
     old.close();
     log.ActionClear();
     EXPECT_TRUE(log.Memo1->toPlainText().isEmpty());
@@ -219,7 +225,9 @@ TEST_F(SmallDialogsTest, AboutBoxTextsWithAndWithoutItems) {
     for (const Case& c : cases) {
         QFile file(folder.FilePath("Language/chinese.txt"));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QString("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Language>%1</Language>").arg(c.section).toUtf8());
+        file.write(QString("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Language>%1</Language>")
+                       .arg(c.section)
+                       .toUtf8());
         file.close();
         StartWithSettings("<Language>CHINESE</Language>");
         TFmAbout about;

@@ -1,7 +1,7 @@
 #include "common/test_support.h"
-#include "label/settings/label_sql.h"
 #include "label/foundation/dm_bar.h"
 #include "label/foundation/glang.h"
+#include "label/settings/label_sql.h"
 
 #include <QCoreApplication>
 #include <QFile>
