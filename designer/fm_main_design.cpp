@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
+#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -35,6 +36,11 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
+
+// The command pictures are compiled into the designer library.
+static void InitCommandIcons() {
+    Q_INIT_RESOURCE(command_icons);
+}
 
 namespace zentrik {
 
@@ -206,6 +212,17 @@ void TFmMainDesign::CreateActions() {
     }
     for (const auto& [name, language] : kLanguageActions)
         Action(QString::fromLatin1(name))->setCheckable(true);
+    SetCommandIcons();
+}
+
+// Commands with a picture of their own show it in the menus and toolbars.
+void TFmMainDesign::SetCommandIcons() {
+    InitCommandIcons();
+    for (const TMainCommand& command : MainCommands()) {
+        const QString icon = QStringLiteral(":/icons/%1.svg").arg(QString::fromLatin1(command.name));
+        if (QFile::exists(icon))
+            Action(QString::fromLatin1(command.name))->setIcon(QIcon(icon));
+    }
 }
 
 void TFmMainDesign::CreateMenus() {
@@ -227,6 +244,7 @@ void TFmMainDesign::CreateToolBars() {
     for (QToolBar* bar : {topBar, leftBar}) {
         bar->setMovable(false);
         bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        bar->setIconSize(QSize(32, 32));
         const char* items = bar == topBar ? kTopBar : kLeftBar;
         AddGroups(
             items, [bar] { bar->addSeparator(); },

@@ -193,6 +193,7 @@ protected:
 
 private:
     void CreateActions();
+    void SetCommandIcons();
     void CreateMenus();
     void CreateToolBars();
     void CreateCentre();

@@ -1,3 +1,4 @@
+#include "../label/cups_pdf_queue.h"
 #include "binding/print_service/fm_print_server.h"
 #include "designer/dialogs/fm_image_store.h"
 #include "designer/dialogs/fm_log.h"
@@ -506,4 +507,46 @@ TEST_F(DesignerPrintTest, PreviewPrintsAndSavesAlsoWhenThePrintFails) {
         Trigger(main, "ActionPreview");
         EXPECT_TRUE(QFile::exists(path)) << fails;
     }
+}
+
+TEST_F(MainCommandsTest, PrintReachesTheCupsPdfQueueWithThePagesAndCodesTheCountsAsk) {
+    test::CupsPdfQueue queue;
+    if (!queue.Available())
+        GTEST_SKIP() << "no CUPS PDF queue (scripts/cups_server.sh)";
+    TFmMainDesign& main = Start();
+    TLabelPrint& doc = *main.aLabelPrint;
+    doc.IsDefPrinter = false;
+    doc.PrinterName = queue.Name();
+    doc.Width = Length::FromMm(60);
+    doc.Height = Length::FromMm(30);
+    doc.ColumnCount = 2;
+    doc.PaperWidth = Length::FromMm(120);
+    doc.PaperHeight = Length::FromMm(30);
+    auto sn = std::make_unique<TLabelSN>("SN1");
+    sn->ValueFirst = sn->ValueCur = "7";
+    sn->ValueLast = "99999";
+    doc.SNs.push_back(std::move(sn));
+    auto bar = std::make_unique<TLabelBar1D>(&doc);
+    bar->SetBarcodeType(bcCode128);
+    bar->ShowText = false;
+    bar->SetText("[#&SN1&#]");
+    TLabelItem* added = doc.AddItem(std::move(bar));
+    added->Left = Length::FromMm(5);
+    added->Top = Length::FromMm(5);
+    added->Right = Length::FromMm(55);
+    added->Bottom = Length::FromMm(25);
+    const QDateTime time(QDate(2026, 2, 3), QTime(4, 5, 6, 789));
+    doc.Clock = [time] { return time; };
+    main.FileName = folder.FilePath("cups.zlt");
+    AnswerCounts(3, 1);
+    Trigger(main, "ActionPrint");
+    const QString pdf = queue.WaitForPdf("Zentrik" + time.toString("yyMMddHHmmsszzz"));
+    ASSERT_FALSE(pdf.isEmpty()) << "the queue wrote no PDF";
+    QStringList pages;
+    for (const QImage& page : test::CupsPdfQueue::Pages(pdf, 300)) {
+        QStringList codes = test::ZbarDecode(page);
+        codes.sort();
+        pages << codes.join('|');
+    }
+    EXPECT_EQ(pages, (QStringList{"00007|00008", "00009"}));
 }
