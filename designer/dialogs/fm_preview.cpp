@@ -60,6 +60,10 @@ TFmPreview::TFmPreview(QWidget* parent)
     resize(726, 420);
     Label_PageIdx->setObjectName(QStringLiteral("Label_PageIdx"));
     Label_Scale->setObjectName(QStringLiteral("Label_Scale"));
+    // Room for "99999/99999" and "500%", so the bottom row does not jump while paging.
+    Label_PageIdx->setMinimumWidth(100);
+    Label_PageIdx->setAlignment(Qt::AlignCenter);
+    Label_Scale->setMinimumWidth(60);
     Panel_Client->setObjectName(QStringLiteral("Panel_Client"));
     ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
     Image1->setObjectName(QStringLiteral("Image1"));

@@ -1,9 +1,9 @@
-#include "dialog_fixture.h"
 #include "designer/dialogs/fm_image_store.h"
 #include "designer/dialogs/fm_preview.h"
 #include "designer/dialogs/fm_print_count_data.h"
 #include "designer/file_dialog.h"
 #include "designer/fm_main_design.h"
+#include "dialog_fixture.h"
 #include "label/document/label_print.h"
 #include "label/foundation/glang.h"
 #include "label/foundation/printer.h"
@@ -45,8 +45,8 @@ TEST(DesignerLanguageFiles, EveryShippedFileCarriesTheDialogSections) {
     for (const QString name : {"chinese.txt", "english.txt", "Korean.txt", "portugal.txt"}) {
         TGLang lang;
         ASSERT_NO_THROW(lang.LoadFile(dir + name));
-        for (const char* section : {"FmPrintCountData", "FmPreview", "FmSaveToPic", "FmInputSpace", "FmFileLink",
-                                    "FmAbout", "FmImageStore"})
+        for (const char* section : {"FmPrintCountData", "FmPreview", "FmSaveToPic", "FmInputSpace",
+                                    "FmFileLink", "FmAbout", "FmImageStore"})
             EXPECT_FALSE(lang.FindNode(section).IsNull()) << name.toStdString() << " " << section;
         EXPECT_FALSE(lang.Text("FmImageStore", "Item22", QString()).isEmpty()) << name.toStdString();
     }
@@ -61,23 +61,25 @@ TEST(DesignerTour, ScreenshotsOfANewUsersFirstLabel) {
     Printer().InstallCapture(capture);
     const QString path = fixture.folder.FilePath("first.zlt");
     QStringList answers = {path, path};
-    const TFileDialogRoutine previous = SetFileDialogRoutine(
-        [&answers](TFileDialogKind, QWidget*, const QString&, const QString&) { return answers.takeFirst(); });
+    const TFileDialogRoutine previous =
+        SetFileDialogRoutine([&answers](TFileDialogKind, QWidget*, const QString&, const QString&) {
+            return answers.takeFirst();
+        });
     fixture.startUp->CreateWindows({});
     TFmMainDesign& main = *fixture.startUp->MainWindow();
     main.Action("ActionNew")->trigger();
     TLabelPrint* doc = main.aLabelPrint;
     doc->IsDefPrinter = false;
     doc->PrinterName = capture->Name();
-    doc->Width = Length::FromMm(60);
-    doc->Height = Length::FromMm(40);
+    doc->Width = Length::FromMm(100);
+    doc->Height = Length::FromMm(60);
     doc->ColumnCount = 2;
     doc->RowCount = 3;
-    doc->PaperWidth = Length::FromMm(120);
-    doc->PaperHeight = Length::FromMm(120);
+    doc->PaperWidth = Length::FromMm(200);
+    doc->PaperHeight = Length::FromMm(180);
     const std::pair<const char*, const char*> elements[] = {
-        {"ActionAddRect", ""},        {"ActionAddText", "Zentrik"}, {"ActionAddBar", "12345678"},
-        {"ActionAdd2D", "Zentrik"},   {"ActionAddLine", ""},        {"ActionAddGrid", ""},
+        {"ActionAddRect", ""},      {"ActionAddText", "Zentrik"}, {"ActionAddBar", "12345678"},
+        {"ActionAdd2D", "Zentrik"}, {"ActionAddLine", ""},        {"ActionAddGrid", ""},
         {"ActionAddCovert", ""},
     };
     for (const auto& [command, text] : elements) {
