@@ -216,6 +216,7 @@ private:
     bool AskPrintCounts(int& repeat, int& records);
     void PrintAndSave(int repeat, int records);
     void SaveAfterPrint();
+    void UpdateCheckResult();
     QString StartFolder() const;
     void ShowFileName(const QString& fileName);
     void SaveTo(const QString& fileName);

@@ -83,8 +83,17 @@ void TFmMainDesign::ActionOpenExecute() {
     ReplaceDocument(std::move(doc));
     CacuZoomByLabel();
     RefreshLabel();
+    UpdateCheckResult();
     FileName = name;
     ShowFileName(name);
+}
+
+// The first content check that fails tells its message under the canvas.
+void TFmMainDesign::UpdateCheckResult() {
+    QString error;
+    if (aLabelPrint && aLabelPrint->CheckValues(error))
+        error.clear();
+    Panel_CheckResult->setText(error);
 }
 
 void TFmMainDesign::SaveTo(const QString& fileName) {

@@ -163,6 +163,11 @@ TEST_F(MainCommandsTest, OpenFitsShowsThePathAndABrokenFileLeavesTheLabel) {
         doc.Width = Length::FromMm(300);
         doc.Height = Length::FromMm(200);
         doc.AddItem(std::make_unique<TLabelRect>(&doc));
+        auto check = std::make_unique<TLabelCheck>();
+        check->Name = "Digits";
+        check->CheckAction = "Check_IsDigit";
+        check->ParaA = "12a";
+        doc.CheckItems.push_back(std::move(check));
         doc.SaveToFile(good);
     }
     const QString broken = folder.FilePath("broken.zlt");
@@ -178,6 +183,7 @@ TEST_F(MainCommandsTest, OpenFitsShowsThePathAndABrokenFileLeavesTheLabel) {
     EXPECT_EQ(main.StatusText(0)->text(), good);
     EXPECT_EQ(main.aLabelPrint->Items.size(), 1u);
     EXPECT_LT(main.aDesigner->Zoom(), 1.0) << "a large label is fitted";
+    EXPECT_EQ(main.CheckResult()->text(), "Digits Fail");
     const TLabelPrint* before = main.aLabelPrint;
     fileAnswers = {broken};
     Trigger(main, "ActionOpen");
