@@ -26,6 +26,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -87,6 +88,18 @@ void AnswerCounts(int records, int copies) {
         QTest::keyClick(dialog->txtRecordCount, Qt::Key_Return);
     });
 }
+
+// Counts the presses of P that reach a widget.
+class KeyCounter : public QObject {
+public:
+    int presses = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        presses += event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_P;
+        return false;
+    }
+};
 
 int Snapshots(const TLabelPrint& doc) {
     return int(doc.listContent.size());
@@ -391,6 +404,8 @@ TEST_F(MainCommandsTest, HelpLanguageTestAndServiceCommands) {
 
 TEST_F(MainCommandsTest, CtrlPPrintsWithAnyExtraModifierAndTheKeyGoesOn) {
     TFmMainDesign& main = Start();
+    KeyCounter counter;
+    main.aDesigner->installEventFilter(&counter);
     for (const Qt::KeyboardModifiers modifiers :
          {Qt::KeyboardModifiers(Qt::ControlModifier), Qt::ControlModifier | Qt::ShiftModifier,
           Qt::ControlModifier | Qt::AltModifier}) {
@@ -405,6 +420,7 @@ TEST_F(MainCommandsTest, CtrlPPrintsWithAnyExtraModifierAndTheKeyGoesOn) {
         QTest::keyClick(main.aDesigner, Qt::Key_P, modifiers);
         EXPECT_TRUE(asked) << int(modifiers);
     }
+    EXPECT_EQ(counter.presses, 3) << "the canvas still gets every key";
 }
 
 class DesignerPrintTest : public MainCommandsTest {
@@ -555,4 +571,38 @@ TEST_F(MainCommandsTest, PrintReachesTheCupsPdfQueueWithThePagesAndCodesTheCount
         pages << codes.join('|');
     }
     EXPECT_EQ(pages, (QStringList{"00007|00008", "00009"}));
+}
+
+TEST_F(DesignerPrintTest, QuantityDialogFollowsTheLabelsLockAndTextFileSource) {
+    struct Case {
+        bool lockCopies;
+        const char* text;
+        bool printAllShown;
+    };
+    for (const Case& c : {Case{true, "plain", false}, Case{false, "[#T0T#]", true}}) {
+        TFmMainDesign& main = StartOnCapture(1);
+        TLabelPrint& doc = *main.aLabelPrint;
+        doc.IsLockRepeatCnt = c.lockCopies;
+        doc.IsPrintAll = true;
+        auto text = std::make_unique<TLabelText>(&doc);
+        text->SetText(c.text);
+        doc.AddItem(std::move(text));
+        main.FileName = folder.FilePath("quantity.zlt");
+        bool copiesEnabled = true;
+        bool printAllShown = false;
+        bool printAllChecked = false;
+        test::AnswerNextModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<TFmPrintCountData*>(modal);
+            copiesEnabled = dialog->txtRepeatCount->isEnabled();
+            printAllShown = dialog->cbPrintAll->isVisible();
+            printAllChecked = dialog->cbPrintAll->isChecked();
+            dialog->cbPrintAll->setChecked(false);
+            dialog->accept();
+        });
+        Trigger(main, "ActionPrint");
+        EXPECT_EQ(copiesEnabled, !c.lockCopies) << c.text;
+        EXPECT_EQ(printAllShown, c.printAllShown) << c.text;
+        EXPECT_EQ(printAllChecked, c.printAllShown) << c.text;
+        EXPECT_FALSE(doc.IsPrintAll) << "the box's state is stored";
+    }
 }
