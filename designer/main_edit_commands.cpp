@@ -27,9 +27,11 @@ const QString kPictureFilter = QStringLiteral("Pictures|*.png;*.jpg;*.jpeg;*.bmp
 
 } // namespace
 
+// The new element is current, so its panel comes to the front.
 TLabelItem* TFmMainDesign::AddElement(std::unique_ptr<TLabelItem> item) {
     TLabelItem* added = aLabelPrint->AddItem(std::move(item));
     Redraw();
+    PropertyHolder()->ShowPage(PanelKindFor(added), PropertyHolder()->windowTitle());
     return added;
 }
 

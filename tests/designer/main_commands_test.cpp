@@ -247,6 +247,7 @@ TEST_F(MainCommandsTest, EachAddCommandAddsItsElementSelectedCurrentWithOneSnaps
         EXPECT_EQ(doc.GetSelectCnt(), 1) << command;
         EXPECT_TRUE(doc.Items.back()->Selected);
         EXPECT_EQ(Snapshots(doc), snapshots + 1) << command;
+        EXPECT_EQ(main.PropertyHolder()->CurrentKind(), PanelKindFor(doc.CurPrintItem)) << command;
     }
     doc.IsLock = true;
     const size_t count = doc.Items.size();
