@@ -57,6 +57,10 @@ QString LastFileDialogFolder() {
     return LastFolder();
 }
 
+QString FileDialogStartFolder() {
+    return StartFolder();
+}
+
 QString QtFileFilter(const QString& filter) {
     const QStringList parts = filter.split(QLatin1Char('|'));
     QStringList filters;

@@ -23,6 +23,8 @@ QString ExecuteFileDialog(TFileDialogKind kind, QWidget* parent, const QString& 
                           const QString& defaultSuffix, const QString& folder = QString());
 // The folder the next dialog starts in when its caller names none.
 QString LastFileDialogFolder();
+// The folder the dialog being shown starts in.
+QString FileDialogStartFolder();
 
 // "Description|*.a;*.b|Other|*.c" as a QFileDialog filter: "Description (*.a *.b);;Other (*.c)".
 // A description that already ends in its patterns ("Label file(*.zlt)") shows them once.

@@ -43,7 +43,7 @@ const char* const kBuiltInLines[] = {
 
 TFmAbout::TFmAbout(QWidget* parent)
     : TVexoForm<QDialog>(parent), strVersion(QStringLiteral(" V2.10.68")), lab2(new QLabel(this)),
-      lab3(new QLabel(kLinkText, this)), mmo1(new QPlainTextEdit(this)),
+      lab3(new QLabel(QStringLiteral("<a href=\"%1\">%2</a>").arg(kLinkUrl, kLinkText), this)), mmo1(new QPlainTextEdit(this)),
       OKButton(new QPushButton(QStringLiteral("OK"), this)) {
     setObjectName(QStringLiteral("FmAbout"));
     setWindowTitle(QStringLiteral("关于"));
@@ -70,7 +70,6 @@ TFmAbout::TFmAbout(QWidget* parent)
     OKButton->setDefault(true);
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(lab3, &QLabel::linkActivated, this, &TFmAbout::lab3Click);
-    lab3->setText(QStringLiteral("<a href=\"%1\">%2</a>").arg(kLinkUrl, kLinkText));
     UpdateMsg();
 }
 

@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -66,6 +67,7 @@ protected:
     struct Dialog {
         TFileDialogKind kind;
         QString filter;
+        QString folder;
     };
     QStringList fileAnswers;
     QList<Dialog> dialogs;
@@ -221,12 +223,16 @@ TEST_F(MainCommandsTest, SaveSaveAsAndSaveMute) {
     EXPECT_TRUE(main.SaveMute());
     EXPECT_EQ(dialogs.size(), 2);
     EXPECT_FALSE(main.aLabelPrint->IsModified);
-    const QString second = folder.FilePath("second.zlt");
+    QDir().mkpath(folder.FilePath("other"));
+    const QString second = folder.FilePath("other/second.zlt");
     fileAnswers = {second};
     Trigger(main, "ActionSaveAs");
+    EXPECT_EQ(dialogs.last().folder, folder.Path()) << "save as starts in the label's folder";
     EXPECT_TRUE(QFile::exists(second));
     EXPECT_EQ(main.FileName, second);
     EXPECT_EQ(messages.shown.size(), 1u) << "save as shows no message";
+    Trigger(main, "ActionOpen");
+    EXPECT_EQ(dialogs.last().folder, folder.FilePath("other"));
 }
 
 TEST_F(MainCommandsTest, EachAddCommandAddsItsElementSelectedCurrentWithOneSnapshot) {

@@ -39,6 +39,13 @@ TEST_F(PictureLibraryTest, ResultsOfTheButtonsAndTheDoubleClick) {
     EXPECT_EQ(picker.sSvgText, TdmBar::SvgList(1).first().SvgText);
 
     EXPECT_EQ(Pick(picker, [](TFmImageStore& p) { p.btSelectFile->click(); }), TFmImageStore::mrFile);
+    // No icon chosen, as in a category without icons: OK returns Cancel, not an older picture.
+    EXPECT_EQ(Pick(picker,
+                   [](TFmImageStore& p) {
+                       p.ListView2->setCurrentRow(-1);
+                       p.btOK->click();
+                   }),
+              TFmImageStore::mrCancel);
     EXPECT_EQ(Pick(picker, [](TFmImageStore& p) { QTest::keyClick(&p, Qt::Key_Escape); }),
               TFmImageStore::mrCancel);
 
