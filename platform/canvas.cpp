@@ -107,6 +107,16 @@ void TCanvas::FillRect(const QRect& r) {
         painter_->fillRect(n, ToQColor(brushColor_));
 }
 
+void TCanvas::FillRects(const std::vector<QRect>& rects) {
+    if (rects.empty())
+        return;
+    painter_->save();
+    painter_->setPen(Qt::NoPen);
+    painter_->setBrush(ToQColor(brushColor_));
+    painter_->drawRects(rects.data(), int(rects.size()));
+    painter_->restore();
+}
+
 void TCanvas::Polygon(const std::vector<QPoint>& points) {
     if (points.empty())
         return;

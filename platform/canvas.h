@@ -73,6 +73,8 @@ public:
     void Rectangle(int left, int top, int right, int bottom);
     // GDI FillRect: the half-open box filled with the brush only.
     void FillRect(const QRect& r);
+    // Many half-open boxes filled with the brush in one call (the modules of a symbol).
+    void FillRects(const std::vector<QRect>& rects);
     // GDI Polygon: filled with the brush, outlined with the pen.
     void Polygon(const std::vector<QPoint>& points);
     // GDI Ellipse and RoundRect over the half-open box; a rounded corner is a quarter of an ellipse

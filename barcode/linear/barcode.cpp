@@ -30,6 +30,14 @@ QByteArray TrimControls(const QByteArray& text) {
     return text.mid(first, last - first);
 }
 
+void FillBox(QImage& image, const QRect& box, QRgb color) {
+    const QRect r = box & image.rect();
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        std::fill(line + r.left(), line + r.right() + 1, color);
+    }
+}
+
 } // namespace
 
 void TBarcode::Assign(const TBarcode& source) {
@@ -176,7 +184,9 @@ void TBarcode::DrawBarcode(TCanvas& canvas, const QRect& rect, bool ShowText) {
     QImage bitmap = MakeBitmap(size.width(), size.height());
     if (bitmap.isNull())
         return;
-    {
+    if (QuarterTurn()) {
+        FillBars(data, W, bitmap);
+    } else {
         TCanvas scratch(bitmap);
         std::lock_guard lock(scratch.Mutex());
         DoLines(data, W, scratch);
@@ -229,12 +239,34 @@ QPoint TBarcode::TurnedOrigin(int W, double s, double c) const {
     return origin;
 }
 
-void TBarcode::DoLines(const QByteArray& data, int W, TCanvas& canvas) const {
+bool TBarcode::QuarterTurn() const {
+    return FAngle == 0 || FAngle == 90 || FAngle == 180 || FAngle == 270;
+}
+
+TBarcode::Turn TBarcode::MakeTurn(int W) const {
     const double r = FAngle / 180 * std::numbers::pi;
-    const double s = std::sin(r);
-    const double c = std::cos(r);
+    Turn turn{std::sin(r), std::cos(r), {}};
+    turn.origin = TurnedOrigin(W, turn.s, turn.c);
+    return turn;
+}
+
+// The corners of the bar or space of width w at x, turned: a half bar stands on the bottom edge.
+std::array<QPoint, 4> TBarcode::BarCorners(int x, int w, TBarLineType lt, const Turn& turn) const {
     const int H = FHeight;
-    const QPoint origin = TurnedOrigin(W, s, c);
+    const bool half = lt == TBarLineType::black_half;
+    const int h = half ? H * 2 / 5 : H;
+    std::array<QPoint, 4> points = {QPoint{x, 0}, QPoint{x, h}, QPoint{x + w - 1, h}, QPoint{x + w - 1, 0}};
+    for (QPoint& p : points) {
+        const double px = p.x();
+        const double py = half ? H - p.y() : p.y();
+        p = QPoint(int(Round(px * turn.c + py * turn.s)), int(Round(-px * turn.s + py * turn.c))) +
+            turn.origin;
+    }
+    return points;
+}
+
+void TBarcode::DoLines(const QByteArray& data, int W, TCanvas& canvas) const {
+    const Turn turn = MakeTurn(W);
     canvas.SetPenWidth(1);
     int x = 0;
     for (char code : data) {
@@ -244,15 +276,27 @@ void TBarcode::DoLines(const QByteArray& data, int W, TCanvas& canvas) const {
         const TColor color = lt == TBarLineType::white ? FColor : FColorBar;
         canvas.SetPenColor(color);
         canvas.SetBrushColor(color);
-        const bool half = lt == TBarLineType::black_half;
-        const int h = half ? H * 2 / 5 : H;
-        std::vector<QPoint> points = {{x, 0}, {x, h}, {x + w - 1, h}, {x + w - 1, 0}};
-        for (QPoint& p : points) {
-            const double px = p.x();
-            const double py = half ? H - p.y() : p.y();
-            p = QPoint(int(Round(px * c + py * s)), int(Round(-px * s + py * c))) + origin;
-        }
-        canvas.Polygon(points);
+        const std::array<QPoint, 4> corners = BarCorners(x, w, lt, turn);
+        canvas.Polygon(std::vector<QPoint>(corners.begin(), corners.end()));
+        x += w;
+    }
+}
+
+// At a quarter turn every bar is an upright box: its pixels, outline included, are written into
+// the scanlines directly.
+void TBarcode::FillBars(const QByteArray& data, int W, QImage& bitmap) const {
+    const Turn turn = MakeTurn(W);
+    const QRgb light = ToQColor(FColor).rgb();
+    const QRgb dark = ToQColor(FColorBar).rgb();
+    int x = 0;
+    for (char code : data) {
+        int w = 0;
+        TBarLineType lt;
+        OneBarProps(code, w, lt);
+        const std::array<QPoint, 4> c = BarCorners(x, w, lt, turn);
+        const QRect box(QPoint(std::min(c[0].x(), c[2].x()), std::min(c[0].y(), c[2].y())),
+                        QPoint(std::max(c[0].x(), c[2].x()), std::max(c[0].y(), c[2].y())));
+        FillBox(bitmap, box, lt == TBarLineType::white ? light : dark);
         x += w;
     }
 }

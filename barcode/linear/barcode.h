@@ -4,6 +4,7 @@
 #include "platform/tcolor.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -153,8 +154,19 @@ private:
     void ReserveTextBand();
     // Where the symbol's origin lies so that its turned W x Height box starts at (Left, Top).
     QPoint TurnedOrigin(int W, double s, double c) const;
+    // Sine, cosine and origin of the turn by Angle.
+    struct Turn {
+        double s;
+        double c;
+        QPoint origin;
+    };
+    bool QuarterTurn() const;
+    Turn MakeTurn(int W) const;
+    std::array<QPoint, 4> BarCorners(int x, int w, TBarLineType lt, const Turn& turn) const;
     // Paints the module string at one pixel per narrow module, turned by Angle.
     void DoLines(const QByteArray& data, int W, TCanvas& canvas) const;
+    // The same for quarter turns, written straight into the bitmap.
+    void FillBars(const QByteArray& data, int W, QImage& bitmap) const;
 
     QByteArray Code_2_5_interleaved();
     QByteArray Code_2_5_industrial();
