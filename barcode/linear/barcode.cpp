@@ -30,13 +30,27 @@ QByteArray TrimControls(const QByteArray& text) {
     return text.mid(first, last - first);
 }
 
-void FillBox(QImage& image, const QRect& box, QRgb color) {
-    const QRect r = box & image.rect();
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-        QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        std::fill(line + r.left(), line + r.right() + 1, color);
+// Where nearest-neighbour scaling from `from` pixels to `to` pixels puts the edge before source
+// pixel e: the first target pixel filled from e or later. Qt's raster scaling steps through the
+// source in 16.16 fixed point, starting half a step in; the same arithmetic here puts every edge
+// where a stretched bitmap would have it.
+class ScaledAxis {
+public:
+    ScaledAxis(int from, int to)
+        : step_(int64_t(65536.0 / (double(to) / from))), start_(int64_t(std::ceil(0.5 * double(step_))) - 1),
+          to_(to) {}
+    int Edge(int e) const {
+        const int64_t distance = (int64_t(e) << 16) - start_;
+        if (step_ <= 0 || distance <= 0)
+            return 0;
+        return int(std::min<int64_t>((distance + step_ - 1) / step_, to_));
     }
-}
+
+private:
+    int64_t step_;
+    int64_t start_;
+    int to_;
+};
 
 } // namespace
 
@@ -181,11 +195,20 @@ void TBarcode::DrawBarcode(TCanvas& canvas, const QRect& rect, bool ShowText) {
     const QSize size = ScratchSize(rect, W);
     if (ShowText)
         ReserveTextBand();
+    if (size.isEmpty())
+        return;
+    if (QuarterTurn() && canvas.Painter().transform().type() <= QTransform::TxTranslate) {
+        PaintBars(canvas, rect, size, BarBoxes(data, W, size));
+        return;
+    }
     QImage bitmap = MakeBitmap(size.width(), size.height());
     if (bitmap.isNull())
         return;
     if (QuarterTurn()) {
-        FillBars(data, W, bitmap);
+        const QRgb light = ToQColor(FColor).rgb();
+        const QRgb dark = ToQColor(FColorBar).rgb();
+        for (const Bar& bar : BarBoxes(data, W, size))
+            FillImageBox(bitmap, bar.box, bar.dark ? dark : light);
     } else {
         TCanvas scratch(bitmap);
         std::lock_guard lock(scratch.Mutex());
@@ -282,12 +305,12 @@ void TBarcode::DoLines(const QByteArray& data, int W, TCanvas& canvas) const {
     }
 }
 
-// At a quarter turn every bar is an upright box: its pixels, outline included, are written into
-// the scanlines directly.
-void TBarcode::FillBars(const QByteArray& data, int W, QImage& bitmap) const {
+// At a quarter turn every bar is an upright box of the scratch bitmap, its outline included.
+std::vector<TBarcode::Bar> TBarcode::BarBoxes(const QByteArray& data, int W, const QSize& size) const {
     const Turn turn = MakeTurn(W);
-    const QRgb light = ToQColor(FColor).rgb();
-    const QRgb dark = ToQColor(FColorBar).rgb();
+    const QRect scratch(QPoint(0, 0), size);
+    std::vector<Bar> bars;
+    bars.reserve(size_t(data.size()));
     int x = 0;
     for (char code : data) {
         int w = 0;
@@ -296,9 +319,47 @@ void TBarcode::FillBars(const QByteArray& data, int W, QImage& bitmap) const {
         const std::array<QPoint, 4> c = BarCorners(x, w, lt, turn);
         const QRect box(QPoint(std::min(c[0].x(), c[2].x()), std::min(c[0].y(), c[2].y())),
                         QPoint(std::max(c[0].x(), c[2].x()), std::max(c[0].y(), c[2].y())));
-        FillBox(bitmap, box, lt == TBarLineType::white ? light : dark);
+        bars.push_back({box & scratch, lt != TBarLineType::white});
         x += w;
     }
+    // Left to right and top to bottom whatever the turn, so the bars of an upright symbol follow
+    // each other along its band.
+    std::sort(bars.begin(), bars.end(), [](const Bar& a, const Bar& b) {
+        return std::pair(a.box.top(), a.box.left()) < std::pair(b.box.top(), b.box.left());
+    });
+    return bars;
+}
+
+// The scratch bitmap's boxes painted straight onto the canvas where stretching the bitmap would
+// put them, without the bitmap.
+void TBarcode::PaintBars(TCanvas& canvas, const QRect& rect, const QSize& size,
+                         const std::vector<Bar>& bars) const {
+    const ScaledAxis across(size.width(), rect.width());
+    const ScaledAxis down(size.height(), rect.height());
+    std::vector<QRect> boxes;
+    std::vector<TColor> colors;
+    boxes.reserve(bars.size());
+    colors.reserve(bars.size());
+    int64_t covered = 0;
+    for (const Bar& bar : bars) {
+        if (bar.box.isEmpty())
+            continue;
+        covered += int64_t(bar.box.width()) * bar.box.height();
+        const QPoint topLeft(rect.left() + across.Edge(bar.box.left()),
+                             rect.top() + down.Edge(bar.box.top()));
+        const QPoint end(rect.left() + across.Edge(bar.box.right() + 1),
+                         rect.top() + down.Edge(bar.box.bottom() + 1));
+        boxes.push_back(QRect(topLeft, end - QPoint(1, 1)));
+        colors.push_back(bar.dark ? FColorBar : FColor);
+    }
+    // What no bar covers shows the scratch bitmap's white.
+    if (covered < int64_t(size.width()) * size.height()) {
+        const TColor brush = canvas.BrushColor();
+        canvas.SetBrushColor(clWhite);
+        canvas.FillRect(rect);
+        canvas.SetBrushColor(brush);
+    }
+    canvas.FillColoredRects(boxes, colors);
 }
 
 } // namespace zentrik

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace zentrik {
 
@@ -165,8 +166,13 @@ private:
     std::array<QPoint, 4> BarCorners(int x, int w, TBarLineType lt, const Turn& turn) const;
     // Paints the module string at one pixel per narrow module, turned by Angle.
     void DoLines(const QByteArray& data, int W, TCanvas& canvas) const;
-    // The same for quarter turns, written straight into the bitmap.
-    void FillBars(const QByteArray& data, int W, QImage& bitmap) const;
+    // At quarter turns: each bar's box in the scratch bitmap of the given size.
+    struct Bar {
+        QRect box;
+        bool dark;
+    };
+    std::vector<Bar> BarBoxes(const QByteArray& data, int W, const QSize& size) const;
+    void PaintBars(TCanvas& canvas, const QRect& rect, const QSize& size, const std::vector<Bar>& bars) const;
 
     QByteArray Code_2_5_interleaved();
     QByteArray Code_2_5_industrial();

@@ -33,7 +33,9 @@ void AppendDigit(QByteArray& out, char set, char digit) {
 
 // Guard bars, left half in the given sets, centre guard, right half in set C, guard bars.
 QByteArray TwoHalves(const QByteArray& data, std::string_view leftSets, int leftStart) {
-    QByteArray out = "505";
+    QByteArray out;
+    out.reserve(64);
+    out += "505";
     const int half = int(leftSets.size());
     for (int i = 0; i < half; ++i)
         AppendDigit(out, leftSets[i], data[leftStart + i]);

@@ -129,9 +129,16 @@ int TMaskUtil::ApplyMaskPenaltyRule4(const TByteMatrix& matrix) {
     return int(std::llabs(100 * int64_t(dark) - 50 * all) / (5 * all)) * 10;
 }
 
+// Rules 1 and 3 share one pass over the rows and columns.
 int TMaskUtil::CalculateMaskPenalty(const TByteMatrix& matrix) {
-    return ApplyMaskPenaltyRule1(matrix) + ApplyMaskPenaltyRule2(matrix) + ApplyMaskPenaltyRule3(matrix) +
-           ApplyMaskPenaltyRule4(matrix);
+    const int w = matrix.Width();
+    const std::vector<int8_t> lines = RowsThenColumns(matrix);
+    int penalty = 0;
+    for (int i = 0; i < 2 * w; ++i) {
+        const int8_t* line = lines.data() + size_t(i) * w;
+        penalty += RunPenalty(line, w) + FinderPenalty(line, w);
+    }
+    return penalty + ApplyMaskPenaltyRule2(matrix) + ApplyMaskPenaltyRule4(matrix);
 }
 
 int TMatrixUtil::FormatInfoBits(const TErrorCorrectionLevel& ecLevel, int maskPattern) {
@@ -145,11 +152,51 @@ int TMatrixUtil::VersionInfoBits(int versionNumber) {
 
 void TMatrixUtil::BuildMatrix(const std::vector<bool>& dataBits, const TErrorCorrectionLevel& ecLevel,
                               const TVersion& version, int maskPattern, TByteMatrix& matrix) {
+    BuildFunctionPatterns(ecLevel, version, maskPattern, matrix);
+    EmbedDataBits(dataBits, maskPattern, matrix);
+}
+
+void TMatrixUtil::BuildFunctionPatterns(const TErrorCorrectionLevel& ecLevel, const TVersion& version,
+                                        int maskPattern, TByteMatrix& matrix) {
     matrix.Clear(-1);
     EmbedBasicPatterns(version, matrix);
     EmbedTypeInfo(ecLevel, maskPattern, matrix);
     EmbedVersionInfo(version, matrix);
-    EmbedDataBits(dataBits, maskPattern, matrix);
+}
+
+// The walk of EmbedDataBits, recording the free cells instead of filling them.
+std::vector<int> TMatrixUtil::DataCells(const TByteMatrix& matrix) {
+    const int w = matrix.Width();
+    std::vector<int> cells;
+    cells.reserve(size_t(w) * w);
+    int direction = -1;
+    int y = w - 1;
+    for (int x = w - 1; x > 0; x -= 2) {
+        if (x == 6)
+            x = 5;
+        for (; y >= 0 && y < w; y += direction)
+            for (int i = 0; i < 2; ++i)
+                if (matrix.Get(x - i, y) == -1)
+                    cells.push_back(y * w + x - i);
+        direction = -direction;
+        y += direction;
+    }
+    return cells;
+}
+
+void TMatrixUtil::PlaceData(const std::vector<bool>& dataBits, const std::vector<int>& cells,
+                            const TErrorCorrectionLevel& ecLevel, int maskPattern, TByteMatrix& matrix) {
+    const int w = matrix.Width();
+    int8_t* m = matrix.Data();
+    const size_t filled = std::min(cells.size(), dataBits.size());
+    for (size_t k = 0; k < cells.size(); ++k) {
+        const int cell = cells[k];
+        const bool bit = k < filled && dataBits[k];
+        m[cell] = int8_t(bit != TMaskUtil::GetDataMaskBit(maskPattern, cell % w, cell / w));
+    }
+    if (filled != dataBits.size())
+        MatrixUtilError = true;
+    EmbedTypeInfo(ecLevel, maskPattern, matrix);
 }
 
 void TMatrixUtil::SetFunctionCell(int x, int y, bool dark, TByteMatrix& matrix) {
