@@ -87,10 +87,15 @@ void TLabelBar2D::SetBarProp() const {
         pdf->SetPixelWidth(PDFPixelWidth);
         pdf->SetPixelHeight(PDFPixelHeight);
     } else if (auto* dm = dynamic_cast<TDataMatrixProperties*>(holder.get())) {
-        dm->SetCodePage(DMCodePage);
+        // Each of these writers encodes the symbol again; a printed label sets them for every
+        // label, so only a changed option is written.
+        if (dm->CodePage() != DMCodePage)
+            dm->SetCodePage(DMCodePage);
         dm->SetPixelSize(DMPixelSize);
-        dm->SetSymbolSize(static_cast<DatamatrixSymbolSize>(DMSymbolSize));
-        dm->SetEncoding(static_cast<DatamatrixEncoding>(DMEncoding));
+        if (dm->SymbolSize() != static_cast<DatamatrixSymbolSize>(DMSymbolSize))
+            dm->SetSymbolSize(static_cast<DatamatrixSymbolSize>(DMSymbolSize));
+        if (dm->Encoding() != static_cast<DatamatrixEncoding>(DMEncoding))
+            dm->SetEncoding(static_cast<DatamatrixEncoding>(DMEncoding));
     } else if (auto* qr = dynamic_cast<TQRProperties*>(holder.get())) {
         qr->SetEncoding(static_cast<TQRCodeEncoding>(QREncoding));
         qr->SetQuietZone(QRQuietZone);
