@@ -80,6 +80,20 @@ int FinderPenalty(const int8_t* line, int size) {
     return penalty;
 }
 
+// Writes the data bits into the cells (y << 8 | x), inverted where the mask (row, column) says.
+template <class Mask>
+void PlaceMasked(const std::vector<bool>& dataBits, const std::vector<int>& cells, size_t filled,
+                 TByteMatrix& matrix, Mask mask) {
+    const int w = matrix.Width();
+    int8_t* m = matrix.Data();
+    for (size_t k = 0; k < cells.size(); ++k) {
+        const int x = cells[k] & 0xFF;
+        const int y = cells[k] >> 8;
+        const bool bit = k < filled && dataBits[k];
+        m[y * w + x] = int8_t(bit != mask(y, x));
+    }
+}
+
 } // namespace
 
 void TByteMatrix::Clear(int value) {
@@ -177,7 +191,7 @@ std::vector<int> TMatrixUtil::DataCells(const TByteMatrix& matrix) {
         for (; y >= 0 && y < w; y += direction)
             for (int i = 0; i < 2; ++i)
                 if (matrix.Get(x - i, y) == -1)
-                    cells.push_back(y * w + x - i);
+                    cells.push_back(y << 8 | (x - i));
         direction = -direction;
         y += direction;
     }
@@ -186,13 +200,25 @@ std::vector<int> TMatrixUtil::DataCells(const TByteMatrix& matrix) {
 
 void TMatrixUtil::PlaceData(const std::vector<bool>& dataBits, const std::vector<int>& cells,
                             const TErrorCorrectionLevel& ecLevel, int maskPattern, TByteMatrix& matrix) {
-    const int w = matrix.Width();
-    int8_t* m = matrix.Data();
     const size_t filled = std::min(cells.size(), dataBits.size());
-    for (size_t k = 0; k < cells.size(); ++k) {
-        const int cell = cells[k];
-        const bool bit = k < filled && dataBits[k];
-        m[cell] = int8_t(bit != TMaskUtil::GetDataMaskBit(maskPattern, cell % w, cell / w));
+    // One loop per mask, so that the mask's formula is inlined rather than chosen per cell.
+    switch (maskPattern) {
+    case 0:
+        PlaceMasked(dataBits, cells, filled, matrix, [](int i, int j) { return (i + j) % 2 == 0; });
+        break;
+    case 1:
+        PlaceMasked(dataBits, cells, filled, matrix, [](int i, int) { return i % 2 == 0; });
+        break;
+    case 2:
+        PlaceMasked(dataBits, cells, filled, matrix, [](int, int j) { return j % 3 == 0; });
+        break;
+    case 3:
+        PlaceMasked(dataBits, cells, filled, matrix, [](int i, int j) { return (i + j) % 3 == 0; });
+        break;
+    default:
+        PlaceMasked(dataBits, cells, filled, matrix,
+                    [maskPattern](int i, int j) { return TMaskUtil::GetDataMaskBit(maskPattern, j, i); });
+        break;
     }
     if (filled != dataBits.size())
         MatrixUtilError = true;

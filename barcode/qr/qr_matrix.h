@@ -78,7 +78,8 @@ public:
     // information; the data cells stay unset (-1).
     void BuildFunctionPatterns(const TErrorCorrectionLevel& ecLevel, const TVersion& version, int maskPattern,
                                TByteMatrix& matrix);
-    // The cells still unset, in the order the data bits fill them (offsets y * width + x).
+    // The cells still unset, in the order the data bits fill them, as y << 8 | x (a symbol is at
+    // most 177 modules wide).
     static std::vector<int> DataCells(const TByteMatrix& matrix);
     // Writes the data bits, masked, into the cells (as DataCells gives them) and the format
     // information of the mask.

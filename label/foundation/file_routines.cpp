@@ -23,13 +23,15 @@ constexpr qsizetype kLineLength = 76;
 // Large data is deflated in slices of 1 MiB on all cores, each slice primed with the 32 KiB before
 // it and ended on a byte boundary (a sync flush), the last one finishing the stream. The slices
 // joined behind one zlib header and the Adler-32 of the whole data form one ordinary zlib stream;
-// the slicing is fixed, so the bytes do not depend on the number of cores.
+// the slicing is fixed, so the bytes do not depend on the number of cores. The fastest level packs
+// label tables (short repeated texts) nearly as well as the default at a fraction of the time; the
+// header's level bits are only informative, so every reader takes the stream alike.
 constexpr qsizetype kSliceSize = 1 << 20;
 constexpr qsizetype kWindowSize = 32 * 1024;
 
 QByteArray DeflateSlice(const QByteArray& bytes, qsizetype begin, bool last) {
     z_stream zs{};
-    if (deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&zs, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         throw EConvertError(QStringLiteral("Cannot compress the data"));
     const auto* data = reinterpret_cast<const Bytef*>(bytes.constData());
     if (begin > 0) {
@@ -142,13 +144,14 @@ QStringList ReadTextFileLines(const QString& fileName) {
 
 QString PackBytes(const QByteArray& bytes) {
     const QByteArray base64 = Deflate(bytes).toBase64();
-    QByteArray lines;
+    QString lines;
+    lines.reserve(base64.size() + base64.size() / kLineLength * 2 + 2);
     for (qsizetype i = 0; i < base64.size(); i += kLineLength) {
         if (i > 0)
-            lines += "\r\n";
-        lines += base64.mid(i, kLineLength);
+            lines += QLatin1String("\r\n");
+        lines += QLatin1String(base64.constData() + i, std::min(kLineLength, base64.size() - i));
     }
-    return QString::fromLatin1(lines);
+    return lines;
 }
 
 QByteArray UnpackText(const QString& text) {
