@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <limits>
 #include <thread>
 #include <vector>
 #include <zlib.h>
@@ -88,26 +89,36 @@ QByteArray Deflate(const QByteArray& bytes) {
     return out;
 }
 
-// Inflates in chunks: the packed form carries no length, and a hostile text must not make us
-// allocate more than its data actually expands to.
+// Inflates straight into the result. The packed form carries no length: room for sixteen times
+// the packed size is set aside first (pages never written take no memory), and it doubles when the
+// data expands further, so a hostile text never makes us allocate much more than its data
+// actually expands to.
 QByteArray Inflate(const QByteArray& packed) {
     z_stream zs{};
     if (inflateInit(&zs) != Z_OK)
         throw EConvertError(QStringLiteral("Cannot unpack the data"));
     zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.constData()));
     zs.avail_in = uInt(packed.size());
+    constexpr qsizetype kFirstRoom = qsizetype(1) << 28;
     QByteArray out;
-    char chunk[16384];
+    out.resize(std::clamp<qsizetype>(packed.size() * 16, 16384, kFirstRoom));
+    qsizetype used = 0;
     int status = Z_OK;
     while (status == Z_OK) {
-        zs.next_out = reinterpret_cast<Bytef*>(chunk);
-        zs.avail_out = sizeof chunk;
+        if (used == out.size())
+            out.resize(out.size() * 2);
+        const qsizetype room = std::min<qsizetype>(out.size() - used, std::numeric_limits<uInt>::max());
+        zs.next_out = reinterpret_cast<Bytef*>(out.data() + used);
+        zs.avail_out = uInt(room);
         status = inflate(&zs, Z_NO_FLUSH);
-        out.append(chunk, qsizetype(sizeof chunk - zs.avail_out));
+        used += room - qsizetype(zs.avail_out);
+        if (status == Z_BUF_ERROR && zs.avail_in > 0 && used == out.size())
+            status = Z_OK;
     }
     inflateEnd(&zs);
     if (status != Z_STREAM_END)
         throw EConvertError(QStringLiteral("The packed data is damaged"));
+    out.truncate(used);
     return out;
 }
 
@@ -155,8 +166,11 @@ QString PackBytes(const QByteArray& bytes) {
 }
 
 QByteArray UnpackText(const QString& text) {
+    // Line ends and blanks dropped in one pass, in place.
     QByteArray base64 = text.toLatin1();
-    base64.replace("\r", "").replace("\n", "").replace(" ", "");
+    base64.truncate(std::remove_if(base64.begin(), base64.end(),
+                                   [](char c) { return c == '\r' || c == '\n' || c == ' '; }) -
+                    base64.begin());
     const auto decoded = QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         throw EConvertError(QStringLiteral("The packed text is not Base64"));
