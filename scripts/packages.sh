@@ -1,6 +1,6 @@
 # The packages the program needs to build and run (with what the build configuration finds for the
-# tests and benchmarks: GoogleTest, Google Benchmark, the zxing-cpp reader, the barcode library the peer benchmark times against), and those its tests need
-# besides.
+# tests and benchmarks: GoogleTest, Google Benchmark, the zxing-cpp reader, the barcode library the
+# peer benchmark times against), and those its tests need besides.
 BUILD_PACKAGES=(cmake ninja-build g++ ccache pkg-config qt6-base-dev qt6-svg-dev qt6-serialport-dev
   libqt6sql6-sqlite libqt6sql6-mysql libqt6sql6-ibase libqt6sql6-odbc qt6-qpa-plugins libgl-dev
   libpugixml-dev zlib1g-dev libsqlite3-dev libxlsxwriter-dev libfreexl-dev libzip-dev
