@@ -308,7 +308,10 @@ void TBarcode::DoLines(const QByteArray& data, int W, TCanvas& canvas) const {
 // At a quarter turn every bar is an upright box of the scratch bitmap, its outline included.
 std::vector<TBarcode::Bar> TBarcode::BarBoxes(const QByteArray& data, int W, const QSize& size) const {
     const Turn turn = MakeTurn(W);
-    const QRect scratch(QPoint(0, 0), size);
+    // At a quarter turn sine and cosine are whole, so the corners are whole too.
+    const int is = int(Round(turn.s));
+    const int ic = int(Round(turn.c));
+    const int H = FHeight;
     std::vector<Bar> bars;
     bars.reserve(size_t(data.size()));
     int x = 0;
@@ -316,17 +319,23 @@ std::vector<TBarcode::Bar> TBarcode::BarBoxes(const QByteArray& data, int W, con
         int w = 0;
         TBarLineType lt;
         OneBarProps(code, w, lt);
-        const std::array<QPoint, 4> c = BarCorners(x, w, lt, turn);
-        const QRect box(QPoint(std::min(c[0].x(), c[2].x()), std::min(c[0].y(), c[2].y())),
-                        QPoint(std::max(c[0].x(), c[2].x()), std::max(c[0].y(), c[2].y())));
-        bars.push_back({box & scratch, lt != TBarLineType::white});
+        const bool half = lt == TBarLineType::black_half;
+        const int y0 = half ? H : 0;
+        const int y1 = half ? H - H * 2 / 5 : H;
+        const int x1 = x + w - 1;
+        const int ax = x * ic + y0 * is, ay = -x * is + y0 * ic;
+        const int bx = x1 * ic + y1 * is, by = -x1 * is + y1 * ic;
+        const int left = std::max(std::min(ax, bx) + turn.origin.x(), 0);
+        const int top = std::max(std::min(ay, by) + turn.origin.y(), 0);
+        const int right = std::min(std::max(ax, bx) + turn.origin.x(), size.width() - 1);
+        const int bottom = std::min(std::max(ay, by) + turn.origin.y(), size.height() - 1);
+        bars.push_back({QRect(QPoint(left, top), QPoint(right, bottom)), lt != TBarLineType::white});
         x += w;
     }
     // Left to right and top to bottom whatever the turn, so the bars of an upright symbol follow
-    // each other along its band.
-    std::sort(bars.begin(), bars.end(), [](const Bar& a, const Bar& b) {
-        return std::pair(a.box.top(), a.box.left()) < std::pair(b.box.top(), b.box.left());
-    });
+    // each other along its band: at 180 and 90 degrees they were made the other way.
+    if (ic < 0 || is > 0)
+        std::reverse(bars.begin(), bars.end());
     return bars;
 }
 
