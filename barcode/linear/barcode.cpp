@@ -170,13 +170,29 @@ void TBarcode::OneBarProps(char code, int& Width, TBarLineType& lt) const {
     }
 }
 
+// The width class of each module character ('0'-'3' spaces, '5'-'8' bars, 'A'-'D' half bars), -1
+// for characters outside the notation.
+constexpr std::array<int8_t, 256> kWidthClass = [] {
+    std::array<int8_t, 256> classes{};
+    classes.fill(-1);
+    for (int k = 0; k < 4; ++k) {
+        classes['0' + k] = int8_t(k);
+        classes['5' + k] = int8_t(k);
+        classes['A' + k] = int8_t(k);
+    }
+    return classes;
+}();
+
 int TBarcode::WidthOf(const QByteArray& data) const {
     int width = 0;
     for (char code : data) {
-        int w = 0;
-        TBarLineType lt;
-        OneBarProps(code, w, lt);
-        width += w;
+        const int k = kWidthClass[uint8_t(code)];
+        if (k < 0) {
+            int w = 0;
+            TBarLineType lt;
+            OneBarProps(code, w, lt); // throws the notation's error
+        }
+        width += modules[size_t(k)];
     }
     return width;
 }
