@@ -1,0 +1,51 @@
+#include "platform/workbook/sheet_cells.h"
+
+#include <QLocale>
+#include <algorithm>
+#include <cmath>
+
+namespace zentrik {
+
+void TSheetCells::Set(int row, int column, QString text) {
+    if (row < 0 || row >= kMaxRows || column < 0 || column >= kMaxColumns)
+        throw EWorkbookError(QStringLiteral("Cell outside the sheet: row %1, column %2").arg(row + 1).arg(column + 1));
+    if (text.isEmpty())
+        return;
+    std::vector<QString>& cells = rows_[row];
+    if (size_t(column) >= cells.size())
+        cells.resize(size_t(column) + 1);
+    cells[size_t(column)] = std::move(text);
+}
+
+QString TSheetCells::Text(int row, int column) const {
+    const auto found = rows_.find(row);
+    if (found == rows_.end() || column < 0 || size_t(column) >= found->second.size())
+        return QString();
+    return found->second[size_t(column)];
+}
+
+TUsedRange TSheetCells::UsedRange() const {
+    int firstRow = -1, lastRow = -1, firstColumn = kMaxColumns, lastColumn = -1;
+    for (const auto& [row, cells] : rows_) {
+        const auto first = std::find_if(cells.begin(), cells.end(), [](const QString& t) { return !t.isEmpty(); });
+        if (first == cells.end())
+            continue;
+        const auto last = std::find_if(cells.rbegin(), cells.rend(), [](const QString& t) { return !t.isEmpty(); });
+        if (firstRow < 0)
+            firstRow = row;
+        lastRow = row;
+        firstColumn = std::min(firstColumn, int(first - cells.begin()));
+        lastColumn = std::max(lastColumn, int(cells.rend() - last) - 1);
+    }
+    if (firstRow < 0)
+        return {};
+    return {firstRow, firstColumn, lastRow - firstRow + 1, lastColumn - firstColumn + 1};
+}
+
+QString NumberText(double value) {
+    if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 1e15)
+        return QString::number(qint64(value));
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+} // namespace zentrik

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/workbook/workbook_reader.h"
+
+#include <QString>
+#include <map>
+#include <vector>
+
+namespace zentrik {
+
+// The texts of one sheet as the readers collect them: rows by number, each dense from column 0,
+// so a sheet with a far-away cell costs no more than its own rows.
+class TSheetCells {
+public:
+    // The largest sheet a workbook may hold: 1048576 rows of 16384 columns.
+    static constexpr int kMaxRows = 1 << 20;
+    static constexpr int kMaxColumns = 1 << 14;
+
+    // Throws EWorkbookError for a cell outside the sheet limits. Empty texts are not stored.
+    void Set(int row, int column, QString text);
+    QString Text(int row, int column) const;
+    // The bounding box of the non-empty cells.
+    TUsedRange UsedRange() const;
+
+private:
+    std::map<int, std::vector<QString>> rows_;
+};
+
+// A number as a cell shows it: whole numbers without decimals, others in their shortest form with
+// ".".
+QString NumberText(double value);
+
+} // namespace zentrik
