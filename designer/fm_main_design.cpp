@@ -352,6 +352,7 @@ void TFmMainDesign::CreateActions() {
             &TFmMainDesign::ActionPrintServiceExecute);
     connect(Action("ActionLarger"), &QAction::triggered, this, &TFmMainDesign::ActionLargerExecute);
     connect(Action("ActionSmall"), &QAction::triggered, this, &TFmMainDesign::ActionSmallExecute);
+    connect(Action("ActionData"), &QAction::triggered, this, &TFmMainDesign::ActionDataExecute);
 }
 
 void TFmMainDesign::CreateMenus() {
@@ -691,6 +692,7 @@ void TFmMainDesign::ReplaceDocument(std::unique_ptr<TLabelPrint> doc) {
     aLabelPrint = std::move(doc);
     if (aDesigner)
         aDesigner->LabelPrint = aLabelPrint.get();
+    RebindDataWindow();
 }
 
 void TFmMainDesign::ShowFileName(const QString& fileName) {

@@ -94,6 +94,10 @@ public:
     bool ActionSaveExecute();
     void ActionSaveAsExecute();
     void ActionLargerExecute();
+    // Shows the data-table window, bound to the current document (fm_main_design_data.cpp).
+    void ActionDataExecute();
+    // Writes the data-table window's settings into the document; printing runs it first.
+    void WriteDataSetting();
     void ActionSmallExecute();
     // The language commands: "CHINESE", "ENGLISH", "PORTUGAL" or "KOREAN".
     void SwitchLanguage(const QString& language);
@@ -136,6 +140,7 @@ private:
     QString LanguageSetting() const;
     void ShowLanguageMarks();
     void ReplaceDocument(std::unique_ptr<TLabelPrint> doc);
+    void RebindDataWindow();
     void ShowFileName(const QString& fileName);
     void SaveTo(const QString& fileName);
     void Redraw();

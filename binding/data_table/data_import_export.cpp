@@ -93,7 +93,8 @@ bool ReadSheet(TWorkbookReader& workbook, TMemTable& table, const QStringList& f
         table.Append();
         for (int c = 0; c < columns; ++c)
             if (fields[size_t(c)] >= 0)
-                SetField(table, fields[size_t(c)], Trim(workbook.CellText(sheet - 1, sheetRow, range.firstColumn + c)));
+                SetField(table, fields[size_t(c)],
+                         Trim(workbook.CellText(sheet - 1, sheetRow, range.firstColumn + c)));
         table.Post();
     }
     return true;
@@ -168,8 +169,8 @@ void ReplaceRowsFrom(TMemTable& target, const TMemTable& source) {
     target.ReplaceRows(std::move(rows));
 }
 
-void ExportTextFile(const QString& fileName, const TMemTable& table, const QStringList& fieldNames, bool withHeader,
-                    QChar separator, const TDisplayLabel& displayLabel) {
+void ExportTextFile(const QString& fileName, const TMemTable& table, const QStringList& fieldNames,
+                    bool withHeader, QChar separator, const TDisplayLabel& displayLabel) {
     const std::vector<int> fields = FieldIndexes(table, fieldNames);
     if (table.IsEmpty()) {
         if (QFile::exists(fileName) && !QFile::remove(fileName))
@@ -254,7 +255,8 @@ void CopyQueryToTable(TDbQuery& query, TMemTable& table, int fieldCount, int fir
         for (int i = 0; i < count; ++i) {
             const QVariant value = query.FieldValue(names[i]);
             const TMemField& field = table.Fields()[size_t(firstTargetField + i)];
-            table.SetFieldValue(field.Name, value.isNull() ? QVariant() : ConvertPart(value.toString(), field.Type));
+            table.SetFieldValue(field.Name,
+                                value.isNull() ? QVariant() : ConvertPart(value.toString(), field.Type));
         }
         table.Post();
         query.Next();

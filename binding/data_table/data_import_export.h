@@ -50,8 +50,8 @@ using TDisplayLabel = std::function<QString(const QString& fieldName)>;
 // Inside a value every CR and LF is dropped and a TAB becomes a blank, so a row stays one line of
 // the same fields. An empty table deletes the file and writes none. A write that fails throws
 // EFileError and keeps the old file.
-void ExportTextFile(const QString& fileName, const TMemTable& table, const QStringList& fieldNames, bool withHeader,
-                    QChar separator, const TDisplayLabel& displayLabel = {});
+void ExportTextFile(const QString& fileName, const TMemTable& table, const QStringList& fieldNames,
+                    bool withHeader, QChar separator, const TDisplayLabel& displayLabel = {});
 
 // The rows a workbook export writes: one header text and width (in characters) per column.
 struct TExportData {

@@ -43,10 +43,12 @@ const std::array<std::pair<const char*, const char*>, 13> kLabels{{
     {"LabelNum", "生成数据笔数"},
 }};
 
-const QStringList kDateFormats{"yyyymmdd", "mmddyyyy", "ddmmyyyy", "yymmdd", "mmddyy", "ddmmyy", "mmdd", "ddmm", "week"};
-const QStringList kStylesChinese{"十进制(0-9)", "十六进制(0-9,A-F)", "36进制(0-9,A-Z)", "34进制(0-9,A-Z,去IO)", "自定义"};
-const QStringList kStylesOther{"Decimal(0-9)", "Hexadecimal(0-9,A-F)", "Base 36(0-9,A-Z)", "Base 34(0-9,A-Z,去IO)",
-                               "User define"};
+const QStringList kDateFormats{"yyyymmdd", "mmddyyyy", "ddmmyyyy", "yymmdd", "mmddyy",
+                               "ddmmyy",   "mmdd",     "ddmm",     "week"};
+const QStringList kStylesChinese{"十进制(0-9)", "十六进制(0-9,A-F)", "36进制(0-9,A-Z)",
+                                 "34进制(0-9,A-Z,去IO)", "自定义"};
+const QStringList kStylesOther{"Decimal(0-9)", "Hexadecimal(0-9,A-F)", "Base 36(0-9,A-Z)",
+                               "Base 34(0-9,A-Z,去IO)", "User define"};
 
 QStringList FieldItems(const QString& prefix) {
     QStringList items;
@@ -60,14 +62,17 @@ QStringList FieldItems(const QString& prefix) {
 TFmBatchGenNoRepeat::TFmBatchGenNoRepeat(QWidget* parent)
     : TVexoForm<QDialog>(parent), cmbFieldName(new QComboBox(this)), ckIsDate1(new QCheckBox(this)),
       ckIsDate2(new QCheckBox(this)), cmbDateFmt1(new QComboBox(this)), cmbDateFmt2(new QComboBox(this)),
-      btGetDate1(new QPushButton(QStringLiteral("..."), this)), btGetDate2(new QPushButton(QStringLiteral("..."), this)),
-      txtLen(new QLineEdit(this)), txtStart(new QLineEdit(this)), txtStep(new QSpinBox(this)),
-      txtCnt(new QSpinBox(this)), cmbStyle(new QComboBox(this)), txtCharsUsed(new QLineEdit(this)),
-      btOK(new QPushButton(QStringLiteral("确定"), this)), btCancel(new QPushButton(QStringLiteral("取消"), this)),
+      btGetDate1(new QPushButton(QStringLiteral("..."), this)),
+      btGetDate2(new QPushButton(QStringLiteral("..."), this)), txtLen(new QLineEdit(this)),
+      txtStart(new QLineEdit(this)), txtStep(new QSpinBox(this)), txtCnt(new QSpinBox(this)),
+      cmbStyle(new QComboBox(this)), txtCharsUsed(new QLineEdit(this)),
+      btOK(new QPushButton(QStringLiteral("确定"), this)),
+      btCancel(new QPushButton(QStringLiteral("取消"), this)),
       sMsgCharacterCannotEmpty(QStringLiteral("字符序列不能为空")),
       sMsgCharacterNum2(QStringLiteral("字符序列字符数量不能小于2")),
       sMsgCurValueCannotEmpty(QStringLiteral("当前值不能为空")),
-      sMsgCurValueError(QStringLiteral("当前值存在不合法字符")), sMsgStepCannotEmpty(QStringLiteral("变化增量不能为0")),
+      sMsgCurValueError(QStringLiteral("当前值存在不合法字符")),
+      sMsgStepCannotEmpty(QStringLiteral("变化增量不能为0")),
       sMsgLengthError(QStringLiteral("当前值长度不能<序列号长度")) {
     setWindowTitle(QStringLiteral("批量生成数据-防重复"));
     for (auto& edit : txtPrefix)
@@ -93,9 +98,9 @@ TFmBatchGenNoRepeat::TFmBatchGenNoRepeat(QWidget* parent)
 void TFmBatchGenNoRepeat::BuildLayout() {
     for (size_t i = 0; i < labels_.size(); ++i)
         labels_[i] = new QLabel(QString::fromUtf8(kLabels[i].second), this);
-    QWidget* const fields[] = {cmbFieldName, txtPrefix[0], txtPrefix[1], txtPrefix[2], txtSuffix[0], txtSuffix[1],
-                               txtSuffix[2], txtLen,       txtStart,     txtStep,      cmbStyle,     txtCharsUsed,
-                               txtCnt};
+    QWidget* const fields[] = {cmbFieldName, txtPrefix[0], txtPrefix[1], txtPrefix[2], txtSuffix[0],
+                               txtSuffix[1], txtSuffix[2], txtLen,       txtStart,     txtStep,
+                               cmbStyle,     txtCharsUsed, txtCnt};
     auto* grid = new QGridLayout(this);
     for (int i = 0; i < int(labels_.size()); ++i) {
         grid->addWidget(labels_[size_t(i)], i, 0);
@@ -192,7 +197,8 @@ void TFmBatchGenNoRepeat::UpdateMsg() {
     sMsgLengthError = text("sMsgLengthError", "当前值长度不能<序列号长度");
     const int style = cmbStyle->currentIndex();
     cmbStyle->clear();
-    cmbStyle->addItems(gSet && gSet->Language == QLatin1String("CHINESE") ? kStylesChinese : kStylesOther);
+    cmbStyle->addItems(gSet && gSet->Values().Language == QLatin1String("CHINESE") ? kStylesChinese
+                                                                                   : kStylesOther);
     cmbStyle->setCurrentIndex(style);
 }
 
@@ -264,14 +270,16 @@ void TFmBatchGenNoRepeat::ActionOKExecute() {
 void TFmBatchGenNoRepeat::Generate() {
     if (!aSet || !aLabel)
         return;
-    const QString alphabet = cmbStyle->currentIndex() == snsCustom ? aSet->CharsUsed : SNStyleChars(aSet->Style);
+    const QString alphabet =
+        cmbStyle->currentIndex() == snsCustom ? aSet->CharsUsed : SNStyleChars(aSet->Style);
     const QString field = QStringLiteral("field%1").arg(aSet->FieldIndex + 1);
     TMemTable& table = aLabel->DataTable();
     QString value = Trim(aSet->ValueFirst);
     try {
         for (int i = 0; i < aSet->Count; ++i) {
-            const QString code = aSet->Prefix1 + aSet->Prefix2 + aSet->Prefix3 + PadSN(value, alphabet, aSet->SNLen) +
-                                 aSet->Suffix1 + aSet->Suffix2 + aSet->Suffix3;
+            const QString code = aSet->Prefix1 + aSet->Prefix2 + aSet->Prefix3 +
+                                 PadSN(value, alphabet, aSet->SNLen) + aSet->Suffix1 + aSet->Suffix2 +
+                                 aSet->Suffix3;
             value = IncSN(value, aSet->ValueStep, alphabet);
             table.Append();
             table.SetFieldValue(field, code);

@@ -8,7 +8,8 @@ namespace zentrik {
 
 void TSheetCells::Set(int row, int column, QString text) {
     if (row < 0 || row >= kMaxRows || column < 0 || column >= kMaxColumns)
-        throw EWorkbookError(QStringLiteral("Cell outside the sheet: row %1, column %2").arg(row + 1).arg(column + 1));
+        throw EWorkbookError(
+            QStringLiteral("Cell outside the sheet: row %1, column %2").arg(row + 1).arg(column + 1));
     if (text.isEmpty())
         return;
     std::vector<QString>& cells = rows_[row];
@@ -27,10 +28,12 @@ QString TSheetCells::Text(int row, int column) const {
 TUsedRange TSheetCells::UsedRange() const {
     int firstRow = -1, lastRow = -1, firstColumn = kMaxColumns, lastColumn = -1;
     for (const auto& [row, cells] : rows_) {
-        const auto first = std::find_if(cells.begin(), cells.end(), [](const QString& t) { return !t.isEmpty(); });
+        const auto first =
+            std::find_if(cells.begin(), cells.end(), [](const QString& t) { return !t.isEmpty(); });
         if (first == cells.end())
             continue;
-        const auto last = std::find_if(cells.rbegin(), cells.rend(), [](const QString& t) { return !t.isEmpty(); });
+        const auto last =
+            std::find_if(cells.rbegin(), cells.rend(), [](const QString& t) { return !t.isEmpty(); });
         if (firstRow < 0)
             firstRow = row;
         lastRow = row;

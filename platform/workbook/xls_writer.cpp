@@ -4,9 +4,9 @@
 #include <QHash>
 #include <QSaveFile>
 #include <QtEndian>
-#include <functional>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 // A BIFF8 workbook of one sheet inside an OLE compound file, holding just what the table exports
 // need: shared strings, fonts with sizes, centred and bordered cell formats with a solid fill, row
@@ -96,7 +96,8 @@ void CellXf(ByteWriter& out, unsigned font, bool styled, bool filled) {
                w.U8(0);
                w.U8(styled ? 0xF8 : 0xF4);
                const uint32_t thin = styled ? 0x1111 : 0;
-               w.U32(thin | (styled ? uint32_t(kAutomaticColour) << 16 | uint32_t(kAutomaticColour) << 23 : 0));
+               w.U32(thin |
+                     (styled ? uint32_t(kAutomaticColour) << 16 | uint32_t(kAutomaticColour) << 23 : 0));
                w.U32((styled ? uint32_t(kAutomaticColour) | uint32_t(kAutomaticColour) << 7 : 0) |
                      (filled ? 1u << 26 : 0));
                w.U16(filled ? unsigned(kFillColourIndex) | unsigned(kAutomaticColour + 1) << 7
@@ -356,7 +357,8 @@ QByteArray CompoundFile(QByteArray stream) {
     for (unsigned v : {0x003Eu, 0x0003u, 0xFFFEu, 9u, 6u})
         out.U16(v);
     out.Zeros(6);
-    for (uint32_t v : {0u, fat, dirSector, 0u, 4096u, kEndOfChain, 0u, difat ? firstDifat : kEndOfChain, difat})
+    for (uint32_t v :
+         {0u, fat, dirSector, 0u, 4096u, kEndOfChain, 0u, difat ? firstDifat : kEndOfChain, difat})
         out.U32(v);
     for (uint32_t i = 0; i < 109; ++i)
         out.U32(i < fat ? firstFat + i : kFreeSector);
@@ -386,7 +388,8 @@ void WriteXlsWorkbook(const TSheetLayout& sheet, const QString& fileName) {
                              .arg(kMaxColumns)
                              .arg(fileName));
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(CompoundFile(WorkbookStream(sheet))) < 0 || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(CompoundFile(WorkbookStream(sheet))) < 0 ||
+        !file.commit())
         throw EFileError(QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString()));
 }
 

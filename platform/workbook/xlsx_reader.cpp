@@ -71,7 +71,8 @@ bool ParseReference(const char* ref, int& row, int& column) {
 
 // Built-in number formats that show dates or times.
 bool IsBuiltInDateFormat(int id) {
-    return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) || (id >= 50 && id <= 58);
+    return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) ||
+           (id >= 50 && id <= 58);
 }
 
 // A custom format shows a date or time when a date or time letter stands outside quoted texts,
@@ -131,21 +132,25 @@ private:
         if (zip_stat(zip_.get(), name.c_str(), 0, &stat) != 0)
             return {};
         if (!(stat.valid & ZIP_STAT_SIZE) || stat.size > kMaxEntrySize)
-            throw EWorkbookError(QStringLiteral("Workbook part too large: %1").arg(QString::fromStdString(name)));
+            throw EWorkbookError(
+                QStringLiteral("Workbook part too large: %1").arg(QString::fromStdString(name)));
         zip_file_t* file = zip_fopen(zip_.get(), name.c_str(), 0);
         if (!file)
-            throw EWorkbookError(QStringLiteral("Workbook part unreadable: %1").arg(QString::fromStdString(name)));
+            throw EWorkbookError(
+                QStringLiteral("Workbook part unreadable: %1").arg(QString::fromStdString(name)));
         std::string bytes(size_t(stat.size), '\0');
         const zip_int64_t read = zip_fread(file, bytes.data(), stat.size);
         zip_fclose(file);
         if (read != zip_int64_t(stat.size))
-            throw EWorkbookError(QStringLiteral("Workbook part damaged: %1").arg(QString::fromStdString(name)));
+            throw EWorkbookError(
+                QStringLiteral("Workbook part damaged: %1").arg(QString::fromStdString(name)));
         return bytes;
     }
 
     static void Parse(pugi::xml_document& doc, const std::string& bytes, const std::string& name) {
         if (!doc.load_buffer(bytes.data(), bytes.size()))
-            throw EWorkbookError(QStringLiteral("Workbook part is not XML: %1").arg(QString::fromStdString(name)));
+            throw EWorkbookError(
+                QStringLiteral("Workbook part is not XML: %1").arg(QString::fromStdString(name)));
     }
 
     // Relationship targets by id, and by type ending, of a part's .rels file, as package paths.
@@ -277,14 +282,16 @@ private:
             return QString();
         const double number = std::strtod(value, nullptr);
         const size_t style = size_t(std::atoi(Attribute(cell, "s")));
-        return style < dateStyles_.size() && dateStyles_[style] ? SerialDateText(number, date1904_) : NumberText(number);
+        return style < dateStyles_.size() && dateStyles_[style] ? SerialDateText(number, date1904_)
+                                                                : NumberText(number);
     }
 
     static QString IsoDateText(const QString& value) {
         const QDateTime dt = QDateTime::fromString(value, Qt::ISODate);
         if (!dt.isValid())
             return value;
-        return dt.toString(dt.time() == QTime(0, 0) ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        return dt.toString(dt.time() == QTime(0, 0) ? QStringLiteral("yyyy-MM-dd")
+                                                    : QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     }
 
     std::unique_ptr<zip_t, decltype(&zip_discard)> zip_{nullptr, &zip_discard};

@@ -54,8 +54,8 @@ bool WriteWorkbook(const TSheetLayout& sheet, const QByteArray& path) {
         // Rows are flushed as the next one starts, so a merge goes in while its first row is open.
         for (const TMergedRange& m : sheet.merges)
             if (size_t(m.firstRow) == r)
-                worksheet_merge_range(worksheet, lxw_row_t(m.firstRow), lxw_col_t(m.firstColumn), lxw_row_t(m.lastRow),
-                                      lxw_col_t(m.lastColumn),
+                worksheet_merge_range(worksheet, lxw_row_t(m.firstRow), lxw_col_t(m.firstColumn),
+                                      lxw_row_t(m.lastRow), lxw_col_t(m.lastColumn),
                                       sheet.rows[r].texts.value(m.firstColumn).toUtf8().constData(),
                                       formats.at(size_t(sheet.rows[r].format)));
     }
@@ -70,7 +70,8 @@ void WriteXlsxWorkbook(const TSheetLayout& sheet, const QString& fileName) {
         throw EFileError(QStringLiteral("Cannot write %1: %2").arg(fileName, temp.errorString()));
     temp.close();
     const QByteArray tempPath = QFile::encodeName(temp.fileName());
-    if (!WriteWorkbook(sheet, tempPath) || std::rename(tempPath.constData(), QFile::encodeName(fileName).constData()) != 0)
+    if (!WriteWorkbook(sheet, tempPath) ||
+        std::rename(tempPath.constData(), QFile::encodeName(fileName).constData()) != 0)
         throw EFileError(QStringLiteral("Cannot write %1").arg(fileName));
     temp.setAutoRemove(false);
 }
