@@ -20,7 +20,7 @@ void TFmMainDesign::ActionDataExecute() {
                 FmData->UpdateMsg();
         });
     }
-    FmData->aLabelPrint = aLabelPrint.get();
+    FmData->aLabelPrint = aLabelPrint;
     FmData->ReadSetting();
     FmData->show();
     FmData->raise();
@@ -35,7 +35,7 @@ void TFmMainDesign::WriteDataSetting() {
 void TFmMainDesign::RebindDataWindow() {
     if (!FmData)
         return;
-    FmData->aLabelPrint = aLabelPrint.get();
+    FmData->aLabelPrint = aLabelPrint;
     FmData->ReadSetting();
 }
 
