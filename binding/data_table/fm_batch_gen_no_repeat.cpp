@@ -234,11 +234,11 @@ void TFmBatchGenNoRepeat::CheckValue() {
 }
 
 QString TFmBatchGenNoRepeat::DateText(const QComboBox* format) const {
-    const QDate today = now().date();
+    const QDateTime moment = now();
     if (format->currentText() == QLatin1String("week"))
-        return QStringLiteral("%1").arg(today.weekNumber(), 2, 10, QLatin1Char('0'));
+        return QStringLiteral("%1").arg(moment.date().weekNumber(), 2, 10, QLatin1Char('0'));
     QString pattern = format->currentText();
-    return now().toString(pattern.replace(QLatin1Char('m'), QLatin1Char('M')));
+    return moment.toString(pattern.replace(QLatin1Char('m'), QLatin1Char('M')));
 }
 
 void TFmBatchGenNoRepeat::GetDate(int& isDate, const QComboBox* format, QLineEdit* target) {

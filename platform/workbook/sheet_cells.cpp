@@ -1,6 +1,8 @@
 #include "platform/workbook/sheet_cells.h"
 
+#include <QDate>
 #include <QLocale>
+#include <QTime>
 #include <algorithm>
 #include <cmath>
 
@@ -49,6 +51,46 @@ QString NumberText(double value) {
     if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 1e15)
         return QString::number(qint64(value));
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+bool IsBuiltInDateFormat(int id) {
+    return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) ||
+           (id >= 50 && id <= 58);
+}
+
+bool IsDateFormatCode(const QString& code) {
+    bool quoted = false, bracketed = false;
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const QChar ch = code[i];
+        if (ch == u'"')
+            quoted = !quoted;
+        else if (quoted)
+            continue;
+        else if (ch == u'\\' || ch == u'_' || ch == u'*')
+            ++i;
+        else if (ch == u'[')
+            bracketed = true;
+        else if (ch == u']')
+            bracketed = false;
+        else if (!bracketed && QStringLiteral("ymdhsYMDHS").contains(ch))
+            return true;
+    }
+    return false;
+}
+
+QString SerialDateText(double serial, bool date1904) {
+    if (!std::isfinite(serial) || serial < 0 || serial > 2958466)
+        return NumberText(serial);
+    const qint64 seconds = std::llround(serial * 86400.0);
+    const qint64 days = seconds / 86400;
+    const QTime time = QTime(0, 0).addSecs(int(seconds % 86400));
+    if (days == 0 && !date1904 && time != QTime(0, 0))
+        return time.toString(QStringLiteral("hh:mm:ss"));
+    const QDate date = (date1904 ? QDate(1904, 1, 1) : QDate(1899, 12, 30)).addDays(days);
+    QString text = date.toString(QStringLiteral("yyyy-MM-dd"));
+    if (time != QTime(0, 0))
+        text += time.toString(QStringLiteral(" hh:mm:ss"));
+    return text;
 }
 
 } // namespace zentrik

@@ -30,4 +30,13 @@ private:
 // ".".
 QString NumberText(double value);
 
+// Built-in number formats of both workbook formats that show dates or times.
+bool IsBuiltInDateFormat(int id);
+// A custom number format shows a date or time when a date or time letter stands outside quoted
+// texts, escapes and bracketed colours or conditions.
+bool IsDateFormatCode(const QString& code);
+// A date serial number as a cell shows it: "yyyy-MM-dd", with " hh:mm:ss" when it has a time; a
+// time alone "hh:mm:ss". Days count from 1899-12-30, or from 1904-01-01 in 1904 workbooks.
+QString SerialDateText(double serial, bool date1904);
+
 } // namespace zentrik

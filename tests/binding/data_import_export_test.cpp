@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <freexl.h>
 #include <gtest/gtest.h>
 
 using namespace zentrik;
@@ -173,10 +174,11 @@ TEST(ImportExcelFile, XlsWrittenByAnotherProgram) {
     AnswerSheetChooser(1, &offered);
     EXPECT_TRUE(ImportExcelFile(Fixture("sheets.xls"), *table, Fields(), 0, 1, true));
     EXPECT_EQ(offered, (QStringList{"First", "Data", "Third"}));
-    // xlwt writes booleans as numbers, which .xls readers cannot tell apart.
+    // skipTail drops the last used row ("中文").
     EXPECT_EQ(RowTexts(*table),
-              (std::vector<QStringList>{{"head", "qty", "price", "day", "moment", "yes", "no"},
-                                        {"A1", "42", "3.5", "2024-05-06", "2024-05-06 07:08:09", "1", "0"}}));
+              (std::vector<QStringList>{
+                  {"head", "qty", "price", "day", "moment", "yes", "no"},
+                  {"A1", "42", "3.5", "2024-05-06", "2024-05-06 07:08:09", "True", "False"}}));
 }
 
 TEST(ImportExcelFile, WithoutChooserReadsTheFirstSheetWhateverTheName) {
@@ -345,6 +347,32 @@ TEST(ExportExcelFile, OurReadersReadBothFormatsBack) {
         EXPECT_EQ(workbook->CellText(0, 2, 0), "中文") << name;
         EXPECT_EQ(workbook->CellText(0, 3, 2), "3") << name;
     }
+}
+
+TEST(ExportExcelFile, XlsReadsBackThroughLibfreexl) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("freexl.xls");
+    ExportExcelFile(path, "", *ExportSample(), Fields());
+    const void* handle = nullptr;
+    ASSERT_EQ(freexl_open(QFile::encodeName(path).constData(), &handle), FREEXL_OK);
+    const char* name = nullptr;
+    ASSERT_EQ(freexl_get_worksheet_name(handle, 0, &name), FREEXL_OK);
+    EXPECT_STREQ(name, "001");
+    ASSERT_EQ(freexl_select_active_worksheet(handle, 0), FREEXL_OK);
+    unsigned int rows = 0;
+    unsigned short columns = 0;
+    ASSERT_EQ(freexl_worksheet_dimensions(handle, &rows, &columns), FREEXL_OK);
+    EXPECT_EQ(rows, 3u);
+    EXPECT_EQ(columns, 20u);
+    const auto text = [&](unsigned r, unsigned short c) {
+        FreeXL_CellValue cell;
+        EXPECT_EQ(freexl_get_cell_value(handle, r, c, &cell), FREEXL_OK);
+        return cell.type == FREEXL_CELL_SST_TEXT ? QString::fromUtf8(cell.value.text_value) : QString();
+    };
+    EXPECT_EQ(text(0, 19), "field20");
+    EXPECT_EQ(text(1, 0), "中文");
+    EXPECT_EQ(text(2, 2), "3");
+    freexl_close(handle);
 }
 
 TEST(ExportExcelFile, XlsRefusesMoreRowsThanItHolds) {
