@@ -187,6 +187,12 @@ TEST(ImportExcelFile, WithoutChooserReadsTheFirstSheetWhateverTheName) {
     EXPECT_EQ(RowTexts(*table), (std::vector<QStringList>{{"first sheet"}}));
 }
 
+TEST(ImportExcelFile, SmallXlsFromTheMiniStream) {
+    auto table = NewLabelDataTable();
+    EXPECT_TRUE(ImportExcelFile(Fixture("small.xls"), *table, Fields(), 0, 0, false));
+    EXPECT_EQ(RowTexts(*table), (std::vector<QStringList>{{"tiny"}}));
+}
+
 TEST(ImportExcelFile, CancelledOrBadWorkbooksReportAndReturnFalse) {
     test::RecordedMessages messages;
     auto table = NewLabelDataTable();
