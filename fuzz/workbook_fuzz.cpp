@@ -1,12 +1,11 @@
 // Feeds arbitrary bytes to the workbook readers and the delimited-lines loader. Bytes that start
-// like an .xlsx package ("PK") or an .xls compound file (D0 CF 11 E0) go to the readers, which
-// either refuse the file with an error or yield every cell of every sheet; anything else is read as
-// lines. Nothing may crash, leak or overrun.
+// like an .xlsx package ("PK") or an .xls compound file (D0 CF 11 E0) are imported as a workbook,
+// which either fails with a message or yields rows; anything else is read as lines. Nothing may
+// crash, leak or overrun.
 #include "binding/data_table/data_import_export.h"
 #include "label/document/label_data_table.h"
-#include "platform/exception.h"
 #include "platform/mem_table.h"
-#include "platform/workbook/workbook_reader.h"
+#include "platform/message_box.h"
 
 #include <QStringList>
 #include <QTemporaryFile>
@@ -16,27 +15,25 @@ using namespace zentrik;
 
 namespace {
 
+QStringList Fields() {
+    QStringList names;
+    for (int i = 1; i <= 20; ++i)
+        names << QStringLiteral("field%1").arg(i);
+    return names;
+}
+
+// Imports the first sheet as the data-table window does, into the twenty fields.
 void ReadWorkbook(const QByteArray& bytes) {
     QTemporaryFile file;
     if (!file.open() || file.write(bytes) != bytes.size() || !file.flush())
         return;
     file.close();
-    try {
-        const auto workbook = OpenWorkbook(file.fileName());
-        for (int sheet = 0; sheet < workbook->SheetNames().size(); ++sheet) {
-            const TUsedRange range = workbook->UsedRange(sheet);
-            for (int r = 0; r < range.rowCount; ++r)
-                for (int c = 0; c < range.columnCount; ++c)
-                    workbook->CellText(sheet, range.firstRow + r, range.firstColumn + c);
-        }
-    } catch (const Exception&) {
-    }
+    auto table = NewLabelDataTable();
+    ImportExcelFile(file.fileName(), *table, Fields(), bytes.size() % 2, 0, false);
 }
 
 void ReadLines(const QByteArray& bytes) {
-    QStringList fields;
-    for (int i = 1; i <= 20; ++i)
-        fields << QStringLiteral("field%1").arg(i);
+    QStringList fields = Fields();
     fields[3] = QStringLiteral("print_cnt");
     fields[5].clear();
     auto table = NewLabelDataTable();
@@ -45,6 +42,12 @@ void ReadLines(const QByteArray& bytes) {
 }
 
 } // namespace
+
+// A failed import reports in a message box; the fuzzer wants no output for it.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    SetMessageBoxRoutine([](const QString&, const QString&, uint32_t) {});
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));

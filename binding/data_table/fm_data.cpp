@@ -103,6 +103,7 @@ TFmData::TFmData(std::shared_ptr<TMemTable> table, QWidget* parent)
     chooseFolder = [this] { return QFileDialog::getExistingDirectory(this); };
     Timer1->setInterval(3000);
     connect(Timer1, &QTimer::timeout, this, [this] { RunGuarded([this] { Timer1Timer(); }); });
+    connect(Timer1, &QTimer::timeout, this, &TFmData::SyncGrid);
     Timer1->start();
     move(168, 460);
     UpdateMsg();
@@ -322,6 +323,13 @@ void TFmData::RefreshGrid() {
         view1->resizeRowsToContents();
     FollowCurrentRow();
     ShowRowCount();
+}
+
+void TFmData::SyncGrid() {
+    if (model_->rowCount() != table_->RecordCount())
+        RefreshGrid();
+    else
+        view1->viewport()->update();
 }
 
 void TFmData::FollowCurrentRow() {

@@ -113,6 +113,8 @@ private:
     void ExportDone();
     void SetDialogFilters();
     void ShowRowCount();
+    // Printing and other windows change rows too: the grid catches up on every timer tick.
+    void SyncGrid();
     void FollowCurrentRow();
 
     std::shared_ptr<TMemTable> table_;
