@@ -18,17 +18,27 @@
 namespace zentrik {
 namespace {
 
-QStringList SplitLine(const QString& line, const QString& separators) {
-    QStringList parts;
+// The parts of a line: the text between separators, and after the last one when not empty.
+std::vector<QStringView> SplitLine(QStringView line, const QString& separators) {
+    std::vector<QStringView> parts;
     qsizetype start = 0;
     for (qsizetype i = 0; i < line.size(); ++i)
         if (separators.contains(line[i])) {
-            parts << line.mid(start, i - start);
+            parts.push_back(line.sliced(start, i - start));
             start = i + 1;
         }
     if (start < line.size())
-        parts << line.mid(start);
+        parts.push_back(line.sliced(start));
     return parts;
+}
+
+// The view without the characters up to U+0020 at both ends, as Trim cuts them.
+QStringView TrimView(QStringView text) {
+    while (!text.isEmpty() && text.front().unicode() <= 0x20)
+        text = text.sliced(1);
+    while (!text.isEmpty() && text.back().unicode() <= 0x20)
+        text.chop(1);
+    return text;
 }
 
 QVariant ConvertPart(const QString& part, TFieldType type) {
@@ -54,8 +64,7 @@ std::vector<int> FieldIndexes(const TMemTable& table, const QStringList& fieldNa
 }
 
 void SetField(TMemTable& table, int field, const QString& text) {
-    const TMemField& f = table.Fields()[size_t(field)];
-    table.SetFieldValue(f.Name, ConvertPart(text, f.Type));
+    table.SetFieldValue(field, ConvertPart(text, table.Fields()[size_t(field)].Type));
 }
 
 // A value as one export field: no line break may split the row and no TAB may shift its fields.
@@ -115,13 +124,13 @@ void LoadLinesToTable(const QStringList& lines, TMemTable& table, const QStringL
                       const QString& separators, int startLine) {
     const std::vector<int> fields = FieldIndexes(table, fieldNames);
     for (qsizetype i = std::max(0, startLine); i < lines.size(); ++i) {
-        if (Trim(lines[i]).isEmpty())
+        if (TrimView(lines[i]).isEmpty())
             continue;
-        const QStringList parts = SplitLine(lines[i], separators);
+        const std::vector<QStringView> parts = SplitLine(lines[i], separators);
         table.Append();
-        for (qsizetype p = 0; p < parts.size() && p < qsizetype(fields.size()); ++p)
-            if (fields[size_t(p)] >= 0)
-                SetField(table, fields[size_t(p)], Trim(parts[p]));
+        for (size_t p = 0; p < parts.size() && p < fields.size(); ++p)
+            if (fields[p] >= 0)
+                SetField(table, fields[p], TrimView(parts[p]).toString());
         table.Post();
     }
 }
@@ -158,15 +167,8 @@ TMemTable FreshCopy(const TMemTable& table) {
     return fresh;
 }
 
-void ReplaceRowsFrom(TMemTable& target, const TMemTable& source) {
-    TMemTable::Rows rows(size_t(source.RecordCount()));
-    const int fields = int(source.Fields().size());
-    for (int r = 0; r < source.RecordCount(); ++r) {
-        rows[size_t(r)].reserve(size_t(fields));
-        for (int f = 0; f < fields; ++f)
-            rows[size_t(r)].push_back(source.Value(r, f));
-    }
-    target.ReplaceRows(std::move(rows));
+void ReplaceRowsFrom(TMemTable& target, TMemTable& source) {
+    target.ReplaceRows(source.TakeRows());
 }
 
 void ExportTextFile(const QString& fileName, const TMemTable& table, const QStringList& fieldNames,

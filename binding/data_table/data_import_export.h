@@ -38,9 +38,10 @@ void ImportTextFile(const QString& fileName, TMemTable& table, const QStringList
 bool ImportExcelFile(const QString& fileName, TMemTable& table, const QStringList& fieldNames, int skipHead,
                      int skipTail, bool showSheetChooser);
 
-// An empty table with the same fields, and the step that moves its rows into the target.
+// An empty table with the same fields, and the step that moves its rows into the target (the
+// source is left empty).
 TMemTable FreshCopy(const TMemTable& table);
-void ReplaceRowsFrom(TMemTable& target, const TMemTable& source);
+void ReplaceRowsFrom(TMemTable& target, TMemTable& source);
 
 // The display label of a field, for headers.
 using TDisplayLabel = std::function<QString(const QString& fieldName)>;

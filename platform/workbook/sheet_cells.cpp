@@ -14,14 +14,22 @@ void TSheetCells::Set(int row, int column, QString text) {
             QStringLiteral("Cell outside the sheet: row %1, column %2").arg(row + 1).arg(column + 1));
     if (text.isEmpty())
         return;
-    std::vector<QString>& cells = rows_[row];
+    if (last_ == rows_.end() || last_->first != row)
+        last_ = rows_.try_emplace(row).first;
+    std::vector<QString>& cells = last_->second;
     if (size_t(column) >= cells.size())
         cells.resize(size_t(column) + 1);
     cells[size_t(column)] = std::move(text);
 }
 
+TSheetCells::Rows::iterator TSheetCells::Row(int row) const {
+    if (last_ == rows_.end() || last_->first != row)
+        last_ = rows_.find(row);
+    return last_;
+}
+
 QString TSheetCells::Text(int row, int column) const {
-    const auto found = rows_.find(row);
+    const auto found = Row(row);
     if (found == rows_.end() || column < 0 || size_t(column) >= found->second.size())
         return QString();
     return found->second[size_t(column)];

@@ -16,6 +16,12 @@ public:
     static constexpr int kMaxRows = 1 << 20;
     static constexpr int kMaxColumns = 1 << 14;
 
+    TSheetCells() = default;
+    TSheetCells(const TSheetCells&) = delete;
+    TSheetCells& operator=(const TSheetCells&) = delete;
+    // A moved map keeps its nodes but not its end, so the cached row starts afresh.
+    TSheetCells(TSheetCells&& other) noexcept : rows_(std::move(other.rows_)) {}
+
     // Throws EWorkbookError for a cell outside the sheet limits. Empty texts are not stored.
     void Set(int row, int column, QString text);
     QString Text(int row, int column) const;
@@ -23,7 +29,12 @@ public:
     TUsedRange UsedRange() const;
 
 private:
-    std::map<int, std::vector<QString>> rows_;
+    using Rows = std::map<int, std::vector<QString>>;
+    // Cells come and are asked for row by row: the last row found is looked at first.
+    Rows::iterator Row(int row) const;
+
+    mutable Rows rows_;
+    mutable Rows::iterator last_ = rows_.end();
 };
 
 // A number as a cell shows it: whole numbers without decimals, others in their shortest form with

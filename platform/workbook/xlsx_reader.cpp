@@ -69,6 +69,49 @@ bool ParseReference(const char* ref, int& row, int& column) {
     return true;
 }
 
+// The rows of a sheet's sheetData in pieces of a few thousand, so that no document of a whole large
+// sheet is built. Text never holds a raw "<", so every row end tag found is one.
+class TRowChunks {
+public:
+    explicit TRowChunks(const QByteArray& xml) : xml_(xml) {
+        for (qsizetype at = xml.indexOf("sheetData"); at > 0; at = xml.indexOf("sheetData", at + 1)) {
+            const qsizetype open = xml.lastIndexOf('<', at);
+            const QByteArray name = xml.mid(open + 1, at + 9 - open - 1);
+            if (open < 0 || (name != "sheetData" && !name.endsWith(":sheetData")) || name.contains(' '))
+                continue;
+            const qsizetype tagEnd = xml.indexOf('>', at);
+            if (tagEnd < 0 || xml[tagEnd - 1] == '/')
+                return;
+            pos_ = tagEnd + 1;
+            end_ = xml.indexOf("</" + name + ">", pos_);
+            if (end_ < 0)
+                throw EWorkbookError(QStringLiteral("A sheet's rows are not closed"));
+            rowEnd_ = "</" + name.chopped(9) + "row>";
+            return;
+        }
+    }
+
+    QByteArrayView Next() {
+        if (pos_ >= end_)
+            return {};
+        qsizetype stop = pos_;
+        for (int i = 0; i < kRowsPerChunk && stop < end_; ++i) {
+            const qsizetype found = xml_.indexOf(rowEnd_, stop);
+            stop = found < 0 || found >= end_ ? end_ : found + rowEnd_.size();
+        }
+        const QByteArrayView chunk = QByteArrayView(xml_).sliced(pos_, stop - pos_);
+        pos_ = stop;
+        return chunk;
+    }
+
+private:
+    static constexpr int kRowsPerChunk = 4096;
+    const QByteArray& xml_;
+    QByteArray rowEnd_;
+    qsizetype pos_ = 0;
+    qsizetype end_ = 0;
+};
+
 class TXlsxWorkbook : public TWorkbookReader {
 public:
     explicit TXlsxWorkbook(const QString& fileName) {
@@ -84,30 +127,40 @@ public:
     QString CellText(int sheet, int row, int column) override { return Sheet(sheet).Text(row, column); }
 
 private:
-    std::string Entry(const std::string& name) const {
+    // The decompressed bytes of a part; false when the package lacks it.
+    bool Bytes(const std::string& name, QByteArray& bytes) const {
         zip_stat_t stat;
         if (zip_stat(zip_.get(), name.c_str(), 0, &stat) != 0)
-            return {};
+            return false;
+        const QString part = QString::fromStdString(name);
         if (!(stat.valid & ZIP_STAT_SIZE) || stat.size > kMaxEntrySize)
-            throw EWorkbookError(
-                QStringLiteral("Workbook part too large: %1").arg(QString::fromStdString(name)));
-        zip_file_t* file = zip_fopen(zip_.get(), name.c_str(), 0);
-        if (!file)
-            throw EWorkbookError(
-                QStringLiteral("Workbook part unreadable: %1").arg(QString::fromStdString(name)));
-        std::string bytes(size_t(stat.size), '\0');
-        const zip_int64_t read = zip_fread(file, bytes.data(), stat.size);
-        zip_fclose(file);
-        if (read != zip_int64_t(stat.size))
-            throw EWorkbookError(
-                QStringLiteral("Workbook part damaged: %1").arg(QString::fromStdString(name)));
-        return bytes;
+            throw EWorkbookError(QStringLiteral("Workbook part too large: %1").arg(part));
+        std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(zip_fopen(zip_.get(), name.c_str(), 0),
+                                                                &zip_fclose);
+        bytes = QByteArray(qsizetype(stat.size), Qt::Uninitialized);
+        if (!file || zip_fread(file.get(), bytes.data(), stat.size) != zip_int64_t(stat.size))
+            throw EWorkbookError(QStringLiteral("Workbook part damaged: %1").arg(part));
+        return true;
     }
 
-    static void Parse(pugi::xml_document& doc, const std::string& bytes, const std::string& name) {
-        if (!doc.load_buffer(bytes.data(), bytes.size()))
-            throw EWorkbookError(
-                QStringLiteral("Workbook part is not XML: %1").arg(QString::fromStdString(name)));
+    // Parses a part in place from its decompressed bytes; false when the package lacks it.
+    bool Load(pugi::xml_document& doc, const std::string& name) const {
+        const QString part = QString::fromStdString(name);
+        zip_stat_t stat;
+        if (zip_stat(zip_.get(), name.c_str(), 0, &stat) != 0)
+            return false;
+        if (!(stat.valid & ZIP_STAT_SIZE) || stat.size > kMaxEntrySize)
+            throw EWorkbookError(QStringLiteral("Workbook part too large: %1").arg(part));
+        std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(zip_fopen(zip_.get(), name.c_str(), 0),
+                                                                &zip_fclose);
+        char* buffer = static_cast<char*>(pugi::get_memory_allocation_function()(size_t(stat.size) + 1));
+        if (!file || !buffer || zip_fread(file.get(), buffer, stat.size) != zip_int64_t(stat.size)) {
+            pugi::get_memory_deallocation_function()(buffer);
+            throw EWorkbookError(QStringLiteral("Workbook part damaged: %1").arg(part));
+        }
+        if (!doc.load_buffer_inplace_own(buffer, size_t(stat.size)))
+            throw EWorkbookError(QStringLiteral("Workbook part is not XML: %1").arg(part));
+        return true;
     }
 
     // Relationship targets by id, and by type ending, of a part's .rels file, as package paths.
@@ -120,11 +173,9 @@ private:
         const std::string folder = slash == std::string::npos ? std::string() : part.substr(0, slash + 1);
         const std::string relsName = folder + "_rels/" + part.substr(folder.size()) + ".rels";
         Relations rels;
-        const std::string bytes = Entry(relsName);
-        if (bytes.empty())
-            return rels;
         pugi::xml_document doc;
-        Parse(doc, bytes, relsName);
+        if (!Load(doc, relsName))
+            return rels;
         for (pugi::xml_node rel : doc.document_element().children()) {
             std::string target = Attribute(rel, "Target");
             target = !target.empty() && target[0] == '/' ? target.substr(1) : folder + target;
@@ -140,10 +191,8 @@ private:
         const auto office = root.byType.find("officeDocument");
         const std::string workbookPart = office != root.byType.end() ? office->second : "xl/workbook.xml";
         pugi::xml_document doc;
-        const std::string bytes = Entry(workbookPart);
-        if (bytes.empty())
+        if (!Load(doc, workbookPart))
             throw EWorkbookError(QStringLiteral("The package holds no workbook"));
-        Parse(doc, bytes, workbookPart);
         const Relations rels = ReadRelations(workbookPart);
         const pugi::xml_node workbook = doc.document_element();
         const std::string date1904 = Attribute(Child(workbook, "workbookPr"), "date1904");
@@ -160,11 +209,9 @@ private:
     void ReadSharedStrings(const Relations& rels) {
         const auto part = rels.byType.find("sharedStrings");
         const std::string name = part != rels.byType.end() ? part->second : "xl/sharedStrings.xml";
-        const std::string bytes = Entry(name);
-        if (bytes.empty())
-            return;
         pugi::xml_document doc;
-        Parse(doc, bytes, name);
+        if (!Load(doc, name))
+            return;
         for (pugi::xml_node item : doc.document_element().children())
             if (Is(item, "si"))
                 sharedStrings_.push_back(StringItemText(item));
@@ -173,11 +220,9 @@ private:
     void ReadStyles(const Relations& rels) {
         const auto part = rels.byType.find("styles");
         const std::string name = part != rels.byType.end() ? part->second : "xl/styles.xml";
-        const std::string bytes = Entry(name);
-        if (bytes.empty())
-            return;
         pugi::xml_document doc;
-        Parse(doc, bytes, name);
+        if (!Load(doc, name))
+            return;
         const pugi::xml_node styles = doc.document_element();
         QSet<int> dateFormats;
         for (pugi::xml_node fmt : Child(styles, "numFmts").children())
@@ -199,25 +244,34 @@ private:
     }
 
     TSheetCells ReadSheet(const std::string& part) const {
-        TSheetCells cells;
-        const std::string bytes = part.empty() ? std::string() : Entry(part);
-        if (bytes.empty())
+        QByteArray xml;
+        if (part.empty() || !Bytes(part, xml))
             throw EWorkbookError(QStringLiteral("The workbook lacks a sheet's part"));
+        TSheetCells cells;
+        TRowChunks chunks(xml);
         pugi::xml_document doc;
-        Parse(doc, bytes, part);
         int row = -1;
-        for (pugi::xml_node r : Child(doc.document_element(), "sheetData").children()) {
-            const char* number = Attribute(r, "r");
-            row = *number ? std::atoi(number) - 1 : row + 1;
-            int column = -1;
-            for (pugi::xml_node c : r.children()) {
-                int cellRow = row;
-                if (!ParseReference(Attribute(c, "r"), cellRow, column))
-                    ++column;
-                cells.Set(cellRow, column, CellValue(c));
-            }
+        for (QByteArrayView chunk = chunks.Next(); !chunk.isEmpty(); chunk = chunks.Next()) {
+            const QByteArray wrapped = "<d>" + chunk.toByteArray() + "</d>";
+            if (!doc.load_buffer(wrapped.constData(), size_t(wrapped.size())))
+                throw EWorkbookError(
+                    QStringLiteral("Workbook part is not XML: %1").arg(QString::fromStdString(part)));
+            for (pugi::xml_node r : doc.document_element().children())
+                ReadRow(r, row, cells);
         }
         return cells;
+    }
+
+    void ReadRow(const pugi::xml_node& r, int& row, TSheetCells& cells) const {
+        const char* number = Attribute(r, "r");
+        row = *number ? std::atoi(number) - 1 : row + 1;
+        int column = -1;
+        for (pugi::xml_node c : r.children()) {
+            int cellRow = row;
+            if (!ParseReference(Attribute(c, "r"), cellRow, column))
+                ++column;
+            cells.Set(cellRow, column, CellValue(c));
+        }
     }
 
     QString CellValue(const pugi::xml_node& cell) const {
