@@ -2,6 +2,7 @@
 #include "binding/data_table/fm_select_sheet.h"
 #include "common/test_support.h"
 #include "label/document/label_data_table.h"
+#include "platform/database.h"
 #include "platform/exception.h"
 #include "platform/mem_table.h"
 #include "platform/workbook/workbook_reader.h"
@@ -386,6 +387,27 @@ TEST(ExportExcelFile, XlsRefusesMoreRowsThanItHolds) {
     TExportData data{{"a"}, {10}, std::vector<QStringList>(70000, QStringList{"x"})};
     EXPECT_THROW(WriteExportWorkbook(dir.filePath("big.xls"), ExportSheetLayout("", data)), EFileError);
     EXPECT_FALSE(QFile::exists(dir.filePath("big.xls")));
+}
+
+TEST(CopyQueryToTable, AppendsEachQueryRowFromTheTargetField) {
+    QTemporaryDir dir;
+    TDbConnection connection;
+    connection.SetParams({"DriverID=SQLite", "Database=" + dir.filePath("copy.db")});
+    TDbQuery command(connection);
+    for (const char* sql : {"CREATE TABLE T (CODE TEXT, QTY INTEGER, NOTE TEXT)",
+                            "INSERT INTO T VALUES ('A', 3, NULL)", "INSERT INTO T VALUES ('B', 5, 'x')"}) {
+        command.SetSQL(QString::fromLatin1(sql));
+        command.ExecSQL();
+    }
+    TDbQuery query(connection);
+    query.SetSQL("SELECT CODE, QTY, NOTE FROM T ORDER BY CODE");
+    query.Open();
+    EXPECT_EQ(GetQueryFieldNames(query), (QStringList{"CODE", "QTY", "NOTE"}));
+    auto table = NewLabelDataTable();
+    LoadLinesToTable({"kept"}, *table, Fields(), ",", 0);
+    CopyQueryToTable(query, *table, 3, table->FieldIndex("field2"));
+    EXPECT_EQ(RowTexts(*table), (std::vector<QStringList>{{"kept"}, {"", "A", "3"}, {"", "B", "5", "x"}}));
+    EXPECT_THROW(CopyQueryToTable(query, *table, 3, table->FieldIndex("print_time")), Exception);
 }
 
 } // namespace
