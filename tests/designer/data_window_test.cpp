@@ -80,6 +80,22 @@ TEST_F(DataWindowTest, DataCommandBindsTheWindowToEachNewOrOpenedLabel) {
     EXPECT_FALSE(main.aLabelPrint->dataAutoImport1) << "closing writes the settings";
 }
 
+TEST_F(DataWindowTest, ALanguageSwitchRetitlesTheOpenDataWindow) {
+    QDir().mkpath(folder.FilePath("Language"));
+    QFile::copy(QStringLiteral(ZENTRIK_SOURCE_DIR "/resources/Language/english.txt"),
+                folder.FilePath("Language/english.txt"));
+    QFile settings(folder.FilePath("Setting.ini"));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write("<Zentrik><FirstRun>0</FirstRun><Language>CHINESE</Language></Zentrik>");
+    settings.close();
+    TFmMainDesign& main = Start();
+    main.Action("ActionData")->trigger();
+    EXPECT_EQ(FmData->windowTitle(), "数据");
+    main.SwitchLanguage("ENGLISH");
+    EXPECT_EQ(FmData->windowTitle(), "Data");
+    EXPECT_EQ(FmData->sMsgSureClear, "Are you sure you want to clear the data?");
+}
+
 TEST_F(DataWindowTest, DataWindowScreenshotWithImportedRowsBesideTheMainWindow) {
     const QString csv = folder.FilePath("goods.csv");
     QFile file(csv);
