@@ -7,6 +7,7 @@
 #include "platform/mem_table.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,7 @@
 #include <QPainter>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <optional>
@@ -78,6 +80,19 @@ TEST_F(DataWindowTest, DataCommandBindsTheWindowToEachNewOrOpenedLabel) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(FmData, nullptr);
     EXPECT_FALSE(main.aLabelPrint->dataAutoImport1) << "closing writes the settings";
+}
+
+TEST_F(DataWindowTest, PrintingWritesTheWindowsSettingsFirst) {
+    TFmMainDesign& main = Start();
+    main.Action("ActionData")->trigger();
+    FmData->Check_IgnoreFirstLine1->setChecked(true);
+    QTimer::singleShot(0, [] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    main.Action("ActionPrint")->trigger();
+    EXPECT_TRUE(main.aLabelPrint->dataIgnoreFirsLine1);
+    EXPECT_TRUE(main.aLabelPrint->SettingChanged);
 }
 
 TEST_F(DataWindowTest, ALanguageSwitchRetitlesTheOpenDataWindow) {
