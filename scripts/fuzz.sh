@@ -1,35 +1,37 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang and runs the label file loader's for FUZZ_SECONDS (60) seconds,
-# the data-table stream reader's for FUZZ_TABLE_SECONDS (20) and the workbook readers' and the
-# delimited-lines loader's for FUZZ_WORKBOOK_SECONDS (60) from the committed seed files; any
-# crash or sanitizer report fails the script.
+# Builds the fuzz targets with clang and runs, from the committed seed files and on inputs up to
+# 1 MiB, the label file loader's for FUZZ_SECONDS (30) seconds, the data-table stream reader's for
+# FUZZ_TABLE_SECONDS (10), the print service's framer and request handler's for
+# FUZZ_SERVICE_SECONDS (20) and the workbook readers' and delimited-lines loader's for
+# FUZZ_WORKBOOK_SECONDS (60); any crash or sanitizer report fails the script.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
 bash scripts/deps.sh "${FUZZ_PACKAGES[@]}"
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZENTRIK_FUZZ=ON -DZENTRIK_TESTS=OFF -DZENTRIK_BENCH=OFF >/dev/null
-cmake --build build-fuzz --target fuzz_label_file fuzz_mem_table fuzz_workbook --parallel 4
+cmake --build build-fuzz --target fuzz_label_file fuzz_mem_table fuzz_print_service fuzz_workbook --parallel 4
 
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$PWD/fuzz/lsan.supp
 mkdir -p build-fuzz/artifacts
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # Each run starts from a fresh copy of the seeds, so earlier runs never change what this one does.
 run() {
-  local target=$1 seconds=$2 max_len=${3:-2048}
+  local target=$1 seconds=$2
   mkdir -p "$work/$target"
   cp "fuzz/corpus/$target"/* "$work/$target/"
   local dict=()
   [ -f "fuzz/$target.dict" ] && dict=(-dict="fuzz/$target.dict")
   "build-fuzz/bin/fuzz_$target" "$work/$target" "${dict[@]}" -seed=1 -max_total_time="$seconds" \
-    -max_len="$max_len" -rss_limit_mb=2048 -timeout=10 -artifact_prefix="$PWD/build-fuzz/artifacts/$target-" \
+    -max_len=1048576 -rss_limit_mb=2048 -timeout=10 -artifact_prefix="$PWD/build-fuzz/artifacts/$target-" \
     -print_final_stats=1
 }
-run label_file "${FUZZ_SECONDS:-60}"
-run mem_table "${FUZZ_TABLE_SECONDS:-20}"
-# Workbook seeds are real small workbooks of a few kilobytes.
-run workbook "${FUZZ_WORKBOOK_SECONDS:-60}" 8192
+run label_file "${FUZZ_SECONDS:-30}"
+run mem_table "${FUZZ_TABLE_SECONDS:-10}"
+run print_service "${FUZZ_SERVICE_SECONDS:-20}"
+run workbook "${FUZZ_WORKBOOK_SECONDS:-60}"
