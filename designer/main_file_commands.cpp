@@ -180,6 +180,7 @@ void TFmMainDesign::PrintAndSave(int repeat, int records) {
 void TFmMainDesign::ActionPrintExecute() {
     if (!aLabelPrint)
         return;
+    WriteDataSetting();
     int repeat = 1;
     int records = 1;
     if (AskPrintCounts(repeat, records))

@@ -271,6 +271,14 @@ void TMemTable::SetFieldValue(const QString& name, const QVariant& value) {
     buffer_[size_t(field)] = value;
 }
 
+void TMemTable::SetFieldValue(int field, QVariant value) {
+    if (field < 0 || field >= int(fields_.size()))
+        throw Exception(QStringLiteral("Field index %1 out of range").arg(field));
+    if (state_ == TState::dsBrowse)
+        throw Exception(QStringLiteral("The table is not in edit or insert mode"));
+    buffer_[size_t(field)] = std::move(value);
+}
+
 void TMemTable::Append() {
     if (state_ != TState::dsBrowse)
         Post();
@@ -331,6 +339,13 @@ bool TMemTable::Locate(const QString& fieldName, const QString& value, bool igno
         }
     }
     return false;
+}
+
+TMemTable::Rows TMemTable::TakeRows() {
+    Cancel();
+    Rows rows = std::move(rows_);
+    ReplaceRows({});
+    return rows;
 }
 
 void TMemTable::EmptyTable() {

@@ -65,6 +65,8 @@ public:
     QVariant FieldValue(const QString& name) const;
     // Sets a value in the edit buffer; throws outside an edit.
     void SetFieldValue(const QString& name, const QVariant& value);
+    // The same by field index, for bulk work that looked the fields up once.
+    void SetFieldValue(int field, QVariant value);
 
     // Starts a new empty row after the current one (AfterInsert runs), or an edit of the current
     // row. Post runs BeforePost (which may throw to refuse the row) and stores the buffer; Cancel
@@ -89,6 +91,8 @@ public:
     static constexpr size_t kMaxStreamCells = 8'000'000;
     // Replaces every row; the cursor goes to the first row.
     void ReplaceRows(Rows rows);
+    // Hands every row over and leaves the table empty, so rows move between tables uncopied.
+    Rows TakeRows();
     void LoadFromStream(const QByteArray& bytes) { ReplaceRows(ParseStream(bytes)); }
 
     std::function<void(TMemTable&)> BeforePost;
