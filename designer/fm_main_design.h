@@ -2,6 +2,7 @@
 
 #include "binding/vexo_form.h"
 #include "designer/property_holder.h"
+#include "designer/vec_scroll_box.h"
 #include "platform/length.h"
 
 #include <QList>
@@ -15,9 +16,9 @@
 
 class QAction;
 class QDockWidget;
+class QKeyEvent;
 class QLabel;
 class QMenu;
-class QScrollArea;
 class QSystemTrayIcon;
 class QToolBar;
 
@@ -27,9 +28,11 @@ class TDocumentController;
 class TFmFileLink;
 class TFmImageStore;
 class TFmLog;
+class TFmPaperProp;
 class TLabelDesign;
 class TLabelItem;
 class TLabelPic;
+class TVecRuler;
 class TLabelPrint;
 class TMemTable;
 
@@ -75,6 +78,8 @@ public:
     QString sMsgLabelFile;
 
     TLabelDesign* aDesigner = nullptr;
+    // The property panel of the label, in front while no element is current.
+    TFmPaperProp* FmPaperProp = nullptr;
     // The current document, owned by Document(); every replacement goes through it.
     TLabelPrint* aLabelPrint = nullptr;
     QString FileName;
@@ -92,7 +97,7 @@ public:
     void InitDesigner();
     void SetMsgTarget(TMsgTarget target, std::function<void()> updateMsg);
 
-    void SetZoom(double fZoom);
+    void SetZoom(long double fZoom);
     void CacuZoomByLabel();
     // Saves to FileName, asking for a name first when there is none; false when nothing was saved.
     bool SaveMute();
@@ -153,6 +158,8 @@ public:
     void ActionAboutExecute();
     void ActionLinkExecute();
     void ActionLogExecute();
+    // The label setup dialog the canvas's opener runs.
+    void ActionPaperPropertyExecute();
     // The language commands: "CHINESE", "ENGLISH", "PORTUGAL" or "KOREAN".
     void SwitchLanguage(const QString& language);
     void NN500Click(const QString& caption);
@@ -163,13 +170,20 @@ public:
     // Minimised, and hidden behind the tray icon where the desktop has a tray.
     void MinimizeToTray();
     void stat1Panels1Click();
+    // The wheel over the scroll box (scroll or zoom by the canvas's wheel mode) and over the
+    // property holder (scroll the current element's page); down is a notch towards the user.
+    bool FormMouseWheel(QPoint globalPos, bool down, Qt::KeyboardModifiers modifiers);
+    void pnl3HScroll();
+    void pnl3VScroll();
 
     // The command, menu or status component of that name.
     QAction* Action(const QString& name) const;
     QMenu* Menu(const QString& name) const;
     QLabel* StatusText(int panel) const;
     QLabel* CheckResult() const { return Panel_CheckResult; }
-    QScrollArea* ScrollBox() const { return pnl3; }
+    TVecScrollBox* ScrollBox() const { return pnl3; }
+    TVecRuler* HorizontalRuler() const { return vcrlr1; }
+    TVecRuler* VerticalRuler() const { return vcrlr2; }
     TPropertyHolder* PropertyHolder() const { return panelHoder; }
     TDocumentController* Document() const { return document_; }
     QMenu* TrayMenu() const { return PopupMenu2; }
@@ -185,7 +199,6 @@ public:
 
 protected:
     bool event(QEvent* event) override;
-    // Ctrl+P prints whatever other modifiers are held; the key then goes on to the focused control.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -199,6 +212,9 @@ private:
     void CreateCentre();
     void CreateStatusBar();
     void CreateTray();
+    void ConnectZoom();
+    bool IsWheelArea(QObject* watched) const;
+    void LayOutNow();
     void OpenCommandLine(const QStringList& arguments);
     void ReportAfterLanguage(std::function<void()> report);
     void ReadMessages();
@@ -216,7 +232,8 @@ private:
     bool AskPrintCounts(int& repeat, int& records);
     void PrintAndSave(int repeat, int records);
     void SaveAfterPrint();
-    void UpdateCheckResult();
+    // Ctrl+P prints whatever other modifiers are held; the key then goes on to the focused control.
+    void FormKeyDown(QObject* watched, const QKeyEvent& key);
     QString StartFolder() const;
     void ShowFileName(const QString& fileName);
     void SaveTo(const QString& fileName);
@@ -231,9 +248,9 @@ private:
     TDocumentController* document_ = nullptr;
     TPropertyHolder* panelHoder = nullptr;
     QWidget* cxScrollBox1 = nullptr;
-    QWidget* vcrlr1 = nullptr;
-    QWidget* vcrlr2 = nullptr;
-    QScrollArea* pnl3 = nullptr;
+    TVecRuler* vcrlr1 = nullptr;
+    TVecRuler* vcrlr2 = nullptr;
+    TVecScrollBox* pnl3 = nullptr;
     QLabel* Panel_CheckResult = nullptr;
     std::array<QLabel*, 3> statusPanels{};
     QMenu* PopupMenu1 = nullptr;
@@ -243,6 +260,7 @@ private:
     QToolBar* leftBar = nullptr;
     std::array<std::function<void()>, size_t(TMsgTarget::Count)> msgTargets_;
     std::function<void()> pendingReport_;
+    bool shownOnce_ = false;
 };
 
 // The main window while it lives; the receiver of the user messages.

@@ -62,6 +62,7 @@ void TFmMainDesign::NewLabel() {
     ShowFileName(QString());
     CacuZoomByLabel();
     Redraw();
+    aDesigner->UpdateSize();
 }
 
 void TFmMainDesign::ActionNewExecute() {
@@ -83,17 +84,10 @@ void TFmMainDesign::ActionOpenExecute() {
     ReplaceDocument(std::move(doc));
     CacuZoomByLabel();
     RefreshLabel();
-    UpdateCheckResult();
+    aDesigner->UpdateSize();
+    aDesigner->UpdateCheckResult();
     FileName = name;
     ShowFileName(name);
-}
-
-// The first content check that fails tells its message under the canvas.
-void TFmMainDesign::UpdateCheckResult() {
-    QString error;
-    if (aLabelPrint && aLabelPrint->CheckValues(error))
-        error.clear();
-    Panel_CheckResult->setText(error);
 }
 
 void TFmMainDesign::SaveTo(const QString& fileName) {

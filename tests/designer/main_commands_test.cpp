@@ -45,7 +45,7 @@ protected:
     void SetUp() override {
         previous_ = SetFileDialogRoutine(
             [this](TFileDialogKind kind, QWidget*, const QString& filter, const QString&) {
-                dialogs.append({kind, filter});
+                dialogs.append({kind, filter, FileDialogStartFolder()});
                 return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
             });
     }
