@@ -83,7 +83,7 @@ bool TFmMainDesign::ChoosePicture(TLabelPic& pic) {
     QString svgText;
     const int result = ShowPictureLibrary(svgText);
     if (result == TFmImageStore::mrOK)
-        return pic.LoadSvgText(svgText);
+        return pic.LoadSvgText(svgText.toUtf8());
     if (result != TFmImageStore::mrFile)
         return false;
     const QString name = ExecuteFileDialog(TFileDialogKind::Open, this, kPictureFilter, QString());
