@@ -17,16 +17,6 @@
 
 namespace zentrik {
 
-namespace {
-
-// The printer is shared with the print service: a designer print waits for a service job to
-// end, and a service request waits for the designer's print.
-std::unique_lock<std::mutex> PrintLock() {
-    return gSet ? std::unique_lock<std::mutex>(gSet->PrintLock()) : std::unique_lock<std::mutex>();
-}
-
-} // namespace
-
 // The current label's folder; for a new label the folder last used.
 QString TFmMainDesign::StartFolder() const {
     return FileName.isEmpty() ? LastFileDialogFolder() : QFileInfo(FileName).absolutePath();
@@ -161,7 +151,7 @@ void TFmMainDesign::SaveAfterPrint() {
 
 void TFmMainDesign::PrintAndSave(int repeat, int records) {
     try {
-        const std::unique_lock<std::mutex> lock = PrintLock();
+        const std::unique_lock<std::mutex> lock = PrinterLock();
         aLabelPrint->Print(repeat, records, aLabelPrint->ColumnCount * aLabelPrint->RowCount == 1, 0,
                            aLabelPrint->Clock());
     } catch (...) {
