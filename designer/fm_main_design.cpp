@@ -185,6 +185,7 @@ TFmMainDesign::TFmMainDesign(const QStringList& arguments, std::shared_ptr<TMemT
     UpdateState();
     connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
             &TFmMainDesign::UpdateState);
+    qApp->installEventFilter(this);
 }
 
 TFmMainDesign::~TFmMainDesign() {
@@ -361,11 +362,11 @@ void TFmMainDesign::InitDesigner() {
         FmPaperProp = CreatePaperPanel(*this);
     pnl3->setCursor(Qt::ArrowCursor);
     aDesigner->setCursor(Qt::ArrowCursor);
-    aDesigner->Openers.PictureLibrary = [this](QString& svgText) { return ShowPictureLibrary(svgText); };
     SetMsgTarget(TMsgTarget::Canvas, [this] {
         aDesigner->UpdateMsg();
         aDesigner->UpdateEditor();
     });
+    aDesigner->Openers.PictureLibrary = [this](QString& svgText) { return ShowPictureLibrary(svgText); };
 }
 
 void TFmMainDesign::OpenCommandLine(const QStringList& arguments) {
@@ -618,12 +619,16 @@ bool TFmMainDesign::event(QEvent* event) {
 
 // An application filter sees a key once for every widget it travels through: the print runs for
 // the first of them, the focused control of this window, and never while a dialog is open.
-void TFmMainDesign::FormKeyDown(QObject* watched, const QKeyEvent& key) {
-    if (watched != QApplication::focusWidget() || QApplication::activeModalWidget())
-        return;
-    if (static_cast<QWidget*>(watched)->window() == this && key.key() == Qt::Key_P &&
-        (key.modifiers() & Qt::ControlModifier))
+bool TFmMainDesign::eventFilter(QObject* watched, QEvent* event) {
+    if (FilterWheel(watched, event))
+        return true;
+    if (event->type() != QEvent::KeyPress || watched != QApplication::focusWidget())
+        return TVexoForm<QMainWindow>::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool own = static_cast<QWidget*>(watched)->window() == this && !QApplication::activeModalWidget();
+    if (own && key->key() == Qt::Key_P && (key->modifiers() & Qt::ControlModifier))
         RunGuarded([this] { ActionPrintExecute(); });
+    return false;
 }
 
 void TFmMainDesign::changeEvent(QEvent* event) {

@@ -16,7 +16,6 @@
 
 class QAction;
 class QDockWidget;
-class QKeyEvent;
 class QLabel;
 class QMenu;
 class QSystemTrayIcon;
@@ -199,6 +198,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    // Ctrl+P prints whatever other modifiers are held; the key then goes on to the focused control.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -214,6 +214,8 @@ private:
     void CreateTray();
     void ConnectZoom();
     bool IsWheelArea(QObject* watched) const;
+    // Takes the wheel over the scroll box and the dock; true when it was used.
+    bool FilterWheel(QObject* watched, QEvent* event);
     void LayOutNow();
     void OpenCommandLine(const QStringList& arguments);
     void ReportAfterLanguage(std::function<void()> report);
@@ -232,8 +234,6 @@ private:
     bool AskPrintCounts(int& repeat, int& records);
     void PrintAndSave(int repeat, int records);
     void SaveAfterPrint();
-    // Ctrl+P prints whatever other modifiers are held; the key then goes on to the focused control.
-    void FormKeyDown(QObject* watched, const QKeyEvent& key);
     QString StartFolder() const;
     void ShowFileName(const QString& fileName);
     void SaveTo(const QString& fileName);
