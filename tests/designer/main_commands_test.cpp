@@ -401,6 +401,14 @@ TEST_F(MainCommandsTest, HelpLanguageTestAndServiceCommands) {
     Trigger(main, "ActionAbout");
     EXPECT_EQ(main.findChildren<QDialog*>("FmAbout").size(), 0) << "the about box is freed";
 
+    QString setup;
+    test::AnswerNextModal([&setup](QWidget* modal) {
+        setup = modal->objectName();
+        static_cast<QDialog*>(modal)->reject();
+    });
+    Trigger(main, "ActionPaperProperty");
+    EXPECT_EQ(setup, "FmPaperProperty");
+
     Trigger(main, "ActionPrintService");
     EXPECT_TRUE(startUp->PrintServer()->isVisible());
 
