@@ -161,6 +161,8 @@ public:
     void ActionAboutExecute();
     void ActionLinkExecute();
     void ActionLogExecute();
+    // The label setup dialog the canvas's opener runs.
+    void ActionPaperPropertyExecute();
     // The language commands: "CHINESE", "ENGLISH", "PORTUGAL" or "KOREAN".
     void SwitchLanguage(const QString& language);
     void NN500Click(const QString& caption);
@@ -237,7 +239,6 @@ private:
     bool AskPrintCounts(int& repeat, int& records);
     void PrintAndSave(int repeat, int records);
     void SaveAfterPrint();
-    void UpdateCheckResult();
     QString StartFolder() const;
     void ShowFileName(const QString& fileName);
     void SaveTo(const QString& fileName);

@@ -77,7 +77,8 @@ const TMainCommand kCommands[] = {
     {"ActionPortugal", "ActionPortugal", "葡萄牙语", nullptr, false,
      [](W& w) { w.SwitchLanguage("PORTUGAL"); }},
     {"ActionKorean", "ActionKorean", "韩语", nullptr, false, [](W& w) { w.SwitchLanguage("KOREAN"); }},
-    {"ActionPaperProperty", "ActionPaperProperty", "标签属性", nullptr, false, nullptr},
+    {"ActionPaperProperty", "ActionPaperProperty", "标签属性", nullptr, false,
+     [](W& w) { w.ActionPaperPropertyExecute(); }},
     {"ActionLog", "ActionLog", "日志", nullptr, false, [](W& w) { w.ActionLogExecute(); }},
 };
 
