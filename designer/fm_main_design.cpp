@@ -1,6 +1,7 @@
 #include "designer/fm_main_design.h"
 
 #include "binding/print_service/fm_print_server.h"
+#include "designer/document_controller.h"
 #include "designer/file_dialog.h"
 #include "designer/label_design.h"
 #include "label/document/label_print.h"
@@ -25,7 +26,6 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QStatusBar>
 #include <QStyle>
 #include <QSystemTrayIcon>
@@ -299,6 +299,7 @@ TFmMainDesign::TFmMainDesign(const QStringList& arguments, std::shared_ptr<TMemT
         this->*m.field = QString::fromUtf8(m.builtIn);
     FmMainDesign = this;
     SetMainFormReceiver(this);
+    document_ = new TDocumentController(this);
 
     CreateActions();
     CreateMenus();
@@ -383,15 +384,7 @@ void TFmMainDesign::CreateToolBars() {
 // The centre: the rulers above and left of the scroll box that hosts the canvas, the check-result
 // strip below, and the property holder docked on the right.
 void TFmMainDesign::CreateCentre() {
-    panelHoder = new QDockWidget(QStringLiteral("属性"), this);
-    panelHoder->setObjectName(QStringLiteral("panelHoder"));
-    panelHoder->setFeatures(QDockWidget::NoDockWidgetFeatures);
-    panelStack = new QStackedWidget(panelHoder);
-    panelStack->setObjectName(QStringLiteral("panelStack"));
-    panelStack->setAutoFillBackground(true);
-    panelStack->setPalette(QPalette(Qt::white));
-    panelStack->setMinimumWidth(346);
-    panelHoder->setWidget(panelStack);
+    panelHoder = new TPropertyHolder(this);
     addDockWidget(Qt::RightDockWidgetArea, panelHoder);
 
     auto* centre = new QWidget(this);
@@ -490,7 +483,7 @@ void TFmMainDesign::InitDesigner() {
     pnl3->setWidget(aDesigner);
     aDesigner->move(0, 0);
     aDesigner->SetZoom(1.0);
-    aDesigner->LabelPrint = aLabelPrint.get();
+    aDesigner->LabelPrint = aLabelPrint;
     pnl3->setCursor(Qt::ArrowCursor);
     aDesigner->setCursor(Qt::ArrowCursor);
 }
@@ -688,9 +681,10 @@ void TFmMainDesign::NN500Click(const QString& caption) {
 void TFmMainDesign::ReplaceDocument(std::unique_ptr<TLabelPrint> doc) {
     if (aDesigner)
         aDesigner->LabelPrint = nullptr;
-    aLabelPrint = std::move(doc);
+    document_->Replace(std::move(doc));
+    aLabelPrint = document_->Document();
     if (aDesigner)
-        aDesigner->LabelPrint = aLabelPrint.get();
+        aDesigner->LabelPrint = aLabelPrint;
 }
 
 void TFmMainDesign::ShowFileName(const QString& fileName) {
@@ -717,7 +711,7 @@ void TFmMainDesign::ActionNewExecute() {
         doc->PrinterName = settings.PrinterName;
     }
     // A new label keeps the sheet and the printer of the one it replaces.
-    if (const TLabelPrint* old = aLabelPrint.get()) {
+    if (const TLabelPrint* old = aLabelPrint) {
         doc->PaperIndex = old->PaperIndex;
         doc->PaperWidth = old->PaperWidth;
         doc->PaperHeight = old->PaperHeight;
@@ -927,8 +921,8 @@ bool TFmMainDesign::FormCloseQuery() {
 void TFmMainDesign::FormClose() {
     TLabelDesign* designer = std::exchange(aDesigner, nullptr);
     delete designer;
-    std::unique_ptr<TLabelPrint> doc = std::move(aLabelPrint);
-    doc.reset();
+    aLabelPrint = nullptr;
+    document_->Replace(nullptr);
 }
 
 } // namespace zentrik

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "binding/vexo_form.h"
+#include "designer/property_holder.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -16,12 +17,12 @@ class QDockWidget;
 class QLabel;
 class QMenu;
 class QScrollArea;
-class QStackedWidget;
 class QSystemTrayIcon;
 class QToolBar;
 
 namespace zentrik {
 
+class TDocumentController;
 class TLabelDesign;
 class TLabelPrint;
 class TMemTable;
@@ -68,7 +69,8 @@ public:
     QString sMsgLabelFile;
 
     TLabelDesign* aDesigner = nullptr;
-    std::unique_ptr<TLabelPrint> aLabelPrint;
+    // The current document, owned by Document(); every replacement goes through it.
+    TLabelPrint* aLabelPrint = nullptr;
     QString FileName;
     // True when a label file given on the command line was opened at start-up.
     bool HasFilePara = false;
@@ -112,7 +114,8 @@ public:
     QLabel* StatusText(int panel) const;
     QLabel* CheckResult() const { return Panel_CheckResult; }
     QScrollArea* ScrollBox() const { return pnl3; }
-    QDockWidget* PropertyHolder() const { return panelHoder; }
+    TPropertyHolder* PropertyHolder() const { return panelHoder; }
+    TDocumentController* Document() const { return document_; }
     QMenu* TrayMenu() const { return PopupMenu2; }
     QMenu* ZoomMenu() const { return PopupMenu1; }
     QSystemTrayIcon* TrayIcon() const { return trayIcon; }
@@ -146,8 +149,8 @@ private:
     QString LabelFileFilter() const;
 
     std::shared_ptr<TMemTable> dataTable_;
-    QDockWidget* panelHoder = nullptr;
-    QStackedWidget* panelStack = nullptr;
+    TDocumentController* document_ = nullptr;
+    TPropertyHolder* panelHoder = nullptr;
     QWidget* cxScrollBox1 = nullptr;
     QWidget* vcrlr1 = nullptr;
     QWidget* vcrlr2 = nullptr;

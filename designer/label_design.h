@@ -1,5 +1,7 @@
 #pragma once
 
+#include "designer/canvas_openers.h"
+
 #include <QWidget>
 
 namespace zentrik {
@@ -18,6 +20,8 @@ public:
     void SetZoom(double zoom);
 
     TLabelPrint* LabelPrint = nullptr;
+    // The windows a double click opens, provided by the main window.
+    TCanvasOpeners Openers;
     // 1: the mouse wheel scrolls the view; 0: it zooms.
     int wheelMode = 1;
 

@@ -164,7 +164,7 @@ TEST_F(MainWindowTest, WithoutArgumentsANewLabelIsFittedAndNoFileIsNamed) {
     ASSERT_TRUE(main.aLabelPrint);
     EXPECT_TRUE(main.aLabelPrint->Items.empty());
     EXPECT_FALSE(main.aLabelPrint->IsModified);
-    EXPECT_EQ(main.aDesigner->LabelPrint, main.aLabelPrint.get());
+    EXPECT_EQ(main.aDesigner->LabelPrint, main.aLabelPrint);
     EXPECT_FALSE(main.HasFilePara);
     EXPECT_TRUE(main.FileName.isEmpty());
     EXPECT_TRUE(main.StatusText(0)->text().isEmpty());
@@ -213,7 +213,7 @@ TEST_F(MainWindowTest, AnUnreadableCommandLineFileLeavesANewLabelAndReportsTheEr
     file.close();
     TFmMainDesign& main = Start({path});
     ASSERT_TRUE(main.aLabelPrint);
-    EXPECT_EQ(main.aDesigner->LabelPrint, main.aLabelPrint.get());
+    EXPECT_EQ(main.aDesigner->LabelPrint, main.aLabelPrint);
     EXPECT_FALSE(main.HasFilePara);
     EXPECT_EQ(messages.shown.size(), 1u);
 }
@@ -346,7 +346,7 @@ TEST_F(MainWindowTest, ClosingAModifiedLabelAsksAndNeverLosesWork) {
         fileAnswers = c.fileAnswers;
         TFmMainDesign& main = Start();
         QPointer<TFmMainDesign> window(&main);
-        main.aLabelPrint->AddItem(std::make_unique<TLabelLine>(main.aLabelPrint.get()));
+        main.aLabelPrint->AddItem(std::make_unique<TLabelLine>(main.aLabelPrint));
         ASSERT_TRUE(main.aLabelPrint->IsModified);
         EXPECT_EQ(main.close(), c.closes);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -576,7 +576,7 @@ TEST_F(MainWindowTest, SaveLabelMessageSavesAndReportsCompletion) {
     const QString target = folder.FilePath("label.zlt");
     fileAnswers = {target};
     TFmMainDesign& main = Start();
-    main.aLabelPrint->AddItem(std::make_unique<TLabelLine>(main.aLabelPrint.get()));
+    main.aLabelPrint->AddItem(std::make_unique<TLabelLine>(main.aLabelPrint));
     SendMainFormMessage(UM_SAVELABEL);
     ASSERT_EQ(dialogs.size(), 1);
     EXPECT_EQ(dialogs[0].kind, TFileDialogKind::Save);
@@ -633,10 +633,10 @@ TEST_F(MainWindowTest, OpeningAFileThatFailsToLoadKeepsTheCurrentLabel) {
     file.write("<LablePrint><Items>");
     file.close();
     TFmMainDesign& main = Start({good});
-    const TLabelPrint* before = main.aLabelPrint.get();
+    const TLabelPrint* before = main.aLabelPrint;
     fileAnswers = {broken};
     EXPECT_ANY_THROW(main.ActionOpenExecute());
-    EXPECT_EQ(main.aLabelPrint.get(), before);
+    EXPECT_EQ(main.aLabelPrint, before);
     EXPECT_EQ(main.aDesigner->LabelPrint, before);
     EXPECT_EQ(main.FileName, good);
     EXPECT_EQ(main.StatusText(0)->text(), good);

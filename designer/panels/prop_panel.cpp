@@ -1,0 +1,142 @@
+#include "designer/panels/prop_panel.h"
+
+#include "binding/number_edit.h"
+#include "label/foundation/glang.h"
+#include "platform/user_message.h"
+
+#include <QAbstractButton>
+#include <QFormLayout>
+#include <QLabel>
+#include <QScopedValueRollback>
+#include <QToolButton>
+
+namespace zentrik {
+
+void TCloseUpCombo::showPopup() {
+    opened_ = true;
+    QComboBox::showPopup();
+}
+
+void TCloseUpCombo::hidePopup() {
+    QComboBox::hidePopup();
+    if (opened_) {
+        opened_ = false;
+        emit CloseUp();
+    }
+}
+
+TPropPanel::TPropPanel(const QString& section, QWidget* parent) : QWidget(parent), section_(section) {
+    setWindowFlags(Qt::Widget | Qt::FramelessWindowHint);
+}
+
+TPropPanel::~TPropPanel() {
+    closing_ = true;
+}
+
+void TPropPanel::UpdateShow() {
+    if (!HasOwner())
+        return;
+    {
+        const QScopedValueRollback blocking(loading_, true);
+        ShowValues();
+    }
+    UpdateState();
+}
+
+void TPropPanel::UpdateState() {
+    const TLabelPrint* label = OwnerLabel();
+    if (!label)
+        return;
+    for (QWidget* control : editables_)
+        control->setEnabled(!label->IsLock);
+}
+
+void TPropPanel::UpdateMsg() {
+    if (!gLang)
+        return;
+    for (const TKey& k : keys_)
+        if (!gLang->FindNode(k.section).IsNull())
+            k.set(gLang->Text(k.section, k.key, k.builtIn));
+}
+
+void TPropPanel::ForgetGone() {
+    if (!HasOwner())
+        ClearOwner();
+}
+
+void TPropPanel::Change(const std::function<bool()>& write, unsigned after, TRefill refill) {
+    TLabelPrint* label = OwnerLabel();
+    if (!label)
+        return;
+    bool changed = false;
+    try {
+        changed = write();
+    } catch (...) {
+        // A value the object refuses changes nothing; the refill below shows what it holds.
+    }
+    if (changed) {
+        label->IsModified = true;
+        emit Modified();
+        Request(after);
+    }
+    if (refill == TRefill::All)
+        UpdateShow();
+}
+
+void TPropPanel::Request(unsigned after) {
+    if (after & aInvalidate)
+        emit InvalidateRequested();
+    if (after & aUpdateRuler)
+        emit UpdateRulerRequested();
+    if (after & aUpdateSize)
+        emit UpdateSizeRequested();
+    if (after & aUpdateRulerPos)
+        emit UpdateRulerPosRequested();
+    if (after & aRelayout)
+        PostMainFormMessage(UM_RELAYOUT);
+}
+
+void TPropPanel::OnApply(TVecNumberEdit* edit, const std::function<void()>& handler) {
+    connect(edit, &TVecNumberEdit::Apply, this, [this, handler] {
+        if (MayHandle())
+            handler();
+    });
+}
+
+void TPropPanel::OnCloseUp(TCloseUpCombo* combo, const std::function<void()>& handler) {
+    connect(combo, &TCloseUpCombo::CloseUp, this, [this, handler] {
+        if (MayHandle())
+            handler();
+    });
+}
+
+void TPropPanel::OnClick(QAbstractButton* button, const std::function<void()>& handler) {
+    connect(button, &QAbstractButton::clicked, this, [this, handler] {
+        if (MayHandle())
+            handler();
+    });
+}
+
+void TPropPanel::AddKey(const QString& key, const QString& builtIn,
+                        const std::function<void(const QString&)>& set) {
+    AddKeyOf(section_, key, builtIn, set);
+}
+
+void TPropPanel::AddKeyOf(const QString& section, const QString& key, const QString& builtIn,
+                          const std::function<void(const QString&)>& set) {
+    set(builtIn);
+    keys_.push_back({section, key, builtIn, set});
+}
+
+QLabel* TPropPanel::AddRow(QFormLayout* form, const QString& key, const QString& builtIn, QWidget* control) {
+    auto* caption = new QLabel(form->parentWidget());
+    AddKey(key, builtIn, [caption](const QString& text) { caption->setText(text); });
+    form->addRow(caption, control);
+    return caption;
+}
+
+void TPropPanel::SetRaised(QToolButton* button, bool on) {
+    button->setAutoRaise(!on);
+}
+
+} // namespace zentrik
