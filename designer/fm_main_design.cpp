@@ -1,5 +1,6 @@
 #include "designer/fm_main_design.h"
 
+#include "binding/editors/fm_content.h"
 #include "binding/print_service/fm_print_server.h"
 #include "designer/document_controller.h"
 #include "designer/file_dialog.h"
@@ -484,6 +485,7 @@ void TFmMainDesign::InitDesigner() {
     aDesigner->move(0, 0);
     aDesigner->SetZoom(1.0);
     aDesigner->LabelPrint = aLabelPrint;
+    aDesigner->Openers.ContentEditor = [this](TLabelItem& item) { return EditItemContent(item, this); };
     pnl3->setCursor(Qt::ArrowCursor);
     aDesigner->setCursor(Qt::ArrowCursor);
 }

@@ -1,6 +1,7 @@
 #include "binding/pickers/field_pickers.h"
 
 #include "binding/lang_section.h"
+#include "binding/number_edit.h"
 #include "label/foundation/glang.h"
 #include "platform/exception.h"
 
@@ -8,12 +9,10 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <climits>
 
 namespace zentrik {
 
@@ -27,12 +26,6 @@ void FillFieldItems(QComboBox& combo, const QString& word) {
     for (int n = 1; n <= kFieldCount; ++n)
         combo.addItem(word + QString::number(n));
     combo.setCurrentIndex(current);
-}
-
-QLineEdit* DigitsEdit(QWidget* parent) {
-    auto* edit = new QLineEdit(parent);
-    edit->setValidator(new QIntValidator(0, INT_MAX, edit));
-    return edit;
 }
 
 QHBoxLayout* ButtonRow(QPushButton* ok, QPushButton* cancel) {
@@ -49,8 +42,8 @@ QHBoxLayout* ButtonRow(QPushButton* ok, QPushButton* cancel) {
 TFmTableFieldSelect::TFmTableFieldSelect(QWidget* parent)
     : TVexoForm<QDialog>(parent), labField(new QLabel(QStringLiteral("字段名称"), this)),
       cbFieldName(new QComboBox(this)), ckPartRead(new QCheckBox(QStringLiteral("部分读取"), this)),
-      cxLabel2(new QLabel(QStringLiteral("位置"), this)), txtPos1(DigitsEdit(this)),
-      cxLabel3(new QLabel(QStringLiteral("长度"), this)), txtLen1(DigitsEdit(this)),
+      cxLabel2(new QLabel(QStringLiteral("位置"), this)), txtPos1(new TVecIntegerEdit(this)),
+      cxLabel3(new QLabel(QStringLiteral("长度"), this)), txtLen1(new TVecIntegerEdit(this)),
       ckFromBack(new QCheckBox(QStringLiteral("从后往前"), this)),
       btOK(new QPushButton(QStringLiteral("确定"), this)),
       btCancel(new QPushButton(QStringLiteral("取消"), this)) {

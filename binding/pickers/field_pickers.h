@@ -7,10 +7,11 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 
 namespace zentrik {
+
+class TVecIntegerEdit;
 
 // A data-table field ("字段1" to "字段20"), optionally read in part: from a position, for a
 // length, counted from the back.
@@ -28,9 +29,9 @@ public:
     QComboBox* cbFieldName;
     QCheckBox* ckPartRead;
     QLabel* cxLabel2;
-    QLineEdit* txtPos1;
+    TVecIntegerEdit* txtPos1;
     QLabel* cxLabel3;
-    QLineEdit* txtLen1;
+    TVecIntegerEdit* txtLen1;
     QCheckBox* ckFromBack;
     QPushButton* btOK;
     QPushButton* btCancel;

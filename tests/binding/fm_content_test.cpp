@@ -5,7 +5,7 @@
 #include "label/document/label_print.h"
 #include "label/elements/label_line.h"
 #include "label/elements/label_text.h"
-#include "modal_answer.h"
+#include "common/modal_answer.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>

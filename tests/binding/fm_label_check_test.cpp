@@ -3,7 +3,7 @@
 #include "common/test_support.h"
 #include "label/document/label_print.h"
 #include "label/foundation/glang.h"
-#include "modal_answer.h"
+#include "common/modal_answer.h"
 #include "platform/mem_table_model.h"
 
 #include <QAction>

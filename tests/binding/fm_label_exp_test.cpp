@@ -2,7 +2,7 @@
 #include "binding/editors/template_edit.h"
 #include "common/test_support.h"
 #include "label/document/label_print.h"
-#include "modal_answer.h"
+#include "common/modal_answer.h"
 #include "platform/mem_table_model.h"
 
 #include <QAction>

@@ -2,15 +2,17 @@
 #include "binding/pickers/list_pickers.h"
 #include "binding/pickers/picker_tables.h"
 #include "binding/pickers/select_entries.h"
+#include "common/modal_answer.h"
 #include "label/document/label_print.h"
 #include "label/foundation/glang.h"
 #include "label/foundation/sql_source.h"
-#include "modal_answer.h"
 #include "platform/exception.h"
 #include "platform/mem_table_model.h"
 
+#include "binding/number_edit.h"
 #include <QCheckBox>
 #include <QComboBox>
+
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
