@@ -30,7 +30,6 @@ TFmItemEdit::TFmItemEdit(QWidget* parent)
 }
 
 void TFmItemEdit::SetLabelPrint(TLabelPrint* aLabelPrint) {
-    mLabelPrint = aLabelPrint;
     txtText->SetLabelPrint(aLabelPrint);
 }
 

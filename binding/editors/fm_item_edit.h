@@ -22,6 +22,7 @@ class TFmItemEdit : public TVexoForm<QDialog> {
 public:
     explicit TFmItemEdit(QWidget* parent = nullptr);
 
+    // The document whose contents the insert buttons' pickers offer.
     void SetLabelPrint(TLabelPrint* aLabelPrint);
     // Binds the table whose current row is being added or edited and shows the row.
     void SetTable(TMemTable* table);
@@ -37,7 +38,6 @@ protected:
     virtual void StoreRow(TMemTable& table) const = 0;
 
     QFormLayout* form;
-    TLabelPrint* mLabelPrint = nullptr;
 
 private:
     bool Store();

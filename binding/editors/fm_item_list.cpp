@@ -1,6 +1,7 @@
 #include "binding/editors/fm_item_list.h"
 
 #include "binding/editors/fm_item_edit.h"
+#include "label/foundation/error_handler.h"
 #include "platform/mem_table_model.h"
 
 #include <QAction>
@@ -122,7 +123,11 @@ void TFmItemList::RunEdit() {
     edit_.reset();
     const int row = memItem.RecNo() - 1;
     model->Reload();
-    AfterEdit();
+    try {
+        AfterEdit();
+    } catch (const std::exception& e) {
+        HandleException(e);
+    }
     SelectRow(row);
 }
 

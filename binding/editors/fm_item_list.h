@@ -51,7 +51,7 @@ public:
 
 protected:
     virtual std::unique_ptr<TFmItemEdit> NewEditDialog() = 0;
-    // After every edit dialog, whatever its result.
+    // After every edit dialog, whatever its result; a failure is shown and the table kept.
     virtual void AfterEdit() {}
     // Rebuilds the label's list from the table; the label is marked modified when that changed it.
     virtual void SaveList() = 0;

@@ -1,8 +1,8 @@
 #include "binding/editors/fm_label_exp.h"
 #include "binding/editors/template_edit.h"
+#include "common/modal_answer.h"
 #include "common/test_support.h"
 #include "label/document/label_print.h"
-#include "common/modal_answer.h"
 #include "platform/mem_table_model.h"
 
 #include <QAction>
@@ -137,6 +137,14 @@ TEST_F(ExpressionEditors, AnAddedRowIsEvaluatedAndACancelledOneDropped) {
     list->ActionAdd->trigger();
     EXPECT_EQ(list->memItem.RecordCount(), 1);
     EXPECT_EQ(label.ExpItems.size(), 1u);
+}
+
+TEST_F(ExpressionEditors, AnOperandThatFailsToEvaluateIsShownAndKept) {
+    Open();
+    EXPECT_EQ(Add("F", "[#(NoSuchField)#]"), "");
+    EXPECT_EQ(Exp("F").ParaA, "[#(NoSuchField)#]");
+    EXPECT_EQ(messages.Texts().size(), 1);
+    EXPECT_EQ(list->memItem.RecordCount(), 1);
 }
 
 TEST_F(ExpressionEditors, DeletedRowIsGoneAfterClosing) {
