@@ -32,10 +32,11 @@ QString Wrap(const char* open, const QString& name, const char* close) {
     return QString::fromLatin1(open) + name + QString::fromLatin1(close);
 }
 
-// The picker lives in its global from the first call until an entry ends without failing.
+// The picker lives in its global from the first call until an entry ends without failing. It has
+// no parent: the window it was called from may close before the next call.
 template <class TWindow> TWindow& Kept(TWindow*& global) {
     if (!global)
-        global = new TWindow(QApplication::activeWindow());
+        global = new TWindow;
     return *global;
 }
 
