@@ -1,11 +1,11 @@
 #include "binding/editors/fm_content.h"
 #include "binding/editors/template_edit.h"
 #include "binding/pickers/list_pickers.h"
+#include "common/modal_answer.h"
 #include "common/test_support.h"
 #include "label/document/label_print.h"
 #include "label/elements/label_line.h"
 #include "label/elements/label_text.h"
-#include "common/modal_answer.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -48,17 +48,19 @@ protected:
 };
 
 TEST_F(ContentEditor, InsertsAtTheSelectionStartWithoutReplacingIt) {
+    const QString pair = QStringLiteral("\U0001D538");
     const struct {
+        QString text;
         int start;
         int end;
         QString result;
     } cases[] = {
-        {2, 2, "AB" + kToken + "CD"},
-        {1, 3, "A" + kToken + "BCD"},
-        {3, 1, "A" + kToken + "BCD"},
+        {"ABCD", 2, 2, "AB" + kToken + "CD"},     {"ABCD", 1, 3, "A" + kToken + "BCD"},
+        {"ABCD", 3, 1, "A" + kToken + "BCD"},     {pair + "B", 2, 2, pair + kToken + "B"},
+        {"A\r\nB", 2, 2, "A\r\n" + kToken + "B"},
     };
     for (const auto& c : cases) {
-        window.edit->SetText("ABCD");
+        window.edit->SetText(c.text);
         Select(c.start, c.end);
         InsertParameter();
         EXPECT_EQ(window.edit->Text(), c.result);
