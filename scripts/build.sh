@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
-# Configures and builds the whole tree into build/ (Ninja).
+# Configures and builds into build/ (Ninja): the targets named on the command line, or the whole tree.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build --parallel "$(nproc)"
+targets=()
+for target in "$@"; do
+  targets+=(--target "$target")
+done
+cmake --build build --parallel "$(nproc)" "${targets[@]}"

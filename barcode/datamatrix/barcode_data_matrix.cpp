@@ -73,23 +73,13 @@ void TBarcodeDataMatrix::EncodeBytes(const QByteArray& bytes, bool fnc1) {
     TDataMatrixCodewords codewords;
     if (fnc1)
         codewords.push_back(kFnc1Codeword);
-    const int ext = static_cast<int>(codewords.size());
-    const bool automatic = FSymbolSize == DatamatrixSymbolSize::AutoSize;
-    const auto largest = DatamatrixSymbolSize::Size144x144;
-    const int capacity = DataMatrixSize(automatic ? largest : FSymbolSize).dataCodewords - ext;
-    const auto needed = EncodeDataMatrixBytes(FEncoding, bytes, codewords, capacity);
-    if (!needed) {
-        FErrorText =
-            automatic ? QStringLiteral("The text is too big.") : QStringLiteral(" The text is too big.");
+    const auto value = EncodeDataMatrixInSize(FEncoding, bytes, codewords, FSymbolSize);
+    if (!value) {
+        FErrorText = FSymbolSize == DatamatrixSymbolSize::AutoSize ? QStringLiteral("The text is too big.")
+                                                                   : QStringLiteral(" The text is too big.");
         return;
     }
-    auto value = FSymbolSize;
-    if (automatic) {
-        value = DatamatrixSymbolSize::Size10x10;
-        while (DataMatrixSize(value).dataCodewords < ext + *needed)
-            value = static_cast<DatamatrixSymbolSize>(static_cast<int>(value) + 1);
-    }
-    const TDataMatrixSize& size = DataMatrixSize(value);
+    const TDataMatrixSize& size = DataMatrixSize(*value);
     CompleteDataMatrixCodewords(codewords, size);
     FPlace = DataMatrixPlacement(size.rows - 2 * (size.rows / size.regionRows),
                                  size.columns - 2 * (size.columns / size.regionColumns));

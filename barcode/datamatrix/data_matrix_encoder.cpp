@@ -28,6 +28,10 @@ constexpr int kLatchText = 239;
 constexpr int kLatchEdifact = 240;
 constexpr int kUnlatch = 254;
 constexpr int kEdifactUnlatch = 31;
+// Ending EDIFACT in ASCII within the symbol's last two codewords saves the unlatch and the two
+// codewords a reader needs after it, so a size up to three codewords smaller than the open-ended
+// encodation may still hold the data.
+constexpr int kEndInAsciiSaving = 3;
 
 // Appends codewords up to a capacity; once it is exceeded the encodation has no result.
 class TCodewordSink {
@@ -212,41 +216,62 @@ void PutEdifactGroup(TCodewordSink& sink, const std::vector<int>& group) {
         sink.Put(bits >> (16 - 8 * k) & 0xFF);
 }
 
-// Readers take the last one or two data codewords of a symbol as ASCII even inside EDIFACT, so
-// the closing group must not be followed by the symbol's end within three codewords of its start.
-// The symbol's pads after it keep the unlatch readable.
-void EncodeEdifact(const QByteArray& bytes, TCodewordSink& sink) {
-    bool inEdifact = false;
+bool IsEdifact(uint8_t b) {
+    return b >= 32 && b <= 94;
+}
+
+// A reader leaves EDIFACT by itself when at most two codewords of the symbol remain, no unlatch
+// needed: the rest of the data then ends the symbol in ASCII, if it fits there.
+bool EndInAscii(const QByteArray& bytes, qsizetype from, TCodewordSink& sink) {
+    const int remaining = sink.Remaining();
+    if (remaining > 2)
+        return false;
+    TDataMatrixCodewords ascii;
+    TCodewordSink trial(ascii, remaining);
+    EncodeAscii(bytes, from, trial);
+    if (!trial.Result())
+        return false;
+    for (const uint8_t codeword : ascii)
+        sink.Put(codeword);
+    return true;
+}
+
+// One latched run of EDIFACT values up to a byte outside its range or the end of the data; returns
+// where ASCII goes on. The unlatch closing the run is only read where three codewords of the symbol
+// remain from its group's start, so the symbol must reach that far (its pads keep it readable).
+qsizetype EncodeEdifactRun(const QByteArray& bytes, qsizetype from, TCodewordSink& sink) {
+    sink.Put(kLatchEdifact);
     std::vector<int> group;
-    int closingStart = 0;
-    auto close = [&] {
-        closingStart = sink.NextPosition();
-        group.push_back(kEdifactUnlatch);
-        PutEdifactGroup(sink, group);
-        group.clear();
-        inEdifact = false;
-    };
-    for (const char c : bytes) {
-        const auto b = static_cast<uint8_t>(c);
-        if (b >= 32 && b <= 94) {
-            if (!inEdifact)
-                sink.Put(kLatchEdifact);
-            inEdifact = true;
-            group.push_back(b & 63);
-            if (group.size() == 4) {
-                PutEdifactGroup(sink, group);
-                group.clear();
-            }
-            continue;
+    qsizetype i = from;
+    for (;;) {
+        if (group.empty() && EndInAscii(bytes, i, sink))
+            return bytes.size();
+        if (i == bytes.size() || !IsEdifact(static_cast<uint8_t>(bytes[i])))
+            break;
+        group.push_back(bytes[i++] & 63);
+        if (group.size() == 4) {
+            PutEdifactGroup(sink, group);
+            group.clear();
         }
-        if (inEdifact)
-            close();
-        PutAsciiByte(sink, b);
     }
-    if (inEdifact)
-        close();
-    if (closingStart > 0)
-        sink.RequireLength(closingStart + 2);
+    const int groupStart = sink.NextPosition();
+    group.push_back(kEdifactUnlatch);
+    PutEdifactGroup(sink, group);
+    sink.RequireLength(groupStart + 2);
+    return i;
+}
+
+void EncodeEdifact(const QByteArray& bytes, TCodewordSink& sink) {
+    qsizetype i = 0;
+    while (i < bytes.size()) {
+        const auto b = static_cast<uint8_t>(bytes[i]);
+        if (IsEdifact(b)) {
+            i = EncodeEdifactRun(bytes, i, sink);
+        } else {
+            PutAsciiByte(sink, b);
+            ++i;
+        }
+    }
 }
 
 void PutRandomised255(TCodewordSink& sink, int value) {
@@ -492,6 +517,38 @@ std::optional<int> EncodeDataMatrixBytes(DatamatrixEncoding encoding, const QByt
     if (best)
         codewords = std::move(bestCodewords);
     return best;
+}
+
+std::optional<DatamatrixSymbolSize> EncodeDataMatrixInSize(DatamatrixEncoding encoding,
+                                                           const QByteArray& bytes,
+                                                           TDataMatrixCodewords& codewords,
+                                                           DatamatrixSymbolSize size) {
+    const int prefix = static_cast<int>(codewords.size());
+    auto capacity = [prefix](DatamatrixSymbolSize s) { return DataMatrixSize(s).dataCodewords - prefix; };
+    if (size != DatamatrixSymbolSize::AutoSize) {
+        if (!EncodeDataMatrixBytes(encoding, bytes, codewords, capacity(size)))
+            return std::nullopt;
+        return size;
+    }
+    TDataMatrixCodewords open = codewords;
+    const auto needed =
+        EncodeDataMatrixBytes(encoding, bytes, open, capacity(DatamatrixSymbolSize::Size144x144));
+    if (!needed)
+        return std::nullopt;
+    for (int n = 1;; ++n) {
+        const auto value = static_cast<DatamatrixSymbolSize>(n);
+        if (capacity(value) >= *needed) {
+            codewords = std::move(open);
+            return value;
+        }
+        if (capacity(value) < *needed - kEndInAsciiSaving)
+            continue;
+        TDataMatrixCodewords ending = codewords;
+        if (EncodeDataMatrixBytes(encoding, bytes, ending, capacity(value))) {
+            codewords = std::move(ending);
+            return value;
+        }
+    }
 }
 
 void CompleteDataMatrixCodewords(TDataMatrixCodewords& codewords, const TDataMatrixSize& size) {

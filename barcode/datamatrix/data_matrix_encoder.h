@@ -71,6 +71,14 @@ using TDataMatrixCodewords = std::vector<uint8_t>;
 std::optional<int> EncodeDataMatrixBytes(DatamatrixEncoding encoding, const QByteArray& bytes,
                                          TDataMatrixCodewords& codewords, int capacity);
 
+// Appends the encodation of bytes to the codewords already there (an FNC1) for the given size, or
+// for the smallest size that holds it under AutoSize, and returns that size; nothing when it does
+// not fit. An encodation may end differently, and shorter, where the symbol ends close behind it.
+std::optional<DatamatrixSymbolSize> EncodeDataMatrixInSize(DatamatrixEncoding encoding,
+                                                           const QByteArray& bytes,
+                                                           TDataMatrixCodewords& codewords,
+                                                           DatamatrixSymbolSize size);
+
 // Fills the data codewords up to the size's capacity with pads and appends the interleaved
 // Reed-Solomon codewords.
 void CompleteDataMatrixCodewords(TDataMatrixCodewords& codewords, const TDataMatrixSize& size);

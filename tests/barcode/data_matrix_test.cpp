@@ -1,6 +1,7 @@
 #include "barcode/datamatrix/barcode_data_matrix.h"
 #include "common/test_support.h"
 #include "symbol_render.h"
+#include "zxing_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,8 @@ TEST(DataMatrix, DefaultTextIsFourDigitPairsInTwelveByTwelve) {
 
 class DataMatrixSizes : public testing::TestWithParam<int> {};
 
-// Every size filled to its last data codeword reads back; one codeword more does not fit.
+// Every size filled to its last data codeword reads back with both readers; one codeword more does
+// not fit.
 TEST_P(DataMatrixSizes, FullSymbolReadsBack) {
     const auto value = static_cast<DatamatrixSymbolSize>(GetParam());
     const TDataMatrixSize& size = DataMatrixSize(value);
@@ -54,7 +56,14 @@ TEST_P(DataMatrixSizes, FullSymbolReadsBack) {
     ASSERT_EQ(symbol.ErrorText(), "");
     EXPECT_EQ(symbol.ModuleRows(), size.rows);
     EXPECT_EQ(symbol.ModuleColumns(), size.columns);
-    EXPECT_EQ(Decode(symbol), QStringList{symbol.Text()});
+    const QImage image = RenderSymbol(symbol, 4);
+    EXPECT_EQ(DmtxDecode(image), QStringList{symbol.Text()});
+    // zxing-cpp 1.4 finds checksum errors in every 144 x 144 symbol, the one size whose blocks differ
+    // in length (eight of 156 data codewords, two of 155, interleaved one codeword each in turn);
+    // dmtxread reads them.
+    if (value != DatamatrixSymbolSize::Size144x144) {
+        EXPECT_EQ(test::ZxingBytes(image, ZXing::BarcodeFormat::DataMatrix), symbol.Text().toLatin1());
+    }
 
     symbol.SetText(AsciiText(size.dataCodewords + 1));
     EXPECT_EQ(symbol.ErrorText(), " The text is too big.");
@@ -133,6 +142,53 @@ INSTANTIATE_TEST_SUITE_P(
                     TEncodationCase{DatamatrixEncoding::Edifact, "AB_ED+C", 240},
                     TEncodationCase{DatamatrixEncoding::Edifact, "A", 240},
                     TEncodationCase{DatamatrixEncoding::Base256, "bin\x01\x02 ÿ Grüße", 231}));
+
+struct TEdifactEndCase {
+    const char* text;
+    DatamatrixSymbolSize size;
+};
+
+void PrintTo(const TEdifactEndCase& c, std::ostream* os) {
+    *os << c.text;
+}
+
+class DataMatrixEdifactEnd : public testing::TestWithParam<TEdifactEndCase> {};
+
+// Forced EDIFACT needs no unlatch where the symbol ends with its run or within two codewords after
+// it, and its last values may end the symbol in ASCII: each text takes the smallest size that holds
+// it, no smaller size takes it, and both readers get it back.
+TEST_P(DataMatrixEdifactEnd, SmallestSizeThatHoldsIt) {
+    const TEdifactEndCase c = GetParam();
+    const TDataMatrixSize& size = DataMatrixSize(c.size);
+    TBarcodeDataMatrix symbol;
+    symbol.SetEncoding(DatamatrixEncoding::Edifact);
+    symbol.SetText(c.text);
+    ASSERT_EQ(symbol.ErrorText(), "");
+    EXPECT_EQ(symbol.ModuleRows(), size.rows);
+    EXPECT_EQ(symbol.ModuleColumns(), size.columns);
+    const QImage image = RenderSymbol(symbol, 2);
+    EXPECT_EQ(DmtxDecode(image), QStringList{c.text});
+    EXPECT_EQ(test::ZxingBytes(image, ZXing::BarcodeFormat::DataMatrix), QByteArray(c.text));
+    TDataMatrixCodewords codewords;
+    EXPECT_EQ(EncodeDataMatrixInSize(DatamatrixEncoding::Edifact, c.text, codewords, c.size), c.size);
+    EXPECT_EQ(codewords.at(0), 240);
+    for (int n = 1; DataMatrixSize(DatamatrixSymbolSize(n)).dataCodewords < size.dataCodewords; ++n) {
+        symbol.SetSymbolSize(DatamatrixSymbolSize(n));
+        EXPECT_EQ(symbol.ErrorText(), " The text is too big.") << n;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DataMatrixEdifactEnd,
+                         testing::Values(TEdifactEndCase{"<", DatamatrixSymbolSize::Size10x10},
+                                         TEdifactEndCase{"AB", DatamatrixSymbolSize::Size10x10},
+                                         TEdifactEndCase{"12", DatamatrixSymbolSize::Size10x10},
+                                         TEdifactEndCase{"ABC", DatamatrixSymbolSize::Size12x12},
+                                         TEdifactEndCase{"ABCD", DatamatrixSymbolSize::Size12x12},
+                                         TEdifactEndCase{"ABCDE", DatamatrixSymbolSize::Size12x12},
+                                         TEdifactEndCase{"ABCDa", DatamatrixSymbolSize::Size12x12},
+                                         TEdifactEndCase{"ABCDEF", DatamatrixSymbolSize::Size14x14},
+                                         TEdifactEndCase{"ABCDEFGH", DatamatrixSymbolSize::Size14x14},
+                                         TEdifactEndCase{"ABCDEFGHIJKL", DatamatrixSymbolSize::Size8x32}));
 
 // Base256 with a two-codeword length field.
 TEST(DataMatrix, LongBase256ReadsBack) {

@@ -1,9 +1,10 @@
 #include "barcode/pdf417/barcode_pdf417.h"
 #include "barcode/pdf417/pdf417_tables.h"
-#include "common/test_support.h"
 #include "common/pdf417_reader.h"
+#include "common/test_support.h"
 #include "platform/exception.h"
 #include "symbol_render.h"
+#include "zxing_reader.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -19,6 +20,12 @@ TPdf417Reading Read(TBarcodePDF417& symbol) {
     const QImage image = RenderSymbol(symbol, 2);
     return ReadPdf417(SampleModules(image, symbol.ModuleColumns(), symbol.ModuleRows(), symbol.PixelWidth(),
                                     symbol.PixelHeight(), margin));
+}
+
+// zxing-cpp's reading of the same picture; empty when it reads no single symbol.
+TZxingReading ReadWithZxing(TBarcodePDF417& symbol) {
+    const auto readings = ZxingRead(RenderSymbol(symbol, 2), ZXing::BarcodeFormat::PDF417);
+    return readings.size() == 1 ? readings.front() : TZxingReading{};
 }
 
 QString Repeat(const QString& unit, int length) {
@@ -58,11 +65,12 @@ TEST(PDF417, DefaultSymbolIs86By13Modules) {
     EXPECT_EQ(reading.error, "");
     EXPECT_EQ(reading.data, "12345678");
     EXPECT_EQ(reading.level, 2);
+    EXPECT_EQ(ReadWithZxing(symbol).bytes, "12345678");
 }
 
 // The compiled tables are the standard's, entry for entry.
 TEST(PDF417, CompiledTablesMatchTheStandardTables) {
-    QFile patterns(SharedDataPath("pdf417-codeword-patterns.txt"));
+    QFile patterns(TestDataPath("pdf417-codeword-patterns.txt"));
     ASSERT_TRUE(patterns.open(QIODevice::ReadOnly));
     int count = 0;
     for (const QByteArray& line : patterns.readAll().split('\n')) {
@@ -77,7 +85,7 @@ TEST(PDF417, CompiledTablesMatchTheStandardTables) {
         ++count;
     }
     EXPECT_EQ(count, 3 * 929);
-    QFile modes(SharedDataPath("pdf417-text-submodes.txt"));
+    QFile modes(TestDataPath("pdf417-text-submodes.txt"));
     ASSERT_TRUE(modes.open(QIODevice::ReadOnly));
     const QList<QByteArray> names{"alpha", "lower", "mixed", "punct"};
     for (const QByteArray& line : modes.readAll().split('\n')) {
@@ -110,6 +118,7 @@ TEST_P(PDF417ReadBack, ReaderGetsTheBytesBack) {
     const TPdf417Reading reading = Read(symbol);
     ASSERT_EQ(reading.error, "");
     EXPECT_EQ(reading.data, c.text.toLatin1());
+    EXPECT_EQ(ReadWithZxing(symbol).bytes, c.text.toLatin1());
     std::vector<int> latches;
     const int dataEnd = reading.codewords[0];
     for (int i = 1; i < dataEnd; ++i) {
@@ -178,6 +187,9 @@ TEST_P(PDF417Levels, LevelInTheSymbol) {
     ASSERT_EQ(reading.error, "");
     EXPECT_EQ(reading.level, c.level);
     EXPECT_EQ(reading.data, symbol.Text().toLatin1());
+    const TZxingReading zxing = ReadWithZxing(symbol);
+    EXPECT_EQ(zxing.errorLevel, QString::number(c.level));
+    EXPECT_EQ(zxing.bytes, symbol.Text().toLatin1());
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PDF417Levels,
@@ -224,6 +236,7 @@ TEST_P(PDF417Grid, RowsAndColumns) {
     const TPdf417Reading reading = Read(symbol);
     ASSERT_EQ(reading.error, "");
     EXPECT_EQ(reading.data, symbol.Text().toLatin1());
+    EXPECT_EQ(ReadWithZxing(symbol).bytes, symbol.Text().toLatin1());
 }
 
 // Lengths are in characters of "AbCd": 4 characters make 3 codewords after the first pair's latch.
@@ -252,6 +265,7 @@ TEST(PDF417, BiggestDataFillsTheLargestGrid) {
     const TPdf417Reading reading = Read(symbol);
     ASSERT_EQ(reading.error, "");
     EXPECT_EQ(reading.data, symbol.Text().toLatin1());
+    EXPECT_EQ(ReadWithZxing(symbol).bytes, symbol.Text().toLatin1());
     EXPECT_EQ(Message([&] { symbol.SetText(Binary(1109)); }), "The text is too big.");
 }
 
@@ -304,6 +318,7 @@ TEST(PDF417, NextGoodTextEncodesAfterAFailure) {
     EXPECT_EQ(Message([&] { symbol.SetText(""); }), "Text cannot be null.");
     symbol.SetText("after");
     EXPECT_EQ(Read(symbol).data, "after");
+    EXPECT_EQ(ReadWithZxing(symbol).bytes, "after");
 }
 
 // Latin-1 texts keep their bytes whatever the page; others go through the page.
@@ -312,8 +327,10 @@ TEST(PDF417, CodePageOnlyForTextsBeyondLatin1) {
     symbol.SetCodePage(936);
     symbol.SetText(QString::fromUtf8("é中"));
     EXPECT_EQ(Read(symbol).data, QByteArray("\xa8\xa6\xd6\xd0"));
+    EXPECT_EQ(ReadWithZxing(symbol).bytes, QByteArray("\xa8\xa6\xd6\xd0"));
     symbol.SetText(QString::fromUtf8("é"));
     EXPECT_EQ(Read(symbol).data, QByteArray("\xe9"));
+    EXPECT_EQ(ReadWithZxing(symbol).bytes, QByteArray("\xe9"));
 }
 
 TEST(PDF417, WritersEncodeOnlyOnChange) {

@@ -9,51 +9,67 @@ using namespace zentrik;
 
 namespace {
 
-QStringList CodewordLines() {
-    QFile file(test::SharedDataPath("qr-versions.txt"));
+// The table's codeword lines or its alignment lines, split into fields without the word "align".
+std::vector<QStringList> TableLines(bool alignment) {
+    QFile file(test::TestDataPath("qr-versions.txt"));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return {};
-    QStringList lines;
+    std::vector<QStringList> lines;
     QTextStream in(&file);
     while (!in.atEnd()) {
-        const QString line = in.readLine().trimmed();
-        if (!line.isEmpty() && !line.startsWith('#') && !line.startsWith("align"))
-            lines << line;
+        QStringList f = in.readLine().split(' ', Qt::SkipEmptyParts);
+        if (f.isEmpty() || f[0].startsWith('#') || (f[0] == "align") != alignment)
+            continue;
+        if (alignment)
+            f.removeFirst();
+        lines.push_back(f);
     }
     return lines;
 }
 
 } // namespace
 
-// Every codeword line of the shared table: version, level, total and data codewords, blocks and
+// Every codeword line of the standard table: version, level, total and data codewords, blocks and
 // error-correction codewords per block.
-TEST(QRVersion, CodewordTableMatchesTheSharedFile) {
-    const QStringList lines = CodewordLines();
-    ASSERT_EQ(lines.size(), 160);
-    for (const QString& line : lines) {
-        const QStringList f = line.split(' ', Qt::SkipEmptyParts);
-        ASSERT_EQ(f.size(), 6) << line.toStdString();
+TEST(QRVersion, CodewordTableMatchesTheStandardTable) {
+    const std::vector<QStringList> lines = TableLines(false);
+    ASSERT_EQ(lines.size(), 160u);
+    for (const QStringList& f : lines) {
+        const std::string line = f.join(' ').toStdString();
+        ASSERT_EQ(f.size(), 6) << line;
         const TVersion* v = TVersion::GetVersionForNumber(f[0].toInt());
-        ASSERT_NE(v, nullptr) << line.toStdString();
+        ASSERT_NE(v, nullptr) << line;
         const TErrorCorrectionLevel level =
             TErrorCorrectionLevel::ForLevel(TQRErrorLevels(QString("LMQH").indexOf(f[1])));
         const TECBlocks& blocks = v->GetECBlocksForLevel(level);
         EXPECT_EQ(v->VersionNumber, f[0].toInt());
-        EXPECT_EQ(v->TotalCodewords, f[2].toInt()) << line.toStdString();
-        EXPECT_EQ(v->DataCodewords(level), f[3].toInt()) << line.toStdString();
-        EXPECT_EQ(blocks.GetNumBlocks(), f[4].toInt()) << line.toStdString();
-        EXPECT_EQ(blocks.ECCodewordsPerBlock, f[5].toInt()) << line.toStdString();
+        EXPECT_EQ(v->TotalCodewords, f[2].toInt()) << line;
+        EXPECT_EQ(v->DataCodewords(level), f[3].toInt()) << line;
+        EXPECT_EQ(blocks.GetNumBlocks(), f[4].toInt()) << line;
+        EXPECT_EQ(blocks.ECCodewordsPerBlock, f[5].toInt()) << line;
         int data = 0;
         for (const TECB& group : blocks.ECBlocks)
             data += group.Count * group.DataCodewords;
-        EXPECT_EQ(data, f[3].toInt()) << line.toStdString();
+        EXPECT_EQ(data, f[3].toInt()) << line;
     }
 }
 
-// The alignment centres follow the construction of ISO/IEC 18004 Annex E: the first at 6, the
-// last 7 modules from the far edge, v / 7 + 2 of them, the later ones evenly spaced by an even
-// step. They are not compared with the shared file: its alignment lines hold the centres of the
-// next version on every line and none for version 40.
+// Every alignment line of the standard table: the version, then its pattern centres.
+TEST(QRVersion, AlignmentCentresMatchTheStandardTable) {
+    const std::vector<QStringList> lines = TableLines(true);
+    ASSERT_EQ(lines.size(), 40u);
+    for (const QStringList& f : lines) {
+        const TVersion* v = TVersion::GetVersionForNumber(f[0].toInt());
+        ASSERT_NE(v, nullptr) << f.join(' ').toStdString();
+        std::vector<int> centres;
+        for (qsizetype k = 1; k < f.size(); ++k)
+            centres.push_back(f[k].toInt());
+        EXPECT_EQ(v->AlignmentPatternCenters, centres) << f.join(' ').toStdString();
+    }
+}
+
+// The alignment centres also follow the construction of ISO/IEC 18004 Annex E: the first at 6, the
+// last 7 modules from the far edge, v / 7 + 2 of them, the later ones evenly spaced by an even step.
 TEST(QRVersion, AlignmentCentresFollowTheStandardConstruction) {
     for (int n = 1; n <= 40; ++n) {
         const TVersion* v = TVersion::GetVersionForNumber(n);

@@ -39,7 +39,7 @@ struct TTables {
     }
 
     static QStringList Lines(const QString& name) {
-        QFile file(SharedDataPath(name));
+        QFile file(TestDataPath(name));
         file.open(QIODevice::ReadOnly);
         QStringList lines;
         for (const QString& line : QString::fromUtf8(file.readAll()).split('\n'))

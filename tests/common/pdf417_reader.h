@@ -8,7 +8,7 @@
 namespace zentrik::test {
 
 // A PDF417 reader written from ISO/IEC 15438 for the tests: it knows nothing of the encoder but the
-// shared pattern and sub-mode tables.
+// standard pattern and sub-mode tables in tests/data.
 struct TPdf417Reading {
     QString error; // empty when the symbol was read
     int rows = 0;

@@ -47,8 +47,8 @@ QStringList RecordedMessages::Texts() const {
     return texts;
 }
 
-QString SharedDataPath(const QString& name) {
-    return QDir(QStringLiteral(ZENTRIK_SHARED_DATA_DIR)).filePath(name);
+QString TestDataPath(const QString& name) {
+    return QDir(QStringLiteral(ZENTRIK_TEST_DATA_DIR)).filePath(name);
 }
 
 static QByteArray RunDecoderOutput(const QString& program, const QStringList& args, const QImage& image) {

@@ -54,8 +54,8 @@ private:
     std::function<void()> restoreQuestions_;
 };
 
-// A file of the shared standard tables (qr-versions.txt, pdf417-...).
-QString SharedDataPath(const QString& name);
+// A file of the standard tables the tests compare with (tests/data: qr-versions.txt, pdf417-...).
+QString TestDataPath(const QString& name);
 
 // Decodes the symbols in an image with zbarimg; returns the decoded texts (without the
 // symbology prefix). extraArgs are passed before the file name, e.g. "-Sean2.enable".
