@@ -2,7 +2,7 @@
 
 #include "binding/editors/fm_item_edit.h"
 #include "label/foundation/error_handler.h"
-#include "platform/mem_table_model.h"
+#include "platform/mem_table_fields_model.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -21,7 +21,7 @@ TFmItemList::TFmItemList(const QStringList& fields, const QStringList& shown, QW
       ActionEdit(new QAction(QStringLiteral("编辑"), this)) {
     for (const QString& field : fields)
         memItem.AddField(field, TFieldType::ftWideString, 0);
-    model = new TMemTableModel(memItem, shown, this);
+    model = new TMemTableFieldsModel(memItem, shown, this);
     gridS->setModel(model);
     gridS->setEditTriggers(QAbstractItemView::NoEditTriggers);
     gridS->setSelectionBehavior(QAbstractItemView::SelectRows);

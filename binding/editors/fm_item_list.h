@@ -15,7 +15,7 @@ namespace zentrik {
 
 class TFmItemEdit;
 class TLabelPrint;
-class TMemTableModel;
+class TMemTableFieldsModel;
 
 // The frame of the lists that edit a copy of a label's expressions or checks in an in-memory table:
 // a bar with Close, Add, Delete and Edit over a read-only grid (a double click edits the row).
@@ -42,7 +42,7 @@ public:
     TFmItemEdit* EditDialog() const { return edit_.get(); }
 
     TMemTable memItem;
-    TMemTableModel* model;
+    TMemTableFieldsModel* model;
     QTableView* gridS;
     QAction* ActionExit;
     QAction* ActionAdd;

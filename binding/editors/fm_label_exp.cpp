@@ -7,7 +7,7 @@
 #include "label/document/placeholders.h"
 #include "label/foundation/conversions.h"
 #include "platform/exception.h"
-#include "platform/mem_table_model.h"
+#include "platform/mem_table_fields_model.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -1,6 +1,6 @@
 #include "binding/pickers/fm_grid_picker.h"
 
-#include "platform/mem_table_model.h"
+#include "platform/mem_table_fields_model.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -16,7 +16,7 @@ TFmGridPicker::TFmGridPicker(const QStringList& fields, const QStringList& heade
       btCancel(new QPushButton(QStringLiteral("取消"), this)) {
     for (const QString& field : fields)
         memData.AddField(field, TFieldType::ftWideString, 0);
-    model = new TMemTableModel(memData, fields, this);
+    model = new TMemTableFieldsModel(memData, fields, this);
     SetHeaders(headers);
     gridS->setModel(model);
     gridS->setEditTriggers(QAbstractItemView::NoEditTriggers);

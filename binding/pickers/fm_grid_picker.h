@@ -11,7 +11,7 @@ class QTableView;
 
 namespace zentrik {
 
-class TMemTableModel;
+class TMemTableFieldsModel;
 
 // The frame of the pickers that list things to choose from: a read-only grid over an in-memory
 // table, OK and Cancel. A double click on a row is OK; the first row is current after a fill.
@@ -29,7 +29,7 @@ public:
     void SetHeaders(const QStringList& headers);
 
     TMemTable memData;
-    TMemTableModel* model;
+    TMemTableFieldsModel* model;
     QTableView* gridS;
     QPushButton* btOK;
     QPushButton* btCancel;

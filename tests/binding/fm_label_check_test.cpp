@@ -4,7 +4,7 @@
 #include "label/document/label_print.h"
 #include "label/foundation/glang.h"
 #include "common/modal_answer.h"
-#include "platform/mem_table_model.h"
+#include "platform/mem_table_fields_model.h"
 
 #include <QAction>
 #include <QComboBox>

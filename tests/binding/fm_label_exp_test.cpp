@@ -3,7 +3,7 @@
 #include "common/modal_answer.h"
 #include "common/test_support.h"
 #include "label/document/label_print.h"
-#include "platform/mem_table_model.h"
+#include "platform/mem_table_fields_model.h"
 
 #include <QAction>
 #include <QComboBox>

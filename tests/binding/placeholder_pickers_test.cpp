@@ -7,7 +7,7 @@
 #include "label/foundation/glang.h"
 #include "label/foundation/sql_source.h"
 #include "platform/exception.h"
-#include "platform/mem_table_model.h"
+#include "platform/mem_table_fields_model.h"
 
 #include "binding/number_edit.h"
 #include <QCheckBox>

@@ -10,9 +10,9 @@ namespace zentrik {
 // A read-only Qt model that shows chosen fields of an in-memory table, one column per field, so a
 // QTableView can be the table's grid. The table does not signal its changes: whoever changes it
 // calls Reload.
-class TMemTableModel : public QAbstractTableModel {
+class TMemTableFieldsModel : public QAbstractTableModel {
 public:
-    TMemTableModel(TMemTable& table, const QStringList& fieldNames, QObject* parent = nullptr);
+    TMemTableFieldsModel(TMemTable& table, const QStringList& fieldNames, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
