@@ -1,9 +1,9 @@
 #include "binding/editors/fm_label_check.h"
 #include "binding/editors/template_edit.h"
+#include "common/modal_answer.h"
 #include "common/test_support.h"
 #include "label/document/label_print.h"
 #include "label/foundation/glang.h"
-#include "common/modal_answer.h"
 #include "platform/mem_table_fields_model.h"
 
 #include <QAction>
