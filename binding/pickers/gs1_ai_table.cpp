@@ -13,7 +13,7 @@ struct Gs1Row {
     const char* remarkE;
 };
 
-// From the GS1 General Specifications' table of application identifiers: identifier, data
+// From GS1's published table of application identifiers: identifier, data
 // title, format and whether the data ends with the function character.
 constexpr Gs1Row kRows[] = {
     {"00", "系列货运包装箱代码 SSCC", "n2 + n18", "", "123456789012345678", "Serial Shipping Container Code"},
