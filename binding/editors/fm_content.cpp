@@ -3,7 +3,6 @@
 #include "binding/editors/template_edit.h"
 #include "binding/lang_section.h"
 #include "label/document/label_print.h"
-#include "label/elements/label_text.h"
 #include "label/foundation/error_handler.h"
 #include "platform/exception.h"
 
@@ -90,11 +89,7 @@ bool EditItemContent(TLabelItem& item, QWidget* parent) {
         return false;
     TFmContent window(parent);
     window.SetObj(&item);
-    if (window.exec() != QDialog::Accepted)
-        return false;
-    if (auto* text = dynamic_cast<TLabelText*>(&item))
-        text->ChangeSizeByFontSize();
-    return true;
+    return window.exec() == QDialog::Accepted;
 }
 
 } // namespace zentrik

@@ -32,9 +32,9 @@ private:
     QString sMsgContentCannotEmpty;
 };
 
-// The double click on an element: shows the content editor for a text, 1D or 2D element and, on
-// OK, fits a text element to its font. True when the editor closed with OK; any other element is
-// left alone and gives false.
+// The canvas's opener for a double click on an element: shows the content editor for a text, 1D
+// or 2D element. True when the editor closed with OK; any other element is left alone and gives
+// false.
 bool EditItemContent(TLabelItem& item, QWidget* parent = nullptr);
 
 } // namespace zentrik

@@ -117,18 +117,16 @@ TEST_F(ContentEditor, LineBreaksAndUnusualBlanksComeBackWhole) {
     EXPECT_EQ(text->Text(), content);
 }
 
-TEST_F(ContentEditor, DoubleClickEntryFitsATextToItsNewContent) {
-    text->AutoWidth = true;
-    text->ChangeSizeByFontSize();
-    const Length before = text->Width();
+TEST_F(ContentEditor, TheOpenerEditsContentElementsOnly) {
     AnswerModal<TFmContent>([](TFmContent& w) {
-        w.edit->SetText("ABCDABCDABCDABCD");
+        w.edit->SetText("new");
         w.btOK->click();
     });
     EXPECT_TRUE(EditItemContent(*text));
-    EXPECT_GT(text->Width(), before);
-
-    TLabelLine* line = static_cast<TLabelLine*>(label.AddItem(std::make_unique<TLabelLine>(&label)));
+    EXPECT_EQ(text->Text(), "new");
+    AnswerModal<TFmContent>([](TFmContent& w) { w.btCancel->click(); });
+    EXPECT_FALSE(EditItemContent(*text));
+    TLabelItem* line = label.AddItem(std::make_unique<TLabelLine>(&label));
     EXPECT_FALSE(EditItemContent(*line));
 }
 

@@ -48,20 +48,26 @@ void SaveScreenshot(QWidget& window, const QString& name) {
     std::cout << "Screenshot: " << file.toStdString() << std::endl;
 }
 
-TEST_F(ContentEditorOpener, TheCanvasOpensTheContentEditorAndItsOKFitsTheText) {
+TEST_F(ContentEditorOpener, ADoubleClickOnATextOpensTheEditorAndItsOKFitsTheText) {
     TFmMainDesign& main = Start();
     TLabelPrint& label = *main.aLabelPrint;
     auto* text = static_cast<TLabelText*>(label.AddItem(std::make_unique<TLabelText>(&label)));
     text->SetText("A");
     text->ChangeSizeByFontSize();
+    text->Selected = true;
+    label.CurPrintItem = text;
     const Length before = text->Width();
-    ASSERT_TRUE(main.aDesigner->Openers.ContentEditor);
+    TLabelDesign& canvas = *main.aDesigner;
+    canvas.IsSizing = false;
+    const double pixelsPerMm = double(canvas.PixelsPerMm());
+    const QPoint inside(int((text->Left.Mm() + label.Left.Mm() + 1) * pixelsPerMm),
+                        int((text->Top.Mm() + label.Top.Mm() + 1) * pixelsPerMm));
     AnswerModal<TFmContent>([](TFmContent& w) {
         EXPECT_EQ(w.edit->Text(), "A");
         w.edit->SetText("A much longer text");
         w.btOK->click();
     });
-    EXPECT_TRUE(main.aDesigner->Openers.ContentEditor(*text));
+    QTest::mouseDClick(&canvas, Qt::LeftButton, {}, inside);
     EXPECT_EQ(text->Text(), "A much longer text");
     EXPECT_GT(text->Width(), before);
     EXPECT_TRUE(label.IsModified);
