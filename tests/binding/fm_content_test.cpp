@@ -1,5 +1,6 @@
 #include "binding/editors/fm_content.h"
 #include "binding/editors/template_edit.h"
+#include "binding/pickers/field_pickers.h"
 #include "binding/pickers/list_pickers.h"
 #include "common/modal_answer.h"
 #include "common/test_support.h"
@@ -7,6 +8,7 @@
 #include "label/elements/label_line.h"
 #include "label/elements/label_text.h"
 
+#include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -65,6 +67,17 @@ TEST_F(ContentEditor, InsertsAtTheSelectionStartWithoutReplacingIt) {
         InsertParameter();
         EXPECT_EQ(window.edit->Text(), c.result);
     }
+}
+
+TEST_F(ContentEditor, AFailingPickerInsertsNothing) {
+    AnswerModal<TFmTableFieldSelect>([](TFmTableFieldSelect& w) {
+        w.ckPartRead->setChecked(true);
+        w.btOK->click();
+    });
+    window.edit->btInsertTableField->click();
+    EXPECT_EQ(messages.Texts(), QStringList{QStringLiteral("请输入读取位置")});
+    EXPECT_EQ(window.edit->Text(), "ABCD");
+    delete std::exchange(FmTableFieldSelect, nullptr);
 }
 
 TEST_F(ContentEditor, TabTypesATab) {
