@@ -152,6 +152,10 @@ public:
     // The picture library, kept alive between uses; the canvas's double click opens it too.
     int ShowPictureLibrary(QString& svgText);
 
+    // The expression and content-check lists of the label (main_label_list_commands.cpp).
+    void ActionExpExecute();
+    void ActionCheckExecute();
+
     // Help and test commands (main_application_commands.cpp).
     void ActionManualExecute();
     void ActionAboutExecute();
@@ -212,6 +216,8 @@ private:
     void CreateTray();
     void ConnectZoom();
     bool IsWheelArea(QObject* watched) const;
+    // Takes the wheel over the scroll box and the dock; true when it was used.
+    bool FilterWheel(QObject* watched, QEvent* event);
     void LayOutNow();
     void OpenCommandLine(const QStringList& arguments);
     void ReportAfterLanguage(std::function<void()> report);
