@@ -156,6 +156,10 @@ public:
     // The picture library, kept alive between uses; the canvas's double click opens it too.
     int ShowPictureLibrary(QString& svgText);
 
+    // The expression and content-check lists of the label (main_label_list_commands.cpp).
+    void ActionExpExecute();
+    void ActionCheckExecute();
+
     // Help and test commands (main_application_commands.cpp).
     void ActionManualExecute();
     void ActionAboutExecute();
