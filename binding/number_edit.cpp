@@ -31,6 +31,10 @@ TVecNumberEdit::TVecNumberEdit(QWidget* parent) : QLineEdit(parent) {
     setInputMethodHints(Qt::ImhFormattedNumbersOnly);
 }
 
+TVecIntegerEdit::TVecIntegerEdit(QWidget* parent) : TVecNumberEdit(parent) {
+    setInputMethodHints(Qt::ImhDigitsOnly);
+}
+
 void TVecNumberEdit::TypeText(const QString& text) {
     for (const QChar c : text)
         if (Accepts(c))

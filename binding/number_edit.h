@@ -70,7 +70,7 @@ protected:
 class TVecIntegerEdit : public TVecNumberEdit {
     Q_OBJECT
 public:
-    using TVecNumberEdit::TVecNumberEdit;
+    explicit TVecIntegerEdit(QWidget* parent = nullptr);
 
 protected:
     bool Accepts(QChar c) const override;

@@ -11,7 +11,6 @@ TDocumentController::~TDocumentController() = default;
 void TDocumentController::Replace(std::unique_ptr<TLabelPrint> doc) {
     // The old document lives until the listeners have let go of it.
     std::unique_ptr<TLabelPrint> old = std::exchange(doc_, std::move(doc));
-    emit documentReplaced();
     emit changed();
     emit selectionChanged();
     EmitModifiedIfTurned();

@@ -24,7 +24,6 @@ public:
     void NotifySelectionChanged();
 
 signals:
-    void documentReplaced();
     void changed();
     void selectionChanged();
     void modifiedChanged(bool modified);

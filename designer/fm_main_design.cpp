@@ -4,6 +4,10 @@
 #include "designer/document_controller.h"
 #include "designer/file_dialog.h"
 #include "designer/label_design.h"
+#include "designer/panels/element_panels.h"
+#include "designer/panels/fm_paper_prop.h"
+#include "designer/vec_ruler.h"
+#include "designer/vec_scroll_box.h"
 #include "label/document/label_print.h"
 #include "label/foundation/error_handler.h"
 #include "label/foundation/glang.h"
@@ -258,10 +262,6 @@ constexpr TColor kScrollBoxColor = 0xA4C639;
 constexpr int kClientWidth = 1240;
 constexpr int kClientHeight = 781;
 constexpr int kRulerSize = 32;
-constexpr double kZoomStep = 0.01;
-constexpr double kZoomMax = 8.0;
-constexpr double kZoomMin = 0.2;
-const Length kViewMargin = Length::FromMm(50);
 
 uint32_t CurrentLangID() {
     return gLang ? gLang->langID : TGLang::LangIdFor(QString());
@@ -270,11 +270,6 @@ uint32_t CurrentLangID() {
 QString MainText(const char* key, const char* builtIn) {
     const QString text = QString::fromUtf8(builtIn);
     return gLang ? gLang->Text(kSection, QString::fromLatin1(key), text) : text;
-}
-
-// Length units times DPI over 25.4 mm: pixels at zoom 1.
-double ToPixels(Length length, int dpi) {
-    return double(length.Units()) * dpi / 254000.0;
 }
 
 void AddGroups(const char* items, const std::function<void()>& addSeparator,
@@ -310,8 +305,7 @@ TFmMainDesign::TFmMainDesign(const QStringList& arguments, std::shared_ptr<TMemT
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     // The label is fitted to the scroll box before the window is first shown: lay it out now.
-    for (QWidget* widget : {static_cast<QWidget*>(this), centralWidget(), cxScrollBox1})
-        widget->layout()->activate();
+    LayOutNow();
 
     InitDesigner();
     OpenCommandLine(arguments);
@@ -396,13 +390,13 @@ void TFmMainDesign::CreateCentre() {
     auto* grid = new QGridLayout(cxScrollBox1);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(0);
-    vcrlr1 = new QWidget(cxScrollBox1);
+    vcrlr1 = new TVecRuler(Qt::Horizontal, cxScrollBox1);
     vcrlr1->setObjectName(QStringLiteral("vcrlr1"));
     vcrlr1->setFixedHeight(kRulerSize);
-    vcrlr2 = new QWidget(cxScrollBox1);
+    vcrlr2 = new TVecRuler(Qt::Vertical, cxScrollBox1);
     vcrlr2->setObjectName(QStringLiteral("vcrlr2"));
     vcrlr2->setFixedWidth(kRulerSize);
-    pnl3 = new QScrollArea(cxScrollBox1);
+    pnl3 = new TVecScrollBox(cxScrollBox1);
     pnl3->setObjectName(QStringLiteral("pnl3"));
     pnl3->setFrameShape(QFrame::NoFrame);
     pnl3->setWidgetResizable(false);
@@ -411,7 +405,8 @@ void TFmMainDesign::CreateCentre() {
     scrollPalette.setColor(QPalette::Window, ToQColor(kScrollBoxColor));
     pnl3->setPalette(scrollPalette);
     pnl3->setAutoFillBackground(true);
-    grid->addWidget(vcrlr1, 0, 0, 1, 2);
+    // The horizontal ruler starts where the canvas starts, so its offsets are the canvas's.
+    grid->addWidget(vcrlr1, 0, 1);
     grid->addWidget(vcrlr2, 1, 0);
     grid->addWidget(pnl3, 1, 1);
     column->addWidget(cxScrollBox1, 1);
@@ -484,8 +479,25 @@ void TFmMainDesign::InitDesigner() {
     aDesigner->move(0, 0);
     aDesigner->SetZoom(1.0);
     aDesigner->LabelPrint = aLabelPrint;
+    aDesigner->Controller = document_;
+    // An edit made anywhere (a panel, a command) shows on the canvas.
+    connect(document_, &TDocumentController::changed, aDesigner, &TLabelDesign::Invalidate,
+            Qt::UniqueConnection);
+    aDesigner->Panel_CheckResult = Panel_CheckResult;
+    aDesigner->ruX = vcrlr1;
+    aDesigner->ruY = vcrlr2;
+    aDesigner->holder = panelHoder;
+    ConnectZoom();
+    if (!FmPaperProp) {
+        FmPaperProp = CreatePaperPanel(*this);
+        CreateElementPanels(*this);
+    }
     pnl3->setCursor(Qt::ArrowCursor);
     aDesigner->setCursor(Qt::ArrowCursor);
+    SetMsgTarget(TMsgTarget::Canvas, [this] {
+        aDesigner->UpdateMsg();
+        aDesigner->UpdateEditor();
+    });
 }
 
 void TFmMainDesign::OpenCommandLine(const QStringList& arguments) {
@@ -626,65 +638,17 @@ void TFmMainDesign::UpdateState() {
     statusPanels[2]->setText(QStringLiteral("%1: %2%").arg(sMsgMagnification).arg(Round(zoom * 100)));
 }
 
-void TFmMainDesign::SetZoom(double fZoom) {
-    if (!aDesigner)
-        return;
-    aDesigner->SetZoom(fZoom);
-    if (!aLabelPrint)
-        return;
-    const TLabelPrint& doc = *aLabelPrint;
-    const QSize view = pnl3->maximumViewportSize();
-    const int width = int(Round(ToPixels(doc.Left + doc.Width + kViewMargin, doc.DPI) * fZoom));
-    const int height = int(Round(ToPixels(doc.Top + doc.Height + kViewMargin, doc.DPI) * fZoom));
-    aDesigner->resize(std::max(width, view.width()), std::max(height, view.height()));
-}
-
-void TFmMainDesign::CacuZoomByLabel() {
-    if (!aLabelPrint)
-        return;
-    const TLabelPrint& doc = *aLabelPrint;
-    const int64_t w = Round(ToPixels(doc.Width + doc.Left, doc.DPI));
-    const int64_t h = Round(ToPixels(doc.Height + doc.Top, doc.DPI));
-    if (w <= 0 || h <= 0) {
-        SetZoom(1.0);
-        return;
-    }
-    const QSize view = pnl3->maximumViewportSize();
-    const float rx = float(view.width()) / float(w);
-    const float ry = float(view.height()) / float(h);
-    // A label far larger than the view would give a zoom at or below zero; the zoom-out limit
-    // is the smallest fitted zoom.
-    const double z = std::clamp(double(std::min(rx, ry)) - 0.2, kZoomMin, 1.0);
-    SetZoom(z);
-}
-
-void TFmMainDesign::ActionLargerExecute() {
-    if (aDesigner && aDesigner->Zoom() < kZoomMax)
-        SetZoom(aDesigner->Zoom() + kZoomStep);
-}
-
-void TFmMainDesign::ActionSmallExecute() {
-    if (aDesigner && aDesigner->Zoom() > kZoomMin)
-        SetZoom(aDesigner->Zoom() - kZoomStep);
-}
-
-void TFmMainDesign::NN500Click(const QString& caption) {
-    QString digits = caption;
-    digits.remove(QLatin1Char('%'));
-    bool ok = false;
-    int percent = digits.toInt(&ok);
-    if (!ok)
-        percent = 200;
-    SetZoom(percent / 100.0);
-}
-
 void TFmMainDesign::ReplaceDocument(std::unique_ptr<TLabelPrint> doc) {
     if (aDesigner)
         aDesigner->LabelPrint = nullptr;
     document_->Replace(std::move(doc));
     aLabelPrint = document_->Document();
-    if (aDesigner)
-        aDesigner->LabelPrint = aLabelPrint;
+    if (!aDesigner)
+        return;
+    aDesigner->LabelPrint = aLabelPrint;
+    aDesigner->Invalidate();
+    aDesigner->UpdateRuler();
+    aDesigner->UpdateEditor();
 }
 
 void TFmMainDesign::ShowFileName(const QString& fileName) {
@@ -693,14 +657,20 @@ void TFmMainDesign::ShowFileName(const QString& fileName) {
 
 void TFmMainDesign::Redraw() {
     if (aDesigner)
-        aDesigner->update();
+        aDesigner->Invalidate();
 }
 
+// Runs while a print moves through the records too: the canvas shows each record at once.
 void TFmMainDesign::RefreshLabel() {
     if (!aLabelPrint)
         return;
     aLabelPrint->UpdateTextValue();
-    Redraw();
+    aLabelPrint->UpdateTextSize();
+    if (!aDesigner)
+        return;
+    aDesigner->Invalidate();
+    aDesigner->repaint();
+    aDesigner->UpdateCheckResult();
 }
 
 void TFmMainDesign::ActionNewExecute() {
@@ -733,6 +703,7 @@ void TFmMainDesign::ActionNewExecute() {
     ShowFileName(QString());
     CacuZoomByLabel();
     Redraw();
+    aDesigner->UpdateSize();
 }
 
 void TFmMainDesign::ActionOpenExecute() {
@@ -746,6 +717,8 @@ void TFmMainDesign::ActionOpenExecute() {
     ReplaceDocument(std::move(doc));
     CacuZoomByLabel();
     Redraw();
+    aDesigner->UpdateSize();
+    aDesigner->UpdateCheckResult();
     FileName = name;
     ShowFileName(name);
 }
@@ -842,6 +815,15 @@ bool TFmMainDesign::event(QEvent* event) {
     case UM_ZOOMFIT:
         CacuZoomByLabel();
         return true;
+    case QEvent::Show:
+        // The language's captions and the first show settle the toolbars and so the scroll box:
+        // the label is fitted again to the box the user sees, as the Open command fits it.
+        if (!shownOnce_) {
+            shownOnce_ = true;
+            LayOutNow();
+            CacuZoomByLabel();
+        }
+        break;
     case QEvent::WindowActivate:
         if (aDesigner) {
             aDesigner->setFocus();
@@ -885,7 +867,7 @@ void TFmMainDesign::ApplicationMinimize() {
 void TFmMainDesign::resizeEvent(QResizeEvent* event) {
     TVexoForm<QMainWindow>::resizeEvent(event);
     if (aDesigner)
-        SetZoom(aDesigner->Zoom());
+        aDesigner->UpdateSize();
 }
 
 void TFmMainDesign::closeEvent(QCloseEvent* event) {

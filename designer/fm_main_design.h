@@ -2,6 +2,7 @@
 
 #include "binding/vexo_form.h"
 #include "designer/property_holder.h"
+#include "designer/vec_scroll_box.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -16,14 +17,15 @@ class QAction;
 class QDockWidget;
 class QLabel;
 class QMenu;
-class QScrollArea;
 class QSystemTrayIcon;
 class QToolBar;
 
 namespace zentrik {
 
 class TDocumentController;
+class TFmPaperProp;
 class TLabelDesign;
+class TVecRuler;
 class TLabelPrint;
 class TMemTable;
 
@@ -69,6 +71,8 @@ public:
     QString sMsgLabelFile;
 
     TLabelDesign* aDesigner = nullptr;
+    // The property panel of the label, in front while no element is current.
+    TFmPaperProp* FmPaperProp = nullptr;
     // The current document, owned by Document(); every replacement goes through it.
     TLabelPrint* aLabelPrint = nullptr;
     QString FileName;
@@ -86,7 +90,7 @@ public:
     void InitDesigner();
     void SetMsgTarget(TMsgTarget target, std::function<void()> updateMsg);
 
-    void SetZoom(double fZoom);
+    void SetZoom(long double fZoom);
     void CacuZoomByLabel();
     // Saves to FileName, asking for a name first when there is none; false when nothing was saved.
     bool SaveMute();
@@ -107,13 +111,20 @@ public:
     // Minimised, and hidden behind the tray icon where the desktop has a tray.
     void MinimizeToTray();
     void stat1Panels1Click();
+    // The wheel over the scroll box (scroll or zoom by the canvas's wheel mode) and over the
+    // property holder (scroll the current element's page); down is a notch towards the user.
+    bool FormMouseWheel(QPoint globalPos, bool down, Qt::KeyboardModifiers modifiers);
+    void pnl3HScroll();
+    void pnl3VScroll();
 
     // The command, menu or status component of that name.
     QAction* Action(const QString& name) const;
     QMenu* Menu(const QString& name) const;
     QLabel* StatusText(int panel) const;
     QLabel* CheckResult() const { return Panel_CheckResult; }
-    QScrollArea* ScrollBox() const { return pnl3; }
+    TVecScrollBox* ScrollBox() const { return pnl3; }
+    TVecRuler* HorizontalRuler() const { return vcrlr1; }
+    TVecRuler* VerticalRuler() const { return vcrlr2; }
     TPropertyHolder* PropertyHolder() const { return panelHoder; }
     TDocumentController* Document() const { return document_; }
     QMenu* TrayMenu() const { return PopupMenu2; }
@@ -122,6 +133,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -133,6 +145,9 @@ private:
     void CreateCentre();
     void CreateStatusBar();
     void CreateTray();
+    void ConnectZoom();
+    bool IsWheelArea(QObject* watched) const;
+    void LayOutNow();
     void OpenCommandLine(const QStringList& arguments);
     void ReportAfterLanguage(std::function<void()> report);
     void ReadMessages();
@@ -152,9 +167,9 @@ private:
     TDocumentController* document_ = nullptr;
     TPropertyHolder* panelHoder = nullptr;
     QWidget* cxScrollBox1 = nullptr;
-    QWidget* vcrlr1 = nullptr;
-    QWidget* vcrlr2 = nullptr;
-    QScrollArea* pnl3 = nullptr;
+    TVecRuler* vcrlr1 = nullptr;
+    TVecRuler* vcrlr2 = nullptr;
+    TVecScrollBox* pnl3 = nullptr;
     QLabel* Panel_CheckResult = nullptr;
     std::array<QLabel*, 3> statusPanels{};
     QMenu* PopupMenu1 = nullptr;
@@ -164,6 +179,7 @@ private:
     QToolBar* leftBar = nullptr;
     std::array<std::function<void()>, size_t(TMsgTarget::Count)> msgTargets_;
     std::function<void()> pendingReport_;
+    bool shownOnce_ = false;
 };
 
 // The main window while it lives; the receiver of the user messages.

@@ -67,6 +67,15 @@ TPanelKind TPropertyHolder::CurrentKind() const {
     return TPanelKind(stack_->currentIndex());
 }
 
+void TPropertyHolder::SetPageFill(TPanelKind kind, TPageFill fill) {
+    fills_.at(size_t(kind)) = std::move(fill);
+}
+
+void TPropertyHolder::FillPage(TPanelKind kind, TLabelPrint& doc, TLabelItem* item) const {
+    if (const TPageFill& fill = fills_.at(size_t(kind)))
+        fill(doc, item);
+}
+
 void TPropertyHolder::ShowPage(TPanelKind kind, const QString& caption) {
     stack_->setCurrentWidget(PageScroll(kind));
     setWindowTitle(caption);

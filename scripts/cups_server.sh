@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts a private CUPS server for the printing tests (run as root, no systemd needed): its own
 # configuration, spool and socket in a temporary folder, a PDF queue on the cups-pdf driver that
-# writes each job as a PDF into a known folder. Exports:
+# writes each job as a PDF into a known folder, and a second queue "OrvalinkPrinter" on the same
+# driver. Exports:
 #   CUPS_SERVER             the server's local socket (every CUPS client of the tests talks to it)
 #   ZENTRIK_TEST_PDF_QUEUE  the queue's name
 #   ZENTRIK_TEST_PDF_DIR    the folder the queue writes its PDF files into
@@ -77,6 +78,11 @@ cups_server_start() {
     echo "CUPS PDF queue could not be added; printing tests will skip" >&2
     cups_server_stop
     return 0
+  fi
+  # The label setup dialog offers the tape printers' presets for a queue of exactly this name; it
+  # prints like the first queue (same cups-pdf settings, same folder).
+  if ! lpadmin -p OrvalinkPrinter -E -v "cups-pdf:/$queue" -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd; then
+    echo "CUPS queue OrvalinkPrinter could not be added; the tests stand in a page capture" >&2
   fi
   export ZENTRIK_TEST_PDF_QUEUE="$queue"
   export ZENTRIK_TEST_PDF_DIR="$dir/pdf"

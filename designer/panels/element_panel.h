@@ -148,14 +148,6 @@ protected:
         return buttons;
     }
 
-    // A font-name box that writes the name on every change of its text.
-    void OnFontName(QFontComboBox* box, const std::function<void()>& handler) {
-        QObject::connect(box, &QFontComboBox::currentTextChanged, this, [this, handler] {
-            if (this->MayHandle())
-                handler();
-        });
-    }
-
     // A length edit that writes a field strictly: a text that is no number changes nothing.
     void OnStrictLength(TVecCurrenceEdit* edit, Length T::*field, unsigned after) {
         this->OnApply(edit, [this, edit, field, after] {

@@ -119,6 +119,13 @@ void TPropPanel::OnClick(QAbstractButton* button, const std::function<void()>& h
     });
 }
 
+void TPropPanel::OnEditText(QComboBox* box, const std::function<void()>& handler) {
+    connect(box, &QComboBox::editTextChanged, this, [this, handler] {
+        if (MayHandle())
+            handler();
+    });
+}
+
 void TPropPanel::AddKey(const QString& key, const QString& builtIn,
                         const std::function<void(const QString&)>& set) {
     AddKeyOf(section_, key, builtIn, set);

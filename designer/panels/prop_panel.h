@@ -53,7 +53,8 @@ enum TAfter : unsigned {
 //    panel's language section, built-in texts beside their keys) and the controls that the label's
 //    lock disables through AddEditable;
 //  - write the controls from OwnerObj() in ShowValues (the frame blocks the handlers meanwhile);
-//  - wire every control through OnApply, OnCloseUp or OnClick and write the object in Change.
+//  - wire every control through OnApply, OnCloseUp, OnClick or OnEditText and write the object in
+//    Change.
 // While no object is shown, or the shown one has left the canvas's document (deleted, also by
 // undo, or the document replaced), every handler does nothing.
 class TPropPanel : public QWidget {
@@ -111,6 +112,9 @@ protected:
     void OnCloseUp(TCloseUpCombo* combo, const std::function<void()>& handler);
     // Runs handler on a click (check boxes, buttons), while an object is shown.
     void OnClick(QAbstractButton* button, const std::function<void()>& handler);
+    // Runs handler on every change of an editable box's text (a font name applies as it is
+    // typed; its Change passes TRefill::None), while an object is shown and not while filling.
+    void OnEditText(QComboBox* box, const std::function<void()>& handler);
 
     // A key of the language section: set receives the text (built-in first, then on UpdateMsg).
     void AddKey(const QString& key, const QString& builtIn, const std::function<void(const QString&)>& set);
@@ -132,7 +136,6 @@ protected:
         return true;
     }
 
-    bool Loading() const { return loading_; }
     // Whether a handler may act: an object is shown, and the panel is neither filling nor closing.
     bool MayHandle() const { return !loading_ && !closing_ && HasOwner(); }
 

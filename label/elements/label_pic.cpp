@@ -97,6 +97,15 @@ bool TLabelPic::LoadImageFromFile(const QString& sFileName) {
     return true;
 }
 
+bool TLabelPic::LoadSvgText(const QString& svgText) {
+    if (!fsvg_.LoadFromData(svgText.toUtf8()))
+        return false;
+    img_.Clear();
+    FileType = QStringLiteral("svg");
+    PictureChanged();
+    return true;
+}
+
 void TLabelPic::Rotate() {
     Angle = (Angle + 3) % 4;
     const Length w = Width();

@@ -470,7 +470,7 @@ TEST_F(MainWindowTest, TheFittedZoomFollowsTheScrollBox) {
 
     doc.Width = Length::FromMm(2000);
     main.CacuZoomByLabel();
-    EXPECT_EQ(main.aDesigner->Zoom(), 0.2) << "a huge label keeps a positive zoom";
+    EXPECT_EQ(main.aDesigner->Zoom(), 0.2L) << "a huge label keeps a positive zoom";
 }
 
 TEST_F(MainWindowTest, PresetsAndZoomStepsResizeTheCanvas) {
@@ -681,7 +681,7 @@ TEST_F(MainWindowTest, TheCanvasShowsTheLabelAtTheZoomOnTheScrollBoxColour) {
 
 TEST_F(MainWindowTest, LayoutHasTheDockRulerPlacesCheckStripAndStatusPanels) {
     TFmMainDesign& main = Start();
-    EXPECT_EQ(main.PropertyHolder()->windowTitle(), "属性");
+    EXPECT_EQ(main.PropertyHolder()->windowTitle(), "属性-纸张标签") << "the paper panel is in front";
     EXPECT_EQ(main.PropertyHolder()->features(), QDockWidget::NoDockWidgetFeatures);
     EXPECT_EQ(main.findChild<QWidget*>("vcrlr1")->height(), 32);
     EXPECT_EQ(main.findChild<QWidget*>("vcrlr2")->width(), 32);

@@ -1,6 +1,6 @@
-#include "designer/panels/bar2d_prop.h"
+#include "designer/panels/fm_bar2d_prop.h"
 
-#include "designer/panels/code_page_select.h"
+#include "designer/panels/fm_code_page_select.h"
 
 #include <QPushButton>
 #include <QStackedWidget>

@@ -1,4 +1,4 @@
-#include "designer/panels/bar1d_prop.h"
+#include "designer/panels/fm_bar1d_prop.h"
 
 #include "designer/panels/type_sizes.h"
 
@@ -99,7 +99,7 @@ void TFmBar1DProp::BuildTextGroup(QVBoxLayout* column) {
     txtFontName->setObjectName(QStringLiteral("txtFontName"));
     form->addRow(txtFontName);
     AddEditable(txtFontName);
-    OnFontName(txtFontName, [this] {
+    OnEditText(txtFontName, [this] {
         Change([this] { return Assign(OwnerObj()->FontName, txtFontName->currentText()); }, kRedraw,
                TRefill::None);
     });

@@ -1,4 +1,4 @@
-#include "designer/panels/pic_prop.h"
+#include "designer/panels/fm_pic_prop.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

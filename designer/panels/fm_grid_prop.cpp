@@ -1,4 +1,4 @@
-#include "designer/panels/grid_prop.h"
+#include "designer/panels/fm_grid_prop.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

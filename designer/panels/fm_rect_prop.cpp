@@ -1,4 +1,4 @@
-#include "designer/panels/rect_prop.h"
+#include "designer/panels/fm_rect_prop.h"
 
 #include "designer/panels/style_icons.h"
 

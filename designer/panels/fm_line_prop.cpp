@@ -1,4 +1,4 @@
-#include "designer/panels/line_prop.h"
+#include "designer/panels/fm_line_prop.h"
 
 #include "designer/panels/style_icons.h"
 

@@ -1,4 +1,4 @@
-#include "designer/panels/convert_prop.h"
+#include "designer/panels/fm_convert_prop.h"
 
 namespace zentrik {
 

@@ -1,4 +1,4 @@
-#include "designer/panels/code_page_select.h"
+#include "designer/panels/fm_code_page_select.h"
 
 #include "label/foundation/glang.h"
 

@@ -1,4 +1,4 @@
-#include "designer/panels/text_prop.h"
+#include "designer/panels/fm_text_prop.h"
 
 #include "designer/panels/type_sizes.h"
 
@@ -28,7 +28,7 @@ void TFmTextProp::BuildFontGroup(QVBoxLayout* column) {
     txtFontName->setObjectName(QStringLiteral("txtFontName"));
     form->addRow(txtFontName);
     AddEditable(txtFontName);
-    OnFontName(txtFontName, [this] {
+    OnEditText(txtFontName, [this] {
         Measured([this](TLabelText& text) { return Assign(text.FontName, txtFontName->currentText()); },
                  TRefill::None);
     });

@@ -1,0 +1,159 @@
+#include "binding/number_edit.h"
+#include "designer/label_design.h"
+#include "designer/panels/prop_panel.h"
+#include "label/document/label_print.h"
+#include "label/elements/label_line.h"
+#include "label/foundation/glang.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace zentrik;
+
+namespace {
+
+// The smallest element panel, built as the element panels build theirs: an edit for a line's
+// width and a box that applies its text as it is typed (here the element's name).
+class LinePanel : public TObjPanel<TLabelLine> {
+public:
+    LinePanel() : TObjPanel<TLabelLine>("PropertyLine") {
+        auto* form = new QFormLayout(this);
+        width = new TVecCurrenceEdit(this);
+        caption = AddRow(form, "LineWidth", "线宽", width);
+        AddEditable(width);
+        name = new QComboBox(this);
+        name->setEditable(true);
+        form->addRow(name);
+        OnEditText(name, [this] {
+            Change([this] { return Assign(OwnerObj()->Name, name->currentText()); }, aInvalidate,
+                   TRefill::None);
+        });
+        OnApply(width, [this] {
+            Change(
+                [this] {
+                    bool ok = false;
+                    const Length value = width->ToLength(&ok);
+                    return ok && Assign(OwnerObj()->LineWidth, value);
+                },
+                aInvalidate);
+        });
+    }
+    TVecCurrenceEdit* width;
+    QComboBox* name;
+    QLabel* caption;
+
+protected:
+    void ShowValues() override {
+        width->SetLength(OwnerObj()->LineWidth);
+        name->setEditText(OwnerObj()->Name);
+    }
+};
+
+class PropPanelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        canvas.LabelPrint = &doc;
+        panel.OwnerDesigner = &canvas;
+        line = static_cast<TLabelLine*>(doc.AddItem(std::make_unique<TLabelLine>(&doc)));
+        doc.IsModified = false;
+        panel.SetOwnerObj(line);
+        panel.UpdateShow();
+    }
+
+    void Enter(const QString& text) {
+        panel.width->setText(text);
+        QTest::keyClick(panel.width, Qt::Key_Return);
+    }
+
+    TLabelPrint doc;
+    TLabelDesign canvas;
+    LinePanel panel;
+    TLabelLine* line = nullptr;
+};
+
+TEST_F(PropPanelTest, AChangeIsWrittenRedrawnAndShownAgain) {
+    QSignalSpy redraws(&panel, &TPropPanel::InvalidateRequested);
+    EXPECT_EQ(panel.width->text(), "0.5");
+    Enter("1.25");
+    EXPECT_EQ(line->LineWidth, Length::FromMm(1.25));
+    EXPECT_EQ(redraws.count(), 1);
+    EXPECT_TRUE(doc.IsModified);
+    // A refused text is replaced by the stored number, so leaving the edit cannot write it back.
+    Enter("-");
+    EXPECT_EQ(panel.width->text(), "1.25");
+    EXPECT_EQ(redraws.count(), 1);
+}
+
+// A deleted element (also one deleted by undo) is never touched through a panel that still
+// points at it; once forgotten it stays forgotten when undo brings the element back.
+TEST_F(PropPanelTest, ADeletedElementIsLeftAlone) {
+    doc.DelItem(line);
+    EXPECT_FALSE(panel.HasOwner());
+    EXPECT_EQ(panel.OwnerObj(), nullptr);
+    Enter("3");
+    EXPECT_EQ(line->LineWidth, Length::FromMm(0.5)) << "the removed element keeps its width";
+    panel.ForgetGone();
+    doc.UnDo();
+    ASSERT_EQ(doc.Items.size(), 1u);
+    EXPECT_EQ(panel.OwnerObj(), nullptr);
+    Enter("3");
+    EXPECT_EQ(static_cast<TLabelLine*>(doc.Items.front().get())->LineWidth, Length::FromMm(0.5));
+}
+
+// A box that applies while it is typed in is not rewritten under the typing, and filling the
+// panel does not write its text back.
+TEST_F(PropPanelTest, TypedBoxAppliesEveryChangeWithoutBeingRefilled) {
+    const QString original = line->Name;
+    panel.UpdateShow();
+    EXPECT_FALSE(doc.IsModified);
+    EXPECT_EQ(line->Name, original);
+    panel.name->lineEdit()->selectAll();
+    QTest::keyClicks(panel.name->lineEdit(), "Ab");
+    EXPECT_EQ(line->Name, "Ab");
+    EXPECT_EQ(panel.name->lineEdit()->cursorPosition(), 2);
+    EXPECT_TRUE(doc.IsModified);
+}
+
+TEST_F(PropPanelTest, LockedLabelDisablesTheEditsWhenThePanelIsFilled) {
+    doc.IsLock = true;
+    EXPECT_TRUE(panel.width->isEnabled()) << "the lock takes effect at the next fill";
+    panel.UpdateShow();
+    EXPECT_FALSE(panel.width->isEnabled());
+}
+
+TEST_F(PropPanelTest, CaptionsComeFromTheSectionOnlyWhenItExists) {
+    TGLang language;
+    TGLang* previous = std::exchange(gLang, &language);
+    panel.UpdateMsg();
+    EXPECT_EQ(panel.caption->text(), "线宽");
+    const QString file = QStringLiteral(ZENTRIK_SOURCE_DIR) + "/resources/Language/english.txt";
+    language.LoadFile(file);
+    panel.UpdateMsg();
+    const bool hasSection = !language.FindNode("PropertyLine").IsNull();
+    EXPECT_EQ(panel.caption->text(),
+              hasSection ? language.Text("PropertyLine", "LineWidth", "线宽") : "线宽");
+    gLang = previous;
+}
+
+TEST(CloseUpComboTest, AppliesWhenItsOpenedListClosesNotOnArrowKeys) {
+    TCloseUpCombo combo;
+    combo.addItems({"a", "b", "c"});
+    QSignalSpy closeUps(&combo, &TCloseUpCombo::CloseUp);
+    QTest::keyClick(&combo, Qt::Key_Down);
+    EXPECT_EQ(combo.currentIndex(), 1);
+    EXPECT_EQ(closeUps.count(), 0);
+    combo.showPopup();
+    combo.hidePopup();
+    EXPECT_EQ(closeUps.count(), 1);
+    combo.hidePopup();
+    EXPECT_EQ(closeUps.count(), 1) << "only a list the user opened";
+}
+
+} // namespace
