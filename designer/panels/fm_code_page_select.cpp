@@ -180,7 +180,8 @@ TFmCodePageSelect::TFmCodePageSelect(QWidget* parent) : TVexoForm<QDialog>(paren
     connect(grid, &QTableView::doubleClicked, this, &TFmCodePageSelect::Choose);
     LoadCodePages();
     UpdateMsg();
-    resize(560, 420);
+    // A fixed dialog frame: the table scrolls, the window does not grow.
+    setFixedSize(560, 420);
 }
 
 void TFmCodePageSelect::LoadCodePages() {

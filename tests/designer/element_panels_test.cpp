@@ -362,6 +362,17 @@ TEST(CodePageSelectTest, RowsInOrderWithTheirWindowsNames) {
     for (int row = 1; row < 131; ++row)
         EXPECT_LT(pages[row - 1].toInt(), pages[row].toInt());
     EXPECT_EQ(picker.windowTitle(), QString::fromUtf8("选择代码页"));
+    // A double click on a row chooses it.
+    picker.show();
+    const QModelIndex cp1252 = picker.table->index(int(pages.indexOf("1252")), 1);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
+    picker.grid->scrollTo(cp1252);
+    const QPoint cell = picker.grid->visualRect(cp1252).center();
+    QTest::mousePress(picker.grid->viewport(), Qt::LeftButton, {}, cell);
+    QTest::mouseDClick(picker.grid->viewport(), Qt::LeftButton, {}, cell);
+    EXPECT_EQ(picker.result(), QDialog::Accepted);
+    EXPECT_EQ(picker.CodePage, "1252");
+    picker.CodePage.clear();
     // OK with no row to take is a Cancel.
     picker.table->removeRows(0, 131);
     QTest::mouseClick(picker.btOK, Qt::LeftButton);
