@@ -39,8 +39,6 @@ public:
     TVecCurrenceEdit* txtHeight = nullptr;
 
 protected:
-    using Base = TObjPanel<T>;
-
     // A group of form rows under a caption from the key table.
     QFormLayout* AddGroup(QVBoxLayout* column, const QString& key, const QString& builtIn) {
         auto* group = new QGroupBox(this);
