@@ -156,6 +156,7 @@ public:
     // The label's lists and data sources (main_data_commands.cpp).
     void ActionParasExecute();
     void ActionSNsExecute();
+    void ActionDBExecute();
     void ActionTxtDataExecute();
     void ActionSaveItemExecute();
     void ActionBrowDataExecute();

@@ -58,7 +58,7 @@ const TMainCommand kCommands[] = {
     {"ActionParas", "ButtonPara", "参数", nullptr, true, [](W& w) { w.ActionParasExecute(); }},
     {"ActionData", "ButtonData", "数据", nullptr, true, nullptr},
     {"ActionSNs", "ButtonSN", "序列号", nullptr, true, [](W& w) { w.ActionSNsExecute(); }},
-    {"ActionDB", "ButtonDatabase", "数据库", nullptr, true, nullptr},
+    {"ActionDB", "ButtonDatabase", "数据库", nullptr, true, [](W& w) { w.ActionDBExecute(); }},
     {"ActionTxtData", "ButtonTxt", "记事本", nullptr, true, [](W& w) { w.ActionTxtDataExecute(); }},
     {"ActionExp", "ActionExp", "表达式", nullptr, true, nullptr},
     {"ActionCheck", "ActionCheck", "数据校验", nullptr, false, nullptr},

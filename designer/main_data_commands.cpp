@@ -2,6 +2,7 @@
 #include "binding/lists/fm_paras.h"
 #include "binding/lists/fm_save_items.h"
 #include "binding/lists/fm_sn_list.h"
+#include "binding/sources/fm_data_sql.h"
 #include "binding/sources/fm_data_txt.h"
 #include "designer/fm_main_design.h"
 #include "label/document/label_print.h"
@@ -30,6 +31,17 @@ void TFmMainDesign::ActionSNsExecute() {
     list.SetList(&aLabelPrint->SNs, aLabelPrint);
     list.exec();
     SaveMute();
+    SendMainFormMessage(UM_REFRESHLABEL);
+}
+
+void TFmMainDesign::ActionDBExecute() {
+    if (!aLabelPrint)
+        throw Exception(sMsgLabelNoCreate);
+    const std::shared_ptr<TSqlSource> source = aLabelPrint->DataContext().sqlSource;
+    TFmDataSql dialog(*source, aLabelPrint->DataTable(), this);
+    dialog.SetData(aLabelPrint->LabelSql.get());
+    if (dialog.exec() == QDialog::Accepted)
+        SaveMute();
     SendMainFormMessage(UM_REFRESHLABEL);
 }
 
