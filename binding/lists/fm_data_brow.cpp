@@ -29,8 +29,7 @@ QStringList TFmDataBrow::GridFields() {
 
 TFmDataBrow::TFmDataBrow(TDbConnection& connection, QDate today, QWidget* parent)
     : QDialog(parent), dateStart(new QDateEdit(today, this)), dateEnd(new QDateEdit(today, this)),
-      ActionSearch(new QAction(QStringLiteral("查找"), this)),
-      ActionExport(new QAction(QStringLiteral("导出"), this)), memData(new QStandardItemModel(this)),
+      ActionSearch(new QAction(QStringLiteral("查找"), this)), memData(new QStandardItemModel(this)),
       viewD(new QTableView(this)), qrData(connection) {
     setWindowTitle(QStringLiteral("数据浏览"));
     for (QDateEdit* edit : {dateStart, dateEnd}) {
@@ -55,7 +54,7 @@ TFmDataBrow::TFmDataBrow(TDbConnection& connection, QDate today, QWidget* parent
     toolBar->addWidget(dateStart);
     toolBar->addWidget(new QLabel(QStringLiteral("结束日期"), this));
     toolBar->addWidget(dateEnd);
-    toolBar->addActions({ActionSearch, ActionExport});
+    toolBar->addAction(ActionSearch);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(toolBar);
     layout->addWidget(viewD);

@@ -32,7 +32,6 @@ public:
     QDateEdit* dateStart;
     QDateEdit* dateEnd;
     QAction* ActionSearch;
-    QAction* ActionExport;
     QStandardItemModel* memData;
     QTableView* viewD;
     TDbQuery qrData;

@@ -43,30 +43,31 @@ TFmDataSql::TFmDataSql(TSqlSource& source, TMemTable& dataTable, QWidget* parent
       txtSqlRead(new QPlainTextEdit(this)), txtSqlWrite(new QPlainTextEdit(this)),
       gridData(new QStandardItemModel(this)), viewS(new QTableView(this)), ActionSave(new QAction(this)),
       ActionTest(new QAction(this)), ActionCancel(new QAction(this)), ActionGetData(new QAction(this)),
-      ActionTestWrite(new QAction(this)), ActionSaveAs1(new QAction(this)), source_(source), dataTable_(dataTable),
-      texts_(QStringLiteral("FmDataSql"), {{"Title", "数据库"},
-                                           {"ActionTest", "测试连接"},
-                                           {"ActionGetData", "获取数据"},
-                                           {"ActionTestWrite", "回写测试"},
-                                           {"ActionSave", "保存"},
-                                           {"ActionCancel", "取消"},
-                                           {"SaveTo", "转存"},
-                                           {"Table1", "数据表1"},
-                                           {"DatabaseType", "数据库类型"},
-                                           {"ServerIP", "服务器地址"},
-                                           {"DBUser", "数据库账号"},
-                                           {"DBPass", "服务器密码"},
-                                           {"DBName", "数据库名称"},
-                                           {"StartPos", "打印起始位置"},
-                                           {"CursorMove", "记录移动"},
-                                           {"ReadSql", "获取数据Sql"},
-                                           {"WriteSql", "回写数据Sql"},
-                                           {"EnableWrite", "启用回写"},
-                                           {"FromFirstRecord", "第一笔记录"},
-                                           {"FromCurRecord", "当前记录"},
-                                           {"RecStep0", "不移动"},
-                                           {"RecStep1", "打印一笔向下移动一行"}}) {
-    cmbDriverID->addItems({QStringLiteral("MS SQL Server"), QStringLiteral("FireBird"), QStringLiteral("MySQL")});
+      ActionTestWrite(new QAction(this)), ActionSaveAs1(new QAction(this)), source_(source),
+      dataTable_(dataTable), texts_(QStringLiteral("FmDataSql"), {{"Title", "数据库"},
+                                                                  {"ActionTest", "测试连接"},
+                                                                  {"ActionGetData", "获取数据"},
+                                                                  {"ActionTestWrite", "回写测试"},
+                                                                  {"ActionSave", "保存"},
+                                                                  {"ActionCancel", "取消"},
+                                                                  {"SaveTo", "转存"},
+                                                                  {"Table1", "数据表1"},
+                                                                  {"DatabaseType", "数据库类型"},
+                                                                  {"ServerIP", "服务器地址"},
+                                                                  {"DBUser", "数据库账号"},
+                                                                  {"DBPass", "服务器密码"},
+                                                                  {"DBName", "数据库名称"},
+                                                                  {"StartPos", "打印起始位置"},
+                                                                  {"CursorMove", "记录移动"},
+                                                                  {"ReadSql", "获取数据Sql"},
+                                                                  {"WriteSql", "回写数据Sql"},
+                                                                  {"EnableWrite", "启用回写"},
+                                                                  {"FromFirstRecord", "第一笔记录"},
+                                                                  {"FromCurRecord", "当前记录"},
+                                                                  {"RecStep0", "不移动"},
+                                                                  {"RecStep1", "打印一笔向下移动一行"}}) {
+    cmbDriverID->addItems(
+        {QStringLiteral("MS SQL Server"), QStringLiteral("FireBird"), QStringLiteral("MySQL")});
     viewS->setModel(gridData);
     viewS->setEditTriggers(QAbstractItemView::NoEditTriggers);
     viewS->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -97,7 +98,8 @@ TFmDataSql::TFmDataSql(TSqlSource& source, TMemTable& dataTable, QWidget* parent
 
 void TFmDataSql::BuildLayout() {
     auto* toolBar = new QToolBar(this);
-    toolBar->addActions({ActionSave, ActionTest, ActionCancel, ActionGetData, ActionTestWrite, ActionSaveAs1});
+    toolBar->addActions(
+        {ActionSave, ActionTest, ActionCancel, ActionGetData, ActionTestWrite, ActionSaveAs1});
     auto* form = new QFormLayout;
     const auto addRow = [&](const char* key, QWidget* field) {
         auto* label = new QLabel(this);
@@ -219,7 +221,8 @@ void TFmDataSql::ActionTestWriteExecute() {
     while (matches.hasNext()) {
         const QString name = matches.next().captured(1);
         if (!fields.contains(name))
-            throw Exception(Message("Field") + QLatin1Char(' ') + name + QLatin1Char(' ') + Message("NotExist"));
+            throw Exception(Message("Field") + QLatin1Char(' ') + name + QLatin1Char(' ') +
+                            Message("NotExist"));
         command.SetParam(name, source_.qrSql.FieldValue(name));
     }
     command.ExecSQL();
@@ -234,7 +237,8 @@ void TFmDataSql::ActionSaveAs1Execute() {
         query.SetRecNo(recNo);
         dataTable_.Append();
         for (int i = 0; i < fields.size(); ++i)
-            dataTable_.SetFieldValue(QStringLiteral("field%1").arg(i + 1), query.FieldValue(fields[i]).toString());
+            dataTable_.SetFieldValue(QStringLiteral("field%1").arg(i + 1),
+                                     query.FieldValue(fields[i]).toString());
         dataTable_.Post();
     }
     query.SetRecNo(current);
@@ -258,9 +262,12 @@ void TFmDataSql::showEvent(QShowEvent* event) {
 
 QString TFmDataSql::Message(const char* key) const {
     static const std::pair<const char*, std::pair<const char*, const char*>> messages[] = {
-        {"SaveOK", {"转存完成", "Save complete"}},   {"Save", {"转存", "save"}},
-        {"ConnectOK", {"连接成功", "Connect OK"}},   {"ExeOK", {"执行成功", "Execute complete"}},
-        {"Field", {"字段", "Field"}},                {"NotExist", {"不存在", "is not exist"}}};
+        {"SaveOK", {"转存完成", "Save complete"}},
+        {"Save", {"转存", "save"}},
+        {"ConnectOK", {"连接成功", "Connect OK"}},
+        {"ExeOK", {"执行成功", "Execute complete"}},
+        {"Field", {"字段", "Field"}},
+        {"NotExist", {"不存在", "is not exist"}}};
     for (const auto& [name, text] : messages)
         if (qstrcmp(name, key) == 0)
             return QString::fromUtf8(IsChinese() ? text.first : text.second);

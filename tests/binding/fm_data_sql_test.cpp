@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStandardItemModel>
@@ -14,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <iostream>
 
 using namespace zentrik;
 using namespace zentrik::test;
@@ -48,8 +50,8 @@ protected:
         settings.Server = qEnvironmentVariable(server.serverVariable);
         if (settings.Server.isEmpty())
             GTEST_SKIP() << server.serverVariable << " is not set (the test command starts the server)";
-        settings.Database =
-            server.databaseVariable ? qEnvironmentVariable(server.databaseVariable) : QString::fromLatin1(server.database);
+        settings.Database = server.databaseVariable ? qEnvironmentVariable(server.databaseVariable)
+                                                    : QString::fromLatin1(server.database);
         settings.UserName = server.user;
         settings.Password = "quillbark";
         Exec("DROP TABLE I24_WIDE", true);
@@ -108,7 +110,8 @@ protected:
 
     void ClickRow(int row) {
         const QModelIndex index = window->gridData->index(row, 1);
-        QTest::mouseClick(window->viewS->viewport(), Qt::LeftButton, {}, window->viewS->visualRect(index).center());
+        QTest::mouseClick(window->viewS->viewport(), Qt::LeftButton, {},
+                          window->viewS->visualRect(index).center());
     }
 
     TLabelSql settings;
@@ -117,6 +120,14 @@ protected:
     Receiver receiver;
     RecordedMessages messages;
 };
+
+void SaveScreenshot(QWidget* window, const QString& name) {
+    const QString dir = QStringLiteral(ZENTRIK_ARTIFACT_DIR);
+    QDir().mkpath(dir);
+    const QString file = dir + "/" + name + "-" + QGuiApplication::platformName() + ".png";
+    ASSERT_TRUE(window->grab().toImage().save(file));
+    std::cout << "Screenshot: " << file.toStdString() << std::endl;
+}
 
 TEST_P(FmDataSqlTest, ConnectGetDataAndClickARow) {
     window->ActionTest->trigger();
@@ -179,10 +190,19 @@ TEST_P(FmDataSqlTest, CancelKeepsTheSettingsAndTheQueryOpenSaveWritesThem) {
     EXPECT_EQ(settings.RecStep, 0);
 }
 
+// Not a pixel comparison: the dialog with the server's rows, for a person to look at.
+TEST_P(FmDataSqlTest, ScreenshotShowsTheServersRows) {
+    window->ActionGetData->trigger();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&*window));
+    SaveScreenshot(&*window, QStringLiteral("database_dialog-") + GetParam().name);
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, FmDataSqlTest,
-                         testing::Values(Server{"MariaDb", 2, "ZENTRIK_TEST_MARIADB", nullptr, "zentrik", "zentrik"},
-                                         Server{"Firebird", 1, "ZENTRIK_TEST_FIREBIRD", "ZENTRIK_TEST_FIREBIRD_DB",
-                                                nullptr, "sysdba"}),
+                         testing::Values(Server{"MariaDb", 2, "ZENTRIK_TEST_MARIADB", nullptr, "zentrik",
+                                                "zentrik"},
+                                         Server{"Firebird", 1, "ZENTRIK_TEST_FIREBIRD",
+                                                "ZENTRIK_TEST_FIREBIRD_DB", nullptr, "sysdba"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

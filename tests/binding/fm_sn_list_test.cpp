@@ -7,11 +7,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <iostream>
 
 using namespace zentrik;
 using namespace zentrik::test;
@@ -191,6 +195,18 @@ TEST_F(FmSNListTest, ClosingRebuildsTheListWithStyleAlphabets) {
     EXPECT_EQ(label.SNs[0]->Name, "S1");
     EXPECT_EQ(window.viewS->model()->headerData(0, Qt::Horizontal).toString(), "名称");
     EXPECT_EQ(window.viewS->model()->index(2, 9).data().toString(), "16进制(0-9,A-F)");
+}
+
+// Not a pixel comparison: the list with a row of each kind, for a person to look at.
+TEST_F(FmSNListTest, ScreenshotShowsTheSerialNumbers) {
+    EXPECT_TRUE(Add({"H", "A", "1", "FF", "A", 1, ""}).isEmpty());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QString dir = QStringLiteral(ZENTRIK_ARTIFACT_DIR);
+    QDir().mkpath(dir);
+    const QString file = dir + "/serial_numbers-" + QGuiApplication::platformName() + ".png";
+    ASSERT_TRUE(window.grab().toImage().save(file));
+    std::cout << "Screenshot: " << file.toStdString() << std::endl;
 }
 
 } // namespace
