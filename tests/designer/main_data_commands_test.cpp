@@ -2,11 +2,13 @@
 #include "binding/lists/fm_paras.h"
 #include "binding/lists/fm_sn_edit.h"
 #include "binding/lists/fm_sn_list.h"
+#include "binding/sources/fm_data_sql.h"
 #include "binding/sources/fm_data_txt.h"
 #include "designer/file_dialog.h"
 #include "designer/fm_main_design.h"
 #include "dialog_fixture.h"
 #include "label/document/label_print.h"
+#include "label/settings/label_sql.h"
 #include "label/settings/label_txt_data.h"
 
 #include <QAction>
@@ -97,6 +99,26 @@ TEST_F(MainDataCommandsTest, TextFileOKReloadsTheLinesAndTheWindowIsReused) {
     main->Action("ActionTxtData")->trigger();
     EXPECT_EQ(main->FmDataTxt(), first);
     EXPECT_EQ(first->txtFileName->text(), text);
+}
+
+TEST_F(MainDataCommandsTest, DatabaseSaveWritesTheSettingsAndSavesTheLabel) {
+    saveAnswers << Path("db.zlt");
+    test::AnswerNextModal([](QWidget* modal) {
+        auto* dialog = qobject_cast<TFmDataSql*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->txtServer->setText("db.example");
+        dialog->ActionSave->trigger();
+    });
+    main->Action("ActionDB")->trigger();
+    EXPECT_EQ(main->aLabelPrint->LabelSql->Server, "db.example");
+    EXPECT_TRUE(QFileInfo::exists(Path("db.zlt")));
+    test::AnswerNextModal([](QWidget* modal) {
+        auto* dialog = qobject_cast<TFmDataSql*>(modal);
+        dialog->txtServer->setText("other");
+        dialog->ActionCancel->trigger();
+    });
+    main->Action("ActionDB")->trigger();
+    EXPECT_EQ(main->aLabelPrint->LabelSql->Server, "db.example");
 }
 
 TEST_F(MainDataCommandsTest, BrowserNeedsASaveTableAndItems) {
