@@ -1,5 +1,9 @@
 #pragma once
 
+#include "label/document/print_sources.h"
+#include "label/elements/label_item.h"
+#include "label/elements/rotate_in_box.h"
+#include "label/foundation/data_context.h"
 #include "label/settings/label_batch_gen_no_repeat.h"
 #include "label/settings/label_check.h"
 #include "label/settings/label_exp.h"
@@ -11,10 +15,6 @@
 #include "label/settings/label_sn.h"
 #include "label/settings/label_sql.h"
 #include "label/settings/label_txt_data.h"
-#include "label/document/print_sources.h"
-#include "label/elements/label_item.h"
-#include "label/elements/rotate_in_box.h"
-#include "label/foundation/data_context.h"
 #include "platform/length.h"
 #include "platform/mem_table.h"
 #include "platform/xml_node.h"
@@ -322,6 +322,13 @@ public:
 
     // The local time of date placeholders and of the print times written into the data table.
     std::function<QDateTime()> Clock = [] { return QDateTime::currentDateTime(); };
+    // Asked after every printed label: true ends the job there, its printed labels counted, with
+    // an error.
+    std::function<bool()> StopRequested;
+    // Called with the serial numbers as they stand after the record about to print, before its
+    // print record is committed and it reaches the printer: the owner keeps them where a killed
+    // process finds them.
+    std::function<void()> TakeSerials;
 
     // The data sources at print time (print_sources.cpp).
     // Decides which sources the label uses and opens them: refreshes or opens the read query,
