@@ -513,6 +513,7 @@ void TFmMainDesign::ReplaceDocument(std::unique_ptr<TLabelPrint> doc) {
         aDesigner->LabelPrint = nullptr;
     document_->Replace(std::move(doc));
     aLabelPrint = document_->Document();
+    RebindDataWindow();
     if (!aDesigner)
         return;
     aDesigner->LabelPrint = aLabelPrint;

@@ -56,7 +56,7 @@ const TMainCommand kCommands[] = {
     {"ActionAddCovert", "ButtonReverse", "反显块", nullptr, true, [](W& w) { w.ActionAddCovertExecute(); }},
     {"ActionAddPic", "ButtonImage", "图片", nullptr, true, [](W& w) { w.ActionAddPicExecute(); }},
     {"ActionParas", "ButtonPara", "参数", nullptr, true, [](W& w) { w.ActionParasExecute(); }},
-    {"ActionData", "ButtonData", "数据", nullptr, true, nullptr},
+    {"ActionData", "ButtonData", "数据", nullptr, true, [](W& w) { w.ActionDataExecute(); }},
     {"ActionSNs", "ButtonSN", "序列号", nullptr, true, [](W& w) { w.ActionSNsExecute(); }},
     {"ActionDB", "ButtonDatabase", "数据库", nullptr, true, [](W& w) { w.ActionDBExecute(); }},
     {"ActionTxtData", "ButtonTxt", "记事本", nullptr, true, [](W& w) { w.ActionTxtDataExecute(); }},
@@ -77,7 +77,8 @@ const TMainCommand kCommands[] = {
     {"ActionPortugal", "ActionPortugal", "葡萄牙语", nullptr, false,
      [](W& w) { w.SwitchLanguage("PORTUGAL"); }},
     {"ActionKorean", "ActionKorean", "韩语", nullptr, false, [](W& w) { w.SwitchLanguage("KOREAN"); }},
-    {"ActionPaperProperty", "ActionPaperProperty", "标签属性", nullptr, false, nullptr},
+    {"ActionPaperProperty", "ActionPaperProperty", "标签属性", nullptr, false,
+     [](W& w) { w.ActionPaperPropertyExecute(); }},
     {"ActionLog", "ActionLog", "日志", nullptr, false, [](W& w) { w.ActionLogExecute(); }},
 };
 
