@@ -1,12 +1,15 @@
 #include "binding/lists/fm_data_brow.h"
 
+#include "binding/data_table/data_import_export.h"
 #include "binding/lists/save_columns.h"
 #include "label/foundation/error_handler.h"
 #include "label/settings/label_save_item.h"
 #include "platform/exception.h"
+#include "platform/message_box.h"
 
 #include <QAction>
 #include <QDateEdit>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -29,7 +32,8 @@ QStringList TFmDataBrow::GridFields() {
 
 TFmDataBrow::TFmDataBrow(TDbConnection& connection, QDate today, QWidget* parent)
     : QDialog(parent), dateStart(new QDateEdit(today, this)), dateEnd(new QDateEdit(today, this)),
-      ActionSearch(new QAction(QStringLiteral("查找"), this)), memData(new QStandardItemModel(this)),
+      ActionSearch(new QAction(QStringLiteral("查找"), this)),
+      ActionExport(new QAction(QStringLiteral("导出"), this)), memData(new QStandardItemModel(this)),
       viewD(new QTableView(this)), qrData(connection) {
     setWindowTitle(QStringLiteral("数据浏览"));
     for (QDateEdit* edit : {dateStart, dateEnd}) {
@@ -54,13 +58,21 @@ TFmDataBrow::TFmDataBrow(TDbConnection& connection, QDate today, QWidget* parent
     toolBar->addWidget(dateStart);
     toolBar->addWidget(new QLabel(QStringLiteral("结束日期"), this));
     toolBar->addWidget(dateEnd);
-    toolBar->addAction(ActionSearch);
+    toolBar->addActions({ActionSearch, ActionExport});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(toolBar);
     layout->addWidget(viewD);
     resize(900, 500);
     connect(ActionSearch, &QAction::triggered, this,
             [this] { RunGuarded([this] { ActionSearchExecute(); }); });
+    connect(ActionExport, &QAction::triggered, this,
+            [this] { RunGuarded([this] { ActionExportExecute(); }); });
+    chooseFile = [this](const QString& filter) {
+        QFileDialog dialog(this, QString(), QString(), filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(QStringLiteral("xls"));
+        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+    };
 }
 
 void TFmDataBrow::SetList(const QString& aTableName, const TOwnList<TLabelSaveItem>* aList) {
@@ -98,6 +110,32 @@ void TFmDataBrow::ActionSearchExecute() {
     qrData.SetParam(QStringLiteral("DATE_END"), dateEnd->date().toString(QStringLiteral("yyyy-MM-dd")));
     qrData.Open();
     ShowRows();
+}
+
+void TFmDataBrow::ActionExportExecute() {
+    QStringList fields;
+    for (const auto& item : *mList)
+        fields << item->FieldName;
+    fields << QStringLiteral("USER_NAME") << QStringLiteral("PRINT_TIME");
+    const QString fileName = chooseFile(QStringLiteral("Excel文件(*.xls);;Excel 2007文件(*.xlsx)"));
+    if (fileName.isEmpty())
+        return;
+    TExportData data;
+    for (const QString& field : fields) {
+        data.headers << (field == QLatin1String("USER_NAME")    ? QStringLiteral("操作员")
+                         : field == QLatin1String("PRINT_TIME") ? QStringLiteral("打印时间")
+                                                                : field);
+        data.widths.push_back(20);
+    }
+    for (int recNo = 1; recNo <= qrData.RecordCount(); ++recNo) {
+        qrData.SetRecNo(recNo);
+        QStringList row;
+        for (const QString& field : fields)
+            row << qrData.FieldValue(field).toString();
+        data.rows.push_back(row);
+    }
+    WriteExportWorkbook(fileName, ExportSheetLayout(QString(), data));
+    ShowMsg(QStringLiteral("导出完成"), QStringLiteral("导出"));
 }
 
 void TFmDataBrow::ShowRows() {

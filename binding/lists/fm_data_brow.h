@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QDialog>
+#include <functional>
 
 class QAction;
 class QDateEdit;
@@ -25,6 +26,12 @@ public:
     void SetList(const QString& aTableName, const TOwnList<TLabelSaveItem>* aList);
     // Searches the days from the start to the end date, at most six calendar months.
     void ActionSearchExecute();
+    // Writes the rows to a workbook the user names: the items' columns by name, then the operator
+    // and the print time.
+    void ActionExportExecute();
+
+    // The save dialog; replaced by tests. Returns the chosen path or an empty text.
+    std::function<QString(const QString& filter)> chooseFile;
 
     // The columns of the grid after the row number, in order.
     static QStringList GridFields();
@@ -32,6 +39,7 @@ public:
     QDateEdit* dateStart;
     QDateEdit* dateEnd;
     QAction* ActionSearch;
+    QAction* ActionExport;
     QStandardItemModel* memData;
     QTableView* viewD;
     TDbQuery qrData;

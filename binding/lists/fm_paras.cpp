@@ -2,7 +2,7 @@
 
 #include "binding/lists/fm_para_edit.h"
 #include "binding/lists/fm_para_rename.h"
-#include "binding/lists/mem_table_model.h"
+#include "binding/lists/list_table_model.h"
 #include "label/foundation/error_handler.h"
 #include "label/settings/label_para.h"
 #include "platform/exception.h"
@@ -61,8 +61,8 @@ TFmParas::TFmParas(QWidget* parent)
     memPara.AddField(kName, TFieldType::ftWideString, 100);
     memPara.AddField(kValue, TFieldType::ftWideString, 500);
     memPara.BeforePost = [this](TMemTable& table) { CheckRow(table); };
-    model = new TMemTableModel(memPara, {{kIdx, QStringLiteral("ID"), {}}, {kName, {}, {}}, {kValue, {}, {}}},
-                               this);
+    model = new TListTableModel(memPara,
+                                {{kIdx, QStringLiteral("ID"), {}}, {kName, {}, {}}, {kValue, {}, {}}}, this);
     sorted->setSourceModel(model);
     sorted->sort(0, Qt::AscendingOrder);
     viewS->setModel(sorted);

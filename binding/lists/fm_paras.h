@@ -13,7 +13,7 @@ class QTableView;
 
 namespace zentrik {
 
-class TMemTableModel;
+class TListTableModel;
 
 // The document's parameters in a grid sorted by their order numbers. It works on a copy in
 // memPara; closing the window, by any way, rebuilds the document's list in the table's row order
@@ -40,7 +40,7 @@ public:
     void SelectRow(int row);
 
     TMemTable memPara;
-    TMemTableModel* model;
+    TListTableModel* model;
     QSortFilterProxyModel* sorted;
     QTableView* viewS;
     QAction* ActionExit;

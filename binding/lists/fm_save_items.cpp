@@ -1,7 +1,7 @@
 #include "binding/lists/fm_save_items.h"
 
 #include "binding/lists/fm_save_item_edit.h"
-#include "binding/lists/mem_table_model.h"
+#include "binding/lists/list_table_model.h"
 #include "label/foundation/error_handler.h"
 #include "label/settings/label_save_item.h"
 #include "platform/database.h"
@@ -59,7 +59,7 @@ TFmSaveItems::TFmSaveItems(QWidget* parent)
         if (table.FieldValue(kFieldName).toString().isEmpty())
             throw Exception(QStringLiteral("字段名不能为空"));
     };
-    model = new TMemTableModel(memItem, {{kFieldName, {}, {}}, {kCaption, {}, {}}, {kText, {}, {}}}, this);
+    model = new TListTableModel(memItem, {{kFieldName, {}, {}}, {kCaption, {}, {}}, {kText, {}, {}}}, this);
     viewS->setModel(model);
     viewS->setEditTriggers(QAbstractItemView::NoEditTriggers);
     viewS->setSelectionBehavior(QAbstractItemView::SelectRows);

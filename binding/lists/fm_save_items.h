@@ -13,7 +13,7 @@ class QTableView;
 
 namespace zentrik {
 
-class TMemTableModel;
+class TListTableModel;
 
 // The label's print-record table name and its save items. It works on a copy in memItem; closing
 // stores the items and the trimmed table name into the document, unless the name is not a plain
@@ -36,7 +36,7 @@ public:
     void done(int result) override;
 
     TMemTable memItem;
-    TMemTableModel* model;
+    TListTableModel* model;
     QTableView* viewS;
     QLabel* LabelTableName;
     QLineEdit* Edit_SaveTableName;

@@ -1,7 +1,7 @@
 #include "binding/lists/fm_sn_list.h"
 
 #include "binding/lists/fm_sn_edit.h"
-#include "binding/lists/mem_table_model.h"
+#include "binding/lists/list_table_model.h"
 #include "binding/lists/sn_row_check.h"
 #include "label/foundation/error_handler.h"
 #include "label/foundation/sn_arithmetic.h"
@@ -73,10 +73,10 @@ TFmSNList::TFmSNList(QWidget* parent)
       ActionEdit(new QAction(this)), ActionDel(new QAction(this)), ActionClose(new QAction(this)),
       texts(SNListTexts()) {
     AddSNFields(memSN);
-    std::vector<TMemTableModel::TColumn> columns;
+    std::vector<TListTableModel::TColumn> columns;
     for (const auto& field : kShownFields)
         columns.push_back({QString::fromLatin1(field[0]), QString(), {}});
-    model = new TMemTableModel(memSN, std::move(columns), this);
+    model = new TListTableModel(memSN, std::move(columns), this);
     viewS->setModel(model);
     viewS->setEditTriggers(QAbstractItemView::NoEditTriggers);
     viewS->setSelectionBehavior(QAbstractItemView::SelectRows);

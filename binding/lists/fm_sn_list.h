@@ -12,7 +12,7 @@ class QTableView;
 
 namespace zentrik {
 
-class TMemTableModel;
+class TListTableModel;
 
 // The document's serial numbers in a grid. It works on a copy in memSN; closing the window, by
 // any way, rebuilds the document's list from the table's rows.
@@ -32,7 +32,7 @@ public:
     void done(int result) override;
 
     TMemTable memSN;
-    TMemTableModel* model;
+    TListTableModel* model;
     QTableView* viewS;
     QAction* ActionAdd;
     QAction* ActionEdit;

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QDateEdit>
+#include <QProcess>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <gtest/gtest.h>
@@ -81,6 +82,49 @@ TEST_F(FmDataBrowTest, ATableNameHoldingSqlIsRefusedBeforeAnyQuery) {
     EXPECT_EQ(messages.Texts(), QStringList{"数据表名称只能由字母、数字和下划线组成，且不能以数字开头"});
     EXPECT_EQ(window.memData->rowCount(), 0);
     EXPECT_TRUE(master.IsTableExist("记录"));
+}
+
+// Reads the first sheet as a stranger's program would, one line per row, cells joined by "|".
+QString ReadWorkbook(const QString& path) {
+    const char* script = R"(
+import sys
+path = sys.argv[1]
+if path.endswith('.xlsx'):
+    import openpyxl
+    sheet = openpyxl.load_workbook(path).worksheets[0]
+    rows = [[c.value for c in row] for row in sheet.iter_rows()]
+else:
+    import xlrd
+    sheet = xlrd.open_workbook(path).sheet_by_index(0)
+    rows = [sheet.row_values(i) for i in range(sheet.nrows)]
+for row in rows:
+    print('|'.join('' if v is None else str(v) for v in row))
+)";
+    QProcess python;
+    python.start("/usr/bin/python3", {"-c", script, path});
+    python.waitForFinished();
+    return QString::fromUtf8(python.readAllStandardOutput()) +
+           QString::fromUtf8(python.readAllStandardError());
+}
+
+TEST_F(FmDataBrowTest, ExportWritesTheItemColumnsThenOperatorAndPrintTime) {
+    RecordedMessages messages;
+    TFmDataBrow window(master.connData, kToday);
+    window.SetList("记录", &items);
+    for (const char* suffix : {".xls", ".xlsx"}) {
+        const QString path = folder.FilePath(QStringLiteral("export") + suffix);
+        window.chooseFile = [&](const QString& filter) {
+            EXPECT_TRUE(filter.startsWith("Excel文件(*.xls)"));
+            return path;
+        };
+        window.ActionExport->trigger();
+        EXPECT_EQ(ReadWorkbook(path), "SN_200|FIELD_50_03|操作员|打印时间\n"
+                                      "B2|L2||2024-03-05 10:00:00\n"
+                                      "B3|L3||2024-03-05 10:00:00\n");
+    }
+    window.chooseFile = [](const QString&) { return QString(); };
+    window.ActionExport->trigger();
+    EXPECT_EQ(messages.Texts(), QStringList({"导出完成", "导出完成"}));
 }
 
 } // namespace

@@ -10,9 +10,9 @@
 
 namespace zentrik {
 
-// A read-only view of an in-memory table for a QTableView: one column per shown field, captioned
+// A read-only view of a list editor's in-memory table for a QTableView: one column per shown field, captioned
 // by its display label. A column may show a text looked up from its field's value instead.
-class TMemTableModel : public QAbstractTableModel {
+class TListTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     struct TColumn {
@@ -22,7 +22,7 @@ public:
         QStringList Lookup;
     };
 
-    TMemTableModel(TMemTable& table, std::vector<TColumn> columns, QObject* parent = nullptr);
+    TListTableModel(TMemTable& table, std::vector<TColumn> columns, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;

@@ -1,19 +1,19 @@
-#include "binding/lists/mem_table_model.h"
+#include "binding/lists/list_table_model.h"
 
 namespace zentrik {
 
-TMemTableModel::TMemTableModel(TMemTable& table, std::vector<TColumn> columns, QObject* parent)
+TListTableModel::TListTableModel(TMemTable& table, std::vector<TColumn> columns, QObject* parent)
     : QAbstractTableModel(parent), table_(table), columns_(std::move(columns)) {}
 
-int TMemTableModel::rowCount(const QModelIndex& parent) const {
+int TListTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : table_.RecordCount();
 }
 
-int TMemTableModel::columnCount(const QModelIndex& parent) const {
+int TListTableModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(columns_.size());
 }
 
-QVariant TMemTableModel::data(const QModelIndex& index, int role) const {
+QVariant TListTableModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole || !index.isValid())
         return {};
     const TColumn& column = columns_[index.column()];
@@ -24,7 +24,7 @@ QVariant TMemTableModel::data(const QModelIndex& index, int role) const {
     return key >= 0 && key < column.Lookup.size() ? QVariant(column.Lookup[key]) : QVariant();
 }
 
-QVariant TMemTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+QVariant TListTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole)
         return {};
     if (orientation == Qt::Vertical)
@@ -32,7 +32,7 @@ QVariant TMemTableModel::headerData(int section, Qt::Orientation orientation, in
     return columns_[section].Caption;
 }
 
-void TMemTableModel::Refresh() {
+void TListTableModel::Refresh() {
     beginResetModel();
     endResetModel();
 }
