@@ -1,10 +1,12 @@
 #include "designer/fm_main_design.h"
 
+#include "binding/editors/fm_content.h"
 #include "binding/print_service/fm_print_server.h"
 #include "designer/document_controller.h"
 #include "designer/file_dialog.h"
 #include "designer/label_design.h"
 #include "designer/main_commands.h"
+#include "designer/panels/element_panels.h"
 #include "designer/panels/fm_paper_prop.h"
 #include "designer/vec_ruler.h"
 #include "designer/vec_scroll_box.h"
@@ -349,6 +351,7 @@ void TFmMainDesign::InitDesigner() {
     aDesigner->move(0, 0);
     aDesigner->SetZoom(1.0);
     aDesigner->LabelPrint = aLabelPrint;
+    aDesigner->Openers.ContentEditor = [this](TLabelItem& item) { return EditItemContent(item, this); };
     aDesigner->Controller = document_;
     // An edit made anywhere (a panel, a command) shows on the canvas.
     connect(document_, &TDocumentController::changed, aDesigner, &TLabelDesign::Invalidate,
@@ -358,8 +361,10 @@ void TFmMainDesign::InitDesigner() {
     aDesigner->ruY = vcrlr2;
     aDesigner->holder = panelHoder;
     ConnectZoom();
-    if (!FmPaperProp)
+    if (!FmPaperProp) {
         FmPaperProp = CreatePaperPanel(*this);
+        CreateElementPanels(*this);
+    }
     pnl3->setCursor(Qt::ArrowCursor);
     aDesigner->setCursor(Qt::ArrowCursor);
     SetMsgTarget(TMsgTarget::Canvas, [this] {

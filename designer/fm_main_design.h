@@ -166,6 +166,9 @@ public:
     void ActionBrowDataExecute();
     // The text-file source dialog, kept alive between uses; null before the first.
     TFmDataTxt* FmDataTxt() const { return fmDataTxt_; }
+    // The expression and content-check lists of the label (main_label_list_commands.cpp).
+    void ActionExpExecute();
+    void ActionCheckExecute();
 
     // Help and test commands (main_application_commands.cpp).
     void ActionManualExecute();
