@@ -1,5 +1,6 @@
 #include "binding/lists/fm_para_rename.h"
 
+#include "label/foundation/conversions.h"
 #include "label/foundation/error_handler.h"
 #include "platform/exception.h"
 
@@ -55,7 +56,7 @@ void TFmParaRename::CheckNewName(const QString& name) const {
 
 void TFmParaRename::ButtonOKClick() {
     try {
-        const QString name = Edit_NewName->text().trimmed();
+        const QString name = TrimControls(Edit_NewName->text());
         CheckNewName(name);
         m_DataSet->Edit();
         m_DataSet->SetFieldValue(QStringLiteral("NAME"), name);

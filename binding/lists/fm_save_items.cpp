@@ -2,6 +2,7 @@
 
 #include "binding/lists/fm_save_item_edit.h"
 #include "binding/lists/list_table_model.h"
+#include "label/foundation/conversions.h"
 #include "label/foundation/error_handler.h"
 #include "label/settings/label_save_item.h"
 #include "platform/database.h"
@@ -149,7 +150,7 @@ void TFmSaveItems::ShowRows() {
 
 // False, with the message, when the table name cannot name a table.
 bool TFmSaveItems::StoreList() {
-    const QString tableName = Edit_SaveTableName->text().trimmed();
+    const QString tableName = TrimControls(Edit_SaveTableName->text());
     if (!tableName.isEmpty() && !TDbQuery::IsPlainIdentifier(tableName)) {
         HandleException(Exception(texts(QStringLiteral("sMsgTableNameError"))));
         return false;
