@@ -36,6 +36,8 @@ public:
     bool IsOpen() const { return port_.isOpen(); }
     // The quiet-gap timer: a chunk is delivered when it runs out.
     QTimer& QuietTimer() { return quiet_; }
+    // Bytes of the chunk still gathering.
+    qsizetype Pending() const { return buffer_.size(); }
 
 signals:
     // Bytes arrived and the quiet gap started again.

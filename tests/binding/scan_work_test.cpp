@@ -11,11 +11,14 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <set>
+#include <unistd.h>
 
 namespace zentrik::test {
 
@@ -66,7 +69,7 @@ protected:
     QString StoredSN() const {
         TLabelPrint stored;
         stored.LoadFromFile(labelFile);
-        return stored.SNs.front()->ValueCur;
+        return stored.GetSNCur(QStringLiteral("SN1"));
     }
 
     PrintFixture fx;
@@ -185,11 +188,13 @@ TEST_F(ScanWorkTest, SettingsDialogReadsAndWritesTheScanSettings) {
     set.ComBaud = 1;
     set.EnableCom = 1;
     QString shown;
+    const QString recordFile = set.FileName;
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<TFmScanSet*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
-        shown = QStringList{dialog->txtParaName->text(), dialog->txtCnt->text(), dialog->cmbCom->currentText(),
-                            dialog->cmbBaud->currentText(), dialog->txtPrefix->text(), dialog->txtSuffix->text(),
+        shown = QStringList{dialog->txtParaName->text(),   dialog->txtCnt->text(),
+                            dialog->cmbCom->currentText(), dialog->cmbBaud->currentText(),
+                            dialog->txtPrefix->text(),     dialog->txtSuffix->text(),
                             dialog->txtFileName->text()}
                     .join('|');
         EXPECT_EQ(dialog->cmbCom->count(), 24);
@@ -207,7 +212,7 @@ TEST_F(ScanWorkTest, SettingsDialogReadsAndWritesTheScanSettings) {
         dialog->ActionSave->trigger();
     });
     window->ActionSetting->trigger();
-    EXPECT_EQ(shown, QString::fromUtf8("Code|2|COM4|57600|A|Z|") + set.FileName);
+    EXPECT_EQ(shown, QString::fromUtf8("Code|2|COM4|57600|A|Z|") + recordFile);
     EXPECT_EQ(fileFilter, "文本文件(*.txt)|*.txt");
     EXPECT_EQ(settingsSaves, 1);
     EXPECT_EQ(set.ParaName, "Code");
@@ -234,6 +239,84 @@ TEST_F(ScanWorkTest, SettingsCancelAndClearFile) {
     EXPECT_EQ(settingsSaves, 0);
     EXPECT_EQ(set.Prefix, "A");
     EXPECT_EQ(set.FileName, fx.folder.FilePath(QStringLiteral("records.txt")));
+}
+
+namespace {
+
+// One end of a pseudo-terminal pair stands in for the scanner; COM3 opens the other.
+class SerialScanTest : public ScanWorkTest {
+protected:
+    SerialScanTest() {
+        char name[256] = {};
+        EXPECT_EQ(openpty(&master_, &slave_, name, nullptr, nullptr), 0);
+        qputenv("ZENTRIK_COM3", name);
+        set.EnableCom = 1;
+        set.ComPort = 2;
+        set.ComBaud = 4;
+        set.IsSave = 0;
+        set.RepeatCnt = 1;
+    }
+    ~SerialScanTest() override {
+        window->ActionStop->trigger();
+        qunsetenv("ZENTRIK_COM3");
+        ::close(master_);
+        ::close(slave_);
+    }
+
+    // Writes the bytes as the scanner would, waits until they all arrived and lets the quiet gap
+    // end.
+    void Send(const QByteArray& bytes) {
+        TScanSerialInput& input = window->CommScan();
+        const qsizetype before = input.Pending();
+        ASSERT_EQ(::write(master_, bytes.constData(), size_t(bytes.size())), bytes.size());
+        QSignalSpy arrived(&input, &TScanSerialInput::bytesArrived);
+        while (input.Pending() < before + bytes.size())
+            ASSERT_TRUE(arrived.wait(5000));
+        ASSERT_TRUE(input.QuietTimer().isActive());
+        input.QuietTimer().stop();
+        QMetaObject::invokeMethod(&input.QuietTimer(), "timeout");
+    }
+
+    int master_ = -1;
+    int slave_ = -1;
+};
+
+} // namespace
+
+TEST_F(SerialScanTest, EveryQuietGapEndsOneScan) {
+    window->ActionStart->trigger();
+    ASSERT_TRUE(window->IsWorking);
+    Send(QByteArray("12 3\r\n"));
+    EXPECT_EQ(fx.doc.GetParaValue(QStringLiteral("Code")), "12 3\r\n");
+    Send(QByteArray("456"));
+    EXPECT_EQ(fx.doc.GetParaValue(QStringLiteral("Code")), "456");
+    Send(QByteArray("78\0"
+                    "9",
+                    4));
+    EXPECT_EQ(fx.doc.GetParaValue(QStringLiteral("Code")), "78");
+    EXPECT_EQ(window->cxMemo1->toPlainText(), QStringLiteral("31 32 20 33 0d 0a \n34 35 36 \n37 38 00 39 "));
+    EXPECT_EQ(fx.capture->PageCount(), 3);
+    EXPECT_EQ(StoredSN(), "00004");
+    window->ActionStop->trigger();
+    EXPECT_FALSE(window->CommScan().IsOpen());
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(SerialScanTest, APortThatCannotOpenLeavesTheWindowNotWorking) {
+    const std::vector<std::pair<int, QByteArray>> cases = {{36, QByteArray()}, {4, "/nonexistent/tty"}};
+    for (const auto& [port, device] : cases) {
+        set.ComPort = port;
+        qputenv("ZENTRIK_COM5", device);
+        window->ActionStart->trigger();
+        EXPECT_FALSE(window->IsWorking);
+        EXPECT_TRUE(window->ActionStart->isEnabled());
+    }
+    qunsetenv("ZENTRIK_COM5");
+    ASSERT_EQ(messages.shown.size(), 2u);
+    for (const auto& shown : messages.shown) {
+        EXPECT_EQ(shown.text, "打开串口错误");
+        EXPECT_EQ(shown.caption, "错误");
+    }
 }
 
 } // namespace zentrik::test

@@ -94,11 +94,11 @@ TEST(SearchDataFieldName, EveryLanguagesFormNamesTheSameField) {
     gLang = &korean;
     const QString koreanField = korean.Text("FmFieldSelect", "Field", "") + "7";
     const std::vector<std::pair<QString, QString>> cases = {
-        {"字段1", "field1"}, {"Field12", "field12"}, {"field20", "field20"}, {koreanField, "field7"},
-        {"id", "id"},        {"字段X", "FieldX"},
+        {"字段1", "field1"},     {"Field12", "field12"}, {"field20", "field20"},
+        {koreanField, "field7"}, {"id", "id"},           {"字段X", "FieldX"},
     };
     for (const auto& [stored, field] : cases)
-        EXPECT_EQ(SearchDataFieldName(stored), field) << stored;
+        EXPECT_EQ(SearchDataFieldName(stored), field) << stored.toStdString();
     gLang = previous;
     EXPECT_NE(koreanField, "字段7");
 }
@@ -116,7 +116,8 @@ TEST(FieldSelect, OffersTheLocalisedNamesAndReturnsTheLanguageFreeOne) {
     EXPECT_TRUE(SelectDataField(chosen));
     EXPECT_EQ(shown, "字段3");
     EXPECT_EQ(chosen, "Field3");
-    QTimer::singleShot(0, [] { QApplication::activeModalWidget()->findChild<QAction*>("ActionCancel")->trigger(); });
+    QTimer::singleShot(
+        0, [] { QApplication::activeModalWidget()->findChild<QAction*>("ActionCancel")->trigger(); });
     EXPECT_FALSE(SelectDataField(chosen));
 }
 
