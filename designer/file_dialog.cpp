@@ -1,15 +1,27 @@
 #include "designer/file_dialog.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace zentrik {
 
 namespace {
 
+QString& StartFolder() {
+    static QString folder;
+    return folder;
+}
+
+QString& LastFolder() {
+    static QString folder;
+    return folder;
+}
+
 QString AskWithQFileDialog(TFileDialogKind kind, QWidget* parent, const QString& filter,
                            const QString& defaultSuffix) {
-    QFileDialog dialog(parent);
+    QFileDialog dialog(parent, QString(), StartFolder());
     dialog.setAcceptMode(kind == TFileDialogKind::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(kind == TFileDialogKind::Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setNameFilter(QtFileFilter(filter));
@@ -33,8 +45,20 @@ TFileDialogRoutine SetFileDialogRoutine(TFileDialogRoutine routine) {
 }
 
 QString ExecuteFileDialog(TFileDialogKind kind, QWidget* parent, const QString& filter,
-                          const QString& defaultSuffix) {
-    return Routine()(kind, parent, filter, defaultSuffix);
+                          const QString& defaultSuffix, const QString& folder) {
+    StartFolder() = folder.isEmpty() ? LastFolder() : folder;
+    const QString name = Routine()(kind, parent, filter, defaultSuffix);
+    if (!name.isEmpty())
+        LastFolder() = QFileInfo(name).absolutePath();
+    return name;
+}
+
+QString LastFileDialogFolder() {
+    return LastFolder();
+}
+
+QString FileDialogStartFolder() {
+    return StartFolder();
 }
 
 QString QtFileFilter(const QString& filter) {
@@ -43,7 +67,10 @@ QString QtFileFilter(const QString& filter) {
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         QString patterns = parts[i + 1];
         patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        filters.append(parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')'));
+        static const QRegularExpression namedPatterns(QStringLiteral("\\s*\\([^()]*\\)\\s*$"));
+        QString description = parts[i];
+        description.remove(namedPatterns);
+        filters.append(description + QStringLiteral(" (") + patterns + QLatin1Char(')'));
     }
     return filters.join(QStringLiteral(";;"));
 }

@@ -4,6 +4,7 @@
 #include "designer/document_controller.h"
 #include "designer/file_dialog.h"
 #include "designer/label_design.h"
+#include "designer/main_commands.h"
 #include "designer/panels/fm_paper_prop.h"
 #include "designer/vec_ruler.h"
 #include "designer/vec_scroll_box.h"
@@ -20,11 +21,14 @@
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
+#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
@@ -36,82 +40,16 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+// The command pictures are compiled into the designer library.
+static void InitCommandIcons() {
+    Q_INIT_RESOURCE(command_icons);
+}
+
 namespace zentrik {
 
 TFmMainDesign* FmMainDesign = nullptr;
 
 namespace {
-
-struct TActionInfo {
-    const char* name;
-    const char* caption;
-};
-
-// Every command with its built-in caption; the place of each in the menus and toolbars follows.
-const TActionInfo kActions[] = {
-    {"ActionNew", "新建"},
-    {"ActionOpen", "打开"},
-    {"ActionSave", "保存"},
-    {"ActionSaveAs", "另存为..."},
-    {"ActionSaveToPic", "保存为图片"},
-    {"ActionPrint", "打印"},
-    {"ActionPreview", "预览"},
-    {"ActionExit", "退出"},
-    {"ActionAlignLeft", "左"},
-    {"ActionAlignCenterH", "中"},
-    {"ActionAlignRight", "右"},
-    {"ActionAlignTop", "上"},
-    {"ActionAlignCenterV", "中"},
-    {"ActionAlignBottom", "下"},
-    {"ActionMiddleH", "水平居中"},
-    {"ActionMiddleV", "垂直居中"},
-    {"ActionUp", "上移"},
-    {"ActionDown", "下移"},
-    {"ActionLeft", "左移"},
-    {"ActionRight", "右移"},
-    {"ActionSpaceH", "水平距"},
-    {"ActionSpaceV", "垂直距"},
-    {"ActionSameWidth", "等宽"},
-    {"ActionSameHeight", "等高"},
-    {"ActionSameFont", "等字"},
-    {"ActionTop", "顶层"},
-    {"ActionBottom", "底层"},
-    {"ActionDelete", "删除"},
-    {"ActionUndo", "撤消"},
-    {"ActionReDo", "重做"},
-    {"ActionLarger", "放大"},
-    {"ActionSmall", "缩小"},
-    {"ActionAddBar", "条码"},
-    {"ActionAdd2D", "二维码"},
-    {"ActionAddText", "文本"},
-    {"ActionAddRect", "形状"},
-    {"ActionAddLine", "直线"},
-    {"ActionAddGrid", "表格"},
-    {"ActionAddCovert", "反显块"},
-    {"ActionAddPic", "图片"},
-    {"ActionParas", "参数"},
-    {"ActionData", "数据"},
-    {"ActionSNs", "序列号"},
-    {"ActionDB", "数据库"},
-    {"ActionTxtData", "记事本"},
-    {"ActionExp", "表达式"},
-    {"ActionCheck", "数据校验"},
-    {"ActionSaveItem", "保存策略"},
-    {"ActionBrowData", "数据浏览"},
-    {"ActionScanStrategy", "扫描策略"},
-    {"ActionScanWork", "扫描打印"},
-    {"ActionSearchWork", "查询打印"},
-    {"ActionPrintService", "打印服务"},
-    {"ActionManual", "使用手册"},
-    {"ActionAbout", "关于..."},
-    {"ActionLink", "关联文件类型"},
-    {"ActionChinese", "简体中文"},
-    {"ActionEnglish", "英语"},
-    {"ActionPortugal", "葡萄牙语"},
-    {"ActionKorean", "韩语"},
-    {"ActionPaperProperty", "标签属性"},
-    {"ActionLog", "日志"},
-};
 
 struct TMenuInfo {
     const char* name;
@@ -146,80 +84,10 @@ const char* const kLeftBar =
     "ActionAddGrid ActionAddCovert | ActionParas ActionData ActionSNs ActionDB "
     "ActionTxtData ActionExp";
 
-// The language keys of the captions: the key names the component, target the action or menu
-// that shows it. The left toolbar's buttons and the expression command get two leading blanks.
-struct TCaptionKey {
-    const char* key;
-    const char* target;
-    const char* builtIn;
-    bool blanks;
-};
-
-const TCaptionKey kCaptionKeys[] = {
-    {"BarButtonFile", "BarButtonFile", "文件", false},
-    {"BarButtonEdit", "BarButtonEdit", "编辑", false},
-    {"BarButtonLanguage", "BarButtonLanguage", "语言", false},
-    {"BarButtonApplication", "BarButtonApplication", "应用", false},
-    {"BarButtonHelp", "BarButtonHelp", "帮助", false},
-    {"ActionNew", "ActionNew", "新建", false},
-    {"ActionOpen", "ActionOpen", "打开", false},
-    {"ActionSave", "ActionSave", "保存", false},
-    {"ActionSaveAs", "ActionSaveAs", "另存为...", false},
-    {"ActionPrint", "ActionPrint", "打印", false},
-    {"ActionPreview", "ActionPreview", "预览", false},
-    {"ActionSaveToPic", "ActionSaveToPic", "保存为图片", false},
-    {"ActionExit", "ActionExit", "退出", false},
-    {"ActionLarger", "ActionLarger", "放大", false},
-    {"ActionSmall", "ActionSmall", "缩小", false},
-    {"ActionAlignLeft", "ActionAlignLeft", "左对齐", false},
-    {"ActionAlignCenterH", "ActionAlignCenterH", "居中对齐", false},
-    {"ActionAlignRight", "ActionAlignRight", "右对齐", false},
-    {"ActionAlignTop", "ActionAlignTop", "上对齐", false},
-    {"ActionAlignBottom", "ActionAlignBottom", "下对齐", false},
-    {"ActionAlignCenterV", "ActionAlignCenterV", "居中对齐", false},
-    {"ActionMiddleH", "ActionMiddleH", "水平居中", false},
-    {"ActionMiddleV", "ActionMiddleV", "垂直居中", false},
-    {"ActionUp", "ActionUp", "上移", false},
-    {"ActionDown", "ActionDown", "下移", false},
-    {"ActionLeft", "ActionLeft", "左移", false},
-    {"ActionRight", "ActionRight", "右移", false},
-    {"ActionSpaceH", "ActionSpaceH", "水平距", false},
-    {"ActionSpaceV", "ActionSpaceV", "垂直距", false},
-    {"ActionTop", "ActionTop", "顶层", false},
-    {"ActionBottom", "ActionBottom", "底层", false},
-    {"ActionSameWidth", "ActionSameWidth", "等宽", false},
-    {"ActionSameHeight", "ActionSameHeight", "等高", false},
-    {"ActionSameFont", "ActionSameFont", "等字", false},
-    {"ActionDelete", "ActionDelete", "删除", false},
-    {"ActionUndo", "ActionUndo", "撤消", false},
-    {"ActionRedo", "ActionReDo", "重做", false},
-    {"ActionChinese", "ActionChinese", "简体中文", false},
-    {"ActionEnglish", "ActionEnglish", "英语", false},
-    {"ActionPortugal", "ActionPortugal", "葡萄牙语", false},
-    {"ActionKorean", "ActionKorean", "韩语", false},
-    {"ActionScanWork", "ActionScanWork", "扫描打印", false},
-    {"ActionSearchWork", "ActionSearchWork", "查询打印", false},
-    {"ActionPrintService", "ActionPrintService", "打印服务", false},
-    {"ActionManual", "ActionManual", "使用手册", false},
-    {"ActionAbout", "ActionAbout", "关于...", false},
-    {"ActionLink", "ActionLink", "关联文件类型", false},
-    {"ButtonBarcode", "ActionAddBar", "条码", true},
-    {"Button2D", "ActionAdd2D", "二维码", true},
-    {"ButtonText", "ActionAddText", "文本", true},
-    {"ButtonShape", "ActionAddRect", "形状", true},
-    {"ButtonLine", "ActionAddLine", "直线", true},
-    {"ButtonGrid", "ActionAddGrid", "表格", true},
-    {"ButtonImage", "ActionAddPic", "图片", true},
-    {"ButtonReverse", "ActionAddCovert", "反显块", true},
-    {"ButtonPara", "ActionParas", "参数", true},
-    {"ButtonData", "ActionData", "数据", true},
-    {"ButtonSN", "ActionSNs", "序列号", true},
-    {"ButtonDatabase", "ActionDB", "数据库", true},
-    {"ButtonTxt", "ActionTxtData", "记事本", true},
-    {"ActionExp", "ActionExp", "表达式", true},
-    {"ActionSaveItem", "ActionSaveItem", "保存策略", false},
-    {"ActionScanStrategy", "ActionScanStrategy", "扫描策略", false},
-    {"ActionCheck", "ActionCheck", "数据校验", false},
+// The menus' captions: the key is the menu's name.
+const std::pair<const char*, const char*> kMenuKeys[] = {
+    {"BarButtonFile", "文件"},        {"BarButtonEdit", "编辑"}, {"BarButtonLanguage", "语言"},
+    {"BarButtonApplication", "应用"}, {"BarButtonHelp", "帮助"},
 };
 
 struct TMessageKey {
@@ -317,6 +185,7 @@ TFmMainDesign::TFmMainDesign(const QStringList& arguments, std::shared_ptr<TMemT
     UpdateState();
     connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
             &TFmMainDesign::UpdateState);
+    qApp->installEventFilter(this);
 }
 
 TFmMainDesign::~TFmMainDesign() {
@@ -327,25 +196,26 @@ TFmMainDesign::~TFmMainDesign() {
 }
 
 void TFmMainDesign::CreateActions() {
-    for (const TActionInfo& info : kActions) {
-        auto* action = new QAction(QString::fromUtf8(info.caption), this);
-        action->setObjectName(QString::fromLatin1(info.name));
+    for (const TMainCommand& command : MainCommands()) {
+        auto* action = new QAction(QString::fromUtf8(command.caption), this);
+        action->setObjectName(QString::fromLatin1(command.name));
+        if (command.handler)
+            connect(action, &QAction::triggered, this,
+                    [this, handler = command.handler] { RunGuarded([this, handler] { handler(*this); }); });
     }
-    for (const auto& [name, language] : kLanguageActions) {
-        QAction* action = Action(QString::fromLatin1(name));
-        action->setCheckable(true);
-        const QString value = QString::fromLatin1(language);
-        connect(action, &QAction::triggered, this, [this, value] { SwitchLanguage(value); });
+    for (const auto& [name, language] : kLanguageActions)
+        Action(QString::fromLatin1(name))->setCheckable(true);
+    SetCommandIcons();
+}
+
+// Commands with a picture of their own show it in the menus and toolbars.
+void TFmMainDesign::SetCommandIcons() {
+    InitCommandIcons();
+    for (const TMainCommand& command : MainCommands()) {
+        const QString icon = QStringLiteral(":/icons/%1.svg").arg(QString::fromLatin1(command.name));
+        if (QFile::exists(icon))
+            Action(QString::fromLatin1(command.name))->setIcon(QIcon(icon));
     }
-    connect(Action("ActionNew"), &QAction::triggered, this, &TFmMainDesign::ActionNewExecute);
-    connect(Action("ActionOpen"), &QAction::triggered, this, &TFmMainDesign::ActionOpenExecute);
-    connect(Action("ActionSave"), &QAction::triggered, this, &TFmMainDesign::ActionSaveExecute);
-    connect(Action("ActionSaveAs"), &QAction::triggered, this, &TFmMainDesign::ActionSaveAsExecute);
-    connect(Action("ActionExit"), &QAction::triggered, this, &QWidget::close);
-    connect(Action("ActionPrintService"), &QAction::triggered, this,
-            &TFmMainDesign::ActionPrintServiceExecute);
-    connect(Action("ActionLarger"), &QAction::triggered, this, &TFmMainDesign::ActionLargerExecute);
-    connect(Action("ActionSmall"), &QAction::triggered, this, &TFmMainDesign::ActionSmallExecute);
 }
 
 void TFmMainDesign::CreateMenus() {
@@ -367,6 +237,7 @@ void TFmMainDesign::CreateToolBars() {
     for (QToolBar* bar : {topBar, leftBar}) {
         bar->setMovable(false);
         bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        bar->setIconSize(QSize(32, 32));
         const char* items = bar == topBar ? kTopBar : kLeftBar;
         AddGroups(
             items, [bar] { bar->addSeparator(); },
@@ -495,17 +366,18 @@ void TFmMainDesign::InitDesigner() {
         aDesigner->UpdateMsg();
         aDesigner->UpdateEditor();
     });
+    aDesigner->Openers.PictureLibrary = [this](QString& svgText) { return ShowPictureLibrary(svgText); };
 }
 
 void TFmMainDesign::OpenCommandLine(const QStringList& arguments) {
     if (arguments.isEmpty()) {
-        ActionNewExecute();
+        NewLabel();
         return;
     }
     const QString path = arguments.join(QLatin1Char(' '));
     HasFilePara = false;
     if (!QFileInfo(path).isFile()) {
-        ActionNewExecute();
+        NewLabel();
         ReportAfterLanguage([this, path] { HandleException(Exception(sMsgFile + path + sMsgNotExist)); });
         return;
     }
@@ -514,7 +386,7 @@ void TFmMainDesign::OpenCommandLine(const QStringList& arguments) {
         doc->LoadFromFile(path);
     } catch (...) {
         // The canvas always has a document: an unreadable file gives a new label.
-        ActionNewExecute();
+        NewLabel();
         ReportAfterLanguage([error = std::current_exception()] {
             try {
                 std::rethrow_exception(error);
@@ -582,15 +454,13 @@ void TFmMainDesign::UpdateMsg() {
         return;
     setWindowTitle(QStringLiteral("Zentrik") + MainText("FormTitle", "条码打印软件") +
                    QStringLiteral(" V2.0"));
-    for (const TCaptionKey& c : kCaptionKeys) {
-        QString text = MainText(c.key, c.builtIn);
-        if (c.blanks)
+    for (const auto& [name, builtIn] : kMenuKeys)
+        Menu(QString::fromLatin1(name))->setTitle(MainText(name, builtIn));
+    for (const TMainCommand& command : MainCommands()) {
+        QString text = MainText(command.key, command.text ? command.text : command.caption);
+        if (command.blanks)
             text.prepend(QStringLiteral("  "));
-        const QString target = QString::fromLatin1(c.target);
-        if (QAction* action = Action(target))
-            action->setText(text);
-        else
-            Menu(target)->setTitle(text);
+        Action(QString::fromLatin1(command.name))->setText(text);
     }
     ReadMessages();
     for (const std::function<void()>& updateMsg : msgTargets_)
@@ -600,8 +470,11 @@ void TFmMainDesign::UpdateMsg() {
 
 QList<std::pair<QString, QString>> TFmMainDesign::BuiltInTexts() {
     QList<std::pair<QString, QString>> texts{{QStringLiteral("FormTitle"), QStringLiteral("条码打印软件")}};
-    for (const TCaptionKey& c : kCaptionKeys)
-        texts.append({QString::fromLatin1(c.key), QString::fromUtf8(c.builtIn)});
+    for (const auto& [name, builtIn] : kMenuKeys)
+        texts.append({QString::fromLatin1(name), QString::fromUtf8(builtIn)});
+    for (const TMainCommand& command : MainCommands())
+        texts.append({QString::fromLatin1(command.key),
+                      QString::fromUtf8(command.text ? command.text : command.caption)});
     for (const TMessageKey& m : kMessageKeys)
         texts.append({QString::fromLatin1(m.key), QString::fromUtf8(m.builtIn)});
     return texts;
@@ -668,95 +541,6 @@ void TFmMainDesign::RefreshLabel() {
     aDesigner->Invalidate();
     aDesigner->repaint();
     aDesigner->UpdateCheckResult();
-}
-
-void TFmMainDesign::ActionNewExecute() {
-    auto doc = std::make_unique<TLabelPrint>(dataTable_);
-    if (gSet) {
-        const TSettingValues settings = gSet->Values();
-        doc->IsDefPrinter = settings.IsDefPrinter;
-        doc->PrinterName = settings.PrinterName;
-    }
-    // A new label keeps the sheet and the printer of the one it replaces.
-    if (const TLabelPrint* old = aLabelPrint) {
-        doc->PaperIndex = old->PaperIndex;
-        doc->PaperWidth = old->PaperWidth;
-        doc->PaperHeight = old->PaperHeight;
-        doc->Width = old->Width;
-        doc->Height = old->Height;
-        doc->Left = old->Left;
-        doc->Top = old->Top;
-        doc->ColumnCount = old->ColumnCount;
-        doc->RowCount = old->RowCount;
-        doc->ColumnMargin = old->ColumnMargin;
-        doc->RowMargin = old->RowMargin;
-        doc->DPI = old->DPI;
-        doc->IsDefPrinter = old->IsDefPrinter;
-        doc->PrinterName = old->PrinterName;
-    }
-    ReplaceDocument(std::move(doc));
-    aLabelPrint->DataTable().EmptyTable();
-    FileName.clear();
-    ShowFileName(QString());
-    CacuZoomByLabel();
-    Redraw();
-    aDesigner->UpdateSize();
-}
-
-void TFmMainDesign::ActionOpenExecute() {
-    const QString name =
-        ExecuteFileDialog(TFileDialogKind::Open, this, LabelFileFilter(), QStringLiteral("zlt"));
-    if (name.isEmpty())
-        return;
-    // Loaded before it replaces anything: a file that fails to load leaves the current label.
-    auto doc = std::make_unique<TLabelPrint>(dataTable_);
-    doc->LoadFromFile(name);
-    ReplaceDocument(std::move(doc));
-    CacuZoomByLabel();
-    Redraw();
-    aDesigner->UpdateSize();
-    aDesigner->UpdateCheckResult();
-    FileName = name;
-    ShowFileName(name);
-}
-
-void TFmMainDesign::SaveTo(const QString& fileName) {
-    aLabelPrint->Sort();
-    aLabelPrint->SaveToFile(fileName);
-}
-
-bool TFmMainDesign::SaveMute() {
-    if (!aLabelPrint)
-        return false;
-    if (FileName.isEmpty()) {
-        const QString name =
-            ExecuteFileDialog(TFileDialogKind::Save, this, LabelFileFilter(), QStringLiteral("zlt"));
-        if (name.isEmpty())
-            return false;
-        FileName = name;
-        ShowFileName(name);
-    }
-    SaveTo(FileName);
-    return true;
-}
-
-bool TFmMainDesign::ActionSaveExecute() {
-    if (!SaveMute())
-        return false;
-    ShowMsgLang(sMsgSaveComplete, sMsgFileSave, CurrentLangID());
-    return true;
-}
-
-void TFmMainDesign::ActionSaveAsExecute() {
-    if (!aLabelPrint)
-        return;
-    const QString name =
-        ExecuteFileDialog(TFileDialogKind::Save, this, LabelFileFilter(), QStringLiteral("zlt"));
-    if (name.isEmpty())
-        return;
-    SaveTo(name);
-    FileName = name;
-    ShowFileName(name);
 }
 
 void TFmMainDesign::SwitchLanguage(const QString& language) {
@@ -831,6 +615,18 @@ bool TFmMainDesign::event(QEvent* event) {
         break;
     }
     return TVexoForm<QMainWindow>::event(event);
+}
+
+// An application filter sees a key once for every widget it travels through: the print runs for
+// the first of them, the focused control of this window, and never while a dialog is open.
+bool TFmMainDesign::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || watched != QApplication::focusWidget())
+        return TVexoForm<QMainWindow>::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool own = static_cast<QWidget*>(watched)->window() == this && !QApplication::activeModalWidget();
+    if (own && key->key() == Qt::Key_P && (key->modifiers() & Qt::ControlModifier))
+        RunGuarded([this] { ActionPrintExecute(); });
+    return false;
 }
 
 void TFmMainDesign::changeEvent(QEvent* event) {

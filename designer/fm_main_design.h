@@ -3,6 +3,7 @@
 #include "binding/vexo_form.h"
 #include "designer/property_holder.h"
 #include "designer/vec_scroll_box.h"
+#include "platform/length.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -23,8 +24,13 @@ class QToolBar;
 namespace zentrik {
 
 class TDocumentController;
+class TFmFileLink;
+class TFmImageStore;
+class TFmLog;
 class TFmPaperProp;
 class TLabelDesign;
+class TLabelItem;
+class TLabelPic;
 class TVecRuler;
 class TLabelPrint;
 class TMemTable;
@@ -95,12 +101,62 @@ public:
     // Saves to FileName, asking for a name first when there is none; false when nothing was saved.
     bool SaveMute();
 
+    // File commands (main_file_commands.cpp). New and Open ask first whether to save a modified
+    // label; Open replaces the label only when the file loaded.
     void ActionNewExecute();
     void ActionOpenExecute();
     bool ActionSaveExecute();
     void ActionSaveAsExecute();
+    void ActionSaveToPicExecute();
+    // Print and preview ask for the counts; the label is saved afterwards, also after a failure,
+    // since the serial numbers and record positions a print advanced must not print again.
+    void ActionPrintExecute();
+    void ActionPreviewExecute();
+
+    // Element and arrangement commands (main_edit_commands.cpp).
+    void ActionAddBarExecute();
+    void ActionAdd2DExecute();
+    void ActionAddTextExecute();
+    void ActionAddRectExecute();
+    void ActionAddLineExecute();
+    void ActionAddGridExecute();
+    void ActionAddCovertExecute();
+    void ActionAddPicExecute();
+    void ActionDeleteExecute();
+    void ActionAlignLeftExecute();
+    void ActionAlignCenterHExecute();
+    void ActionAlignRightExecute();
+    void ActionAlignTopExecute();
+    void ActionAlignCenterVExecute();
+    void ActionAlignBottomExecute();
+    void ActionMiddleHExecute();
+    void ActionMiddleVExecute();
+    void ActionUpExecute();
+    void ActionDownExecute();
+    void ActionLeftExecute();
+    void ActionRightExecute();
+    void ActionSpaceHExecute();
+    void ActionSpaceVExecute();
+    void ActionSameWidthExecute();
+    void ActionSameHeightExecute();
+    void ActionSameFontExecute();
+    void ActionTopExecute();
+    void ActionBottomExecute();
+    void ActionUndoExecute();
+    void ActionReDoExecute();
     void ActionLargerExecute();
     void ActionSmallExecute();
+    // A picture of the library (result 1) or of a file (result 6) for the picture element; false
+    // when the picker was cancelled or the file did not load.
+    bool ChoosePicture(TLabelPic& pic);
+    // The picture library, kept alive between uses; the canvas's double click opens it too.
+    int ShowPictureLibrary(QString& svgText);
+
+    // Help and test commands (main_application_commands.cpp).
+    void ActionManualExecute();
+    void ActionAboutExecute();
+    void ActionLinkExecute();
+    void ActionLogExecute();
     // The language commands: "CHINESE", "ENGLISH", "PORTUGAL" or "KOREAN".
     void SwitchLanguage(const QString& language);
     void NN500Click(const QString& caption);
@@ -131,8 +187,16 @@ public:
     QMenu* ZoomMenu() const { return PopupMenu1; }
     QSystemTrayIcon* TrayIcon() const { return trayIcon; }
 
+    // The windows that stay alive once opened.
+    TFmImageStore* FmImageStore = nullptr;
+    TFmFileLink* FmFileLink = nullptr;
+    TFmLog* FmLog = nullptr;
+    // The manual beside the program; its command reports it missing.
+    static QString ManualPath();
+
 protected:
     bool event(QEvent* event) override;
+    // Ctrl+P prints whatever other modifiers are held; the key then goes on to the focused control.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -140,6 +204,7 @@ protected:
 
 private:
     void CreateActions();
+    void SetCommandIcons();
     void CreateMenus();
     void CreateToolBars();
     void CreateCentre();
@@ -154,6 +219,19 @@ private:
     QString LanguageSetting() const;
     void ShowLanguageMarks();
     void ReplaceDocument(std::unique_ptr<TLabelPrint> doc);
+    void NewLabel();
+    TLabelItem* AddElement(std::unique_ptr<TLabelItem> item);
+    template <class T> void AddElementOf();
+    // Runs an arrangement on an unlocked label and redraws.
+    void Arrange(void (TLabelPrint::*operation)());
+    void MoveCurrent(double dxMm, double dyMm);
+    void Space(void (TLabelPrint::*operation)(Length));
+    // The counts of a print or preview, after saving a changed label; false when cancelled.
+    bool AskPrintCounts(int& repeat, int& records);
+    void PrintAndSave(int repeat, int records);
+    void SaveAfterPrint();
+    void UpdateCheckResult();
+    QString StartFolder() const;
     void ShowFileName(const QString& fileName);
     void SaveTo(const QString& fileName);
     void Redraw();

@@ -718,7 +718,7 @@ void TLabelDesign::OpenPictureLibrary(TLabelItem& item) {
     const auto done = qScopeGuard([this] { IsBusy = false; });
     QString svgText;
     const int result = Openers.PictureLibrary(svgText);
-    if (result == kPictureChosen && picture.LoadSvgText(svgText)) {
+    if (result == kPictureChosen && picture.LoadSvgText(svgText.toUtf8())) {
         AfterEdit();
     } else if (result == kPictureFromFile) {
         const QString filter = sMsgPictureFile + QStringLiteral(" |*.bmp;*.jpg;*.jpeg;*.png;*.gif;*.svg");

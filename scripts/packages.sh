@@ -6,6 +6,7 @@ BUILD_PACKAGES=(cmake ninja-build g++ ccache pkg-config qt6-base-dev qt6-svg-dev
   libpugixml-dev zlib1g-dev libsqlite3-dev libxlsxwriter-dev libfreexl-dev libzip-dev
   libgtest-dev libbenchmark-dev libzxing-dev fonts-liberation2 fonts-wqy-zenhei)
 TEST_PACKAGES=(zbar-tools dmtx-utils poppler-utils xvfb xauth mariadb-server mariadb-client
-  firebird3.0-server firebird3.0-utils cups cups-client printer-driver-cups-pdf)
+  firebird3.0-server firebird3.0-utils cups cups-client printer-driver-cups-pdf shared-mime-info
+  desktop-file-utils)
 # The fuzz targets build with clang and its libFuzzer runtime.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)

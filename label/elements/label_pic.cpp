@@ -97,8 +97,8 @@ bool TLabelPic::LoadImageFromFile(const QString& sFileName) {
     return true;
 }
 
-bool TLabelPic::LoadSvgText(const QString& svgText) {
-    if (!fsvg_.LoadFromData(svgText.toUtf8()))
+bool TLabelPic::LoadSvgText(const QByteArray& source) {
+    if (!fsvg_.LoadFromData(source))
         return false;
     img_.Clear();
     FileType = QStringLiteral("svg");

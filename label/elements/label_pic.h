@@ -37,9 +37,9 @@ public:
     // Loads a picture file; a file that cannot be read leaves the element as it was and returns
     // false.
     bool LoadImageFromFile(const QString& sFileName);
-    // Takes an SVG picture from its source text; text that does not parse leaves the element as it
-    // was and returns false.
-    bool LoadSvgText(const QString& svgText);
+    // Makes the element an SVG picture of that source; a source that does not parse leaves the
+    // element as it was and returns false.
+    bool LoadSvgText(const QByteArray& source);
     void Rotate();
     void Rotate2();
     // Throw EConvertError when the element has no picture to take the proportions from.

@@ -114,8 +114,8 @@ int TdmBar::SvgListCount() {
     return kSvgLists;
 }
 
-QList<TSvgPicture> TdmBar::SvgList(int n) {
-    QList<TSvgPicture> pictures;
+QList<TSvgLibraryPicture> TdmBar::SvgList(int n) {
+    QList<TSvgLibraryPicture> pictures;
     if (n < 1 || n > kSvgLists)
         return pictures;
     const QDir dir(QStringLiteral(":/svglib/%1").arg(n, 2, 10, QLatin1Char('0')));

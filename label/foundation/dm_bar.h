@@ -15,7 +15,7 @@
 namespace zentrik {
 
 // One picture of the built-in library.
-struct TSvgPicture {
+struct TSvgLibraryPicture {
     QString Name;
     QByteArray SvgText;
 };
@@ -51,7 +51,7 @@ public:
 
     // The picture library: lists 1 to SvgListCount, each a list of pictures in name order.
     static int SvgListCount();
-    static QList<TSvgPicture> SvgList(int n);
+    static QList<TSvgLibraryPicture> SvgList(int n);
     // A picture drawn into a transparent square of size pixels; a null image for an unreadable text.
     static QImage RenderSvg(const QByteArray& svgText, int size);
 

@@ -1,7 +1,7 @@
 #include "common/test_support.h"
-#include "label/settings/label_sql.h"
 #include "label/foundation/dm_bar.h"
 #include "label/foundation/glang.h"
+#include "label/settings/label_sql.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -93,9 +93,9 @@ TEST(DmBar, PictureLibraryHas22ListsOfDrawableSvg) {
     EXPECT_TRUE(TdmBar::SvgList(23).isEmpty());
     const QRegularExpression name(QStringLiteral("^\\d\\d-\\d\\d$"));
     for (int n = 1; n <= TdmBar::SvgListCount(); ++n) {
-        const QList<TSvgPicture> pictures = TdmBar::SvgList(n);
+        const QList<TSvgLibraryPicture> pictures = TdmBar::SvgList(n);
         ASSERT_FALSE(pictures.isEmpty()) << n;
-        for (const TSvgPicture& picture : pictures) {
+        for (const TSvgLibraryPicture& picture : pictures) {
             EXPECT_TRUE(name.match(picture.Name).hasMatch()) << picture.Name.toStdString();
             const QImage image = TdmBar::RenderSvg(picture.SvgText, 64);
             ASSERT_FALSE(image.isNull()) << picture.Name.toStdString();

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "binding/vexo_form.h"
+#include "platform/length.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace zentrik {
+
+// Asks for the gap in millimetres that the spacing commands put between the selected elements.
+class TFmInputSpace : public TVexoForm<QDialog> {
+    Q_OBJECT
+public:
+    explicit TFmInputSpace(QWidget* parent = nullptr);
+
+    QLabel* LabelGap;
+    QLineEdit* txtSpace;
+    QPushButton* btOK;
+    QPushButton* btCancel;
+
+    // The gap typed; a text that is no number gives 0 mm.
+    Length Space() const;
+    void UpdateMsg();
+};
+
+} // namespace zentrik

@@ -1,0 +1,203 @@
+#include "designer/dialogs/fm_preview.h"
+#include "designer/dialogs/fm_print_count_data.h"
+#include "designer/dialogs/fm_save_to_pic.h"
+#include "designer/dialogs/language_section.h"
+#include "designer/file_dialog.h"
+#include "designer/fm_main_design.h"
+#include "designer/label_design.h"
+#include "label/document/label_print.h"
+#include "label/foundation/gset.h"
+#include "platform/message_box.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QSpinBox>
+#include <mutex>
+
+namespace zentrik {
+
+namespace {
+
+// The printer is shared with the print service: a designer print waits for a service job to
+// end, and a service request waits for the designer's print.
+std::unique_lock<std::mutex> PrintLock() {
+    return gSet ? std::unique_lock<std::mutex>(gSet->PrintLock()) : std::unique_lock<std::mutex>();
+}
+
+} // namespace
+
+// The current label's folder; for a new label the folder last used.
+QString TFmMainDesign::StartFolder() const {
+    return FileName.isEmpty() ? LastFileDialogFolder() : QFileInfo(FileName).absolutePath();
+}
+
+void TFmMainDesign::NewLabel() {
+    auto doc = std::make_unique<TLabelPrint>(dataTable_);
+    if (gSet) {
+        const TSettingValues settings = gSet->Values();
+        doc->IsDefPrinter = settings.IsDefPrinter;
+        doc->PrinterName = settings.PrinterName;
+    }
+    // A new label keeps the sheet and the printer of the one it replaces.
+    if (const TLabelPrint* old = aLabelPrint) {
+        doc->PaperIndex = old->PaperIndex;
+        doc->PaperWidth = old->PaperWidth;
+        doc->PaperHeight = old->PaperHeight;
+        doc->Width = old->Width;
+        doc->Height = old->Height;
+        doc->Left = old->Left;
+        doc->Top = old->Top;
+        doc->ColumnCount = old->ColumnCount;
+        doc->RowCount = old->RowCount;
+        doc->ColumnMargin = old->ColumnMargin;
+        doc->RowMargin = old->RowMargin;
+        doc->DPI = old->DPI;
+        doc->IsDefPrinter = old->IsDefPrinter;
+        doc->PrinterName = old->PrinterName;
+    }
+    ReplaceDocument(std::move(doc));
+    aLabelPrint->DataTable().EmptyTable();
+    FileName.clear();
+    ShowFileName(QString());
+    CacuZoomByLabel();
+    Redraw();
+}
+
+void TFmMainDesign::ActionNewExecute() {
+    if (FormCloseQuery())
+        NewLabel();
+}
+
+// The file is loaded into a document of its own first: a file that fails to load leaves the
+// current label, its canvas and its data table as they were.
+void TFmMainDesign::ActionOpenExecute() {
+    if (!FormCloseQuery())
+        return;
+    const QString name = ExecuteFileDialog(TFileDialogKind::Open, this, LabelFileFilter(),
+                                           QStringLiteral("zlt"), StartFolder());
+    if (name.isEmpty())
+        return;
+    auto doc = std::make_unique<TLabelPrint>(dataTable_);
+    doc->LoadFromFile(name);
+    ReplaceDocument(std::move(doc));
+    CacuZoomByLabel();
+    RefreshLabel();
+    UpdateCheckResult();
+    FileName = name;
+    ShowFileName(name);
+}
+
+// The first content check that fails tells its message under the canvas.
+void TFmMainDesign::UpdateCheckResult() {
+    QString error;
+    if (aLabelPrint && aLabelPrint->CheckValues(error))
+        error.clear();
+    Panel_CheckResult->setText(error);
+}
+
+void TFmMainDesign::SaveTo(const QString& fileName) {
+    aLabelPrint->Sort();
+    aLabelPrint->SaveToFile(fileName);
+}
+
+bool TFmMainDesign::SaveMute() {
+    if (!aLabelPrint)
+        return false;
+    if (FileName.isEmpty()) {
+        const QString name = ExecuteFileDialog(TFileDialogKind::Save, this, LabelFileFilter(),
+                                               QStringLiteral("zlt"), StartFolder());
+        if (name.isEmpty())
+            return false;
+        FileName = name;
+        ShowFileName(name);
+    }
+    SaveTo(FileName);
+    return true;
+}
+
+bool TFmMainDesign::ActionSaveExecute() {
+    if (!SaveMute())
+        return false;
+    ShowMsgLang(sMsgSaveComplete, sMsgFileSave, CurrentLangId());
+    return true;
+}
+
+void TFmMainDesign::ActionSaveAsExecute() {
+    if (!aLabelPrint)
+        return;
+    const QString name = ExecuteFileDialog(TFileDialogKind::Save, this, LabelFileFilter(),
+                                           QStringLiteral("zlt"), StartFolder());
+    if (name.isEmpty())
+        return;
+    SaveTo(name);
+    FileName = name;
+    ShowFileName(name);
+}
+
+void TFmMainDesign::ActionSaveToPicExecute() {
+    if (!aLabelPrint)
+        return;
+    TFmSaveToPic dialog(*aLabelPrint, aDesigner ? aDesigner->Zoom() : 1.0, this);
+    dialog.exec();
+}
+
+bool TFmMainDesign::AskPrintCounts(int& repeat, int& records) {
+    if (aLabelPrint->IsModified || aLabelPrint->SettingChanged)
+        SaveMute();
+    TFmPrintCountData dialog(this);
+    if (aLabelPrint->IsLockRepeatCnt)
+        dialog.txtRepeatCount->setEnabled(false);
+    if (aLabelPrint->IsUseTxtData()) {
+        dialog.cbPrintAll->setVisible(true);
+        dialog.cbPrintAll->setChecked(aLabelPrint->IsPrintAll);
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    repeat = dialog.FRepeatCnt;
+    records = dialog.FRecordCnt;
+    aLabelPrint->IsPrintAll = dialog.cbPrintAll->isChecked();
+    return true;
+}
+
+void TFmMainDesign::SaveAfterPrint() {
+    SaveMute();
+    Redraw();
+}
+
+void TFmMainDesign::PrintAndSave(int repeat, int records) {
+    try {
+        const std::unique_lock<std::mutex> lock = PrintLock();
+        aLabelPrint->Print(repeat, records, aLabelPrint->ColumnCount * aLabelPrint->RowCount == 1, 0,
+                           aLabelPrint->Clock());
+    } catch (...) {
+        SaveAfterPrint();
+        throw;
+    }
+    SaveAfterPrint();
+}
+
+void TFmMainDesign::ActionPrintExecute() {
+    if (!aLabelPrint)
+        return;
+    int repeat = 1;
+    int records = 1;
+    if (AskPrintCounts(repeat, records))
+        PrintAndSave(repeat, records);
+}
+
+void TFmMainDesign::ActionPreviewExecute() {
+    if (!aLabelPrint)
+        return;
+    int repeat = 1;
+    int records = 1;
+    if (!AskPrintCounts(repeat, records))
+        return;
+    TFmPreview preview(this);
+    preview.Clock = aLabelPrint->Clock;
+    preview.AfterPrint = [this] { SaveAfterPrint(); };
+    preview.SetLabel(aLabelPrint, repeat, records);
+    preview.exec();
+}
+
+} // namespace zentrik

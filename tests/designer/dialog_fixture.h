@@ -1,0 +1,31 @@
+#pragma once
+
+#include "common/test_support.h"
+#include "designer/start_up.h"
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+namespace zentrik::test {
+
+// The program-wide objects of start-up (log, settings, language texts) in a fresh program folder,
+// with the message boxes recorded.
+class DialogFixture {
+public:
+    DialogFixture();
+    void CopyLanguageFile(const QString& name);
+    // Setting.ini holding these elements; starts again so the settings and language are read.
+    void StartWithSettings(const QString& elements);
+    QString ReadSettings() const;
+
+    TempProgramFolder folder;
+    RecordedMessages messages;
+    std::optional<TStartUp> startUp;
+};
+
+// Answers the next modal dialog once it shows: answer gets the active modal widget.
+void AnswerNextModal(std::function<void(QWidget*)> answer);
+
+} // namespace zentrik::test
