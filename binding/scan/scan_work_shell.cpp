@@ -2,6 +2,7 @@
 
 #include "label/document/label_print.h"
 #include "label/foundation/glang.h"
+#include "label/foundation/gset.h"
 #include "platform/message_box.h"
 
 #include <QAction>
@@ -13,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <mutex>
 
 namespace zentrik {
 
@@ -93,6 +95,9 @@ void TScanWorkShell::AppendLog(const QString& line) {
 void TScanWorkShell::PrintScan(TLabelPrint& label, int repeatCnt, bool startAtCurrent) {
     const bool systemCopy = label.ColumnCount * label.RowCount == 1;
     try {
+        // The print service's requests print in turn with the work modes' scans.
+        const std::unique_lock<std::mutex> lock =
+            gSet ? std::unique_lock<std::mutex>(gSet->PrintLock()) : std::unique_lock<std::mutex>();
         label.Print(repeatCnt, 1, systemCopy, 0, label.Clock(), startAtCurrent);
     } catch (...) {
         if (hooks_.saveAfterPrint)
