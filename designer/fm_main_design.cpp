@@ -620,6 +620,8 @@ bool TFmMainDesign::event(QEvent* event) {
 // An application filter sees a key once for every widget it travels through: the print runs for
 // the first of them, the focused control of this window, and never while a dialog is open.
 bool TFmMainDesign::eventFilter(QObject* watched, QEvent* event) {
+    if (FilterWheel(watched, event))
+        return true;
     if (event->type() != QEvent::KeyPress || watched != QApplication::focusWidget())
         return TVexoForm<QMainWindow>::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);

@@ -216,6 +216,8 @@ private:
     void CreateTray();
     void ConnectZoom();
     bool IsWheelArea(QObject* watched) const;
+    // Takes the wheel over the scroll box and the dock; true when it was used.
+    bool FilterWheel(QObject* watched, QEvent* event);
     void LayOutNow();
     void OpenCommandLine(const QStringList& arguments);
     void ReportAfterLanguage(std::function<void()> report);

@@ -147,14 +147,12 @@ bool TFmMainDesign::FormMouseWheel(QPoint globalPos, bool down, Qt::KeyboardModi
     return handled;
 }
 
-bool TFmMainDesign::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Wheel && IsWheelArea(watched)) {
-        const auto* wheel = static_cast<QWheelEvent*>(event);
-        const int delta = wheel->angleDelta().y();
-        if (delta != 0)
-            return FormMouseWheel(wheel->globalPosition().toPoint(), delta < 0, wheel->modifiers());
-    }
-    return TVexoForm<QMainWindow>::eventFilter(watched, event);
+bool TFmMainDesign::FilterWheel(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::Wheel || !IsWheelArea(watched))
+        return false;
+    const auto* wheel = static_cast<QWheelEvent*>(event);
+    const int delta = wheel->angleDelta().y();
+    return delta != 0 && FormMouseWheel(wheel->globalPosition().toPoint(), delta < 0, wheel->modifiers());
 }
 
 } // namespace zentrik
