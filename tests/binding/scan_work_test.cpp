@@ -1,6 +1,7 @@
 #include "binding/scan/fm_scan_set.h"
 #include "binding/scan/fm_scan_work.h"
 #include "label/print_fixture.h"
+#include "pty_scanner.h"
 
 #include <QAction>
 #include <QApplication>
@@ -11,14 +12,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
-#include <pty.h>
 #include <set>
-#include <unistd.h>
 
 namespace zentrik::test {
 
@@ -243,42 +241,21 @@ TEST_F(ScanWorkTest, SettingsCancelAndClearFile) {
 
 namespace {
 
-// One end of a pseudo-terminal pair stands in for the scanner; COM3 opens the other.
+// A scanner on a pseudo-terminal pair that COM3 opens.
 class SerialScanTest : public ScanWorkTest {
 protected:
     SerialScanTest() {
-        char name[256] = {};
-        EXPECT_EQ(openpty(&master_, &slave_, name, nullptr, nullptr), 0);
-        qputenv("ZENTRIK_COM3", name);
         set.EnableCom = 1;
         set.ComPort = 2;
         set.ComBaud = 4;
         set.IsSave = 0;
         set.RepeatCnt = 1;
     }
-    ~SerialScanTest() override {
-        window->ActionStop->trigger();
-        qunsetenv("ZENTRIK_COM3");
-        ::close(master_);
-        ::close(slave_);
-    }
+    ~SerialScanTest() override { window->ActionStop->trigger(); }
 
-    // Writes the bytes as the scanner would, waits until they all arrived and lets the quiet gap
-    // end.
-    void Send(const QByteArray& bytes) {
-        TScanSerialInput& input = window->CommScan();
-        const qsizetype before = input.Pending();
-        ASSERT_EQ(::write(master_, bytes.constData(), size_t(bytes.size())), bytes.size());
-        QSignalSpy arrived(&input, &TScanSerialInput::bytesArrived);
-        while (input.Pending() < before + bytes.size())
-            ASSERT_TRUE(arrived.wait(5000));
-        ASSERT_TRUE(input.QuietTimer().isActive());
-        input.QuietTimer().stop();
-        QMetaObject::invokeMethod(&input.QuietTimer(), "timeout");
-    }
+    void Send(const QByteArray& bytes) { scanner.Send(window->CommScan(), bytes); }
 
-    int master_ = -1;
-    int slave_ = -1;
+    PtyScanner scanner{QStringLiteral("COM3")};
 };
 
 } // namespace

@@ -2,7 +2,11 @@
 #include "binding/scan/fm_search_set.h"
 #include "binding/scan/fm_search_work.h"
 #include "label/foundation/glang.h"
+#include "label/foundation/sql_source.h"
 #include "label/print_fixture.h"
+#include "platform/database.h"
+#include "platform/exception.h"
+#include "pty_scanner.h"
 
 #include <QAction>
 #include <QApplication>
@@ -165,6 +169,63 @@ TEST_F(SearchWorkTest, SettingsFieldButtonOpensTheFieldChooserForTheDataTable) {
     window->ActionSetting->trigger();
     EXPECT_EQ(settingsSaves, 0);
     EXPECT_EQ(set.FieldName, "字段1");
+}
+
+// The serial scanner searches once per chunk, without trimming, while the window works.
+TEST_F(SearchWorkTest, SerialChunksSearchOncePerChunkWhileWorking) {
+    PtyScanner scanner(QStringLiteral("COM2"));
+    set.EnableCom = 1;
+    set.ComPort = 1;
+    set.ComBaud = 4;
+    window->ActionStart->trigger();
+    ASSERT_TRUE(window->IsWorking);
+    scanner.Send(window->CommScan(), "abcd");
+    scanner.Send(window->CommScan(), " abc");
+    window->ActionStop->trigger();
+    EXPECT_EQ(fx.DecodeCells(), QStringList{"abcd"});
+    ASSERT_EQ(messages.Texts(), QStringList{"没有符合的记录"});
+    EXPECT_EQ(messages.shown.front().caption, "错误");
+    EXPECT_EQ(window->cxMemo1->toPlainText(), "61 62 63 64 \n20 61 62 63 ");
+    EXPECT_FALSE(window->CommScan().IsOpen());
+}
+
+// The database read query that the MariaDB server of the test command holds: its first record
+// whose CODE equals the scan ignoring case prints, although the label starts at the first record.
+TEST_F(SearchWorkTest, SearchesTheDatabaseReadQuery) {
+    const QString server = qEnvironmentVariable("ZENTRIK_TEST_MARIADB");
+    if (server.isEmpty())
+        GTEST_SKIP() << "ZENTRIK_TEST_MARIADB is not set (the test command starts the server)";
+    TLabelSql& sql = *fx.doc.LabelSql;
+    sql.DriverID = 2;
+    sql.Server = server;
+    sql.Database = "zentrik";
+    sql.UserName = "zentrik";
+    sql.Password = "quillbark";
+    TDbConnection conn;
+    conn.SetParams(SqlConnectionParams(sql));
+    for (const char* statement :
+         {"DROP TABLE IF EXISTS I25_CODES",
+          "CREATE TABLE I25_CODES (ID INTEGER NOT NULL PRIMARY KEY, CODE VARCHAR(20))",
+          "INSERT INTO I25_CODES VALUES (1, 'x'), (2, 'abcd'), (3, 'ABC'), (4, 'abc')"}) {
+        TDbQuery query(conn);
+        query.SetSQL(QString::fromUtf8(statement));
+        query.ExecSQL();
+    }
+    sql.SqlRead = QStringList{"SELECT ID, CODE FROM I25_CODES ORDER BY ID"};
+    fx.doc.Items.clear();
+    fx.AddCode128(QStringLiteral("[#$CODE$#]"));
+    set.TableIndex = 1;
+    set.FieldName = "CODE";
+    Scan(QStringLiteral("abc"));
+    EXPECT_EQ(messages.shown.size(), 1u) << "the query is not open yet";
+    EXPECT_EQ(window->txtBar->text(), "abc");
+    EXPECT_EQ(fx.capture->PageCount(), 0);
+    messages.shown.clear();
+    fx.doc.DataContext().sqlSource->OpenFor(sql);
+    Scan(QStringLiteral("abc"));
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(fx.DecodeCells(), QStringList{"ABC"});
+    EXPECT_EQ(fx.doc.DataContext().sqlSource->qrSql.RecNo(), 3);
 }
 
 } // namespace zentrik::test

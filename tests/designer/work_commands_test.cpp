@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -105,7 +106,8 @@ TEST_F(WorkCommandsTest, AnUnnamedLabelIsNotAskedForANameWhileScanning) {
 TEST_F(WorkCommandsTest, ScanSettingsOkSavesWithTheSavedMessageAndSearchSettingsWithout) {
     main->FileName = folder.FilePath("settings.zlt");
     RunScans({}, [](TFmScanWork& work) {
-        test::AnswerNextModal([](QWidget* modal) { qobject_cast<TFmScanSet*>(modal)->ActionSave->trigger(); });
+        test::AnswerNextModal(
+            [](QWidget* modal) { qobject_cast<TFmScanSet*>(modal)->ActionSave->trigger(); });
         work.ActionSetting->trigger();
     });
     EXPECT_EQ(messages.shown.size(), 1u);
@@ -114,7 +116,8 @@ TEST_F(WorkCommandsTest, ScanSettingsOkSavesWithTheSavedMessageAndSearchSettings
     test::AnswerNextModal([](QWidget* modal) {
         auto* work = qobject_cast<TFmSearchWork*>(modal);
         ASSERT_NE(work, nullptr);
-        test::AnswerNextModal([](QWidget* dialog) { qobject_cast<TFmSearchSet*>(dialog)->ActionSave->trigger(); });
+        test::AnswerNextModal(
+            [](QWidget* dialog) { qobject_cast<TFmSearchSet*>(dialog)->ActionSave->trigger(); });
         work->ActionSetting->trigger();
         work->close();
     });
@@ -144,7 +147,9 @@ TEST_F(WorkCommandsTest, ScanWorkScreenshotAfterThreeScans) {
     RunScans({"1001", "1002", "1003"}, [](TFmScanWork& work) {
         work.ActionStart->trigger();
         QDir().mkpath(ZENTRIK_ARTIFACT_DIR);
-        EXPECT_TRUE(work.grab().save(ZENTRIK_ARTIFACT_DIR "/scan_work.png"));
+        const QString name =
+            QStringLiteral(ZENTRIK_ARTIFACT_DIR "/scan_work-%1.png").arg(QGuiApplication::platformName());
+        EXPECT_TRUE(work.grab().save(name));
         EXPECT_EQ(work.cxMemo1->toPlainText().count("扫描内容:"), 3);
         work.ActionStop->trigger();
     });
