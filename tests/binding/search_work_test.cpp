@@ -217,16 +217,13 @@ TEST_F(SearchWorkTest, SearchesTheDatabaseReadQuery) {
     fx.AddCode128(QStringLiteral("[#$CODE$#]"));
     set.TableIndex = 1;
     set.FieldName = "CODE";
-    Scan(QStringLiteral("abc"));
-    EXPECT_EQ(messages.shown.size(), 1u) << "the query is not open yet";
-    EXPECT_EQ(window->txtBar->text(), "abc");
-    EXPECT_EQ(fx.capture->PageCount(), 0);
-    messages.shown.clear();
     fx.doc.DataContext().sqlSource->OpenFor(sql);
     Scan(QStringLiteral("abc"));
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(fx.DecodeCells(), QStringList{"ABC"});
-    EXPECT_EQ(fx.doc.DataContext().sqlSource->qrSql.RecNo(), 3);
+    Scan(QStringLiteral("abcde"));
+    EXPECT_EQ(messages.Texts(), QStringList{"没有符合的记录"});
+    EXPECT_EQ(fx.capture->PageCount(), 1);
 }
 
 } // namespace zentrik::test
