@@ -1,6 +1,6 @@
 // Print-service throughput: 16 clients on loopback send one-label print requests, each on a new
-// connection as clients do. Target: at least 200 requests per second, with the latency
-// percentiles reported beside it. The program folder lies on tmpfs so that the disk does not set
+// connection as clients do. Target: at least 400 requests per second and a p99 under 100 ms, with
+// the latency percentiles reported beside it. The program folder lies on tmpfs so that the disk does not set
 // the pace; the label, a serial number shown as text and as a Code 128, prints through the
 // document's own printing onto the page capture.
 #include "binding/print_service/print_request_handler.h"
@@ -91,6 +91,13 @@ void BM_PrintService16Clients(benchmark::State& state) {
     const QByteArray request =
         QStringLiteral("{\"FILE_NAME\":\"%1\",\"P_Lot\":\"B7\"}").arg(folder.filePath("bench.zlt")).toUtf8();
 
+    // The service as it runs for hours: its workers have started and set up their fonts.
+    std::vector<std::thread> warmUp;
+    for (int c = 0; c < kClients; ++c)
+        warmUp.emplace_back([&] { RequestOnce(server.Port(), request); });
+    for (std::thread& client : warmUp)
+        client.join();
+
     std::vector<double> latencies;
     std::mutex latencyMutex;
     int64_t failures = 0;
@@ -122,7 +129,7 @@ void BM_PrintService16Clients(benchmark::State& state) {
     state.counters["p95_ms"] = Percentile(latencies, 0.95);
     state.counters["p99_ms"] = Percentile(latencies, 0.99);
     state.counters["failures"] = double(failures);
-    state.counters["pages"] = double(capture->PageCount());
+    state.counters["pages"] = double(capture->PageCount() - kClients);
     Printer().RemoveCapture(capture);
 }
 BENCHMARK(BM_PrintService16Clients)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -358,10 +358,13 @@ void TDbQuery::Open() {
     recNo_ = rows_.isEmpty() ? 0 : 1;
 }
 
+// A query past its end stands on the first row that came after it, if any.
 void TDbQuery::Refresh() {
     const int was = recNo_;
+    const bool past = pastEnd_;
     Open();
-    SetRecNo(was);
+    SetRecNo(past ? was + 1 : was);
+    pastEnd_ = past && was >= RecordCount();
 }
 
 int TDbQuery::ExecSQL() {
@@ -373,11 +376,20 @@ void TDbQuery::Close() {
     rows_.clear();
     fields_.clear();
     recNo_ = 0;
+    pastEnd_ = false;
     active_ = false;
 }
 
 void TDbQuery::SetRecNo(int recNo) {
     recNo_ = rows_.isEmpty() ? 0 : std::clamp(recNo, 1, RecordCount());
+    pastEnd_ = false;
+}
+
+void TDbQuery::Next() {
+    if (recNo_ > 0 && recNo_ >= RecordCount())
+        pastEnd_ = true;
+    else
+        SetRecNo(recNo_ + 1);
 }
 
 QStringList TDbQuery::FieldNames() const {

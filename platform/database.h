@@ -99,8 +99,11 @@ public:
     // Moves to a record, kept inside 1..RecordCount.
     void SetRecNo(int recNo);
     void First() { SetRecNo(1); }
-    void Next() { SetRecNo(recNo_ + 1); }
+    // On the last record it stays there and the query is past its end.
+    void Next();
     bool Eof() const { return recNo_ >= RecordCount(); }
+    // Next was called on the last record: every record has been passed. Moving to a record ends it.
+    bool PastEnd() const { return pastEnd_; }
 
     QStringList FieldNames() const;
     // The current record's value of a field (names ignore case); unknown names throw EDatabaseError.
@@ -124,6 +127,7 @@ private:
     QSqlRecord fields_;
     QVector<QSqlRecord> rows_;
     int recNo_ = 0;
+    bool pastEnd_ = false;
     bool active_ = false;
 };
 

@@ -3,6 +3,7 @@
 #include "platform/exception.h"
 
 #include <QtEndian>
+#include <algorithm>
 #include <cstring>
 
 namespace zentrik {
@@ -280,7 +281,13 @@ TMemTable::Rows TMemTable::ParseStream(const QByteArray& bytes) const {
     if (defs.empty() && in.Left() > 0)
         InvalidStream();
     Rows rows;
+    const size_t maxRows = kMaxStreamCells / std::max<size_t>(fields_.size(), 1);
     while (in.Left() > 0) {
+        // A row of empty values takes a byte per field in the stream but a cell per field here.
+        if (rows.size() >= maxRows)
+            throw EConvertError(QStringLiteral("The table holds more than %1 rows of %2 fields")
+                                    .arg(maxRows)
+                                    .arg(fields_.size()));
         Row row(fields_.size());
         for (const StreamField& def : defs) {
             QVariant value = ReadValue(in, def.type);

@@ -73,6 +73,8 @@ public:
     // Reads a stream into rows of this table's fields without touching the table, so a caller can
     // check everything before it commits. Throws EConvertError "Invalid stream format".
     Rows ParseStream(const QByteArray& bytes) const;
+    // No stream fills more cells: a few kilobytes of packed empty rows must not take gigabytes.
+    static constexpr size_t kMaxStreamCells = 8'000'000;
     // Replaces every row; the cursor goes to the first row.
     void ReplaceRows(Rows rows);
     void LoadFromStream(const QByteArray& bytes) { ReplaceRows(ParseStream(bytes)); }

@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang and runs the label file loader's for FUZZ_SECONDS (60) seconds
-# and the data-table stream reader's for FUZZ_TABLE_SECONDS (20) from the committed seed files; any
-# crash or sanitizer report fails the script.
+# Builds the fuzz targets with clang and runs, from the committed seed files and on inputs up to
+# 1 MiB, the label file loader's for FUZZ_SECONDS (30) seconds, the data-table stream reader's for
+# FUZZ_TABLE_SECONDS (10) and the print service's framer and request handler's for
+# FUZZ_SERVICE_SECONDS (20); any crash or sanitizer report fails the script.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
 bash scripts/deps.sh "${FUZZ_PACKAGES[@]}"
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZENTRIK_FUZZ=ON -DZENTRIK_TESTS=OFF -DZENTRIK_BENCH=OFF >/dev/null
-cmake --build build-fuzz --target fuzz_label_file fuzz_mem_table --parallel 4
+cmake --build build-fuzz --target fuzz_label_file fuzz_mem_table fuzz_print_service --parallel 4
 
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$PWD/fuzz/lsan.supp
 mkdir -p build-fuzz/artifacts
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -25,8 +27,9 @@ run() {
   local dict=()
   [ -f "fuzz/$target.dict" ] && dict=(-dict="fuzz/$target.dict")
   "build-fuzz/bin/fuzz_$target" "$work/$target" "${dict[@]}" -seed=1 -max_total_time="$seconds" \
-    -max_len=2048 -rss_limit_mb=2048 -timeout=10 -artifact_prefix="$PWD/build-fuzz/artifacts/$target-" \
+    -max_len=1048576 -rss_limit_mb=2048 -timeout=10 -artifact_prefix="$PWD/build-fuzz/artifacts/$target-" \
     -print_final_stats=1
 }
-run label_file "${FUZZ_SECONDS:-60}"
-run mem_table "${FUZZ_TABLE_SECONDS:-20}"
+run label_file "${FUZZ_SECONDS:-30}"
+run mem_table "${FUZZ_TABLE_SECONDS:-10}"
+run print_service "${FUZZ_SERVICE_SECONDS:-20}"

@@ -59,6 +59,8 @@ void TFmPrintServer::BuildLayout() {
     txtPort->setRange(INT_MIN, INT_MAX);
     txtPort->setValue(10086);
     txtRec->setReadOnly(true);
+    // The window shows recent lines only; the log keeps them all.
+    txtRec->setMaximumBlockCount(kMaxShownLines);
     const auto bind = [](QPushButton* button, QAction* action) {
         button->setText(action->text());
         connect(button, &QPushButton::clicked, action, &QAction::trigger);

@@ -27,6 +27,7 @@ class TFmPrintServer : public TVexoForm<QDialog> {
     Q_OBJECT
 public:
     using Clock = std::function<QDateTime()>;
+    static constexpr int kMaxShownLines = 1000;
 
     // Reads the port and the automatic start from gSet and, when automatic start is on and no
     // other program answers on the port, starts the service. printer prints each requested label.

@@ -5,23 +5,42 @@
 
 namespace zentrik {
 
-// Collects the bytes of one print request from a connection. A request is the UTF-8 text that has
-// arrived once it ends with "}" (trailing blanks and line ends ignored, so a client that ends its
-// line is not kept waiting).
+// Collects the bytes of print requests from a connection. A request is complete when the bytes
+// received form one whole JSON object: its braces are counted outside strings, so a request that
+// arrives in pieces is answered once, whatever its pieces end with. Each byte is looked at once.
 class TPrintRequestFramer {
 public:
-    enum class TState { Incomplete, Complete, TooLong };
+    enum class TState {
+        Incomplete,
+        Complete,
+        // The value does not start with "{": no request can follow from these bytes, which are
+        // dropped.
+        NotObject,
+        TooLong
+    };
 
     // No request is longer: a client that never closes its object cannot make the service grow
     // without bound.
     static constexpr qsizetype kMaxRequestBytes = 1 << 20;
 
+    // Adds the bytes and looks for the next request.
     TState Append(const QByteArray& bytes);
-    // The complete request as text; the buffer starts empty again for the next request.
+    // Looks for a request after the one just taken, in bytes that came with it.
+    TState Scan();
+    // The complete request as text; bytes after it stay for the next request.
     QString TakeRequest();
+    // Some bytes of an unfinished request have arrived.
+    bool HasPartialRequest() const { return start_ >= 0; }
 
 private:
     QByteArray buffer_;
+    qsizetype scanned_ = 0;
+    // Where the request's "{" stands; -1 before it.
+    qsizetype start_ = -1;
+    qsizetype end_ = -1;
+    int depth_ = 0;
+    bool inString_ = false;
+    bool escaped_ = false;
 };
 
 } // namespace zentrik

@@ -55,6 +55,15 @@ QString SNReply(const TLabelPrint& label, const TLabelSN& sn) {
     return sn.ValueCur + ',' + label.GetSNValue(sn.Name);
 }
 
+// The log and the window keep a head of a long text and its length: a client that sends long
+// requests must not make them grow by its own measure.
+QString LogHead(const QString& text) {
+    constexpr qsizetype kHead = 200;
+    if (text.size() <= kHead)
+        return text;
+    return QStringLiteral("%1... (%2 characters)").arg(text.left(kHead)).arg(text.size());
+}
+
 } // namespace
 
 // One request on its connection thread: the texts in force when it arrived, its members and the
@@ -64,15 +73,18 @@ public:
     TRequest(TPrintRequestHandler& owner, TPrintServiceTexts texts, QList<TJsonMember> members)
         : owner_(owner), texts_(std::move(texts)), members_(std::move(members)) {}
 
+    // The print lock is held for the labels only: the reply leaves after it is released, so a
+    // client that is slow to read holds up nobody else.
     TPrintReply Run(const QString& fileNames) {
         TPrintReply reply;
+        std::unique_lock<std::mutex> lock;
         try {
             for (const QString& piece : FilesOf(fileNames)) {
                 if (!QFileInfo(piece).isFile())
-                    throw Exception(
-                        QStringLiteral("%1 %2 %3").arg(texts_.sMsgFile, fileNames, texts_.sMsgNotExist));
-                if (!reply.Lock.owns_lock())
-                    reply.Lock = std::unique_lock(owner_.settings_.PrintLock());
+                    throw Exception(QStringLiteral("%1 %2 %3")
+                                        .arg(texts_.sMsgFile, LogHead(fileNames), texts_.sMsgNotExist));
+                if (!lock.owns_lock())
+                    lock = owner_.turns_.Acquire(owner_.settings_.PrintLock());
                 if (const std::optional<QString> answer = HandleLabel(piece)) {
                     reply.Bytes = (QStringLiteral("OK,") + *answer).toUtf8();
                     return reply;
@@ -90,7 +102,7 @@ public:
 private:
     void Finish(TPrintReply& reply, const QString& text) {
         reply.Bytes = text.toUtf8();
-        owner_.log_(text);
+        owner_.log_(LogHead(text));
     }
 
     // The label paths of the request, short names resolved with the settings as they are now.
@@ -119,18 +131,23 @@ private:
         cntRepeat_ = 1;
         cntRecord_ = 1;
         for (const TJsonMember& member : members_) {
-            owner_.log_(member.Name + ':' + member.Text);
+            owner_.log_(LogHead(member.Name + ':' + member.Text));
             if (const std::optional<QString> answer = Apply(label, path, member))
                 return answer;
         }
         owner_.log_(texts_.sMsgStartPrint);
+        const uint64_t generation = owner_.jobsGeneration_;
+        label.StopRequested = [this, generation] { return owner_.jobsGeneration_ != generation; };
+        label.TakeSerials = [&label, &path] { label.SaveToFile(path); };
         try {
-            owner_.printer_(label, cntRepeat_, cntRecord_, label.ColumnCount * label.RowCount == 1);
+            owner_.printer_(label, cntRepeat_, cntRecord_, label.ColumnCount == 1 && label.RowCount == 1);
         } catch (...) {
             // The labels printed before the failure have used their serial numbers and records;
             // the file must keep that, or the next request prints them a second time.
             if (PrintedAny(label))
                 label.SaveToFile(path);
+            if (label.StopRequested())
+                throw Exception(texts_.sMsgPrintStopped);
             throw;
         }
         label.SaveToFile(path);
@@ -217,7 +234,7 @@ TPrintServiceTexts TPrintRequestHandler::Texts() const {
 
 TPrintReply TPrintRequestHandler::Handle(const QString& request, const QString& peer) {
     const TPrintServiceTexts texts = Texts();
-    log_(texts.sMsgRecv + peer + ':' + request);
+    log_(texts.sMsgRecv + peer + ':' + LogHead(request));
     const std::optional<TJsonValue> value = ReadJsonValue(request);
     if (!value) {
         TPrintReply reply;
@@ -238,6 +255,12 @@ TPrintReply TPrintRequestHandler::Handle(const QString& request, const QString& 
 TPrintReply TPrintRequestHandler::TooLong() const {
     TPrintReply reply;
     reply.Bytes = Texts().sMsgFormatError.toUtf8();
+    return reply;
+}
+
+TPrintReply TPrintRequestHandler::FormatError() const {
+    TPrintReply reply = TooLong();
+    reply.KeepOpen = true;
     return reply;
 }
 

@@ -2,10 +2,13 @@
 
 #include "binding/print_service/json_reader.h"
 #include "binding/print_service/print_service_texts.h"
+#include "binding/print_service/turn_queue.h"
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -31,9 +34,6 @@ struct TPrintReply {
     QByteArray Bytes;
     // Only the two malformed-request answers keep the connection open.
     bool KeepOpen = false;
-    // The print lock, when the request reached a label: requests stay serialised until this reply
-    // has been sent.
-    std::unique_lock<std::mutex> Lock;
 };
 
 // Turns one print request (the JSON text) into its reply: loads each named label into a document of
@@ -52,6 +52,11 @@ public:
     // The answer to a request that outgrew the framer's limit: the malformed-request text, and the
     // connection closes.
     TPrintReply TooLong() const;
+    // The answer to bytes that are no JSON object: the malformed-request text, and the connection
+    // stays open.
+    TPrintReply FormatError() const;
+    // Ends the print job that is running after its current label; later requests print again.
+    void StopJobs() { ++jobsGeneration_; }
 
     // Whether value may become the serial number's current value; raises the failing message.
     static void CheckSNValue(const TLabelSN& aLabelSN, const QString& ValueCur,
@@ -65,6 +70,8 @@ private:
     TServiceLog log_;
     mutable std::mutex textsMutex_;
     TPrintServiceTexts texts_;
+    std::atomic<uint64_t> jobsGeneration_ = 0;
+    TTurnQueue turns_;
 };
 
 } // namespace zentrik

@@ -5,11 +5,16 @@
 #include "label/foundation/error_handler.h"
 #include "platform/exception.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <netinet/in.h>
 #include <new>
+#include <optional>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -20,54 +25,59 @@ namespace zentrik {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 // Long enough to leave the processor to others, short enough that a freed descriptor serves the
 // waiting client soon.
 constexpr int kAcceptPauseMs = 100;
+
+enum class TWait { Ready, Stopped, TimedOut };
 
 QString SystemError() {
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
-// Waits until the socket has something to read or the session stops; false on stop.
-bool WaitReadable(int fd, int wakeFd) {
-    pollfd fds[2] = {{fd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
+// Milliseconds until the deadline for poll: -1 without one, at least 0.
+int PollTimeout(const std::optional<Clock::time_point>& deadline) {
+    if (!deadline)
+        return -1;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()).count();
+    return int(std::clamp<int64_t>(left, 0, INT32_MAX));
+}
+
+// Waits until the socket is ready for events, the session stops or the deadline passes. A socket
+// that is ready wins over a stop, so a reply finished during a stop still goes out.
+TWait WaitFor(int fd, short events, int wakeFd, const std::optional<Clock::time_point>& deadline) {
+    pollfd fds[2] = {{fd, events, 0}, {wakeFd, POLLIN, 0}};
     for (;;) {
-        if (poll(fds, 2, -1) >= 0)
-            return (fds[1].revents & POLLIN) == 0;
+        const int n = poll(fds, 2, PollTimeout(deadline));
+        if (n > 0)
+            return fds[0].revents != 0 ? TWait::Ready : TWait::Stopped;
+        if (n == 0)
+            return TWait::TimedOut;
         if (errno != EINTR)
-            return false;
+            return TWait::Stopped;
     }
 }
 
-// Waits until the socket takes more bytes or the session stops; a socket that is ready wins, so a
-// reply finished during a stop still goes out. False on stop.
-bool WaitWritable(int fd, int wakeFd) {
-    pollfd fds[2] = {{fd, POLLOUT, 0}, {wakeFd, POLLIN, 0}};
-    for (;;) {
-        if (poll(fds, 2, -1) >= 0)
-            return fds[0].revents != 0 || (fds[1].revents & POLLIN) == 0;
-        if (errno != EINTR)
-            return false;
-    }
-}
-
-// A client that stops reading must not hold the connection thread in send, and with it a stop or
-// the program's exit. False when the reply could not be sent whole.
-bool SendAll(int fd, int wakeFd, const QByteArray& bytes) {
+// A client that stops reading must not hold a worker in send, and with it a stop or the
+// program's exit.
+TWait SendAll(int fd, int wakeFd, const QByteArray& bytes, Clock::time_point deadline) {
     qsizetype sent = 0;
     while (sent < bytes.size()) {
-        if (!WaitWritable(fd, wakeFd))
-            return false;
+        const TWait wait = WaitFor(fd, POLLOUT, wakeFd, deadline);
+        if (wait != TWait::Ready)
+            return wait;
         // MSG_NOSIGNAL: a client that has gone must not end the program with SIGPIPE.
         const ssize_t n =
             send(fd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
         if (n <= 0)
-            return false;
+            return TWait::Stopped;
         sent += n;
     }
-    return true;
+    return TWait::Ready;
 }
 
 QString PeerAddress(const sockaddr_in& address) {
@@ -88,15 +98,48 @@ bool AcceptMayRetryAtOnce(int error) {
     return error == EINTR || error == EAGAIN || error == ECONNABORTED || error == EPROTO;
 }
 
+void CloseConnection(int fd) {
+    shutdown(fd, SHUT_RDWR);
+    close(fd);
+}
+
+TPrintReply Answer(TPrintRequestHandler& handler, TPrintRequestFramer& framer,
+                   TPrintRequestFramer::TState state, const QString& peer) {
+    switch (state) {
+    case TPrintRequestFramer::TState::TooLong:
+        return handler.TooLong();
+    case TPrintRequestFramer::TState::NotObject:
+        return handler.FormatError();
+    default:
+        return handler.Handle(framer.TakeRequest(), peer);
+    }
+}
+
 } // namespace
 
-// One run of the server between Start and Stop: its listening socket and the event that wakes all
-// of its threads. Connection threads share it, so it outlives a Stop until the last one ends.
+// One run of the server between Start and Stop: its listening socket, the event that wakes all of
+// its threads and the connections waiting for a worker. Workers share it, so it outlives a Stop
+// until the last one ends.
 struct TPrintServer::TSession {
+    struct TWaiting {
+        int fd;
+        QString peer;
+    };
+
     int listenFd = -1;
     int wakeFd = -1;
+    std::mutex mutex;
+    std::condition_variable ready;
+    std::deque<TWaiting> waiting;
+    // Workers waiting for a connection.
+    int idle = 0;
+    // Connections accepted and not yet closed.
+    int open = 0;
+    bool stopped = false;
 
     ~TSession() {
+        for (const TWaiting& w : waiting)
+            close(w.fd);
         if (listenFd >= 0)
             close(listenFd);
         if (wakeFd >= 0)
@@ -104,18 +147,19 @@ struct TPrintServer::TSession {
     }
 };
 
-struct TPrintServer::TConnection {
+struct TPrintServer::TWorker {
     std::thread thread;
     std::atomic<bool> finished = false;
 };
 
-TPrintServer::TPrintServer(TPrintRequestHandler& handler) : handler_(handler) {}
+TPrintServer::TPrintServer(TPrintRequestHandler& handler, TPrintServerLimits limits)
+    : handler_(handler), limits_(limits) {}
 
 TPrintServer::~TPrintServer() {
     Stop();
-    const std::lock_guard lock(connectionsMutex_);
-    for (TConnection& connection : connections_)
-        connection.thread.join();
+    const std::lock_guard lock(workersMutex_);
+    for (TWorker& worker : workers_)
+        worker.thread.join();
 }
 
 void TPrintServer::Start(int port) {
@@ -147,12 +191,18 @@ void TPrintServer::Start(int port) {
 void TPrintServer::Stop() {
     if (!listener_)
         return;
+    handler_.StopJobs();
     const uint64_t one = 1;
     // The event stays set: every thread of the session that polls it now or later wakes.
     [[maybe_unused]] const ssize_t written = write(session_->wakeFd, &one, sizeof one);
+    {
+        const std::lock_guard lock(session_->mutex);
+        session_->stopped = true;
+    }
+    session_->ready.notify_all();
     listener_->join();
     listener_.reset();
-    // The port is free again at once; connection threads keep the wake event until they end.
+    // The port is free again at once; workers keep the wake event until they end.
     close(session_->listenFd);
     session_->listenFd = -1;
     session_.reset();
@@ -160,7 +210,7 @@ void TPrintServer::Stop() {
 }
 
 void TPrintServer::Listen(std::shared_ptr<TSession> session) {
-    while (WaitReadable(session->listenFd, session->wakeFd)) {
+    while (WaitFor(session->listenFd, POLLIN, session->wakeFd, std::nullopt) == TWait::Ready) {
         sockaddr_in address{};
         socklen_t length = sizeof address;
         const int fd =
@@ -171,46 +221,90 @@ void TPrintServer::Listen(std::shared_ptr<TSession> session) {
             continue;
         }
         ReapFinished();
-        if (!Spawn(session, fd, PeerAddress(address))) {
-            close(fd);
-            if (!PauseUnlessStopped(session->wakeFd, kAcceptPauseMs))
-                return;
-        }
+        Admit(session, fd, PeerAddress(address));
     }
 }
 
-// False when the system has no thread or memory to spare: the client is turned away and the
-// service goes on, where an escaping error would end the program.
-bool TPrintServer::Spawn(const std::shared_ptr<TSession>& session, int fd, const QString& peer) {
-    const std::lock_guard lock(connectionsMutex_);
+// Hands the connection to an idle worker, or to a new one; a connection over the cap, or one that
+// finds no thread to spare, is closed at once and the service goes on.
+void TPrintServer::Admit(const std::shared_ptr<TSession>& session, int fd, const QString& peer) {
+    std::unique_lock lock(session->mutex);
+    if (session->open >= limits_.MaxConnections) {
+        lock.unlock();
+        // Logged before the client can see the close, so the log never lags behind it.
+        const TPrintServiceTexts texts = handler_.Texts();
+        handler_.Log(texts.sMsgClient + peer + texts.sMsgTooManyClients);
+        CloseConnection(fd);
+        return;
+    }
+    ++session->open;
+    session->waiting.push_back({fd, peer});
+    const bool needsWorker = session->idle < int(session->waiting.size());
+    lock.unlock();
+    session->ready.notify_one();
+    if (!needsWorker || Spawn(session))
+        return;
+    lock.lock();
+    const auto it = std::find_if(session->waiting.begin(), session->waiting.end(),
+                                 [fd](const TSession::TWaiting& w) { return w.fd == fd; });
+    if (it == session->waiting.end())
+        return;
+    session->waiting.erase(it);
+    --session->open;
+    lock.unlock();
+    CloseConnection(fd);
+    PauseUnlessStopped(session->wakeFd, kAcceptPauseMs);
+}
+
+// False when the system has no thread or memory to spare.
+bool TPrintServer::Spawn(const std::shared_ptr<TSession>& session) {
+    const std::lock_guard lock(workersMutex_);
     try {
-        connections_.emplace_back();
+        workers_.emplace_back();
     } catch (const std::bad_alloc&) {
         return false;
     }
-    TConnection& connection = connections_.back();
+    TWorker& worker = workers_.back();
     try {
-        connection.thread = std::thread([this, session, fd, peer, &connection] {
-            // An error that escapes a request must not end the program with the thread.
-            RunGuarded([&] { Serve(session, fd, peer); });
-            connection.finished = true;
+        worker.thread = std::thread([this, session, &worker] {
+            Work(session);
+            worker.finished = true;
         });
     } catch (const std::system_error&) {
-        connections_.pop_back();
+        workers_.pop_back();
         return false;
     }
     return true;
 }
 
+// A worker lives as long as its session, so each thread sets up its fonts and caches once.
+void TPrintServer::Work(const std::shared_ptr<TSession>& session) {
+    std::unique_lock lock(session->mutex);
+    for (;;) {
+        ++session->idle;
+        session->ready.wait(lock, [&] { return session->stopped || !session->waiting.empty(); });
+        --session->idle;
+        if (session->stopped)
+            return;
+        const TSession::TWaiting next = session->waiting.front();
+        session->waiting.pop_front();
+        lock.unlock();
+        // An error that escapes a request must not end the program with the thread.
+        RunGuarded([&] { Serve(session, next.fd, next.peer); });
+        lock.lock();
+        --session->open;
+    }
+}
+
 void TPrintServer::ReapFinished() {
-    const std::lock_guard lock(connectionsMutex_);
-    for (auto it = connections_.begin(); it != connections_.end();) {
+    const std::lock_guard lock(workersMutex_);
+    for (auto it = workers_.begin(); it != workers_.end();) {
         if (!it->finished) {
             ++it;
             continue;
         }
         it->thread.join();
-        it = connections_.erase(it);
+        it = workers_.erase(it);
     }
 }
 
@@ -218,25 +312,47 @@ void TPrintServer::Serve(const std::shared_ptr<TSession>& session, int fd, const
     const TPrintServiceTexts texts = handler_.Texts();
     handler_.Log(texts.sMsgClient + peer + texts.sMsgConnected);
     TPrintRequestFramer framer;
+    std::optional<Clock::time_point> deadline;
     QByteArray chunk(64 * 1024, Qt::Uninitialized);
-    while (WaitReadable(fd, session->wakeFd)) {
+    for (bool open = true; open;) {
+        const TWait wait = WaitFor(fd, POLLIN, session->wakeFd, deadline);
+        if (wait == TWait::TimedOut)
+            handler_.Log(texts.sMsgClient + peer + texts.sMsgTimeout);
+        if (wait != TWait::Ready)
+            break;
         const ssize_t n = recv(fd, chunk.data(), size_t(chunk.size()), 0);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             break;
-        const TPrintRequestFramer::TState state = framer.Append(chunk.left(n));
-        if (state == TPrintRequestFramer::TState::Incomplete)
-            continue;
-        TPrintReply reply = state == TPrintRequestFramer::TState::TooLong
-                                ? handler_.TooLong()
-                                : handler_.Handle(framer.TakeRequest(), peer);
-        if (!SendAll(fd, session->wakeFd, reply.Bytes) || !reply.KeepOpen)
-            break;
+        open = AnswerArrived(session, fd, peer, framer, framer.Append(chunk.left(n)));
+        // The time for a request runs from its first byte.
+        if (!framer.HasPartialRequest())
+            deadline.reset();
+        else if (!deadline)
+            deadline = Clock::now() + std::chrono::milliseconds(limits_.RequestTimeoutMs);
     }
-    shutdown(fd, SHUT_RDWR);
-    close(fd);
+    CloseConnection(fd);
     handler_.Log(texts.sMsgClient + peer + texts.sMsgDisConnected);
+}
+
+// Every whole request that has arrived gets its reply, also after one that closes the connection,
+// so a second request in the same write is never met with silence. False when the connection
+// closes.
+bool TPrintServer::AnswerArrived(const std::shared_ptr<TSession>& session, int fd, const QString& peer,
+                                 TPrintRequestFramer& framer, TPrintRequestFramer::TState state) {
+    bool open = true;
+    for (; state != TPrintRequestFramer::TState::Incomplete; state = framer.Scan()) {
+        const TPrintReply reply = Answer(handler_, framer, state, peer);
+        const TWait sent = SendAll(fd, session->wakeFd, reply.Bytes,
+                                   Clock::now() + std::chrono::milliseconds(limits_.SendTimeoutMs));
+        if (sent == TWait::TimedOut)
+            handler_.Log(handler_.Texts().sMsgClient + peer + handler_.Texts().sMsgTimeout);
+        open = open && reply.KeepOpen && sent == TWait::Ready;
+        if (sent != TWait::Ready || state == TPrintRequestFramer::TState::TooLong)
+            return false;
+    }
+    return open;
 }
 
 } // namespace zentrik

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "binding/print_service/print_request_framer.h"
+
 #include <QString>
 #include <atomic>
 #include <cstdint>
@@ -12,13 +14,23 @@ namespace zentrik {
 
 class TPrintRequestHandler;
 
-// The TCP listener of the print service: all IPv4 addresses, one thread per connection, requests
-// framed and answered by the handler. Independent of any event loop, so clients on the same thread
-// as the owner (tests) and the GUI never wait on each other.
+// What one client may take of the service.
+struct TPrintServerLimits {
+    // Simultaneous connections; one more is closed at once.
+    int MaxConnections = 1024;
+    // From the first byte of a request to its last.
+    int RequestTimeoutMs = 30000;
+    // For a reply to leave; a client that reads nothing for this long is closed.
+    int SendTimeoutMs = 30000;
+};
+
+// The TCP listener of the print service: all IPv4 addresses, requests framed and answered by the
+// handler on long-lived worker threads, one connection at a time each. Independent of any event
+// loop, so clients on the same thread as the owner (tests) and the GUI never wait on each other.
 class TPrintServer {
 public:
-    explicit TPrintServer(TPrintRequestHandler& handler);
-    // Stops and waits for every connection thread.
+    explicit TPrintServer(TPrintRequestHandler& handler, TPrintServerLimits limits = {});
+    // Stops and waits for every worker thread.
     ~TPrintServer();
     TPrintServer(const TPrintServer&) = delete;
     TPrintServer& operator=(const TPrintServer&) = delete;
@@ -27,8 +39,8 @@ public:
     // 65535 or one it cannot bind.
     // A running server is stopped first.
     void Start(int port);
-    // Closes the listener and wakes every connection thread; returns without waiting for a request
-    // that is being printed, which ends on its own after its reply.
+    // Closes the listener, wakes every worker and asks a running print job to end after its
+    // current label; returns without waiting for it.
     void Stop();
     bool IsActive() const { return listener_ != nullptr; }
     // The port listened on; 0 while stopped.
@@ -36,19 +48,24 @@ public:
 
 private:
     struct TSession;
-    struct TConnection;
+    struct TWorker;
 
     void Listen(std::shared_ptr<TSession> session);
-    bool Spawn(const std::shared_ptr<TSession>& session, int fd, const QString& peer);
+    void Admit(const std::shared_ptr<TSession>& session, int fd, const QString& peer);
+    bool Spawn(const std::shared_ptr<TSession>& session);
+    void Work(const std::shared_ptr<TSession>& session);
     void Serve(const std::shared_ptr<TSession>& session, int fd, const QString& peer);
+    bool AnswerArrived(const std::shared_ptr<TSession>& session, int fd, const QString& peer,
+                       TPrintRequestFramer& framer, TPrintRequestFramer::TState state);
     void ReapFinished();
 
     TPrintRequestHandler& handler_;
+    const TPrintServerLimits limits_;
     std::shared_ptr<TSession> session_;
     std::unique_ptr<std::thread> listener_;
     uint16_t port_ = 0;
-    std::mutex connectionsMutex_;
-    std::list<TConnection> connections_;
+    std::mutex workersMutex_;
+    std::list<TWorker> workers_;
 };
 
 } // namespace zentrik

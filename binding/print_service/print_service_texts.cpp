@@ -21,6 +21,9 @@ const std::vector<TPrintServiceTexts::Key>& TPrintServiceTexts::Keys() {
         {&T::sMsgFileNameEmpty, "sMsgFileNameEmpty"},
         {&T::sMsgStartPrint, "sMsgStartPrint"},
         {&T::sMsgPrintCompleted, "sMsgPrintCompleted"},
+        {&T::sMsgTooManyClients, "sMsgTooManyClients"},
+        {&T::sMsgTimeout, "sMsgTimeout"},
+        {&T::sMsgPrintStopped, "sMsgPrintStopped"},
     };
     return keys;
 }

@@ -24,6 +24,9 @@ struct TPrintServiceTexts {
     QString sMsgFileNameEmpty = QStringLiteral("FILE_NAME为空");
     QString sMsgStartPrint = QStringLiteral("开始打印");
     QString sMsgPrintCompleted = QStringLiteral("打印完成");
+    QString sMsgTooManyClients = QStringLiteral("连接过多,已关闭");
+    QString sMsgTimeout = QStringLiteral("超时,已断开");
+    QString sMsgPrintStopped = QStringLiteral("服务已停止,打印中止");
 
     struct Key {
         QString TPrintServiceTexts::*field;

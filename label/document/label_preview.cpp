@@ -60,7 +60,7 @@ private:
 
 void TPreviewPage::Draw(QImage& bit, int idxPage) {
     label_.RewindSources(sources_);
-    const int cells = label_.ColumnCount * label_.RowCount;
+    const int64_t cells = int64_t(label_.ColumnCount) * label_.RowCount;
     label_.gDataCnt = cntRecord_;
     label_.gRepeatCnt = cntRepeat_;
     label_.gPageCnt = int((Total() + cells - 1) / cells);

@@ -62,6 +62,14 @@ int StrictInt(const QString& text) {
     return value;
 }
 
+// A serial number longer than any value needs would pad each print to its length.
+void CheckSNLengths(TXmlNode section, const QString& source) {
+    for (int i = 0; section && i < section.NodeCount(); ++i)
+        if (section.Nodes(i).GetSonInt(Q("SNLen"), Q("5"), 5) > kMaxSNLen)
+            throw EFileError(GLangMsg(&TGLang::sMsgSNLenTooLong) + QStringLiteral(" (%1): ").arg(kMaxSNLen) +
+                             source);
+}
+
 } // namespace
 
 TLabelPrint::TLabelPrint(std::shared_ptr<TMemTable> dataTable)
@@ -189,6 +197,10 @@ void TLabelPrint::SaveToXml(TXmlDocument& xml) {
         item->Save2Node(items.NodeNew(item->ClassName()));
     TXmlNode table = root.NodeNew(Q("Table1"));
     table.SetSonInt(Q("RecNo"), dataTable_->RecNo());
+    // Past the last row RecNo still names that row: without the mark a reloaded label would print
+    // it again. Older readers skip the element.
+    if (dataTable_->Eof() && !dataTable_->IsEmpty())
+        table.SetSonBool(Q("Eof"), true);
     table.vecSetSonValue(Q("Data"), SaveTableToText(*dataTable_));
     SettingChanged = false;
 }
@@ -204,7 +216,7 @@ void TLabelPrint::SaveToFile(const QString& fileName) {
     TXmlDocument xml;
     CreateXml(xml, kRootName);
     SaveToXml(xml);
-    xml.SaveToFile(fileName);
+    WriteFileReplacing(fileName, xml.SaveToBytes());
     IsModified = false;
 }
 
@@ -266,12 +278,15 @@ void TLabelPrint::LoadFromStream(const QByteArray& bytes, TRootCheck check, cons
     TXmlNode table = root.FindNode(Q("Table1"));
     TMemTable::Rows rows;
     int recNo = 0;
+    bool usedUp = false;
     if (table) {
         const QString data = table.vecGetSonValue(Q("Data"));
         if (!data.isEmpty())
             rows = dataTable_->ParseStream(UnpackText(data));
         recNo = StrictInt(table.vecGetSonValue(Q("RecNo"), Q("0")));
+        usedUp = table.FindNode(Q("Eof")) && table.GetSonBool(Q("Eof"));
     }
+    CheckSNLengths(root.FindNode(Q("SNs")), source);
 
     if (TXmlNode global = root.FindNode(Q("Global")))
         LoadGlobal(global);
@@ -289,6 +304,8 @@ void TLabelPrint::LoadFromStream(const QByteArray& bytes, TRootCheck check, cons
     LoadItems(root.FindNode(Q("Items")));
     dataTable_->ReplaceRows(std::move(rows));
     dataTable_->SetRecNo(recNo);
+    if (usedUp && dataTable_->RecNo() == dataTable_->RecordCount())
+        dataTable_->Next();
 
     LoadTxtLines();
     for (const auto& item : Items)

@@ -324,6 +324,13 @@ public:
 
     // The local time of date placeholders and of the print times written into the data table.
     std::function<QDateTime()> Clock = [] { return QDateTime::currentDateTime(); };
+    // Asked after every printed label: true ends the job there, its printed labels counted, with
+    // an error.
+    std::function<bool()> StopRequested;
+    // Called with the serial numbers as they stand after the record about to print, before its
+    // print record is committed and it reaches the printer: the owner keeps them where a killed
+    // process finds them.
+    std::function<void()> TakeSerials;
 
     // The data sources at print time (print_sources.cpp).
     // Decides which sources the label uses and opens them: refreshes or opens the read query,

@@ -13,7 +13,9 @@
 #include <QLocale>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace zentrik {
 
@@ -62,9 +64,13 @@ TRectF TurnedCell(const TLabelPrint& label, Length xOff, Length yOff, int angle,
     return r;
 }
 
-// The cell's pixels on the page: the frame's rectangle widened to whole pixels.
+// The cell's pixels on the page: the frame's rectangle widened to whole pixels. A cell whose image
+// would pass the bound fails before any pixel is allocated.
 QRect CellPixels(const TLabelPrint& label, Length xOff, Length yOff, double dx, double dy) {
     const TRectF r = TurnedCell(label, xOff, yOff, label.RotateAngle, dx, dy);
+    CheckImageSize(r.Right - r.Left + 2, r.Bottom - r.Top + 2);
+    if (std::max({std::abs(r.Left), std::abs(r.Top), std::abs(r.Right), std::abs(r.Bottom)}) > kMaxImageSide)
+        throw Exception(GLangMsg(&TGLang::sMsgPageTooLarge));
     const int left = int(std::floor(r.Left));
     const int top = int(std::floor(r.Top));
     return QRect(left, top, int(std::ceil(r.Right)) - left + 1, int(std::ceil(r.Bottom)) - top + 1);
@@ -92,6 +98,7 @@ private:
     bool FinishCell();
     bool NothingPrinted() const { return r_ == 0; }
     bool IsRecordRefused() const;
+    void TakeSerials();
 
     TLabelPrint& label_;
     TPrintSources sources_;
@@ -110,11 +117,15 @@ private:
     int64_t Total() const { return int64_t(cntRepeat_) * cntRecord_; }
     // A page is started only for a label that prints on it, so no job ends on an empty page.
     bool newPage_ = false;
+    bool stopped_ = false;
 };
 
 void TPrintJob::Run() {
     if (label_.RowCount < 1 || label_.ColumnCount < 1 || cntRepeat_ < 0 || cntRecord_ < 0)
         Fail(&TGLang::sMsgPrintCountInvalid);
+    for (const auto& sn : label_.SNs)
+        if (sn->SNLen > kMaxSNLen)
+            Fail(&TGLang::sMsgSNLenTooLong);
     if (SavesRecords()) {
         if (!dmMaster)
             throw Exception(QStringLiteral("The print-record database is not open"));
@@ -144,6 +155,9 @@ void TPrintJob::Run() {
         throw;
     }
     Printer().EndDoc();
+    // The labels printed so far stay counted; the caller hears that the job did not finish.
+    if (stopped_)
+        throw Exception(QStringLiteral("Printing stopped"), QStringLiteral("EAbort"));
 }
 
 void TPrintJob::Prepare() {
@@ -154,13 +168,16 @@ void TPrintJob::Prepare() {
     CheckRecord();
     if (sources_.IsSqlData && label_.LabelSql->EnableWrite == 1)
         label_.SetSqlWritePara(writeParas_);
-    const int cells = label_.ColumnCount * label_.RowCount;
+    const int64_t cells = int64_t(label_.ColumnCount) * label_.RowCount;
     const int64_t labels = systemCopy_ ? cntRecord_ : Total();
+    const int64_t pages = (labels + cells - 1) / cells;
+    if (pages > std::numeric_limits<int>::max())
+        Fail(&TGLang::sMsgPrintCountInvalid);
     label_.gDataCnt = cntRecord_;
     label_.gDataIdx = 1;
     label_.gRepeatCnt = cntRepeat_;
     label_.gRepeatIdx = 1;
-    label_.gPageCnt = int((labels + cells - 1) / cells);
+    label_.gPageCnt = int(pages);
     label_.gPageIdx = 1;
 }
 
@@ -228,6 +245,8 @@ void TPrintJob::PrintOneCell(int row, int column) {
         if (db.isValid())
             WriteRecord();
         image = RenderCell(xOff, yOff, cell);
+        if (label_.TakeSerials && r_ % cntRepeat_ == 0)
+            TakeSerials();
         if (db.isValid() && !db.commit())
             DatabaseFailed(db);
     } catch (...) {
@@ -246,10 +265,35 @@ void TPrintJob::WriteRecord() {
     dmMaster->SaveData(label_.SaveTableName, label_.SaveItems, labelDate_, triggerCnt_, LabelNumber(label_));
 }
 
+// The record's serial numbers are given to the label's owner as they stand after it, then put
+// back: the owner keeps them before the label is recorded or sent, so a process that is killed
+// now skips them rather than printing them twice.
+void TPrintJob::TakeSerials() {
+    std::vector<QString> values;
+    for (const auto& sn : label_.SNs)
+        values.push_back(sn->ValueCur);
+    const auto putBack = [&] {
+        for (size_t i = 0; i < values.size(); ++i)
+            label_.SNs[i]->ValueCur = values[i];
+    };
+    bool isEnd = false;
+    label_.NextSN(isEnd, 1);
+    try {
+        label_.TakeSerials();
+    } catch (...) {
+        putBack();
+        throw;
+    }
+    putBack();
+}
+
 // The inverting block needs a raster image: the cell is drawn into one and then sent to the page.
 QImage TPrintJob::RenderCell(Length xOff, Length yOff, QRect& cell) const {
     cell = CellPixels(label_, xOff, yOff, dx_, dy_);
     QImage image = MakeBitmap(cell.width(), cell.height());
+    // Without the image the label would reach the printer blank.
+    if (image.isNull())
+        throw Exception(GLangMsg(&TGLang::sMsgPageTooLarge));
     image.setDotsPerMeterX(int(Round(dx_ * 1000)));
     image.setDotsPerMeterY(int(Round(dy_ * 1000)));
     {
@@ -277,19 +321,21 @@ bool TPrintJob::FinishCell() {
     r_ += systemCopy_ ? Printer().Copies() : 1;
     ++label_.gRepeatIdx;
     bool isEnd = false;
-    if (r_ % cntRepeat_ == 0) {
+    stopped_ = r_ < Total() && label_.StopRequested && label_.StopRequested();
+    // A stopped job still moves past the record it printed copies of.
+    if (r_ % cntRepeat_ == 0 || stopped_) {
         ++label_.gDataIdx;
         label_.gRepeatIdx = 1;
         label_.NextRecord(sources_, writeParas_, isEnd);
         // A job that ends here refuses nothing: the next record is not printed by it.
-        if (r_ < Total() && !isEnd) {
+        if (r_ < Total() && !isEnd && !stopped_) {
             if (IsRecordRefused())
                 Fail(&TGLang::sMsgRecPrinted);
             if (!label_.CheckBarcodeErr())
                 Fail(&TGLang::sMsgBarcodeContentError);
         }
     }
-    return isEnd || r_ >= Total();
+    return stopped_ || isEnd || r_ >= Total();
 }
 
 } // namespace

@@ -73,7 +73,9 @@ TRecordsLeft TLabelPrint::GetRecordsLeft(const TPrintSources& sources) {
     TRecordsLeft left;
     if (sources.IsSqlData && LabelSql->RecStep == 1) {
         const TDbQuery& query = DataContext().sqlSource->qrSql;
-        Limit(left, RowsLeft(query.RecordCount(), query.RecNo(), LabelSql->BeginPos == 1),
+        const bool fromCurrent = LabelSql->BeginPos == 1;
+        Limit(left,
+              fromCurrent && query.PastEnd() ? 0 : RowsLeft(query.RecordCount(), query.RecNo(), fromCurrent),
               GLangMsg(&TGLang::sMsgSqlDataIsEmpty));
     }
     if (sources.IsData && dataMoveStep1 == 1) {

@@ -3,14 +3,21 @@
 #include "platform/exception.h"
 #include "platform/locale_info.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QtEndian>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <exception>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 #include <zlib.h>
 
@@ -26,6 +33,9 @@ constexpr qsizetype kLineLength = 76;
 // the slicing is fixed, so the bytes do not depend on the number of cores.
 constexpr qsizetype kSliceSize = 1 << 20;
 constexpr qsizetype kWindowSize = 32 * 1024;
+// A label's packed data never unpacks to more: a few kilobytes of deflated zeros could otherwise
+// take all memory.
+constexpr qsizetype kMaxUnpackedBytes = qsizetype(256) << 20;
 
 QByteArray DeflateSlice(const QByteArray& bytes, qsizetype begin, bool last) {
     z_stream zs{};
@@ -102,11 +112,46 @@ QByteArray Inflate(const QByteArray& packed) {
         zs.avail_out = sizeof chunk;
         status = inflate(&zs, Z_NO_FLUSH);
         out.append(chunk, qsizetype(sizeof chunk - zs.avail_out));
+        if (out.size() > kMaxUnpackedBytes) {
+            inflateEnd(&zs);
+            throw EConvertError(
+                QStringLiteral("The packed data unpacks to more than %1 MiB").arg(kMaxUnpackedBytes >> 20));
+        }
     }
     inflateEnd(&zs);
     if (status != Z_STREAM_END)
         throw EConvertError(QStringLiteral("The packed data is damaged"));
     return out;
+}
+
+// Temporary files are named after their file, this mark, the writing process and a counter.
+const QString kTemporaryMark = QStringLiteral(".saving-");
+
+bool ProcessIsGone(const QString& pidText) {
+    bool ok = false;
+    const pid_t pid = pidText.toInt(&ok);
+    return ok && pid > 0 && pid != getpid() && kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+void RemoveStaleTemporaries(const QString& path) {
+    const QFileInfo target(path);
+    const QString prefix = target.fileName() + kTemporaryMark;
+    const QDir folder = target.absoluteDir();
+    for (const QString& name : folder.entryList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden))
+        if (ProcessIsGone(name.mid(prefix.size()).section(QLatin1Char('-'), 0, 0)))
+            QFile::remove(folder.filePath(name));
+}
+
+// Writes the whole temporary file with the permissions of the file it replaces (none given: the
+// defaults); the error text, empty on success.
+QString WriteTemporary(const QString& temporary, const QByteArray& bytes,
+                       QFileDevice::Permissions permissions) {
+    QFile file(temporary);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
+        return file.errorString();
+    if (permissions != QFileDevice::Permissions())
+        file.setPermissions(permissions);
+    return QString();
 }
 
 } // namespace
@@ -158,6 +203,25 @@ QByteArray UnpackText(const QString& text) {
     if (!decoded)
         throw EConvertError(QStringLiteral("The packed text is not Base64"));
     return Inflate(*decoded);
+}
+
+void WriteFileReplacing(const QString& path, const QByteArray& bytes) {
+    static std::atomic<uint64_t> saves{0};
+    // A link stays a link: the file it names is the one replaced.
+    const QFileInfo info(path);
+    const QString target = info.isSymLink() && info.exists() ? info.canonicalFilePath() : path;
+    RemoveStaleTemporaries(target);
+    const QString temporary =
+        QStringLiteral("%1%2%3-%4").arg(target, kTemporaryMark).arg(getpid()).arg(saves++);
+    QString error =
+        WriteTemporary(temporary, bytes, info.exists() ? info.permissions() : QFileDevice::Permissions());
+    if (error.isEmpty() &&
+        std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0)
+        error = QString::fromLocal8Bit(std::strerror(errno));
+    if (!error.isEmpty()) {
+        QFile::remove(temporary);
+        throw EFileError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, error));
+    }
 }
 
 QString StreamToPackedText(QIODevice& stream) {

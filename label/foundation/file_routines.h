@@ -22,6 +22,11 @@ QString PackBytes(const QByteArray& bytes);
 // The inverse; throws EConvertError for text that is not Base64 of a zlib stream.
 QByteArray UnpackText(const QString& text);
 
+// Writes the bytes to path through a temporary file beside it that then replaces it whole, so a
+// process killed meanwhile leaves the old file or the new one. The temporary files that killed
+// processes left for this path go first. Throws EFileError and keeps the old file on failure.
+void WriteFileReplacing(const QString& path, const QByteArray& bytes);
+
 // The whole stream from its start, packed.
 QString StreamToPackedText(QIODevice& stream);
 // Unpacks the text and writes the bytes into the stream at its position.

@@ -40,6 +40,8 @@ const TGLang::Message TGLang::kMessages[] = {
     {&TGLang::sMsgSNStepZero, "sMsgSNStepZero", "序列号步长不能为0"},
     {&TGLang::sMsgNotLabelFile, "sMsgNotLabelFile", "不是标签文件"},
     {&TGLang::sMsgPrintCountInvalid, "sMsgPrintCountInvalid", "打印数量或标签行列数无效"},
+    {&TGLang::sMsgPageTooLarge, "sMsgPageTooLarge", "页面图像无法生成"},
+    {&TGLang::sMsgSNLenTooLong, "sMsgSNLenTooLong", "序列号长度超出上限"},
 };
 
 TGLang::TGLang() : xml(std::make_unique<TXmlDocument>()) {

@@ -69,6 +69,8 @@ public:
     QString sMsgSNStepZero;
     QString sMsgNotLabelFile;
     QString sMsgPrintCountInvalid;
+    QString sMsgPageTooLarge;
+    QString sMsgSNLenTooLong;
 
     // The built-in text of a message field.
     static QString BuiltIn(QString TGLang::*field);

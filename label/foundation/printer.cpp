@@ -9,6 +9,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <algorithm>
+#include <mutex>
 
 namespace zentrik {
 
@@ -41,11 +42,33 @@ TPrinter::TPrinter() {
 
 TPrinter::~TPrinter() = default;
 
+// Asking the print system takes a round trip to its server: the answer is kept until a name is
+// not found in it.
+void TPrinter::ReadSystemPrinters() const {
+    const std::lock_guard lock(systemMutex_);
+    systemPrinters_ = QPrinterInfo::availablePrinterNames();
+    defaultPrinter_ = QPrinterInfo::defaultPrinterName();
+    systemRead_ = true;
+}
+
 QStringList TPrinter::Printers() const {
-    QStringList names = QPrinterInfo::availablePrinterNames();
+    if (!systemRead_)
+        ReadSystemPrinters();
+    QStringList names;
+    {
+        const std::lock_guard lock(systemMutex_);
+        names = systemPrinters_;
+    }
     for (const auto& capture : captures_)
         names.append(capture->Name());
     return names;
+}
+
+QString TPrinter::DefaultPrinterName() const {
+    if (!systemRead_)
+        ReadSystemPrinters();
+    const std::lock_guard lock(systemMutex_);
+    return defaultPrinter_;
 }
 
 int TPrinter::PrinterIndex() const {
@@ -55,7 +78,7 @@ int TPrinter::PrinterIndex() const {
 void TPrinter::SetPrinterIndex(int index) {
     const QStringList names = Printers();
     if (index == -1) {
-        const QString name = QPrinterInfo::defaultPrinterName();
+        const QString name = DefaultPrinterName();
         if (name.isEmpty())
             Select(names.isEmpty() ? QString() : names.first());
         else
@@ -68,6 +91,8 @@ void TPrinter::SetPrinterIndex(int index) {
 }
 
 void TPrinter::SelectPrinter(const QString& name) {
+    if (!Printers().contains(name))
+        ReadSystemPrinters();
     if (!Printers().contains(name))
         ThrowPrinterNotExist();
     Select(name);
@@ -125,16 +150,28 @@ void TPrinter::ApplyDevModeToPrinter() {
     printer_->setCopyCount(std::max(copies_, 1));
 }
 
+void CheckImageSize(double width, double height) {
+    if (!(width <= kMaxImageSide && height <= kMaxImageSide && width * height <= kMaxImagePixels))
+        throw Exception(GLangMsg(&TGLang::sMsgPageTooLarge) +
+                        QStringLiteral(" (%1 x %2 pixels; at most %3 million)")
+                            .arg(width, 0, 'f', 0)
+                            .arg(height, 0, 'f', 0)
+                            .arg(kMaxImagePixels / 1e6, 0, 'f', 0));
+}
+
 QImage TPrinter::NewCapturePage() const {
     const TPageCapture* capture = SelectedCapture();
     const bool user = HasUserPaper(devMode_);
     const double widthMm = (user ? devMode_.dmPaperWidth : kA4WidthTenths) / 10.0;
     const double lengthMm = (user ? devMode_.dmPaperLength : kA4LengthTenths) / 10.0;
+    CheckImageSize(widthMm * capture->DpiX() / kMmPerInch, lengthMm * capture->DpiY() / kMmPerInch);
     int width = int(Round(widthMm * capture->DpiX() / kMmPerInch));
     int height = int(Round(lengthMm * capture->DpiY() / kMmPerInch));
     if (IsLandscape(devMode_))
         std::swap(width, height);
     QImage page = MakeBitmap(width, height);
+    if (page.isNull())
+        throw Exception(GLangMsg(&TGLang::sMsgPageTooLarge));
     const double dotsPerMetreX = capture->DpiX() / kMmPerInch * 1000;
     const double dotsPerMetreY = capture->DpiY() / kMmPerInch * 1000;
     page.setDotsPerMeterX(int(Round(dotsPerMetreX)));

@@ -5,8 +5,10 @@
 #include <QImage>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class QPrinter;
@@ -118,7 +120,14 @@ private:
     void FinishCapturePage();
     void ApplyDevModeToPrinter();
 
+    void ReadSystemPrinters() const;
+    QString DefaultPrinterName() const;
+
     std::vector<std::shared_ptr<TPageCapture>> captures_;
+    mutable std::mutex systemMutex_;
+    mutable std::atomic<bool> systemRead_ = false;
+    mutable QStringList systemPrinters_;
+    mutable QString defaultPrinter_;
     QString selected_;
     std::unique_ptr<QPrinter> printer_;
     TDevMode devMode_;
@@ -128,6 +137,14 @@ private:
     QImage page_;
     std::unique_ptr<TCanvas> canvas_;
 };
+
+// No page or label image is larger: a size from a file or a request cannot make the process
+// allocate more than about a gigabyte for one image (an A3 page at 1200 dpi still fits).
+inline constexpr double kMaxImagePixels = 300e6;
+// Nor is any side or position longer, so pixel coordinates stay far inside int.
+inline constexpr double kMaxImageSide = 1 << 20;
+// Raises the "page image cannot be made" message for an image beyond the bounds.
+void CheckImageSize(double width, double height);
 
 // The one printer object of the process.
 TPrinter& Printer();

@@ -7,6 +7,10 @@
 
 namespace zentrik {
 
+// The longest serial number: the widest 64-bit value in the smallest alphabet has 64 characters,
+// and a length from a file must not pad a value to gigabytes.
+inline constexpr int kMaxSNLen = 255;
+
 // A named counter over an alphabet; it prints Prefix + its padded current value + Suffix and
 // advances after every printed record.
 class TLabelSN {

@@ -135,6 +135,17 @@ TEST_F(FmPrintServerTest, LinesFromConnectionThreadsReachTheWindow) {
     EXPECT_EQ(window->txtRec->toPlainText(), QString::fromUtf8("13:05:09 first\n13:05:09 从线程"));
 }
 
+// The window keeps the recent lines only, however long the service runs.
+TEST_F(FmPrintServerTest, TheWindowKeepsABoundedNumberOfRecentLines) {
+    StoreSettings("0", 12345);
+    const auto window = MakeWindow();
+    for (int i = 0; i < TFmPrintServer::kMaxShownLines + 5; ++i)
+        window->LogMsg_self(QString::number(i));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->txtRec->blockCount(), TFmPrintServer::kMaxShownLines);
+    EXPECT_TRUE(window->txtRec->toPlainText().startsWith("13:05:09 5\n"));
+}
+
 TEST_F(FmPrintServerTest, LanguageSectionsOfEveryLanguageFile) {
     StoreSettings("0", 12345);
     for (const char* file : {"chinese.txt", "english.txt", "Korean.txt", "portugal.txt"}) {

@@ -125,7 +125,7 @@ TEST(PrintRequestFramer, ARequestEndsWithABraceBeforeTrailingBlanks) {
         {{"{\"a\":1}\n"}, {S::Complete}},
         {{"{\"a\":1}\r\n \t"}, {S::Complete}},
         {{"{\"a\":", "1", "}"}, {S::Incomplete, S::Incomplete, S::Complete}},
-        {{"{\"a\":{}", "}"}, {S::Complete, S::Complete}},
+        {{"{\"a\":{}", "}"}, {S::Incomplete, S::Complete}},
         {{"\n"}, {S::Incomplete}},
         {{"{\"a\":\"\xe4\xb8", "\xad\"}"}, {S::Incomplete, S::Complete}},
     };
@@ -139,10 +139,10 @@ TEST(PrintRequestFramer, ARequestEndsWithABraceBeforeTrailingBlanks) {
 TEST(PrintRequestFramer, TakingTheRequestStartsAnew) {
     TPrintRequestFramer framer;
     framer.Append("{\"a\":\"\xe4\xb8\xad\"}\n");
-    EXPECT_EQ(framer.TakeRequest(), QString::fromUtf8("{\"a\":\"中\"}\n"));
-    EXPECT_EQ(framer.Append("x"), TPrintRequestFramer::TState::Incomplete);
+    EXPECT_EQ(framer.TakeRequest(), QString::fromUtf8("{\"a\":\"中\"}"));
+    EXPECT_EQ(framer.Append("{"), TPrintRequestFramer::TState::Incomplete);
     EXPECT_EQ(framer.Append("}"), TPrintRequestFramer::TState::Complete);
-    EXPECT_EQ(framer.TakeRequest(), QStringLiteral("x}"));
+    EXPECT_EQ(framer.TakeRequest(), QStringLiteral("{}"));
 }
 
 TEST(PrintRequestFramer, ARequestBeyondTheLimitIsTooLong) {

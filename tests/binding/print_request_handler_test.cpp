@@ -25,10 +25,14 @@ protected:
         return Ask(QStringLiteral("{\"FILE_NAME\":%1%2}").arg(JsonQuote(files), members));
     }
     QString Ask(const QString& request) {
-        // The previous reply would still hold the print lock.
-        last = TPrintReply();
         last = handler.Handle(request, QStringLiteral("127.0.0.1"));
         return QString::fromUtf8(last.Bytes);
+    }
+
+    // Replies leave with the print lock free, so a slow reader holds up nobody.
+    bool LockIsFree() {
+        std::unique_lock lock(fixture.settings->PrintLock(), std::try_to_lock);
+        return lock.owns_lock();
     }
 
     ServiceFixture fixture;
@@ -50,7 +54,7 @@ TEST_F(PrintRequestHandlerTest, MalformedRequestsKeepTheConnection) {
     for (const auto& c : cases) {
         EXPECT_EQ(Ask(QString::fromUtf8(c.request)), QString::fromUtf8(c.reply)) << c.request;
         EXPECT_TRUE(last.KeepOpen);
-        EXPECT_FALSE(last.Lock.owns_lock());
+        EXPECT_TRUE(LockIsFree());
     }
     EXPECT_TRUE(fixture.printer.Calls().empty());
 }
@@ -63,7 +67,7 @@ TEST_F(PrintRequestHandlerTest, PrintsAppliesMembersAndSavesTheAdvancedLabel) {
               label);
     EXPECT_EQ(reply, QString::fromUtf8("OK,打印完成"));
     EXPECT_FALSE(last.KeepOpen);
-    EXPECT_TRUE(last.Lock.owns_lock());
+    EXPECT_TRUE(LockIsFree());
     const auto calls = fixture.printer.Calls();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].paras.value("Lot"), QString::fromUtf8("L中/9"));
@@ -144,7 +148,7 @@ TEST_F(PrintRequestHandlerTest, FileListsShortNamesAndEmptyPieces) {
     fixture.SetShortNames({{"first", label}, {b, label}, {"first", b}});
     EXPECT_EQ(Reply(QString(), ""), QString::fromUtf8("OK,打印完成"));
     EXPECT_TRUE(fixture.printer.Calls().empty());
-    EXPECT_FALSE(last.Lock.owns_lock());
+    EXPECT_TRUE(LockIsFree());
 
     // The first short name wins, and a short name that reads as a path still means its own file.
     EXPECT_EQ(Reply(QString(), "first;" + b + ";"), QString::fromUtf8("OK,打印完成"));
@@ -174,7 +178,7 @@ TEST_F(PrintRequestHandlerTest, ParaGetAnswersInTheFixedFormAndChangesNothing) {
               QString::fromUtf8(
                   R"(OK,{"paras":[{"value":"a\"b\\/中\n","name":"Lot"},{"value":"5","name":"Qty"}]})"));
     EXPECT_FALSE(last.KeepOpen);
-    EXPECT_TRUE(last.Lock.owns_lock());
+    EXPECT_TRUE(LockIsFree());
     EXPECT_TRUE(fixture.printer.Calls().empty());
     EXPECT_EQ(fixture.FileBytes(label), before);
 }
@@ -187,7 +191,7 @@ TEST_F(PrintRequestHandlerTest, ParaGetOfALabelWithoutParameters) {
 
 TEST_F(PrintRequestHandlerTest, SerialNumberGetAndSet) {
     EXPECT_EQ(Reply(",\"SN_GET_SN1\":\"\"", label), QStringLiteral("OK,1,A-00001"));
-    EXPECT_TRUE(last.Lock.owns_lock());
+    EXPECT_TRUE(LockIsFree());
     // The label uses no serial-number placeholder; the new value is stored all the same.
     EXPECT_EQ(Reply(",\"SN_SET_SN1\":\"00042\"", label), QStringLiteral("OK,00042,A-00042"));
     EXPECT_EQ(StoredSNValue(label, "SN1"), "00042");

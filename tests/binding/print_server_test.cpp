@@ -105,10 +105,11 @@ TEST_F(PrintServerTest, MalformedRequestsKeepTheConnectionForTheNextRequest) {
     SocketClient client(port);
     const QByteArray formatError = QString::fromUtf8("数据格式不正确").toUtf8();
     const QByteArray noFile = QString::fromUtf8("FILE_NAME为空").toUtf8();
-    // A first piece that happens to end with "}" is taken as the whole request.
+    // A first piece that happens to end with "}" waits for the rest of its object.
     client.Send("{\"a\":{}");
-    EXPECT_EQ(client.Read(formatError.size()), formatError);
     client.Send("}");
+    EXPECT_EQ(client.Read(noFile.size()), noFile);
+    client.Send("{\"a\":}");
     EXPECT_EQ(client.Read(formatError.size()), formatError);
     client.Send("{\"PRINT_COUNT\":1}");
     EXPECT_EQ(client.Read(noFile.size()), noFile);

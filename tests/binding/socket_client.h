@@ -10,7 +10,8 @@ namespace zentrik::test {
 // fails the test instead of hanging it.
 class SocketClient {
 public:
-    explicit SocketClient(uint16_t port);
+    // receiveBuffer, when given, is the socket's receive buffer in bytes.
+    explicit SocketClient(uint16_t port, int receiveBuffer = 0);
     ~SocketClient();
     SocketClient(const SocketClient&) = delete;
     SocketClient& operator=(const SocketClient&) = delete;

@@ -7,13 +7,18 @@
 #include "label/foundation/file_routines.h"
 #include "platform/exception.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <atomic>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace zentrik;
 
@@ -410,6 +415,8 @@ TEST(LabelFile, ForeignOrBrokenFilesRaiseAndChangeNothing) {
         {"not zlib", LabelXml(globalChange + "<Table1><Data>AAAAAAAA</Data></Table1>"), "damaged"},
         {"bad RecNo", LabelXml(globalChange + "<Table1><RecNo>two</RecNo></Table1>"),
          "'two' is not a valid integer value"},
+        {"serial length",
+         LabelXml(globalChange + "<SNs><TLabelSN><SNLen>1000000000</SNLen></TLabelSN></SNs>"), "(255)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -461,6 +468,66 @@ TEST(LabelFile, FailedSaveKeepsThePreviousFile) {
     EXPECT_EQ(ReadFile(path), old);
     EXPECT_TRUE(big.IsModified);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"keep.zlt"}));
+}
+
+// A table printed past its last row stays used up through a save and a reload; a file without the
+// mark, as older programs write it, stands on its row as before.
+TEST(LabelFile, AUsedUpTableStaysUsedUp) {
+    TLabelPrint doc;
+    AddRow(doc.DataTable(), 1, "a");
+    AddRow(doc.DataTable(), 2, "b");
+    doc.DataTable().Next();
+    ASSERT_TRUE(doc.DataTable().Eof());
+    const QString saved = doc.SaveToString();
+    TLabelPrint again;
+    again.LoadFromString(saved);
+    EXPECT_TRUE(again.DataTable().Eof());
+    EXPECT_EQ(again.DataTable().RecNo(), 2);
+    EXPECT_EQ(again.SaveToString(), saved);
+    QString older = saved;
+    older.remove(QRegularExpression(QStringLiteral("<Eof>1</Eof>\\s*")));
+    ASSERT_NE(older, saved);
+    TLabelPrint old;
+    old.LoadFromString(older);
+    EXPECT_FALSE(old.DataTable().Eof());
+    EXPECT_EQ(old.DataTable().RecNo(), 2);
+}
+
+// A save interrupted by a kill leaves its temporary file; the next save of that label removes it,
+// and leaves those of processes that still run.
+TEST(LabelFile, TemporaryFilesOfKilledSavesGoWithTheNextSave) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.zlt");
+    const pid_t gone = fork();
+    if (gone == 0)
+        _exit(0);
+    waitpid(gone, nullptr, 0);
+    const QString stale = QStringLiteral("%1.saving-%2-0").arg(path).arg(gone);
+    const QString running = QStringLiteral("%1.saving-%2-0").arg(path).arg(getppid());
+    WriteFile(stale, "half");
+    WriteFile(running, "busy");
+    TLabelPrint doc;
+    doc.SaveToFile(path);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"a.zlt", QFileInfo(running).fileName()}));
+}
+
+// A save replaces the file a link names and keeps the link and the file's permissions.
+TEST(LabelFile, SavingKeepsLinksAndPermissions) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.zlt");
+    const QString link = dir.filePath("link.zlt");
+    TLabelPrint doc;
+    doc.SaveToFile(path);
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    ASSERT_TRUE(QFile::link(path, link));
+    doc.Width = Length::FromMm(77);
+    doc.SaveToFile(link);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    // The bits of user, group and others: only the user's read and write.
+    EXPECT_EQ(QFileInfo(path).permissions() & 0x0FFF, QFileDevice::ReadUser | QFileDevice::WriteUser);
+    TLabelPrint again;
+    again.LoadFromFile(path);
+    EXPECT_EQ(again.Width, Length::FromMm(77));
 }
 
 TEST(LabelFile, EachDocumentIsBoundToItsTable) {

@@ -76,6 +76,10 @@ void ExerciseDatabaseSource(const TLabelSql& settings) {
     label.LabelSql->BeginPos = 1;
     EXPECT_EQ(RunJob(label, 9), QStringList{"条码-003"});
     EXPECT_EQ(Quantities(settings), (QStringList{"1", "1", "1"}));
+    // The query is past its last row: the next job from the current row has nothing to print
+    // instead of printing the last row again.
+    EXPECT_EQ(ErrorOf([&] { RunJob(label, 1); }), GLangMsg(&TGLang::sMsgSqlDataIsEmpty));
+    EXPECT_EQ(Quantities(settings), (QStringList{"1", "1", "1"}));
     label.LabelSql->BeginPos = 0;
     label.LabelSql->RecStep = 0;
     // A query that stays on its record does not cap the count, and every record writes back the

@@ -142,6 +142,34 @@ TEST(DatabaseSqlite, RefreshKeepsTheRecord) {
     EXPECT_THROW(query.FieldValue(QStringLiteral("M")), EDatabaseError);
 }
 
+// Next on the last record passes it: a refresh keeps it passed until new rows arrive, and then
+// stands on the first of them.
+TEST(DatabaseSqlite, PastTheLastRecordUntilNewRowsArrive) {
+    QTemporaryDir dir;
+    TDbConnection conn;
+    conn.SetParams(SqliteParams(dir.filePath(QStringLiteral("t.db3"))));
+    TDbQuery change(conn);
+    change.SetSQL(QStringLiteral("CREATE TABLE T (N INTEGER)"));
+    change.ExecSQL();
+    change.SetSQL(QStringLiteral("INSERT INTO T VALUES (1), (2)"));
+    change.ExecSQL();
+    TDbQuery query(conn);
+    query.SetSQL(QStringLiteral("SELECT N FROM T ORDER BY N"));
+    query.Open();
+    query.Next();
+    EXPECT_FALSE(query.PastEnd());
+    query.Next();
+    EXPECT_TRUE(query.PastEnd());
+    EXPECT_EQ(query.RecNo(), 2);
+    query.Refresh();
+    EXPECT_TRUE(query.PastEnd());
+    change.SetSQL(QStringLiteral("INSERT INTO T VALUES (3)"));
+    change.ExecSQL();
+    query.Refresh();
+    EXPECT_FALSE(query.PastEnd());
+    EXPECT_EQ(query.FieldValue(QStringLiteral("N")).toInt(), 3);
+}
+
 // Several printing threads write into one file, each through its own connection; the busy timeout
 // lets them wait for each other instead of failing with "database is locked".
 TEST(DatabaseSqlite, ConcurrentWritersFromSeveralThreads) {

@@ -1,0 +1,104 @@
+#include "service_child.h"
+
+#include "binding/print_service/print_request_handler.h"
+#include "binding/print_service/print_server.h"
+#include "label/foundation/dm_master.h"
+#include "label/foundation/gset.h"
+#include "label/foundation/printer.h"
+#include "platform/program_folder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcessEnvironment>
+#include <cstdio>
+#include <memory>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace zentrik::test {
+
+namespace {
+
+const char* const kChildVariable = "ZENTRIK_SERVICE_CHILD";
+const char* const kMemoryVariable = "ZENTRIK_SERVICE_CHILD_MEMORY";
+constexpr int kStartTimeoutMs = 30000;
+
+// The address space the process maps now, in bytes.
+int64_t MappedBytes() {
+    long pages = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld", &pages) != 1)
+            pages = 0;
+        std::fclose(statm);
+    }
+    return int64_t(pages) * sysconf(_SC_PAGESIZE);
+}
+
+void LimitMemory(int64_t extra) {
+    if (extra <= 0)
+        return;
+    const rlim_t limit = rlim_t(MappedBytes() + extra);
+    const rlimit bound{limit, limit};
+    setrlimit(RLIMIT_AS, &bound);
+}
+
+} // namespace
+
+ServiceChild::ServiceChild(int64_t memoryLimit, int dpi) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kChildVariable), QString::number(dpi));
+    environment.insert(QString::fromLatin1(kMemoryVariable), QString::number(memoryLimit));
+    process_.setProcessEnvironment(environment);
+    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_.start(QCoreApplication::applicationFilePath(),
+                   {QStringLiteral("--gtest_filter=ServiceChildProcess.Serve")});
+    if (!process_.waitForStarted(kStartTimeoutMs))
+        return;
+    // gtest prints lines of its own; the port comes on the line that starts with "port ".
+    while (port_ == 0) {
+        if (!process_.canReadLine() && !process_.waitForReadyRead(kStartTimeoutMs))
+            return;
+        if (!process_.canReadLine())
+            continue;
+        const QByteArray line = process_.readLine().trimmed();
+        if (line.startsWith("port "))
+            port_ = uint16_t(line.mid(5).toUInt());
+    }
+}
+
+ServiceChild::~ServiceChild() {
+    process_.closeWriteChannel();
+    if (!process_.waitForFinished(kStartTimeoutMs))
+        Kill();
+}
+
+void ServiceChild::Kill() {
+    process_.kill();
+    process_.waitForFinished(kStartTimeoutMs);
+}
+
+void RunServiceChildIfAsked() {
+    const QByteArray dpi = qgetenv(kChildVariable);
+    if (dpi.isEmpty())
+        return;
+    LimitMemory(qgetenv(kMemoryVariable).toLongLong());
+    TGSET settings(QDir(ProgramFolder()).filePath(QStringLiteral("Setting.ini")));
+    gSet = &settings;
+    TdmMaster master;
+    master.DataModuleCreate();
+    dmMaster = &master;
+    auto capture = std::make_shared<TPageCapture>(QStringLiteral("Capture"), dpi.toInt(), dpi.toInt());
+    capture->KeepPages = false;
+    Printer().InstallCapture(capture);
+    TPrintRequestHandler handler(settings, DocumentPrinter(), [](const QString&) {});
+    TPrintServer server(handler);
+    server.Start(0);
+    std::printf("port %d\n", server.Port());
+    std::fflush(stdout);
+    char c = 0;
+    while (read(STDIN_FILENO, &c, 1) > 0) {
+    }
+    std::_Exit(0);
+}
+
+} // namespace zentrik::test

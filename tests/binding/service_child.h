@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <cstdint>
+
+namespace zentrik::test {
+
+// A print service in a process of its own, started from this test program in the program folder of
+// the test (inherited through the environment): it prints through the document's own printing onto
+// a page capture named "Capture" and keeps print records in the folder's database. A memory limit
+// makes a regression that would exhaust the machine fail in the child instead.
+class ServiceChild {
+public:
+    // memoryLimit: bytes the child may map beyond what it holds once started; 0 for no limit.
+    explicit ServiceChild(int64_t memoryLimit = 0, int dpi = 50);
+    // Ends the child: it leaves when its input closes, or is killed.
+    ~ServiceChild();
+    ServiceChild(const ServiceChild&) = delete;
+    ServiceChild& operator=(const ServiceChild&) = delete;
+
+    // 0 when the child did not start its service.
+    uint16_t Port() const { return port_; }
+    // Ends the child at once, as a crash or a kill -9 would.
+    void Kill();
+
+private:
+    QProcess process_;
+    uint16_t port_ = 0;
+};
+
+// The body of the child: runs only when the test program was started by ServiceChild and never
+// returns then.
+void RunServiceChildIfAsked();
+
+} // namespace zentrik::test
