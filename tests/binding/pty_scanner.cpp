@@ -21,13 +21,17 @@ PtyScanner::~PtyScanner() {
 
 void PtyScanner::Send(TScanSerialInput& input, const QByteArray& bytes) {
     const qsizetype before = input.Pending();
-    ASSERT_EQ(::write(master_, bytes.constData(), size_t(bytes.size())), bytes.size());
+    Write(bytes);
     QSignalSpy arrived(&input, &TScanSerialInput::bytesArrived);
     while (input.Pending() < before + bytes.size())
         ASSERT_TRUE(arrived.wait(5000));
     ASSERT_TRUE(input.QuietTimer().isActive());
     input.QuietTimer().stop();
     QMetaObject::invokeMethod(&input.QuietTimer(), "timeout");
+}
+
+void PtyScanner::Write(const QByteArray& bytes) {
+    ASSERT_EQ(::write(master_, bytes.constData(), size_t(bytes.size())), bytes.size());
 }
 
 } // namespace zentrik::test

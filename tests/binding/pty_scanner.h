@@ -19,6 +19,8 @@ public:
     // Writes the bytes as the scanner would, waits for the input to gather them all (on its
     // signal) and then ends the quiet gap, so the input delivers what it gathered as one chunk.
     void Send(TScanSerialInput& input, const QByteArray& bytes);
+    // Only writes the bytes.
+    void Write(const QByteArray& bytes);
 
 private:
     QByteArray variable_;
