@@ -1,5 +1,6 @@
-// Saving and loading a label whose data table holds 100,000 rows. Targets: each under 1 second,
-// and the memory a load or save takes at its peak under 10 times the size of the table stream.
+// Saving and loading a label whose data table holds 100,000 rows (a table stream of about 34 MB).
+// Targets: each in at most 300 ms, a load's peak memory at most twice the stream. Compression runs
+// on several threads, so the times are real time.
 #include "common/process_memory.h"
 #include "label/document/label_print.h"
 #include "label/elements/label_line.h"
@@ -80,5 +81,5 @@ void BM_LoadLabel(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_SaveLabel)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadLabel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveLabel)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadLabel)->Unit(benchmark::kMillisecond)->UseRealTime();

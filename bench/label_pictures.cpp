@@ -1,6 +1,8 @@
-// Picture and 2D elements at label resolution. Targets: redrawing a picture element that has not
-// changed only stretches its ready bitmap (BM_PictureRedraw well under BM_PictureRender); one 2D
-// code per printed label, symbol picture file included, under 5 ms.
+// Picture and 2D elements at label resolution. Targets: a 300-dpi picture with a quarter turn
+// renders in at most 2 ms; redrawing a picture element that has not changed only stretches its
+// ready bitmap (BM_PictureRedraw well under BM_PictureRenderQuarterTurn); one 2D code per printed
+// label, symbol picture file included, under 5 ms. Qt scales large images on several threads, so
+// the times are real time.
 #include "label/document/label_print.h"
 #include "label/elements/label_bar2d.h"
 #include "label/elements/label_pic.h"
@@ -34,7 +36,8 @@ struct PictureLabel {
     }
 };
 
-void BM_PictureRender(benchmark::State& state) {
+// Angle 1: drawn upright, then turned a quarter.
+void BM_PictureRenderQuarterTurn(benchmark::State& state) {
     PictureLabel label;
     QImage bits;
     for (auto _ : state) {
@@ -42,7 +45,7 @@ void BM_PictureRender(benchmark::State& state) {
         benchmark::DoNotOptimize(bits.constBits());
     }
 }
-BENCHMARK(BM_PictureRender)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PictureRenderQuarterTurn)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PictureRedraw(benchmark::State& state) {
     PictureLabel label;
@@ -51,7 +54,7 @@ void BM_PictureRedraw(benchmark::State& state) {
     for (auto _ : state)
         label.pic.DrawSelf(canvas, Length(), Length(), 1, false);
 }
-BENCHMARK(BM_PictureRedraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PictureRedraw)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Bar2DPrintedLabel(benchmark::State& state) {
     QTemporaryDir dir;

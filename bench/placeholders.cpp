@@ -1,8 +1,8 @@
 // Resolution of a template with ten placeholders of mixed kinds; target: at least 100,000
 // resolutions per second on one core.
 #include "label/document/placeholders.h"
-#include "label/settings/label_exp.h"
 #include "label/document/label_print.h"
+#include "label/settings/label_exp.h"
 
 #include <benchmark/benchmark.h>
 

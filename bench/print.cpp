@@ -1,8 +1,9 @@
-// Printing 10,000 labels (a text, a Code 128 and a QR code of the record's fields and a serial
-// number, data from a table of 10,000 rows) to the page capture at 203 dpi, in a temporary program
-// folder, where every printed QR code also leaves its picture in the log folder. Targets: at least
-// 500 labels per second on one core, and memory flat in the number of labels (the growth of the
-// resident set per label, reported beside the rate, stays near zero).
+// Printing jobs of 10,000 labels (a text, a Code 128 and a QR code of the record's fields and a
+// serial number, data from a table) to the page capture at 203 dpi, in a temporary program folder,
+// where every printed QR code also leaves its picture in the log folder. The jobs run one after
+// the other on one document, each on the next 10,000 records. Targets: at least 5,000 labels per
+// second on one core, and memory flat in the number of labels: the growth of the resident set
+// from the warm-up to the end of the last job, per label, stays near zero.
 #include "common/process_memory.h"
 #include "label/document/label_print.h"
 #include "label/elements/label_bar1d.h"
@@ -18,7 +19,10 @@ using namespace zentrik::bench;
 
 namespace {
 
-constexpr int kRows = 10000;
+constexpr int kLabelsPerJob = 10000;
+constexpr int kJobs = 3;
+constexpr int kWarmUp = 10;
+constexpr int kRows = kLabelsPerJob * kJobs + kWarmUp;
 
 Length Mm(double mm) {
     return Length::FromMm(mm);
@@ -62,38 +66,26 @@ void BuildLabel(TLabelPrint& doc, const QString& printer) {
 }
 
 void BM_PrintLabels(benchmark::State& state) {
-    const int labels = int(state.range(0));
     QTemporaryDir folder;
     qputenv("ZENTRIK_PROGRAM_DIR", folder.path().toLocal8Bit());
     auto capture = std::make_shared<TPageCapture>(QStringLiteral("BenchCapture"), 203, 203);
     capture->KeepPages = false;
     Printer().InstallCapture(capture);
-    int64_t growth = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        TLabelPrint doc;
-        BuildLabel(doc, capture->Name());
-        // A warm-up job first, so the growth measured is that of the long job alone.
-        doc.Print(1, 10, false, 0, QDateTime::currentDateTime());
-        const int64_t before = CurrentRss();
-        state.ResumeTiming();
-        doc.Print(1, labels, false, 0, QDateTime::currentDateTime());
-        state.PauseTiming();
-        growth = CurrentRss() - before;
-        state.ResumeTiming();
-    }
+    TLabelPrint doc;
+    BuildLabel(doc, capture->Name());
+    // A warm-up job first, so the growth measured is that of the long jobs alone.
+    doc.Print(1, kWarmUp, false, 0, QDateTime::currentDateTime());
+    const int64_t before = CurrentRss();
+    for (auto _ : state)
+        doc.Print(1, kLabelsPerJob, false, 0, QDateTime::currentDateTime());
+    const int64_t growth = CurrentRss() - before;
     Printer().RemoveCapture(capture);
-    state.SetItemsProcessed(state.iterations() * labels);
-    state.counters["labels_per_s"] =
-        benchmark::Counter(double(state.iterations() * labels), benchmark::Counter::kIsRate);
+    const double labels = double(state.iterations()) * kLabelsPerJob;
+    state.SetItemsProcessed(int64_t(labels));
+    state.counters["labels_per_s"] = benchmark::Counter(labels, benchmark::Counter::kIsRate);
     state.counters["rss_growth_bytes_per_label"] = double(growth) / labels;
 }
 
 } // namespace
 
-BENCHMARK(BM_PrintLabels)
-    ->Arg(1000)
-    ->Arg(kRows - 10)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->UseRealTime();
+BENCHMARK(BM_PrintLabels)->Iterations(kJobs)->Unit(benchmark::kMillisecond)->UseRealTime();

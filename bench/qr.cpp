@@ -1,5 +1,5 @@
 // QR encoding and drawing. Target: a version-10 symbol (level M, byte mode) encodes in under
-// 0.5 ms on one core.
+// 0.5 ms on one core; bench_peer compares these cases with the peer library.
 #include "barcode/qr/barcode_qr.h"
 
 #include <benchmark/benchmark.h>
@@ -48,7 +48,7 @@ void BM_BarcodeQRText(benchmark::State& state) {
 }
 BENCHMARK(BM_BarcodeQRText)->Arg(2)->Arg(10)->Unit(benchmark::kMicrosecond);
 
-// Drawing at scale 1 (module by module) and at scale 0.5 (scratch bitmap and stretch).
+// Drawing at scale 1 and 0.5, both straight onto a target of the drawn size.
 void BM_DrawQR(benchmark::State& state) {
     TBarcodeQR qr;
     qr.SetErrorLevels(ecM);
@@ -56,7 +56,7 @@ void BM_DrawQR(benchmark::State& state) {
     qr.SetQuietZone(4);
     qr.SetShowText(false);
     const double scale = state.range(1) / 100.0;
-    QImage image = MakeBitmap(qr.Width(), qr.Height());
+    QImage image = MakeBitmap(int(qr.Width() * scale), int(qr.Height() * scale));
     TCanvas canvas(image);
     for (auto _ : state)
         qr.Draw2DBarcode(canvas, scale, scale, 0, 0);

@@ -1,5 +1,6 @@
 #include "designer/fm_main_design.h"
 
+#include "binding/editors/fm_content.h"
 #include "binding/print_service/fm_print_server.h"
 #include "designer/document_controller.h"
 #include "designer/file_dialog.h"
@@ -349,6 +350,7 @@ void TFmMainDesign::InitDesigner() {
     aDesigner->move(0, 0);
     aDesigner->SetZoom(1.0);
     aDesigner->LabelPrint = aLabelPrint;
+    aDesigner->Openers.ContentEditor = [this](TLabelItem& item) { return EditItemContent(item, this); };
     aDesigner->Controller = document_;
     // An edit made anywhere (a panel, a command) shows on the canvas.
     connect(document_, &TDocumentController::changed, aDesigner, &TLabelDesign::Invalidate,
@@ -513,6 +515,7 @@ void TFmMainDesign::ReplaceDocument(std::unique_ptr<TLabelPrint> doc) {
         aDesigner->LabelPrint = nullptr;
     document_->Replace(std::move(doc));
     aLabelPrint = document_->Document();
+    RebindDataWindow();
     if (!aDesigner)
         return;
     aDesigner->LabelPrint = aLabelPrint;

@@ -145,6 +145,10 @@ public:
     void ActionUndoExecute();
     void ActionReDoExecute();
     void ActionLargerExecute();
+    // Shows the data-table window, bound to the current document (fm_main_design_data.cpp).
+    void ActionDataExecute();
+    // Writes the data-table window's settings into the document; printing runs it first.
+    void WriteDataSetting();
     void ActionSmallExecute();
     // A picture of the library (result 1) or of a file (result 6) for the picture element; false
     // when the picker was cancelled or the file did not load.
@@ -152,11 +156,17 @@ public:
     // The picture library, kept alive between uses; the canvas's double click opens it too.
     int ShowPictureLibrary(QString& svgText);
 
+    // The expression and content-check lists of the label (main_label_list_commands.cpp).
+    void ActionExpExecute();
+    void ActionCheckExecute();
+
     // Help and test commands (main_application_commands.cpp).
     void ActionManualExecute();
     void ActionAboutExecute();
     void ActionLinkExecute();
     void ActionLogExecute();
+    // The label setup dialog the canvas's opener runs.
+    void ActionPaperPropertyExecute();
     // The language commands: "CHINESE", "ENGLISH", "PORTUGAL" or "KOREAN".
     void SwitchLanguage(const QString& language);
     void NN500Click(const QString& caption);
@@ -225,6 +235,7 @@ private:
     QString LanguageSetting() const;
     void ShowLanguageMarks();
     void ReplaceDocument(std::unique_ptr<TLabelPrint> doc);
+    void RebindDataWindow();
     void NewLabel();
     TLabelItem* AddElement(std::unique_ptr<TLabelItem> item);
     template <class T> void AddElementOf();
@@ -236,7 +247,6 @@ private:
     bool AskPrintCounts(int& repeat, int& records);
     void PrintAndSave(int repeat, int records);
     void SaveAfterPrint();
-    void UpdateCheckResult();
     QString StartFolder() const;
     void ShowFileName(const QString& fileName);
     void SaveTo(const QString& fileName);

@@ -2,6 +2,7 @@
 #include "designer/dialogs/fm_file_link.h"
 #include "designer/dialogs/fm_log.h"
 #include "designer/fm_main_design.h"
+#include "designer/label_design.h"
 #include "label/foundation/glang.h"
 #include "platform/message_box.h"
 #include "platform/program_folder.h"
@@ -33,6 +34,14 @@ void TFmMainDesign::ActionLinkExecute() {
     if (!FmFileLink)
         FmFileLink = new TFmFileLink(this);
     FmFileLink->exec();
+}
+
+void TFmMainDesign::ActionPaperPropertyExecute() {
+    if (!aLabelPrint || !aDesigner->Openers.LabelSetup || !aDesigner->Openers.LabelSetup(*aLabelPrint))
+        return;
+    aDesigner->UpdateEditor();
+    Redraw();
+    SetZoom(aDesigner->Zoom());
 }
 
 void TFmMainDesign::ActionLogExecute() {

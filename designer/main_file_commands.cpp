@@ -17,16 +17,6 @@
 
 namespace zentrik {
 
-namespace {
-
-// The printer is shared with the print service: a designer print waits for a service job to
-// end, and a service request waits for the designer's print.
-std::unique_lock<std::mutex> PrintLock() {
-    return gSet ? std::unique_lock<std::mutex>(gSet->PrintLock()) : std::unique_lock<std::mutex>();
-}
-
-} // namespace
-
 // The current label's folder; for a new label the folder last used.
 QString TFmMainDesign::StartFolder() const {
     return FileName.isEmpty() ? LastFileDialogFolder() : QFileInfo(FileName).absolutePath();
@@ -62,6 +52,7 @@ void TFmMainDesign::NewLabel() {
     ShowFileName(QString());
     CacuZoomByLabel();
     Redraw();
+    aDesigner->UpdateSize();
 }
 
 void TFmMainDesign::ActionNewExecute() {
@@ -83,17 +74,10 @@ void TFmMainDesign::ActionOpenExecute() {
     ReplaceDocument(std::move(doc));
     CacuZoomByLabel();
     RefreshLabel();
-    UpdateCheckResult();
+    aDesigner->UpdateSize();
+    aDesigner->UpdateCheckResult();
     FileName = name;
     ShowFileName(name);
-}
-
-// The first content check that fails tells its message under the canvas.
-void TFmMainDesign::UpdateCheckResult() {
-    QString error;
-    if (aLabelPrint && aLabelPrint->CheckValues(error))
-        error.clear();
-    Panel_CheckResult->setText(error);
 }
 
 void TFmMainDesign::SaveTo(const QString& fileName) {
@@ -167,7 +151,7 @@ void TFmMainDesign::SaveAfterPrint() {
 
 void TFmMainDesign::PrintAndSave(int repeat, int records) {
     try {
-        const std::unique_lock<std::mutex> lock = PrintLock();
+        const std::unique_lock<std::mutex> lock = PrinterLock();
         aLabelPrint->Print(repeat, records, aLabelPrint->ColumnCount * aLabelPrint->RowCount == 1, 0,
                            aLabelPrint->Clock());
     } catch (...) {
@@ -180,6 +164,7 @@ void TFmMainDesign::PrintAndSave(int repeat, int records) {
 void TFmMainDesign::ActionPrintExecute() {
     if (!aLabelPrint)
         return;
+    WriteDataSetting();
     int repeat = 1;
     int records = 1;
     if (AskPrintCounts(repeat, records))

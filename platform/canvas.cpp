@@ -4,6 +4,7 @@
 #include <QPaintEngine>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace zentrik {
 
@@ -65,6 +66,28 @@ QList<qreal> GdiDashPattern(int style) {
     }
 }
 
+// Boxes of one band that follow each other without a gap (the bars of an upright symbol) are
+// filled in the band's first row, which is then copied down: row after row instead of bar after bar.
+bool FillTiledBand(QImage& image, const std::vector<QRect>& boxes, const std::vector<QRgb>& colors) {
+    const QRect& front = boxes.front();
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        const QRect& r = boxes[i];
+        if (r.top() != front.top() || r.bottom() != front.bottom() ||
+            (i > 0 && r.left() != boxes[i - 1].right() + 1))
+            return false;
+    }
+    const QRect band =
+        QRect(QPoint(front.left(), front.top()), QPoint(boxes.back().right(), front.bottom())) & image.rect();
+    if (band.isEmpty())
+        return true;
+    for (size_t i = 0; i < boxes.size(); ++i)
+        FillImageBox(image, QRect(boxes[i].left(), band.top(), boxes[i].width(), 1), colors[i]);
+    const uchar* first = image.constScanLine(band.top()) + band.left() * 4;
+    for (int y = band.top() + 1; y <= band.bottom(); ++y)
+        std::memcpy(image.scanLine(y) + band.left() * 4, first, size_t(band.width()) * 4);
+    return true;
+}
+
 } // namespace
 
 void TCanvas::ApplyPen() {
@@ -107,6 +130,59 @@ void TCanvas::FillRect(const QRect& r) {
         painter_->fillRect(n, ToQColor(brushColor_));
 }
 
+void TCanvas::FillColoredRects(const std::vector<QRect>& rects, const std::vector<TColor>& colors) {
+    if (rects.empty())
+        return;
+    QPoint offset;
+    if (QImage* image = DirectImage(offset)) {
+        std::vector<QRect> moved;
+        std::vector<QRgb> rgb;
+        for (size_t i = 0; i < rects.size(); ++i) {
+            moved.push_back(rects[i].translated(offset));
+            rgb.push_back(ToQColor(colors[i]).rgb());
+        }
+        if (!FillTiledBand(*image, moved, rgb))
+            for (size_t i = 0; i < moved.size(); ++i)
+                FillImageBox(*image, moved[i], rgb[i]);
+        return;
+    }
+    for (size_t i = 0; i < rects.size(); ++i)
+        painter_->fillRect(rects[i], ToQColor(colors[i]));
+}
+
+void TCanvas::FillRects(const std::vector<QRect>& rects) {
+    QPoint offset;
+    if (QImage* image = DirectImage(offset)) {
+        const QRgb color = ToQColor(brushColor_).rgb();
+        for (const QRect& r : rects)
+            FillImageBox(*image, r.translated(offset), color);
+        return;
+    }
+    const QColor color = ToQColor(brushColor_);
+    for (const QRect& r : rects)
+        painter_->fillRect(r, color);
+}
+
+// QPainter's fill costs about a tenth of a microsecond per call whatever its size, which is most
+// of a symbol's drawing; where nothing stands between the canvas and the pixels they are written
+// directly.
+QImage* TCanvas::DirectImage(QPoint& offset) const {
+    if (device_->devType() != QInternal::Image || painter_->hasClipping())
+        return nullptr;
+    auto* image = static_cast<QImage*>(device_);
+    const QImage::Format format = image->format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+        format != QImage::Format_ARGB32_Premultiplied)
+        return nullptr;
+    const QTransform& t = painter_->worldTransform();
+    if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()))
+        return nullptr;
+    if (!image->isDetached())
+        return nullptr;
+    offset = QPoint(int(t.dx()), int(t.dy()));
+    return image;
+}
+
 void TCanvas::Polygon(const std::vector<QPoint>& points) {
     if (points.empty())
         return;
@@ -143,7 +219,6 @@ void TCanvas::InvertRect(int left, int top, int right, int bottom) {
 }
 
 namespace {
-
 // GDI+ dash patterns in units of the pen width; empty for a solid line.
 std::vector<double> GpDashPattern(int style) {
     switch (style) {
@@ -339,6 +414,18 @@ void TCanvas::TextRectWrapped(const QRect& box, const QString& text) {
 
 QRect NormalizedBox(int left, int top, int right, int bottom) {
     return QRect(qMin(left, right), qMin(top, bottom), qAbs(right - left), qAbs(bottom - top));
+}
+
+void FillImageBox(QImage& image, const QRect& box, QRgb color) {
+    const QRect r = box & image.rect();
+    if (r.isEmpty())
+        return;
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(bits + y * stride);
+        std::fill(line + r.left(), line + r.right() + 1, color);
+    }
 }
 
 QImage MakeBitmap(int width, int height, TColor fill) {

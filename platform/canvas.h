@@ -73,6 +73,10 @@ public:
     void Rectangle(int left, int top, int right, int bottom);
     // GDI FillRect: the half-open box filled with the brush only.
     void FillRect(const QRect& r);
+    // Many half-open boxes filled with the brush in one call (the modules of a symbol).
+    void FillRects(const std::vector<QRect>& rects);
+    // The same, each box in its own colour (the bars and spaces of a symbol).
+    void FillColoredRects(const std::vector<QRect>& rects, const std::vector<TColor>& colors);
     // GDI Polygon: filled with the brush, outlined with the pen.
     void Polygon(const std::vector<QPoint>& points);
     // GDI Ellipse and RoundRect over the half-open box; a rounded corner is a quarter of an ellipse
@@ -124,6 +128,7 @@ public:
 private:
     void ApplyPen();
     void ApplyBrush();
+    QImage* DirectImage(QPoint& offset) const;
     void DrawText(const QRect& clip, int x, int y, const QString& text, int escapement, bool opaque);
 
     QPaintDevice* device_;
@@ -144,6 +149,9 @@ private:
 
 // The half-open GDI box (right and bottom excluded) of two corners given in any order.
 QRect NormalizedBox(int left, int top, int right, int bottom);
+
+// Fills the part of box inside a 32-bit image with an opaque colour.
+void FillImageBox(QImage& image, const QRect& box, QRgb color);
 
 // A white 32-bit scratch bitmap of the given size.
 QImage MakeBitmap(int width, int height, TColor fill = clWhite);

@@ -24,6 +24,7 @@ public:
     explicit StreamReader(const QByteArray& bytes) : data_(bytes.constData()), left_(bytes.size()) {}
 
     qsizetype Left() const { return left_; }
+    const char* Here() const { return data_; }
     bool StartsWith(const char* text, qsizetype n) const {
         return left_ >= n && std::memcmp(data_, text, n) == 0;
     }
@@ -89,22 +90,45 @@ std::vector<StreamField> ReadDefinitions(StreamReader& in, const TMemTable& tabl
     return defs;
 }
 
-QVariant ReadValue(StreamReader& in, TFieldType type) {
+// The bytes of the value at the reader, checked against the end of the stream.
+qsizetype SkipValue(StreamReader& in, TFieldType type) {
+    const qsizetype before = in.Left();
     const bool hasValue = in.Byte() != 0;
     if (type == TFieldType::ftInteger) {
-        const int32_t value = in.Int32();
-        return hasValue ? QVariant(value) : QVariant();
+        in.Take(4);
+    } else if (hasValue) {
+        const int32_t count = in.Int32();
+        if (count < 0 || count > in.Left() / 2)
+            InvalidStream();
+        in.Take(qsizetype(count) * 2);
     }
+    return before - in.Left();
+}
+
+// The value stored at p, whose bytes were checked when they were stored.
+QVariant DecodeValue(const char* p, TFieldType type) {
+    const bool hasValue = *p != 0;
+    if (type == TFieldType::ftInteger)
+        return hasValue ? QVariant(qFromLittleEndian<int32_t>(p + 1)) : QVariant();
     if (!hasValue)
         return {};
-    const int32_t count = in.Int32();
-    if (count < 0 || count > in.Left() / 2)
-        InvalidStream();
-    const char* units = in.Take(qsizetype(count) * 2);
+    const int32_t count = qFromLittleEndian<int32_t>(p + 1);
+    const char* units = p + 5;
     QString text(count, Qt::Uninitialized);
-    for (int32_t i = 0; i < count; ++i)
-        text[i] = QChar(qFromLittleEndian<char16_t>(units + 2 * i));
+    if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
+        std::memcpy(text.data(), units, size_t(count) * 2);
+    } else {
+        for (int32_t i = 0; i < count; ++i)
+            text[i] = QChar(qFromLittleEndian<char16_t>(units + 2 * i));
+    }
     return text;
+}
+
+// The size of the stored value at p.
+qsizetype StoredSize(const char* p, TFieldType type) {
+    if (type == TFieldType::ftInteger)
+        return 5;
+    return *p == 0 ? 1 : 5 + qsizetype(qFromLittleEndian<int32_t>(p + 1)) * 2;
 }
 
 void WriteValue(StreamWriter& out, TFieldType type, const QVariant& value) {
@@ -128,9 +152,65 @@ void WriteValue(StreamWriter& out, TFieldType type, const QVariant& value) {
 } // namespace
 
 void TMemTable::AddField(const QString& name, TFieldType type, int32_t size) {
+    std::vector<Row> rows;
+    rows.reserve(rows_.spans.size());
+    for (int i = 0; i < RecordCount(); ++i)
+        rows.push_back(DecodeRow(i));
     fields_.push_back({name, type, size});
-    for (Row& row : rows_)
+    Rows stored;
+    for (Row& row : rows) {
         row.resize(fields_.size());
+        const QByteArray bytes = EncodeRow(row);
+        stored.spans.push_back({stored.data.size(), bytes.size()});
+        stored.data += bytes;
+    }
+    rows_ = std::move(stored);
+    if (state_ != TState::dsBrowse)
+        buffer_.resize(fields_.size());
+}
+
+TMemTable::Row TMemTable::DecodeRow(int row) const {
+    Row values;
+    values.reserve(fields_.size());
+    const char* p = rows_.data.constData() + rows_.spans[size_t(row)].offset;
+    for (const TMemField& field : fields_) {
+        values.push_back(DecodeValue(p, field.Type));
+        p += StoredSize(p, field.Type);
+    }
+    return values;
+}
+
+QByteArray TMemTable::EncodeRow(const Row& row) const {
+    QByteArray bytes;
+    StreamWriter out(bytes);
+    for (size_t i = 0; i < fields_.size(); ++i)
+        WriteValue(out, fields_[i].Type, i < row.size() ? row[i] : QVariant());
+    return bytes;
+}
+
+// A row of the same size is written over its old bytes; any other goes to the end of the buffer,
+// which is compacted once half of it is no longer used.
+void TMemTable::StoreRow(int row, const QByteArray& bytes) {
+    Rows::Span& span = rows_.spans[size_t(row)];
+    if (span.size == bytes.size()) {
+        std::memcpy(rows_.data.data() + span.offset, bytes.constData(), size_t(bytes.size()));
+        return;
+    }
+    rows_.unused += span.size;
+    span = {rows_.data.size(), bytes.size()};
+    rows_.data += bytes;
+    if (rows_.unused > rows_.data.size() / 2)
+        Compact();
+}
+
+void TMemTable::Compact() {
+    Rows compact;
+    compact.data.reserve(rows_.data.size() - rows_.unused);
+    for (const Rows::Span& span : rows_.spans) {
+        compact.spans.push_back({compact.data.size(), span.size});
+        compact.data.append(rows_.data.constData() + span.offset, span.size);
+    }
+    rows_ = std::move(compact);
 }
 
 int TMemTable::FieldIndex(const QString& name) const {
@@ -171,7 +251,10 @@ void TMemTable::Next() {
 QVariant TMemTable::Value(int row, int field) const {
     if (row < 0 || row >= RecordCount() || field < 0 || field >= int(fields_.size()))
         return {};
-    return rows_[size_t(row)][size_t(field)];
+    const char* p = rows_.data.constData() + rows_.spans[size_t(row)].offset;
+    for (int i = 0; i < field; ++i)
+        p += StoredSize(p, fields_[size_t(i)].Type);
+    return DecodeValue(p, fields_[size_t(field)].Type);
 }
 
 QVariant TMemTable::FieldValue(const QString& name) const {
@@ -188,6 +271,14 @@ void TMemTable::SetFieldValue(const QString& name, const QVariant& value) {
     buffer_[size_t(field)] = value;
 }
 
+void TMemTable::SetFieldValue(int field, QVariant value) {
+    if (field < 0 || field >= int(fields_.size()))
+        throw Exception(QStringLiteral("Field index %1 out of range").arg(field));
+    if (state_ == TState::dsBrowse)
+        throw Exception(QStringLiteral("The table is not in edit or insert mode"));
+    buffer_[size_t(field)] = std::move(value);
+}
+
 void TMemTable::Append() {
     if (state_ != TState::dsBrowse)
         Post();
@@ -200,7 +291,7 @@ void TMemTable::Append() {
 void TMemTable::Edit() {
     if (state_ != TState::dsBrowse || current_ < 0)
         return;
-    buffer_ = rows_[size_t(current_)];
+    buffer_ = DecodeRow(current_);
     state_ = TState::dsEdit;
 }
 
@@ -209,12 +300,14 @@ void TMemTable::Post() {
         return;
     if (BeforePost)
         BeforePost(*this);
+    const QByteArray bytes = EncodeRow(buffer_);
     if (state_ == TState::dsInsert) {
-        rows_.push_back(std::move(buffer_));
+        rows_.spans.push_back({rows_.data.size(), bytes.size()});
+        rows_.data += bytes;
         state_ = TState::dsBrowse;
         MoveTo(RecordCount() - 1);
     } else {
-        rows_[size_t(current_)] = std::move(buffer_);
+        StoreRow(current_, bytes);
         state_ = TState::dsBrowse;
     }
     buffer_.clear();
@@ -229,7 +322,8 @@ void TMemTable::Delete() {
     Cancel();
     if (current_ < 0)
         return;
-    rows_.erase(rows_.begin() + current_);
+    rows_.unused += rows_.spans[size_t(current_)].size;
+    rows_.spans.erase(rows_.spans.begin() + current_);
     MoveTo(std::min(current_, RecordCount() - 1));
 }
 
@@ -237,14 +331,21 @@ bool TMemTable::Locate(const QString& fieldName, const QString& value, bool igno
     const int field = RequireField(fieldName);
     Post();
     const Qt::CaseSensitivity cs = ignoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive;
-    for (size_t i = 0; i < rows_.size(); ++i) {
-        const QVariant& v = rows_[i][size_t(field)];
+    for (int i = 0; i < RecordCount(); ++i) {
+        const QVariant v = Value(i, field);
         if (v.isValid() && QString::compare(v.toString(), value, cs) == 0) {
-            MoveTo(int(i));
+            MoveTo(i);
             return true;
         }
     }
     return false;
+}
+
+TMemTable::Rows TMemTable::TakeRows() {
+    Cancel();
+    Rows rows = std::move(rows_);
+    ReplaceRows({});
+    return rows;
 }
 
 void TMemTable::EmptyTable() {
@@ -264,9 +365,9 @@ QByteArray TMemTable::SaveToStream() const {
         out.Number<int16_t>(int16_t(name.size() + 1));
         out.Bytes(name.constData(), name.size() + 1);
     }
-    for (const Row& row : rows_)
-        for (size_t i = 0; i < fields_.size(); ++i)
-            WriteValue(out, fields_[i].Type, row[i]);
+    bytes.reserve(bytes.size() + rows_.data.size() - rows_.unused);
+    for (const Rows::Span& span : rows_.spans)
+        out.Bytes(rows_.data.constData() + span.offset, span.size);
     return bytes;
 }
 
@@ -280,29 +381,54 @@ TMemTable::Rows TMemTable::ParseStream(const QByteArray& bytes) const {
     const std::vector<StreamField> defs = ReadDefinitions(in, *this);
     if (defs.empty() && in.Left() > 0)
         InvalidStream();
+    const bool sameLayout =
+        defs.size() == fields_.size() && std::equal(defs.begin(), defs.end(), fields_.begin(),
+                                                    [&](const StreamField& def, const TMemField& field) {
+                                                        return def.target == int(&field - fields_.data()) &&
+                                                               def.type == field.Type;
+                                                    });
     Rows rows;
     const size_t maxRows = kMaxStreamCells / std::max<size_t>(fields_.size(), 1);
+    // A stream of this table's own layout is kept as it is: the rows are where they stand in it.
+    if (sameLayout) {
+        rows.data = bytes;
+        rows.unused = bytes.size();
+    }
     while (in.Left() > 0) {
         // A row of empty values takes a byte per field in the stream but a cell per field here.
-        if (rows.size() >= maxRows)
+        if (rows.spans.size() >= maxRows)
             throw EConvertError(QStringLiteral("The table holds more than %1 rows of %2 fields")
                                     .arg(maxRows)
                                     .arg(fields_.size()));
+        const char* start = in.Here();
+        if (sameLayout) {
+            qsizetype size = 0;
+            for (const StreamField& def : defs)
+                size += SkipValue(in, def.type);
+            rows.spans.push_back({start - bytes.constData(), size});
+            rows.unused -= size;
+            continue;
+        }
         Row row(fields_.size());
         for (const StreamField& def : defs) {
-            QVariant value = ReadValue(in, def.type);
+            const char* value = in.Here();
+            SkipValue(in, def.type);
             if (def.target >= 0 && fields_[size_t(def.target)].Type == def.type)
-                row[size_t(def.target)] = std::move(value);
+                row[size_t(def.target)] = DecodeValue(value, def.type);
         }
-        rows.push_back(std::move(row));
+        const QByteArray encoded = EncodeRow(row);
+        rows.spans.push_back({rows.data.size(), encoded.size()});
+        rows.data += encoded;
     }
+    if (rows.spans.empty())
+        return {};
     return rows;
 }
 
 void TMemTable::ReplaceRows(Rows rows) {
     Cancel();
     rows_ = std::move(rows);
-    MoveTo(rows_.empty() ? -1 : 0);
+    MoveTo(rows_.spans.empty() ? -1 : 0);
 }
 
 } // namespace zentrik

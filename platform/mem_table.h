@@ -25,7 +25,19 @@ struct TMemField {
 class TMemTable {
 public:
     using Row = std::vector<QVariant>;
-    using Rows = std::vector<Row>;
+    // The stored rows: each row's values one after the other in the stream's own layout for this
+    // table's fields, all in one buffer. A value is decoded when it is read, so loading and saving
+    // a table copy bytes rather than make an object per cell.
+    struct Rows {
+        struct Span {
+            qsizetype offset;
+            qsizetype size;
+        };
+        QByteArray data;
+        std::vector<Span> spans;
+        // Bytes of data no span refers to any more (rows edited to another size or deleted).
+        qsizetype unused = 0;
+    };
 
     enum class TState { dsBrowse, dsInsert, dsEdit };
 
@@ -34,7 +46,7 @@ public:
     // The field of that name ignoring case, or -1.
     int FieldIndex(const QString& name) const;
 
-    int RecordCount() const { return int(rows_.size()); }
+    int RecordCount() const { return int(rows_.spans.size()); }
     // 1-based number of the current row; 0 when the table is empty.
     int RecNo() const { return current_ + 1; }
     // Moving posts a pending edit first. A number outside 1..RecordCount leaves the cursor where
@@ -45,7 +57,7 @@ public:
     // that the last row was passed, not just reached. Any other move clears it.
     void Next();
     bool Eof() const { return eof_; }
-    bool IsEmpty() const { return rows_.empty(); }
+    bool IsEmpty() const { return rows_.spans.empty(); }
     TState State() const { return state_; }
 
     // A value of a row (0-based) or of the current row; the edit buffer while editing.
@@ -53,6 +65,8 @@ public:
     QVariant FieldValue(const QString& name) const;
     // Sets a value in the edit buffer; throws outside an edit.
     void SetFieldValue(const QString& name, const QVariant& value);
+    // The same by field index, for bulk work that looked the fields up once.
+    void SetFieldValue(int field, QVariant value);
 
     // Starts a new empty row after the current one (AfterInsert runs), or an edit of the current
     // row. Post runs BeforePost (which may throw to refuse the row) and stores the buffer; Cancel
@@ -77,6 +91,8 @@ public:
     static constexpr size_t kMaxStreamCells = 8'000'000;
     // Replaces every row; the cursor goes to the first row.
     void ReplaceRows(Rows rows);
+    // Hands every row over and leaves the table empty, so rows move between tables uncopied.
+    Rows TakeRows();
     void LoadFromStream(const QByteArray& bytes) { ReplaceRows(ParseStream(bytes)); }
 
     std::function<void(TMemTable&)> BeforePost;
@@ -86,6 +102,10 @@ public:
 private:
     int RequireField(const QString& name) const;
     void MoveTo(int index);
+    Row DecodeRow(int row) const;
+    QByteArray EncodeRow(const Row& row) const;
+    void StoreRow(int row, const QByteArray& bytes);
+    void Compact();
 
     std::vector<TMemField> fields_;
     Rows rows_;

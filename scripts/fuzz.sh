@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang and runs, from the committed seed files and on inputs up to
 # 1 MiB, the label file loader's for FUZZ_SECONDS (30) seconds, the data-table stream reader's for
-# FUZZ_TABLE_SECONDS (10) and the print service's framer and request handler's for
-# FUZZ_SERVICE_SECONDS (20); any crash or sanitizer report fails the script.
+# FUZZ_TABLE_SECONDS (10), the print service's framer and request handler's for
+# FUZZ_SERVICE_SECONDS (20) and the workbook readers' and delimited-lines loader's for
+# FUZZ_WORKBOOK_SECONDS (60); any crash or sanitizer report fails the script.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
 bash scripts/deps.sh "${FUZZ_PACKAGES[@]}"
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZENTRIK_FUZZ=ON -DZENTRIK_TESTS=OFF -DZENTRIK_BENCH=OFF >/dev/null
-cmake --build build-fuzz --target fuzz_label_file fuzz_mem_table fuzz_print_service --parallel 4
+cmake --build build-fuzz --target fuzz_label_file fuzz_mem_table fuzz_print_service fuzz_workbook --parallel 4
 
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
@@ -33,3 +34,4 @@ run() {
 run label_file "${FUZZ_SECONDS:-30}"
 run mem_table "${FUZZ_TABLE_SECONDS:-10}"
 run print_service "${FUZZ_SERVICE_SECONDS:-20}"
+run workbook "${FUZZ_WORKBOOK_SECONDS:-60}"

@@ -30,6 +30,28 @@ QByteArray TrimControls(const QByteArray& text) {
     return text.mid(first, last - first);
 }
 
+// Where nearest-neighbour scaling from `from` pixels to `to` pixels puts the edge before source
+// pixel e: the first target pixel filled from e or later. Qt's raster scaling steps through the
+// source in 16.16 fixed point, starting half a step in; the same arithmetic here puts every edge
+// where a stretched bitmap would have it.
+class ScaledAxis {
+public:
+    ScaledAxis(int from, int to)
+        : step_(int64_t(65536.0 / (double(to) / from))), start_(int64_t(std::ceil(0.5 * double(step_))) - 1),
+          to_(to) {}
+    int Edge(int e) const {
+        const int64_t distance = (int64_t(e) << 16) - start_;
+        if (step_ <= 0 || distance <= 0)
+            return 0;
+        return int(std::min<int64_t>((distance + step_ - 1) / step_, to_));
+    }
+
+private:
+    int64_t step_;
+    int64_t start_;
+    int to_;
+};
+
 } // namespace
 
 void TBarcode::Assign(const TBarcode& source) {
@@ -148,13 +170,29 @@ void TBarcode::OneBarProps(char code, int& Width, TBarLineType& lt) const {
     }
 }
 
+// The width class of each module character ('0'-'3' spaces, '5'-'8' bars, 'A'-'D' half bars), -1
+// for characters outside the notation.
+constexpr std::array<int8_t, 256> kWidthClass = [] {
+    std::array<int8_t, 256> classes{};
+    classes.fill(-1);
+    for (int k = 0; k < 4; ++k) {
+        classes['0' + k] = int8_t(k);
+        classes['5' + k] = int8_t(k);
+        classes['A' + k] = int8_t(k);
+    }
+    return classes;
+}();
+
 int TBarcode::WidthOf(const QByteArray& data) const {
     int width = 0;
     for (char code : data) {
-        int w = 0;
-        TBarLineType lt;
-        OneBarProps(code, w, lt);
-        width += w;
+        const int k = kWidthClass[uint8_t(code)];
+        if (k < 0) {
+            int w = 0;
+            TBarLineType lt;
+            OneBarProps(code, w, lt); // throws the notation's error
+        }
+        width += modules[size_t(k)];
     }
     return width;
 }
@@ -173,10 +211,21 @@ void TBarcode::DrawBarcode(TCanvas& canvas, const QRect& rect, bool ShowText) {
     const QSize size = ScratchSize(rect, W);
     if (ShowText)
         ReserveTextBand();
+    if (size.isEmpty())
+        return;
+    if (QuarterTurn() && canvas.Painter().transform().type() <= QTransform::TxTranslate) {
+        PaintBars(canvas, rect, size, BarBoxes(data, W, size));
+        return;
+    }
     QImage bitmap = MakeBitmap(size.width(), size.height());
     if (bitmap.isNull())
         return;
-    {
+    if (QuarterTurn()) {
+        const QRgb light = ToQColor(FColor).rgb();
+        const QRgb dark = ToQColor(FColorBar).rgb();
+        for (const Bar& bar : BarBoxes(data, W, size))
+            FillImageBox(bitmap, bar.box, bar.dark ? dark : light);
+    } else {
         TCanvas scratch(bitmap);
         std::lock_guard lock(scratch.Mutex());
         DoLines(data, W, scratch);
@@ -229,12 +278,34 @@ QPoint TBarcode::TurnedOrigin(int W, double s, double c) const {
     return origin;
 }
 
-void TBarcode::DoLines(const QByteArray& data, int W, TCanvas& canvas) const {
+bool TBarcode::QuarterTurn() const {
+    return FAngle == 0 || FAngle == 90 || FAngle == 180 || FAngle == 270;
+}
+
+TBarcode::Turn TBarcode::MakeTurn(int W) const {
     const double r = FAngle / 180 * std::numbers::pi;
-    const double s = std::sin(r);
-    const double c = std::cos(r);
+    Turn turn{std::sin(r), std::cos(r), {}};
+    turn.origin = TurnedOrigin(W, turn.s, turn.c);
+    return turn;
+}
+
+// The corners of the bar or space of width w at x, turned: a half bar stands on the bottom edge.
+std::array<QPoint, 4> TBarcode::BarCorners(int x, int w, TBarLineType lt, const Turn& turn) const {
     const int H = FHeight;
-    const QPoint origin = TurnedOrigin(W, s, c);
+    const bool half = lt == TBarLineType::black_half;
+    const int h = half ? H * 2 / 5 : H;
+    std::array<QPoint, 4> points = {QPoint{x, 0}, QPoint{x, h}, QPoint{x + w - 1, h}, QPoint{x + w - 1, 0}};
+    for (QPoint& p : points) {
+        const double px = p.x();
+        const double py = half ? H - p.y() : p.y();
+        p = QPoint(int(Round(px * turn.c + py * turn.s)), int(Round(-px * turn.s + py * turn.c))) +
+            turn.origin;
+    }
+    return points;
+}
+
+void TBarcode::DoLines(const QByteArray& data, int W, TCanvas& canvas) const {
+    const Turn turn = MakeTurn(W);
     canvas.SetPenWidth(1);
     int x = 0;
     for (char code : data) {
@@ -244,17 +315,76 @@ void TBarcode::DoLines(const QByteArray& data, int W, TCanvas& canvas) const {
         const TColor color = lt == TBarLineType::white ? FColor : FColorBar;
         canvas.SetPenColor(color);
         canvas.SetBrushColor(color);
-        const bool half = lt == TBarLineType::black_half;
-        const int h = half ? H * 2 / 5 : H;
-        std::vector<QPoint> points = {{x, 0}, {x, h}, {x + w - 1, h}, {x + w - 1, 0}};
-        for (QPoint& p : points) {
-            const double px = p.x();
-            const double py = half ? H - p.y() : p.y();
-            p = QPoint(int(Round(px * c + py * s)), int(Round(-px * s + py * c))) + origin;
-        }
-        canvas.Polygon(points);
+        const std::array<QPoint, 4> corners = BarCorners(x, w, lt, turn);
+        canvas.Polygon(std::vector<QPoint>(corners.begin(), corners.end()));
         x += w;
     }
+}
+
+// At a quarter turn every bar is an upright box of the scratch bitmap, its outline included.
+std::vector<TBarcode::Bar> TBarcode::BarBoxes(const QByteArray& data, int W, const QSize& size) const {
+    const Turn turn = MakeTurn(W);
+    // At a quarter turn sine and cosine are whole, so the corners are whole too.
+    const int is = int(Round(turn.s));
+    const int ic = int(Round(turn.c));
+    const int H = FHeight;
+    std::vector<Bar> bars;
+    bars.reserve(size_t(data.size()));
+    int x = 0;
+    for (char code : data) {
+        int w = 0;
+        TBarLineType lt;
+        OneBarProps(code, w, lt);
+        const bool half = lt == TBarLineType::black_half;
+        const int y0 = half ? H : 0;
+        const int y1 = half ? H - H * 2 / 5 : H;
+        const int x1 = x + w - 1;
+        const int ax = x * ic + y0 * is, ay = -x * is + y0 * ic;
+        const int bx = x1 * ic + y1 * is, by = -x1 * is + y1 * ic;
+        const int left = std::max(std::min(ax, bx) + turn.origin.x(), 0);
+        const int top = std::max(std::min(ay, by) + turn.origin.y(), 0);
+        const int right = std::min(std::max(ax, bx) + turn.origin.x(), size.width() - 1);
+        const int bottom = std::min(std::max(ay, by) + turn.origin.y(), size.height() - 1);
+        bars.push_back({QRect(QPoint(left, top), QPoint(right, bottom)), lt != TBarLineType::white});
+        x += w;
+    }
+    // Left to right and top to bottom whatever the turn, so the bars of an upright symbol follow
+    // each other along its band: at 180 and 90 degrees they were made the other way.
+    if (ic < 0 || is > 0)
+        std::reverse(bars.begin(), bars.end());
+    return bars;
+}
+
+// The scratch bitmap's boxes painted straight onto the canvas where stretching the bitmap would
+// put them, without the bitmap.
+void TBarcode::PaintBars(TCanvas& canvas, const QRect& rect, const QSize& size,
+                         const std::vector<Bar>& bars) const {
+    const ScaledAxis across(size.width(), rect.width());
+    const ScaledAxis down(size.height(), rect.height());
+    std::vector<QRect> boxes;
+    std::vector<TColor> colors;
+    boxes.reserve(bars.size());
+    colors.reserve(bars.size());
+    int64_t covered = 0;
+    for (const Bar& bar : bars) {
+        if (bar.box.isEmpty())
+            continue;
+        covered += int64_t(bar.box.width()) * bar.box.height();
+        const QPoint topLeft(rect.left() + across.Edge(bar.box.left()),
+                             rect.top() + down.Edge(bar.box.top()));
+        const QPoint end(rect.left() + across.Edge(bar.box.right() + 1),
+                         rect.top() + down.Edge(bar.box.bottom() + 1));
+        boxes.push_back(QRect(topLeft, end - QPoint(1, 1)));
+        colors.push_back(bar.dark ? FColorBar : FColor);
+    }
+    // What no bar covers shows the scratch bitmap's white.
+    if (covered < int64_t(size.width()) * size.height()) {
+        const TColor brush = canvas.BrushColor();
+        canvas.SetBrushColor(clWhite);
+        canvas.FillRect(rect);
+        canvas.SetBrushColor(brush);
+    }
+    canvas.FillColoredRects(boxes, colors);
 }
 
 } // namespace zentrik

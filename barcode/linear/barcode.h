@@ -4,12 +4,14 @@
 #include "platform/tcolor.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace zentrik {
 
@@ -153,8 +155,24 @@ private:
     void ReserveTextBand();
     // Where the symbol's origin lies so that its turned W x Height box starts at (Left, Top).
     QPoint TurnedOrigin(int W, double s, double c) const;
+    // Sine, cosine and origin of the turn by Angle.
+    struct Turn {
+        double s;
+        double c;
+        QPoint origin;
+    };
+    bool QuarterTurn() const;
+    Turn MakeTurn(int W) const;
+    std::array<QPoint, 4> BarCorners(int x, int w, TBarLineType lt, const Turn& turn) const;
     // Paints the module string at one pixel per narrow module, turned by Angle.
     void DoLines(const QByteArray& data, int W, TCanvas& canvas) const;
+    // At quarter turns: each bar's box in the scratch bitmap of the given size.
+    struct Bar {
+        QRect box;
+        bool dark;
+    };
+    std::vector<Bar> BarBoxes(const QByteArray& data, int W, const QSize& size) const;
+    void PaintBars(TCanvas& canvas, const QRect& rect, const QSize& size, const std::vector<Bar>& bars) const;
 
     QByteArray Code_2_5_interleaved();
     QByteArray Code_2_5_industrial();

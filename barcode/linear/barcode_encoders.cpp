@@ -14,16 +14,25 @@ namespace tables = symbology_tables;
 
 namespace {
 
+// The row of each character code in the Code 39 table, -1 for characters it lacks.
+constexpr std::array<int8_t, 256> kCode39Index = [] {
+    std::array<int8_t, 256> index{};
+    index.fill(-1);
+    for (size_t i = 0; i < tables::kCode39.size(); ++i)
+        index[uint8_t(tables::kCode39[i].ch)] = int8_t(i);
+    return index;
+}();
+
 const tables::TCode39Row* FindCode39(char ch) {
-    const auto it = std::find_if(tables::kCode39.begin(), tables::kCode39.end(),
-                                 [ch](const tables::TCode39Row& row) { return row.ch == ch; });
-    return it == tables::kCode39.end() ? nullptr : &*it;
+    const int row = kCode39Index[uint8_t(ch)];
+    return row < 0 ? nullptr : &tables::kCode39[row];
 }
 
 // Characters outside the table are skipped; '*' is the start and stop character, not data.
 QByteArray Code39Modules(const QByteArray& text, bool checksum) {
     const std::string_view star = FindCode39('*')->pattern;
     QByteArray out;
+    out.reserve((text.size() + 3) * 10);
     Append(out, star);
     out += '0';
     int sum = 0;

@@ -4,6 +4,7 @@
 #include "barcode/linear/module_string.h"
 #include "barcode/linear/symbology_tables.h"
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -25,6 +26,8 @@ bool IsDigit(char c) {
 
 // Removes the escape tokens whose letter is in letters.
 QByteArray WithoutEscapes(const QByteArray& text, std::string_view letters) {
+    if (!text.contains('&'))
+        return text;
     QByteArray out;
     out.reserve(text.size());
     for (qsizetype p = 0; p < text.size();) {
@@ -71,7 +74,7 @@ char SetOf(char ch) {
 
 struct Token {
     char escape = 0;
-    QByteArray chars;
+    QByteArrayView chars;
 };
 
 Token ReadToken(const QByteArray& text, qsizetype& p, char set) {
@@ -79,13 +82,13 @@ Token ReadToken(const QByteArray& text, qsizetype& p, char set) {
         p += 3;
         return {e, {}};
     }
-    const qsizetype n = set == 'C' && p + 1 < text.size() ? 2 : 1;
-    Token token{0, text.mid(p, n)};
+    const qsizetype n = std::min<qsizetype>(set == 'C' ? 2 : 1, text.size() - p);
+    Token token{0, QByteArrayView(text.constData() + p, n)};
     p += n;
     return token;
 }
 
-int DataValue(const QByteArray& chars, char set) {
+int DataValue(QByteArrayView chars, char set) {
     if (set == 'C') {
         if (chars.size() == 2 && IsDigit(chars[0]) && IsDigit(chars[1]))
             return (chars[0] - '0') * 10 + (chars[1] - '0');
@@ -153,17 +156,22 @@ char EscapeAt(const QByteArray& text, qsizetype p) {
 }
 
 QByteArray RemoveEscapes(const QByteArray& text) {
-    return WithoutEscapes(QByteArray(text).replace("&FNC1;", "&1;"), kEscapeLetters);
+    return WithoutEscapes(WithShortFnc1(text), kEscapeLetters);
+}
+
+QByteArray WithShortFnc1(const QByteArray& text) {
+    return text.contains("&FNC1;") ? QByteArray(text).replace("&FNC1;", "&1;") : text;
 }
 
 QByteArray AutoSets(const QByteArray& input) {
     const QByteArray text = WithoutEscapes(input, "ABCS");
     QByteArray out;
+    out.reserve(text.size() + 16);
     char current = 0;
     for (qsizetype p = 0; p < text.size();) {
         if (const qsizetype run = DigitRunAt(text, p)) {
             out += "&C;";
-            out += text.mid(p, run);
+            out.append(text.constData() + p, run);
             current = 'C';
             p += run;
             continue;
@@ -189,7 +197,7 @@ QByteArray AutoSets(const QByteArray& input) {
             out += ';';
             current = set;
         }
-        out += text.mid(p, q - p);
+        out.append(text.constData() + p, q - p);
         p = q;
     }
     return out;
@@ -201,7 +209,9 @@ QByteArray Modules(const QByteArray& text) {
     if (first.escape != 'A' && first.escape != 'B' && first.escape != 'C')
         InvalidBarcode();
     char set = first.escape;
-    std::vector<int> values = {symbology_tables::kCode128StartA + (set - 'A')};
+    std::vector<int> values;
+    values.reserve(size_t(text.size()) + 2);
+    values.push_back(symbology_tables::kCode128StartA + (set - 'A'));
     while (p < text.size()) {
         const Token token = ReadToken(text, p, set);
         if (token.escape != 0)
@@ -226,9 +236,10 @@ QByteArray Modules(const QByteArray& text) {
 
 QByteArray TBarcode::Code_128() {
     FTextReal = FText;
-    for (const char* fnc : {"&1;", "&2;", "&3;", "&4;"})
-        FTextReal.replace(fnc, "");
-    QByteArray work = QByteArray(FText).replace("&FNC1;", "&1;");
+    if (FText.contains('&'))
+        for (const char* fnc : {"&1;", "&2;", "&3;", "&4;"})
+            FTextReal.replace(fnc, "");
+    QByteArray work = code128::WithShortFnc1(FText);
     switch (FTyp) {
     case bcCode128A:
     case bcCodeEAN128A:

@@ -11,6 +11,8 @@ namespace zentrik::code128 {
 char EscapeAt(const QByteArray& text, qsizetype p);
 // The text without any escape token (what is left must be data).
 QByteArray RemoveEscapes(const QByteArray& text);
+// The text with every "&FNC1;" written "&1;".
+QByteArray WithShortFnc1(const QByteArray& text);
 // Chooses the code sets for a text: digit runs of four digits or more go to set C, the rest to
 // set B unless it needs control characters; a single character of the other set is shifted.
 // Returns the text with the chosen code-set and shift tokens.

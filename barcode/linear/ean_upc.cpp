@@ -2,6 +2,9 @@
 #include "barcode/linear/module_string.h"
 #include "barcode/linear/symbology_tables.h"
 
+#include <algorithm>
+#include <array>
+
 // The EAN/UPC family and its add-ons. A text one digit longer than the data is taken as data
 // plus a check digit, which is computed again: a mistyped check digit would print a symbol that
 // no scanner accepts. Longer texts are refused rather than cut.
@@ -31,16 +34,31 @@ void AppendDigit(QByteArray& out, char set, char digit) {
     Append(out, table[DigitOf(digit)]);
 }
 
-// Guard bars, left half in the given sets, centre guard, right half in set C, guard bars.
+std::string_view DigitPattern(char set, char digit) {
+    const auto& table = set == 'A' ? tables::kEanA : set == 'B' ? tables::kEanB : tables::kEanC;
+    return table[DigitOf(digit)];
+}
+
+// Guard bars, left half in the given sets, centre guard, right half in set C, guard bars; the
+// pieces are gathered first and copied into a string made once at its size.
 QByteArray TwoHalves(const QByteArray& data, std::string_view leftSets, int leftStart) {
-    QByteArray out = "505";
+    std::array<std::string_view, 20> pieces;
+    size_t count = 0;
+    pieces[count++] = "505";
     const int half = int(leftSets.size());
     for (int i = 0; i < half; ++i)
-        AppendDigit(out, leftSets[i], data[leftStart + i]);
-    out += "05050";
-    for (int i = leftStart + half; i < data.size(); ++i)
-        AppendDigit(out, 'C', data[i]);
-    out += "505";
+        pieces[count++] = DigitPattern(leftSets[i], data[leftStart + i]);
+    pieces[count++] = "05050";
+    for (int i = leftStart + half; i < data.size() && count + 1 < pieces.size(); ++i)
+        pieces[count++] = DigitPattern('C', data[i]);
+    pieces[count++] = "505";
+    qsizetype size = 0;
+    for (size_t i = 0; i < count; ++i)
+        size += qsizetype(pieces[i].size());
+    QByteArray out(size, Qt::Uninitialized);
+    char* p = out.data();
+    for (size_t i = 0; i < count; ++i)
+        p = std::copy(pieces[i].begin(), pieces[i].end(), p);
     return out;
 }
 

@@ -21,11 +21,11 @@ QByteArray PadLeft(const QByteArray& text, int length) {
 }
 
 void AppendCounts(QByteArray& out, std::string_view counts) {
-    bool bar = true;
-    for (char n : counts) {
-        out += char((bar ? '5' : '0') + (n - '1'));
-        bar = !bar;
-    }
+    const qsizetype start = out.size();
+    out.resize(start + qsizetype(counts.size()));
+    char* p = out.data() + start;
+    for (size_t i = 0; i < counts.size(); ++i)
+        p[i] = char((i % 2 == 0 ? '5' : '0') + (counts[i] - '1'));
 }
 
 } // namespace zentrik::module_string

@@ -17,6 +17,8 @@ void TQRCodeGenerator::SetEncoding(TQRCodeEncoding value) {
 }
 
 void TQRCodeGenerator::SetErrorLevels(TQRErrorLevels value) {
+    if (value == FErrorLevels)
+        return;
     FErrorLevels = value;
     Regenerate();
 }
@@ -32,16 +34,9 @@ void TQRCodeGenerator::Regenerate() {
     TEncoder encoder;
     TQRCode code;
     encoder.EncodeText(FData, FEncoding, TErrorCorrectionLevel::ForLevel(FErrorLevels), code);
-    FElements.clear();
     FEncodeFailed = encoder.EncoderError || !code.Matrix;
-    if (!FEncodeFailed) {
-        const TByteMatrix& m = *code.Matrix;
-        FElements.assign(m.Width(), std::vector<bool>(m.Height(), false));
-        for (int x = 0; x < m.Width(); ++x)
-            for (int y = 0; y < m.Height(); ++y)
-                FElements[x][y] = m.Get(x, y) == 1;
-    }
-    FRows = int(FElements.size()) + 2 * FQuietZone;
+    FElements = FEncodeFailed ? TByteMatrix() : std::move(*code.Matrix);
+    FRows = FElements.Width() + 2 * FQuietZone;
     FColumns = FRows;
 }
 
@@ -51,7 +46,7 @@ bool TQRCodeGenerator::GetIsBlack(int row, int column) const {
     const int size = FRows - 2 * FQuietZone;
     if (r < 0 || c < 0 || r >= size || c >= size)
         return false;
-    return FElements[c][r];
+    return FElements.Get(c, r) == 1;
 }
 
 TBarcodeQR::TBarcodeQR() {
@@ -61,23 +56,33 @@ TBarcodeQR::TBarcodeQR() {
     SetQuietZone(0);
 }
 
+// Setters that change nothing neither encode nor rebuild the bitmap: a printed label sets every
+// option again for each symbol.
 void TBarcodeQR::SetText(const QString& value) {
+    if (value == Text())
+        return;
     TBarcode2DBase::SetText(value);
     FQRCodeGenerator.SetData(value);
     MakeModuleImage();
 }
 
 void TBarcodeQR::SetEncoding(TQRCodeEncoding value) {
+    if (value == Encoding())
+        return;
     FQRCodeGenerator.SetEncoding(value);
     MakeModuleImage();
 }
 
 void TBarcodeQR::SetErrorLevels(TQRErrorLevels value) {
+    if (value == ErrorLevels())
+        return;
     FQRCodeGenerator.SetErrorLevels(value);
     MakeModuleImage();
 }
 
 void TBarcodeQR::SetQuietZone(int value) {
+    if (value == QuietZone())
+        return;
     FQRCodeGenerator.SetQuietZone(value);
     MakeModuleImage();
 }
@@ -100,10 +105,14 @@ void TBarcodeQR::Assign(const TBarcode2DBase& source) {
 
 void TBarcodeQR::MakeModuleImage() {
     ResizeModules(FQRCodeGenerator.Columns(), FQRCodeGenerator.Rows());
-    for (int r = 0; r < FHeight; ++r)
-        for (int c = 0; c < FWidth; ++c)
-            if (FQRCodeGenerator.GetIsBlack(r, c))
-                SetDark(r, c);
+    const TByteMatrix& matrix = FQRCodeGenerator.Matrix();
+    const int quiet = FQRCodeGenerator.QuietZone();
+    for (int y = 0; y < matrix.Height(); ++y) {
+        const int8_t* row = matrix.Row(y);
+        for (int x = 0; x < matrix.Width(); ++x)
+            if (row[x] == 1)
+                SetDark(y + quiet, x + quiet);
+    }
 }
 
 } // namespace zentrik

@@ -26,6 +26,8 @@ public:
     // True when the last encoding failed and the symbol holds no data.
     bool EncodeFailed() const { return FEncodeFailed; }
     bool GetIsBlack(int row, int column) const;
+    // The symbol without its quiet zone; empty when the encoding failed.
+    const TByteMatrix& Matrix() const { return FElements; }
 
 private:
     void Regenerate();
@@ -35,7 +37,7 @@ private:
     int FColumns = 0;
     TQRCodeEncoding FEncoding = qrAuto;
     int FQuietZone = 4;
-    std::vector<std::vector<bool>> FElements; // [column][row], true = dark
+    TByteMatrix FElements;
     TQRErrorLevels FErrorLevels = ecL;
     bool FEncodeFailed = false;
 };

@@ -296,19 +296,30 @@ QByteArray TEncoder::InterleaveWithECBytes(const QByteArray& dataBytes, int numT
 int TEncoder::ChooseMaskPattern(const std::vector<bool>& bits, const TErrorCorrectionLevel& ecLevel,
                                 const TVersion& version) {
     const int side = version.GetDimensionForVersion();
-    TByteMatrix matrix(side, side);
-    int best = 0;
+    TByteMatrix best(side, side);
+    return ChooseMask(bits, ecLevel, version, best);
+}
+
+// The patterns are laid once; each mask only rewrites the data cells and the format bits.
+int TEncoder::ChooseMask(const std::vector<bool>& bits, const TErrorCorrectionLevel& ecLevel,
+                         const TVersion& version, TByteMatrix& best) {
+    TMatrixUtil util;
+    TByteMatrix base = best;
+    util.BuildFunctionPatterns(ecLevel, version, 0, base);
+    const std::vector<int> cells = TMatrixUtil::DataCells(base);
+    TByteMatrix matrix = base;
+    int bestMask = 0;
     int bestPenalty = -1;
     for (int mask = 0; mask < 8; ++mask) {
-        TMatrixUtil util;
-        util.BuildMatrix(bits, ecLevel, version, mask, matrix);
+        util.PlaceData(bits, cells, ecLevel, mask, matrix);
         const int penalty = TMaskUtil::CalculateMaskPenalty(matrix);
         if (bestPenalty < 0 || penalty < bestPenalty) {
-            best = mask;
+            bestMask = mask;
             bestPenalty = penalty;
+            best = matrix;
         }
     }
-    return best;
+    return bestMask;
 }
 
 void TEncoder::EncodeText(const QString& text, TQRCodeEncoding encoding, const TErrorCorrectionLevel& ecLevel,
@@ -331,10 +342,9 @@ void TEncoder::EncodeText(const QString& text, TQRCodeEncoding encoding, const T
     code.ECLevel = ecLevel;
     code.Mode = data.Mode;
     code.Version = version.VersionNumber;
-    code.MaskPattern = ChooseMaskPattern(bits, ecLevel, version);
     const int side = version.GetDimensionForVersion();
     TByteMatrix matrix(side, side);
-    TMatrixUtil().BuildMatrix(bits, ecLevel, version, code.MaskPattern, matrix);
+    code.MaskPattern = ChooseMask(bits, ecLevel, version, matrix);
     code.Matrix = std::move(matrix);
 }
 

@@ -90,6 +90,9 @@ public:
     static QString FilterContent(const QString& text, TMode mode, TQRCodeEncoding encoding);
 
 private:
+    // ChooseMaskPattern that also gives the matrix of the chosen mask.
+    static int ChooseMask(const std::vector<bool>& bits, const TErrorCorrectionLevel& ecLevel,
+                          const TVersion& version, TByteMatrix& best);
     void AppendBytes(const QString& content, TMode mode, TQRCodeEncoding encoding, TBitArray& bits,
                      int& count);
     void AppendKanjiBytes(const QString& content, TBitArray& bits);

@@ -1,6 +1,7 @@
 #include "barcode/qr/qr_matrix.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -80,6 +81,69 @@ int FinderPenalty(const int8_t* line, int size) {
     return penalty;
 }
 
+// Writes the data bits into the cells (y << 8 | x), inverted where the mask (row, column) says.
+template <class Mask>
+void PlaceMasked(const std::vector<bool>& dataBits, const std::vector<int>& cells, size_t filled,
+                 TByteMatrix& matrix, Mask mask) {
+    const int w = matrix.Width();
+    int8_t* m = matrix.Data();
+    for (size_t k = 0; k < cells.size(); ++k) {
+        const int x = cells[k] & 0xFF;
+        const int y = cells[k] >> 8;
+        const bool bit = k < filled && dataBits[k];
+        m[y * w + x] = int8_t(bit != mask(y, x));
+    }
+}
+
+// Bit k of a line is its module k (1 dark). A run of L >= 5 equal modules costs 3 + (L - 5): one
+// for each of the L - 4 places where five equal modules start, plus 2 for the run.
+int PackedRunPenalty(uint64_t line, uint64_t width) {
+    const uint64_t equal = ~(line ^ (line >> 1)) & width >> 1;
+    const uint64_t five = equal & equal >> 1 & equal >> 2 & equal >> 3;
+    const uint64_t runs = five & ~(five << 1);
+    return std::popcount(five) + 2 * std::popcount(runs);
+}
+
+// Dark, light, dark, dark, dark, light, dark starting at s, with four light modules inside the
+// symbol just before s or just after the pattern.
+int PackedFinderPenalty(uint64_t line, uint64_t width) {
+    const uint64_t light = ~line & width;
+    const uint64_t pattern = line & light >> 1 & line >> 2 & line >> 3 & line >> 4 & light >> 5 & line >> 6;
+    const uint64_t fourLight = light & light >> 1 & light >> 2 & light >> 3;
+    return 40 * std::popcount(pattern & (fourLight << 4 | fourLight >> 7));
+}
+
+int PackedPenalty(const TByteMatrix& matrix) {
+    const int w = matrix.Width();
+    const uint64_t width = w == 64 ? ~uint64_t(0) : (uint64_t(1) << w) - 1;
+    uint64_t rows[64] = {};
+    uint64_t columns[64] = {};
+    for (int y = 0; y < w; ++y) {
+        const int8_t* row = matrix.Row(y);
+        for (int x = 0; x < w; ++x) {
+            const uint64_t dark = row[x] == 1;
+            rows[y] |= dark << x;
+            columns[x] |= dark << y;
+        }
+    }
+    int penalty = 0;
+    int dark = 0;
+    for (int i = 0; i < w; ++i) {
+        penalty += PackedRunPenalty(rows[i], width) + PackedRunPenalty(columns[i], width);
+        penalty += PackedFinderPenalty(rows[i], width) + PackedFinderPenalty(columns[i], width);
+        dark += std::popcount(rows[i]);
+    }
+    // Two by two blocks of one colour: a module equal to its right, lower and lower-right ones.
+    for (int y = 0; y + 1 < w; ++y) {
+        const uint64_t top = rows[y];
+        const uint64_t bottom = rows[y + 1];
+        const uint64_t block = ~(top ^ (top >> 1)) & ~(top ^ bottom) & ~(top ^ (bottom >> 1)) & width >> 1;
+        penalty += 3 * std::popcount(block);
+    }
+    const int64_t all = int64_t(w) * w;
+    return penalty + int(std::llabs(100 * int64_t(dark) - 50 * all) / (5 * all)) * 10;
+}
+
 } // namespace
 
 void TByteMatrix::Clear(int value) {
@@ -129,9 +193,20 @@ int TMaskUtil::ApplyMaskPenaltyRule4(const TByteMatrix& matrix) {
     return int(std::llabs(100 * int64_t(dark) - 50 * all) / (5 * all)) * 10;
 }
 
+// Symbols up to 64 modules wide (versions 1 to 11) are scored on their rows and columns packed
+// into 64-bit words, all four rules by bit operations; wider ones module by module, rules 1 and 3
+// sharing one pass over the rows and columns.
 int TMaskUtil::CalculateMaskPenalty(const TByteMatrix& matrix) {
-    return ApplyMaskPenaltyRule1(matrix) + ApplyMaskPenaltyRule2(matrix) + ApplyMaskPenaltyRule3(matrix) +
-           ApplyMaskPenaltyRule4(matrix);
+    const int w = matrix.Width();
+    if (w > 0 && w <= 64 && matrix.Height() == w)
+        return PackedPenalty(matrix);
+    const std::vector<int8_t> lines = RowsThenColumns(matrix);
+    int penalty = 0;
+    for (int i = 0; i < 2 * w; ++i) {
+        const int8_t* line = lines.data() + size_t(i) * w;
+        penalty += RunPenalty(line, w) + FinderPenalty(line, w);
+    }
+    return penalty + ApplyMaskPenaltyRule2(matrix) + ApplyMaskPenaltyRule4(matrix);
 }
 
 int TMatrixUtil::FormatInfoBits(const TErrorCorrectionLevel& ecLevel, int maskPattern) {
@@ -145,11 +220,63 @@ int TMatrixUtil::VersionInfoBits(int versionNumber) {
 
 void TMatrixUtil::BuildMatrix(const std::vector<bool>& dataBits, const TErrorCorrectionLevel& ecLevel,
                               const TVersion& version, int maskPattern, TByteMatrix& matrix) {
+    BuildFunctionPatterns(ecLevel, version, maskPattern, matrix);
+    EmbedDataBits(dataBits, maskPattern, matrix);
+}
+
+void TMatrixUtil::BuildFunctionPatterns(const TErrorCorrectionLevel& ecLevel, const TVersion& version,
+                                        int maskPattern, TByteMatrix& matrix) {
     matrix.Clear(-1);
     EmbedBasicPatterns(version, matrix);
     EmbedTypeInfo(ecLevel, maskPattern, matrix);
     EmbedVersionInfo(version, matrix);
-    EmbedDataBits(dataBits, maskPattern, matrix);
+}
+
+// The walk of EmbedDataBits, recording the free cells instead of filling them.
+std::vector<int> TMatrixUtil::DataCells(const TByteMatrix& matrix) {
+    const int w = matrix.Width();
+    std::vector<int> cells;
+    cells.reserve(size_t(w) * w);
+    int direction = -1;
+    int y = w - 1;
+    for (int x = w - 1; x > 0; x -= 2) {
+        if (x == 6)
+            x = 5;
+        for (; y >= 0 && y < w; y += direction)
+            for (int i = 0; i < 2; ++i)
+                if (matrix.Get(x - i, y) == -1)
+                    cells.push_back(y << 8 | (x - i));
+        direction = -direction;
+        y += direction;
+    }
+    return cells;
+}
+
+void TMatrixUtil::PlaceData(const std::vector<bool>& dataBits, const std::vector<int>& cells,
+                            const TErrorCorrectionLevel& ecLevel, int maskPattern, TByteMatrix& matrix) {
+    const size_t filled = std::min(cells.size(), dataBits.size());
+    // One loop per mask, so that the mask's formula is inlined rather than chosen per cell.
+    switch (maskPattern) {
+    case 0:
+        PlaceMasked(dataBits, cells, filled, matrix, [](int i, int j) { return (i + j) % 2 == 0; });
+        break;
+    case 1:
+        PlaceMasked(dataBits, cells, filled, matrix, [](int i, int) { return i % 2 == 0; });
+        break;
+    case 2:
+        PlaceMasked(dataBits, cells, filled, matrix, [](int, int j) { return j % 3 == 0; });
+        break;
+    case 3:
+        PlaceMasked(dataBits, cells, filled, matrix, [](int i, int j) { return (i + j) % 3 == 0; });
+        break;
+    default:
+        PlaceMasked(dataBits, cells, filled, matrix,
+                    [maskPattern](int i, int j) { return TMaskUtil::GetDataMaskBit(maskPattern, j, i); });
+        break;
+    }
+    if (filled != dataBits.size())
+        MatrixUtilError = true;
+    EmbedTypeInfo(ecLevel, maskPattern, matrix);
 }
 
 void TMatrixUtil::SetFunctionCell(int x, int y, bool dark, TByteMatrix& matrix) {

@@ -21,6 +21,7 @@ public:
     void SetBoolean(int x, int y, bool value) { SetInteger(x, y, value ? 1 : 0); }
     void Clear(int value);
     const int8_t* Row(int y) const { return bytes_.data() + size_t(y) * width_; }
+    int8_t* Data() { return bytes_.data(); }
 
 private:
     int width_ = 0;
@@ -72,6 +73,18 @@ public:
     // codewords, one bool per bit, first bit first.
     void BuildMatrix(const std::vector<bool>& dataBits, const TErrorCorrectionLevel& ecLevel,
                      const TVersion& version, int maskPattern, TByteMatrix& matrix);
+
+    // Everything but the data: function patterns, format information for the mask and version
+    // information; the data cells stay unset (-1).
+    void BuildFunctionPatterns(const TErrorCorrectionLevel& ecLevel, const TVersion& version, int maskPattern,
+                               TByteMatrix& matrix);
+    // The cells still unset, in the order the data bits fill them, as y << 8 | x (a symbol is at
+    // most 177 modules wide).
+    static std::vector<int> DataCells(const TByteMatrix& matrix);
+    // Writes the data bits, masked, into the cells (as DataCells gives them) and the format
+    // information of the mask.
+    void PlaceData(const std::vector<bool>& dataBits, const std::vector<int>& cells,
+                   const TErrorCorrectionLevel& ecLevel, int maskPattern, TByteMatrix& matrix);
 
     // The 15 format bits (level bits, mask, BCH remainder, XOR mask) and the 18 version bits.
     static int FormatInfoBits(const TErrorCorrectionLevel& ecLevel, int maskPattern);

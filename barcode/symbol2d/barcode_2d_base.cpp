@@ -3,6 +3,8 @@
 #include "platform/emf_writer.h"
 #include "platform/round.h"
 
+#include <vector>
+
 namespace zentrik {
 
 // The scaled sizes of one drawing: module scales, symbol extent and margin in canvas pixels.
@@ -108,10 +110,7 @@ void TBarcode2DBase::Draw2DBarcode(TCanvas& g, double scalex, double scaley, int
     f.qx = int(Round(FQuietZone * f.sx));
     f.qy = int(Round(FQuietZone * f.sy));
     const int band = FShowText ? DrawFooter(g, f, x, y, scaley) : 0;
-    if (f.sx < 1 || f.sy < 1)
-        DrawScaledDown(g, f, x, y, band);
-    else
-        DrawModules(g, f, x, y, band);
+    DrawModules(g, f, x, y, band);
 }
 
 // Draws the text line beside the symbol and returns the height of its band.
@@ -159,68 +158,58 @@ int TBarcode2DBase::DrawFooter(TCanvas& g, const Frame& f, int x, int y, double 
     return band;
 }
 
-// Paints every module, light ones included, so the symbol covers its whole rectangle.
+// The pixel box of module (row, column) at the frame's scale and the symbol's quarter turn.
+QRect TBarcode2DBase::ModuleBox(const Frame& f, int x, int y, int band, int row, int column) const {
+    const double w = FPixelWidth;
+    const double h = FPixelHeight;
+    double l, t, r, b;
+    switch (FRotation) {
+    case 0:
+        l = x + column * w * f.sx, t = y + row * h * f.sy;
+        r = l + w * f.sx, b = t + h * f.sy;
+        break;
+    case 90:
+        l = x + row * h * f.sx, t = y + f.Xs - column * w * f.sy;
+        r = l + h * f.sx, b = t - w * f.sy;
+        break;
+    case 180:
+        l = x + f.Xs - column * w * f.sx, t = y + band + f.Ys - row * h * f.sy;
+        r = l - w * f.sx, b = t - h * f.sy;
+        break;
+    default:
+        l = x + band + f.Ys - row * h * f.sx, t = y + column * w * f.sy;
+        r = l - h * f.sx, b = t + w * f.sy;
+        break;
+    }
+    return NormalizedBox(int(Round(l)) + f.qx, int(Round(t)) + f.qy, int(Round(r)) + f.qx,
+                         int(Round(b)) + f.qy);
+}
+
+// The symbol's area is cleared to light once; each row's runs of dark modules are then filled as
+// one box each, at the target size whatever the scale, so no module is drawn twice.
 void TBarcode2DBase::DrawModules(TCanvas& g, const Frame& f, int x, int y, int band) const {
     if (FRotation != 0 && FRotation != 90 && FRotation != 180 && FRotation != 270)
         return;
-    const double PW = FPixelWidth;
-    const double PH = FPixelHeight;
-    const double sx = f.sx;
-    const double sy = f.sy;
+    if (FWidth <= 0 || FHeight <= 0)
+        return;
+    g.SetBrushColor(clWhite);
+    g.FillRect(ModuleBox(f, x, y, band, 0, 0) | ModuleBox(f, x, y, band, FHeight - 1, FWidth - 1));
+    std::vector<QRect> runs;
+    const int stride = RowStride();
     for (int i = 0; i < FHeight; ++i) {
+        const auto* row = reinterpret_cast<const uchar*>(FImage.constData()) + i * stride;
+        const auto dark = [row](int j) { return (row[j / 8] & (0x80 >> (j % 8))) != 0; };
         for (int j = 0; j < FWidth; ++j) {
-            const TColor color = IsDark(i, j) ? clBlack : clWhite;
-            if (g.BrushColor() != color || g.PenColor() != color) {
-                g.SetBrushColor(color);
-                g.SetPenColor(color);
-            }
-            double l, t, r, b;
-            switch (FRotation) {
-            case 0:
-                l = x + j * PW * sx, t = y + i * PH * sy;
-                r = l + PW * sx, b = t + PH * sy;
-                break;
-            case 90:
-                l = x + i * PH * sx, t = y + f.Xs - j * PW * sy;
-                r = l + PH * sx, b = t - PW * sy;
-                break;
-            case 180:
-                l = x + f.Xs - j * PW * sx, t = y + band + f.Ys - i * PH * sy;
-                r = l - PW * sx, b = t - PH * sy;
-                break;
-            default:
-                l = x + band + f.Ys - i * PH * sx, t = y + j * PW * sy;
-                r = l - PH * sx, b = t + PW * sy;
-                break;
-            }
-            g.FillRect(NormalizedBox(int(Round(l)) + f.qx, int(Round(t)) + f.qy, int(Round(r)) + f.qx,
-                                     int(Round(b)) + f.qy));
+            if (!dark(j))
+                continue;
+            const int first = j;
+            while (j + 1 < FWidth && dark(j + 1))
+                ++j;
+            runs.push_back(ModuleBox(f, x, y, band, i, first) | ModuleBox(f, x, y, band, i, j));
         }
     }
-}
-
-// Below scale 1 modules would round to nothing: they are painted at scale 1 on a scratch bitmap
-// that is then shrunk onto the canvas.
-void TBarcode2DBase::DrawScaledDown(TCanvas& g, const Frame& f, int x, int y, int band) const {
-    if (FRotation != 0 && FRotation != 90 && FRotation != 180 && FRotation != 270)
-        return;
-    const bool turned = FRotation == 90 || FRotation == 270;
-    const int w = FWidth * FPixelWidth;
-    const int h = FHeight * FPixelHeight;
-    QImage scratch = MakeBitmap(turned ? h : w, turned ? w : h);
-    {
-        TCanvas sc(scratch);
-        const Frame unit{1.0, 1.0, w, h, 0, 0};
-        DrawModules(sc, unit, 0, 0, 0);
-    }
-    const int left = x + f.qx + (FRotation == 270 ? band : 0);
-    const int top = y + f.qy + (FRotation == 180 ? band : 0);
-    const int sw = int(Round(w * f.sx));
-    const int sh = int(Round(h * f.sy));
-    if (turned)
-        g.StretchDraw(QRect(left, top, sh, sw), scratch);
-    else
-        g.StretchDraw(QRect(left, top, sw, sh), scratch);
+    g.SetBrushColor(clBlack);
+    g.FillRects(runs);
 }
 
 void TBarcode2DBase::CreateMetaFile(const QString& fileName) const {

@@ -96,8 +96,8 @@ protected:
 private:
     struct Frame;
     int DrawFooter(TCanvas& g, const Frame& f, int x, int y, double scaley);
+    QRect ModuleBox(const Frame& f, int x, int y, int band, int row, int column) const;
     void DrawModules(TCanvas& g, const Frame& f, int x, int y, int band) const;
-    void DrawScaledDown(TCanvas& g, const Frame& f, int x, int y, int band) const;
 };
 
 } // namespace zentrik

@@ -68,11 +68,15 @@ void TBarcode2DView::SizeFromSymbol() {
     SetWidth(fh + zoom * (w - fh) + shadow);
 }
 
-void TBarcode2DView::Draw(TCanvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY) {
+void TBarcode2DView::PrepareSymbol() {
     FBarCode->SetRotation(SnappedRotation(FBarCode->Rotation()));
     FBarCode->SetFont(Font());
     FBarCode->SetColor(Color() == clNone ? clWhite : Color());
     SizeFromSymbol();
+}
+
+void TBarcode2DView::Draw(TCanvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY) {
+    PrepareSymbol();
     BeginDraw(canvas, scaleX, scaleY, offsetX, offsetY);
     if (!FBarCode->ErrorText().isEmpty()) {
         DrawError(canvas);
@@ -94,9 +98,7 @@ void TBarcode2DView::DrawError(TCanvas& canvas) const {
 }
 
 TRectF TBarcode2DView::GetRealBounds() {
-    QImage scratch = MakeBitmap(1, 1);
-    TCanvas canvas(scratch);
-    Draw(canvas, 1.0, 1.0, 0, 0);
+    PrepareSymbol();
     return TReportView::GetRealBounds();
 }
 

@@ -48,11 +48,13 @@ public:
 
     // Snaps the rotation to a quarter turn, sizes the view from the symbol and paints it.
     void Draw(TCanvas& canvas, double scaleX, double scaleY, double offsetX, double offsetY) override;
-    // Draws once at scale 1 into a scratch bitmap so that the size follows the symbol.
+    // Sizes the view from the symbol as drawing does, without drawing.
     TRectF GetRealBounds() override;
 
 private:
     void CreateSymbol();
+    // Snaps the rotation, passes font and colour to the symbol and sizes the view from it.
+    void PrepareSymbol();
     void SizeFromSymbol();
     void DrawError(TCanvas& canvas) const;
 

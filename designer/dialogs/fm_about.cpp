@@ -43,8 +43,8 @@ const char* const kBuiltInLines[] = {
 
 TFmAbout::TFmAbout(QWidget* parent)
     : TVexoForm<QDialog>(parent), strVersion(QStringLiteral(" V2.10.68")), lab2(new QLabel(this)),
-      lab3(new QLabel(QStringLiteral("<a href=\"%1\">%2</a>").arg(kLinkUrl, kLinkText), this)), mmo1(new QPlainTextEdit(this)),
-      OKButton(new QPushButton(QStringLiteral("OK"), this)) {
+      lab3(new QLabel(QStringLiteral("<a href=\"%1\">%2</a>").arg(kLinkUrl, kLinkText), this)),
+      mmo1(new QPlainTextEdit(this)), OKButton(new QPushButton(QStringLiteral("OK"), this)) {
     setObjectName(QStringLiteral("FmAbout"));
     setWindowTitle(QStringLiteral("关于"));
     resize(703, 411);

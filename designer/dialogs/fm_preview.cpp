@@ -31,12 +31,11 @@ constexpr int kZoomMax = 400;
 constexpr int kZoomMin = 20;
 constexpr int kFrame = 20;
 
-// The printer is shared with the print service: a page is drawn while no service job runs.
-std::unique_lock<std::mutex> PrintLock() {
+} // namespace
+
+std::unique_lock<std::mutex> PrinterLock() {
     return gSet ? std::unique_lock<std::mutex>(gSet->PrintLock()) : std::unique_lock<std::mutex>();
 }
-
-} // namespace
 
 void TPreviewImage::SetPage(const QImage& page) {
     page_ = page;
@@ -257,7 +256,7 @@ void TFmPreview::DrawPaper() {
     }
     QImage bit;
     {
-        const std::unique_lock<std::mutex> lock = PrintLock();
+        const std::unique_lock<std::mutex> lock = PrinterLock();
         aLabel->Preview(nRepeat, nCnt, bit, idxPage);
     }
     Image1->SetPage(bit);
@@ -289,7 +288,7 @@ void TFmPreview::Action_PrintExecute() {
     if (PageCnt_ <= 0)
         throw Exception(GLangMsg(&TGLang::sMsgPrintCountInvalid));
     try {
-        const std::unique_lock<std::mutex> lock = PrintLock();
+        const std::unique_lock<std::mutex> lock = PrinterLock();
         aLabel->Print(nRepeat, nCnt, aLabel->ColumnCount * aLabel->RowCount == 1, 0, Clock());
     } catch (...) {
         if (AfterPrint)

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QLabel>
 #include <functional>
+#include <mutex>
 
 class QAction;
 class QScrollArea;
@@ -12,6 +13,10 @@ class QToolButton;
 namespace zentrik {
 
 class TLabelPrint;
+
+// The printer is shared with the print service: the designer's prints and previews take the lock
+// its jobs take, so neither aborts nor interleaves the other; each waits its turn.
+std::unique_lock<std::mutex> PrinterLock();
 
 // The page picture of the preview: the page rendered at the printer's resolution, stretched to
 // the label's size without smoothing, so the printer's dots stay visible.

@@ -6,6 +6,7 @@
 #include "platform/exception.h"
 #include "platform/round.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImageWriter>
 #include <cmath>
@@ -40,6 +41,13 @@ void DrawMessage(TCanvas& canvas, const QRect& box, const QString& message) {
 } // namespace
 
 QString SaveBmpUnique(const QImage& image, const QString& path) {
+    // The picture is made in memory and written in one piece: one write call per printed symbol.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "bmp");
+    if (!writer.write(image))
+        throw EFileError(QStringLiteral("Cannot write file %1: %2").arg(path, writer.errorString()));
     const QString stem = path.endsWith(QLatin1String(".bmp")) ? path.chopped(4) : path;
     for (int n = 0;; ++n) {
         const QString name =
@@ -47,10 +55,10 @@ QString SaveBmpUnique(const QImage& image, const QString& path) {
         QFile file(name);
         // Opening only a new file reserves the name, also against other print threads.
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            QImageWriter writer(&file, "bmp");
-            if (!writer.write(image)) {
+            if (file.write(bytes) != bytes.size() || !file.flush()) {
+                const QString error = file.errorString();
                 file.remove();
-                throw EFileError(QStringLiteral("Cannot write file %1: %2").arg(name, writer.errorString()));
+                throw EFileError(QStringLiteral("Cannot write file %1: %2").arg(name, error));
             }
             return name;
         }
@@ -87,10 +95,15 @@ void TLabelBar2D::SetBarProp() const {
         pdf->SetPixelWidth(PDFPixelWidth);
         pdf->SetPixelHeight(PDFPixelHeight);
     } else if (auto* dm = dynamic_cast<TDataMatrixProperties*>(holder.get())) {
-        dm->SetCodePage(DMCodePage);
+        // Each of these writers encodes the symbol again; a printed label sets them for every
+        // label, so only a changed option is written.
+        if (dm->CodePage() != DMCodePage)
+            dm->SetCodePage(DMCodePage);
         dm->SetPixelSize(DMPixelSize);
-        dm->SetSymbolSize(static_cast<DatamatrixSymbolSize>(DMSymbolSize));
-        dm->SetEncoding(static_cast<DatamatrixEncoding>(DMEncoding));
+        if (dm->SymbolSize() != static_cast<DatamatrixSymbolSize>(DMSymbolSize))
+            dm->SetSymbolSize(static_cast<DatamatrixSymbolSize>(DMSymbolSize));
+        if (dm->Encoding() != static_cast<DatamatrixEncoding>(DMEncoding))
+            dm->SetEncoding(static_cast<DatamatrixEncoding>(DMEncoding));
     } else if (auto* qr = dynamic_cast<TQRProperties*>(holder.get())) {
         qr->SetEncoding(static_cast<TQRCodeEncoding>(QREncoding));
         qr->SetQuietZone(QRQuietZone);

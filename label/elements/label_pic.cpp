@@ -16,7 +16,7 @@ namespace {
 // White is the transparent colour of picture bitmaps: a picture does not hide what lies under its
 // white background.
 void MakeWhiteTransparent(QImage& image) {
-    image = image.convertToFormat(QImage::Format_ARGB32);
+    image.convertTo(QImage::Format_ARGB32);
     for (int y = 0; y < image.height(); ++y) {
         QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x)

@@ -113,4 +113,15 @@ QString SortCommaList(const QString& text) {
     return parts.join(u',');
 }
 
+QString TrimControls(const QString& text) {
+    const auto kept = [](QChar c) { return c.unicode() > 0x20; };
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && !kept(text[start]))
+        ++start;
+    while (end > start && !kept(text[end - 1]))
+        --end;
+    return text.mid(start, end - start);
+}
+
 } // namespace zentrik

@@ -34,6 +34,10 @@ int HexOrDecToInt(const QString& text);
 // optional). Throws EConvertError when the text does not parse.
 QDateTime StrToDateTimeStd(const QString& text);
 
+// The text without the characters up to U+0020 (blanks and control characters) at both ends;
+// other white space such as U+00A0 stays, unlike QString::trimmed.
+QString TrimControls(const QString& text);
+
 // True when one element equals the text exactly.
 bool StrInArray(const QString& text, const QStringList& array);
 

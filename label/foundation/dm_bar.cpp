@@ -100,6 +100,10 @@ QString TdmBar::DisplayLabel(const QString& fieldName) const {
     return displayLabels_.value(fieldName.toLower(), fieldName);
 }
 
+void TdmBar::SetDisplayLabel(const QString& fieldName, const QString& label) {
+    displayLabels_.insert(fieldName.toLower(), label);
+}
+
 void TdmBar::qrDataAfterScroll() {
     if (!RefreshLabel)
         return;

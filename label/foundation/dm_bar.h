@@ -37,6 +37,8 @@ public:
     void UpdateMsg();
     // The caption of a field of the data table or of "ShowSetting".
     QString DisplayLabel(const QString& fieldName) const;
+    // Sets the caption of a data-table field for every view of the table.
+    void SetDisplayLabel(const QString& fieldName, const QString& label);
 
     // The designer's data context: the table that its data-table window shows and that its labels
     // embed, and its database source. A print-service request works on a context of its own.

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -30,7 +31,9 @@ constexpr qsizetype kLineLength = 76;
 // Large data is deflated in slices of 1 MiB on all cores, each slice primed with the 32 KiB before
 // it and ended on a byte boundary (a sync flush), the last one finishing the stream. The slices
 // joined behind one zlib header and the Adler-32 of the whole data form one ordinary zlib stream;
-// the slicing is fixed, so the bytes do not depend on the number of cores.
+// the slicing is fixed, so the bytes do not depend on the number of cores. The fastest level packs
+// label tables (short repeated texts) nearly as well as the default at a fraction of the time; the
+// header's level bits are only informative, so every reader takes the stream alike.
 constexpr qsizetype kSliceSize = 1 << 20;
 constexpr qsizetype kWindowSize = 32 * 1024;
 // A label's packed data never unpacks to more: a few kilobytes of deflated zeros could otherwise
@@ -39,7 +42,7 @@ constexpr qsizetype kMaxUnpackedBytes = qsizetype(256) << 20;
 
 QByteArray DeflateSlice(const QByteArray& bytes, qsizetype begin, bool last) {
     z_stream zs{};
-    if (deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&zs, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         throw EConvertError(QStringLiteral("Cannot compress the data"));
     const auto* data = reinterpret_cast<const Bytef*>(bytes.constData());
     if (begin > 0) {
@@ -96,31 +99,42 @@ QByteArray Deflate(const QByteArray& bytes) {
     return out;
 }
 
-// Inflates in chunks: the packed form carries no length, and a hostile text must not make us
-// allocate more than its data actually expands to.
+// Inflates straight into the result. The packed form carries no length: room for sixteen times
+// the packed size is set aside first (pages never written take no memory), and it doubles when the
+// data expands further, so a hostile text never makes us allocate much more than its data
+// actually expands to.
 QByteArray Inflate(const QByteArray& packed) {
     z_stream zs{};
     if (inflateInit(&zs) != Z_OK)
         throw EConvertError(QStringLiteral("Cannot unpack the data"));
     zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.constData()));
     zs.avail_in = uInt(packed.size());
+    constexpr qsizetype kFirstRoom = qsizetype(1) << 28;
     QByteArray out;
-    char chunk[16384];
+    out.resize(std::clamp<qsizetype>(packed.size() * 16, 16384, kFirstRoom));
+    qsizetype used = 0;
     int status = Z_OK;
     while (status == Z_OK) {
-        zs.next_out = reinterpret_cast<Bytef*>(chunk);
-        zs.avail_out = sizeof chunk;
+        // One byte beyond the bound is room enough to tell that the data would pass it.
+        if (used == out.size())
+            out.resize(std::min(out.size() * 2, kMaxUnpackedBytes + 1));
+        const qsizetype room = std::min<qsizetype>(out.size() - used, std::numeric_limits<uInt>::max());
+        zs.next_out = reinterpret_cast<Bytef*>(out.data() + used);
+        zs.avail_out = uInt(room);
         status = inflate(&zs, Z_NO_FLUSH);
-        out.append(chunk, qsizetype(sizeof chunk - zs.avail_out));
-        if (out.size() > kMaxUnpackedBytes) {
+        used += room - qsizetype(zs.avail_out);
+        if (used > kMaxUnpackedBytes) {
             inflateEnd(&zs);
             throw EConvertError(
                 QStringLiteral("The packed data unpacks to more than %1 MiB").arg(kMaxUnpackedBytes >> 20));
         }
+        if (status == Z_BUF_ERROR && zs.avail_in > 0 && used == out.size())
+            status = Z_OK;
     }
     inflateEnd(&zs);
     if (status != Z_STREAM_END)
         throw EConvertError(QStringLiteral("The packed data is damaged"));
+    out.truncate(used);
     return out;
 }
 
@@ -187,18 +201,22 @@ QStringList ReadTextFileLines(const QString& fileName) {
 
 QString PackBytes(const QByteArray& bytes) {
     const QByteArray base64 = Deflate(bytes).toBase64();
-    QByteArray lines;
+    QString lines;
+    lines.reserve(base64.size() + base64.size() / kLineLength * 2 + 2);
     for (qsizetype i = 0; i < base64.size(); i += kLineLength) {
         if (i > 0)
-            lines += "\r\n";
-        lines += base64.mid(i, kLineLength);
+            lines += QLatin1String("\r\n");
+        lines += QLatin1String(base64.constData() + i, std::min(kLineLength, base64.size() - i));
     }
-    return QString::fromLatin1(lines);
+    return lines;
 }
 
 QByteArray UnpackText(const QString& text) {
+    // Line ends and blanks dropped in one pass, in place.
     QByteArray base64 = text.toLatin1();
-    base64.replace("\r", "").replace("\n", "").replace(" ", "");
+    base64.truncate(std::remove_if(base64.begin(), base64.end(),
+                                   [](char c) { return c == '\r' || c == '\n' || c == ' '; }) -
+                    base64.begin());
     const auto decoded = QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         throw EConvertError(QStringLiteral("The packed text is not Base64"));

@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <QSvgRenderer>
+#include <QTransform>
 
 namespace zentrik {
 
@@ -97,41 +98,31 @@ void TSvgPicture::Draw(QPainter& painter, const QRect& target) const {
     renderer.render(&painter, target);
 }
 
+// Quarter turns and mirrors through Qt's block-wise rotation and mirroring, which keep the
+// format; the scanlines are never read pixel by pixel.
 void RotateBitmap(QImage& bitmap, int type) {
     if (type < 1 || type > 5 || bitmap.isNull())
         return;
-    const int w = (type == 1 || type == 3) ? bitmap.height() : bitmap.width();
-    const int h = (type == 1 || type == 3) ? bitmap.width() : bitmap.height();
-    const QImage old = bitmap.convertToFormat(QImage::Format_ARGB32);
-    QImage turned(w, h, QImage::Format_ARGB32);
-    for (int y = 0; y < h; ++y) {
-        QRgb* line = reinterpret_cast<QRgb*>(turned.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            int ox = x, oy = y;
-            switch (type) {
-            case 1:
-                ox = h - 1 - y;
-                oy = x;
-                break;
-            case 2:
-                ox = w - 1 - x;
-                oy = h - 1 - y;
-                break;
-            case 3:
-                ox = y;
-                oy = w - 1 - x;
-                break;
-            case 4:
-                ox = w - 1 - x;
-                break;
-            default:
-                oy = h - 1 - y;
-                break;
-            }
-            line[x] = old.pixel(ox, oy);
-        }
+    const QImage::Format format = bitmap.format();
+    switch (type) {
+    case 1:
+        bitmap = bitmap.transformed(QTransform().rotate(270));
+        break;
+    case 2:
+        bitmap = bitmap.mirrored(true, true);
+        break;
+    case 3:
+        bitmap = bitmap.transformed(QTransform().rotate(90));
+        break;
+    case 4:
+        bitmap = bitmap.mirrored(true, false);
+        break;
+    default:
+        bitmap = bitmap.mirrored(false, true);
+        break;
     }
-    bitmap = turned.convertToFormat(bitmap.format());
+    if (bitmap.format() != format)
+        bitmap = bitmap.convertToFormat(format);
 }
 
 QString PictureToText(const TPicture& picture) {

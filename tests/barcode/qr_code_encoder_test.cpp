@@ -350,6 +350,35 @@ TEST(QREncoder, PenaltyRulesOnSmallMatrices) {
     }
 }
 
+// The whole penalty is scored by another route than the single rules (packed bits for symbols up
+// to 64 modules); both must agree on any matrix, finder-like lines and long runs included.
+TEST(QREncoder, WholePenaltyIsTheSumOfTheFourRules) {
+    uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 16;
+    };
+    for (int side : {1, 2, 5, 11, 21, 25, 45, 63, 64, 65, 101}) {
+        for (int round = 0; round < 20; ++round) {
+            TByteMatrix m(side, side);
+            // Rows copied from a few patterns make runs, blocks and finder-like lines common.
+            const int8_t finder[] = {0, 0, 0, 0, 1, 0, 1, 1, 1, 0, 1, 0, 0, 0, 0};
+            for (int y = 0; y < side; ++y)
+                for (int x = 0; x < side; ++x) {
+                    const unsigned kind = (next() + unsigned(y) * round) % 4;
+                    const int value = kind == 0   ? int(next() & 1)
+                                      : kind == 1 ? finder[(x + y) % 15]
+                                      : kind == 2 ? round % 2
+                                                  : (x / 3 + y) % 2;
+                    m.SetInteger(x, y, value);
+                }
+            const int sum = TMaskUtil::ApplyMaskPenaltyRule1(m) + TMaskUtil::ApplyMaskPenaltyRule2(m) +
+                            TMaskUtil::ApplyMaskPenaltyRule3(m) + TMaskUtil::ApplyMaskPenaltyRule4(m);
+            ASSERT_EQ(TMaskUtil::CalculateMaskPenalty(m), sum) << side << " " << round;
+        }
+    }
+}
+
 TEST(QREncoder, BalancePenaltyPerWholeFivePercentStep) {
     struct Case {
         int darkPercent;

@@ -45,7 +45,7 @@ protected:
     void SetUp() override {
         previous_ = SetFileDialogRoutine(
             [this](TFileDialogKind kind, QWidget*, const QString& filter, const QString&) {
-                dialogs.append({kind, filter});
+                dialogs.append({kind, filter, FileDialogStartFolder()});
                 return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
             });
     }
@@ -400,6 +400,14 @@ TEST_F(MainCommandsTest, HelpLanguageTestAndServiceCommands) {
     test::AnswerNextModal([](QWidget* modal) { static_cast<QDialog*>(modal)->accept(); });
     Trigger(main, "ActionAbout");
     EXPECT_EQ(main.findChildren<QDialog*>("FmAbout").size(), 0) << "the about box is freed";
+
+    QString setup;
+    test::AnswerNextModal([&setup](QWidget* modal) {
+        setup = modal->objectName();
+        static_cast<QDialog*>(modal)->reject();
+    });
+    Trigger(main, "ActionPaperProperty");
+    EXPECT_EQ(setup, "FmPaperProperty");
 
     Trigger(main, "ActionPrintService");
     EXPECT_TRUE(startUp->PrintServer()->isVisible());

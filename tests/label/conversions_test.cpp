@@ -70,3 +70,18 @@ TEST(Conversions, BooleansVariantsAndArrays) {
     EXPECT_TRUE(StrInArray("b", {"a", "b"}));
     EXPECT_FALSE(StrInArray("B", {"a", "b"}));
 }
+
+TEST(Conversions, TrimControlsCutsEverythingUpToBlankAtBothEnds) {
+    const struct {
+        QString text;
+        QString trimmed;
+    } cases[] = {
+        {QStringLiteral(" \t\r\nA B\x01\x1f "), QStringLiteral("A B")},
+        {QString(QChar(0x00A0)) + "A" + QChar(0x3000), QString(QChar(0x00A0)) + "A" + QChar(0x3000)},
+        {QStringLiteral("   "), QString()},
+        {QStringLiteral("\x7f"), QStringLiteral("\x7f")},
+        {QString(), QString()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TrimControls(c.text), c.trimmed) << c.text.toStdString();
+}

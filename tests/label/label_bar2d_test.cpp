@@ -207,6 +207,26 @@ TEST(LabelBar2D, UnwritableLogFolderFailsThePrint) {
     gLog = previous;
 }
 
+// The content check and the printing share one encoding: the symbol's module bitmap is the same
+// object before and after the print, options set again included.
+TEST(LabelBar2D, PrintingAfterTheContentCheckEncodesNothingAgain) {
+    FrozenLog log;
+    for (TBarcode2DType type :
+         {TBarcode2DType::bcCodeQR, TBarcode2DType::bcCodeDataMatrix, TBarcode2DType::bcCodePDF417}) {
+        TLabelPrint doc;
+        TLabelBar2D bar(&doc);
+        bar.BarcodeType = type;
+        bar.QRErrorLevels = 2;
+        bar.SetText(QStringLiteral("once per label"));
+        ASSERT_TRUE(bar.ContentError().isEmpty());
+        const char* modules = bar.ObjBarcode->Barcode2DBaseObj()->Image().constData();
+        QImage page = MakeBitmap(300, 300);
+        TCanvas canvas(page);
+        bar.PrintSelf(canvas, Mm(0), Mm(0), 8, 8);
+        EXPECT_EQ(bar.ObjBarcode->Barcode2DBaseObj()->Image().constData(), modules) << int(type);
+    }
+}
+
 TEST(LabelBar2D, CheckFieldStoresTheValueItPrints) {
     FrozenLog log;
     TLabelPrint doc;

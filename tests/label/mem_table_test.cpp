@@ -132,6 +132,46 @@ TEST(MemTableStream, StrangerStreamLoads) {
     EXPECT_EQ(table->SaveToStream(), s.Bytes());
 }
 
+// Rows live in the loaded stream's bytes: edits of the same length, longer and shorter ones, deletes
+// and many rewrites (which compact the rows) must save exactly what a stranger writes, and must
+// not touch the stream they were loaded from.
+TEST(MemTableStream, EditedRowsSaveAsAStrangerWritesThem) {
+    StrangerStream s;
+    s.Header().LabelDefs();
+    Record(s, 1, QStringLiteral("one"), true, 0, QStringLiteral("t1"));
+    Record(s, 2, QStringLiteral("two"), true, 0, QString());
+    Record(s, 3, QStringLiteral("three"), false, 0, QString());
+    const QByteArray loaded = s.Bytes();
+    auto table = NewLabelDataTable();
+    table->LoadFromStream(loaded);
+    const auto edit = [&](int recNo, const char* field, const QVariant& value) {
+        table->SetRecNo(recNo);
+        table->Edit();
+        table->SetFieldValue(field, value);
+        table->Post();
+    };
+    edit(2, "field1", QStringLiteral("TWO"));
+    edit(1, "field1", QStringLiteral("a longer text"));
+    for (int i = 0; i < 50; ++i) {
+        edit(1, "print_cnt", i);
+        edit(1, "print_time", QString(i % 3 + 1, QChar('x')));
+    }
+    edit(1, "print_time", QVariant());
+    table->SetRecNo(3);
+    table->Delete();
+    StrangerStream expected;
+    expected.Header().LabelDefs();
+    Record(expected, 1, QStringLiteral("a longer text"), true, 49, QString());
+    Record(expected, 2, QStringLiteral("TWO"), true, 0, QString());
+    EXPECT_EQ(table->SaveToStream(), expected.Bytes());
+    EXPECT_EQ(loaded, s.Bytes());
+
+    table->AddField(QStringLiteral("extra"), TFieldType::ftInteger, 4);
+    EXPECT_EQ(table->Value(0, 1), QVariant(QStringLiteral("a longer text")));
+    EXPECT_EQ(table->Value(1, 21), QVariant(0));
+    EXPECT_FALSE(table->Value(1, 23).isValid());
+}
+
 TEST(MemTableStream, DefinitionsMatchByNameAndUnknownFieldsAreSkipped) {
     StrangerStream s;
     s.Header(0.5).I32(3).Def("FIELD2", 100, 20).Def("extra", 4, 3).Def("id", 4, 3);

@@ -1,0 +1,268 @@
+#include "binding/data_table/data_import_export.h"
+
+#include "binding/data_table/fm_select_sheet.h"
+#include "label/foundation/conversions.h"
+#include "label/foundation/file_routines.h"
+#include "label/foundation/trim.h"
+#include "platform/database.h"
+#include "platform/locale_info.h"
+#include "platform/mem_table.h"
+#include "platform/message_box.h"
+#include "platform/workbook/workbook_reader.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringEncoder>
+#include <QTemporaryFile>
+
+namespace zentrik {
+namespace {
+
+// The parts of a line: the text between separators, and after the last one when not empty.
+std::vector<QStringView> SplitLine(QStringView line, const QString& separators) {
+    std::vector<QStringView> parts;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < line.size(); ++i)
+        if (separators.contains(line[i])) {
+            parts.push_back(line.sliced(start, i - start));
+            start = i + 1;
+        }
+    if (start < line.size())
+        parts.push_back(line.sliced(start));
+    return parts;
+}
+
+// The view without the characters up to U+0020 at both ends, as Trim cuts them.
+QStringView TrimView(QStringView text) {
+    while (!text.isEmpty() && text.front().unicode() <= 0x20)
+        text = text.sliced(1);
+    while (!text.isEmpty() && text.back().unicode() <= 0x20)
+        text.chop(1);
+    return text;
+}
+
+QVariant ConvertPart(const QString& part, TFieldType type) {
+    if (type != TFieldType::ftInteger)
+        return part;
+    if (part == QLatin1String("True"))
+        return 1;
+    if (part == QLatin1String("False"))
+        return 0;
+    return part.toInt();
+}
+
+// The table's field indexes of a field list; -1 where the name is empty. Throws for unknown names.
+std::vector<int> FieldIndexes(const TMemTable& table, const QStringList& fieldNames) {
+    std::vector<int> indexes;
+    for (const QString& name : fieldNames) {
+        const int index = name.isEmpty() ? -1 : table.FieldIndex(name);
+        if (!name.isEmpty() && index < 0)
+            throw Exception(QStringLiteral("Field '%1' not found").arg(name));
+        indexes.push_back(index);
+    }
+    return indexes;
+}
+
+void SetField(TMemTable& table, int field, const QString& text) {
+    table.SetFieldValue(field, ConvertPart(text, table.Fields()[size_t(field)].Type));
+}
+
+// A value as one export field: no line break may split the row and no TAB may shift its fields.
+QString ExportValue(const QVariant& value) {
+    QString text = VarAsStr(value);
+    text.remove(QLatin1Char('\r')).remove(QLatin1Char('\n')).replace(QLatin1Char('\t'), QLatin1Char(' '));
+    return text;
+}
+
+double DisplayWidth(const TMemField& field) {
+    return field.Type == TFieldType::ftInteger ? 10 : field.Size;
+}
+
+QString Label(const TDisplayLabel& displayLabel, const QString& name) {
+    return displayLabel ? displayLabel(name) : name;
+}
+
+// Reads the chosen sheet into the table; row is the used-range row being read, for the message.
+bool ReadSheet(TWorkbookReader& workbook, TMemTable& table, const QStringList& fieldNames, int skipHead,
+               int skipTail, bool showSheetChooser, int& row) {
+    int sheet = 1;
+    if (showSheetChooser && !workbook.SheetNames().isEmpty())
+        sheet = SelectSheet(workbook.SheetNames());
+    if (sheet == 0)
+        return false;
+    const TUsedRange range = workbook.UsedRange(sheet - 1);
+    const std::vector<int> fields = FieldIndexes(table, fieldNames);
+    const int columns = std::min(int(fields.size()), range.columnCount);
+    for (row = 1; row <= range.rowCount; ++row) {
+        if (row <= skipHead || row > range.rowCount - skipTail)
+            continue;
+        const int sheetRow = range.firstRow + row - 1;
+        if (Trim(workbook.CellText(sheet - 1, sheetRow, range.firstColumn)).isEmpty())
+            continue;
+        table.Append();
+        for (int c = 0; c < columns; ++c)
+            if (fields[size_t(c)] >= 0)
+                SetField(table, fields[size_t(c)],
+                         Trim(workbook.CellText(sheet - 1, sheetRow, range.firstColumn + c)));
+        table.Post();
+    }
+    return true;
+}
+
+void CopyToTemporary(const QString& fileName, QTemporaryFile& copy) {
+    QFile source(fileName);
+    if (!source.open(QIODevice::ReadOnly))
+        throw EFileError(QStringLiteral("Cannot read %1: %2 ").arg(fileName, source.errorString()));
+    if (!copy.open() || copy.write(source.readAll()) < 0 || !copy.flush())
+        throw EFileError(QStringLiteral("Cannot copy %1: %2 ").arg(fileName, copy.errorString()));
+    copy.close();
+}
+
+} // namespace
+
+void LoadLinesToTable(const QStringList& lines, TMemTable& table, const QStringList& fieldNames,
+                      const QString& separators, int startLine) {
+    const std::vector<int> fields = FieldIndexes(table, fieldNames);
+    for (qsizetype i = std::max(0, startLine); i < lines.size(); ++i) {
+        if (TrimView(lines[i]).isEmpty())
+            continue;
+        const std::vector<QStringView> parts = SplitLine(lines[i], separators);
+        table.Append();
+        for (size_t p = 0; p < parts.size() && p < fields.size(); ++p)
+            if (fields[p] >= 0)
+                SetField(table, fields[p], TrimView(parts[p]).toString());
+        table.Post();
+    }
+}
+
+void ImportTextFile(const QString& fileName, TMemTable& table, const QStringList& fieldNames,
+                    const QString& separators, int startLine) {
+    LoadLinesToTable(ReadTextFileLines(fileName), table, fieldNames, separators, startLine);
+}
+
+bool ImportExcelFile(const QString& fileName, TMemTable& table, const QStringList& fieldNames, int skipHead,
+                     int skipTail, bool showSheetChooser) {
+    int row = 0;
+    try {
+        // The workbook is read from a private copy, so a file that its writer still holds open
+        // or rewrites meanwhile is read as one consistent state.
+        QTemporaryFile copy;
+        CopyToTemporary(fileName, copy);
+        const std::unique_ptr<TWorkbookReader> workbook = OpenWorkbook(copy.fileName());
+        return ReadSheet(*workbook, table, fieldNames, skipHead, skipTail, showSheetChooser, row);
+    } catch (const Exception& e) {
+        ShowMsg(e.Message() + QString::number(row), QStringLiteral("导入数据"));
+    } catch (const std::exception& e) {
+        ShowMsg(QString::fromUtf8(e.what()) + QString::number(row), QStringLiteral("导入数据"));
+    }
+    if (table.State() != TMemTable::TState::dsBrowse)
+        table.Cancel();
+    return false;
+}
+
+TMemTable FreshCopy(const TMemTable& table) {
+    TMemTable fresh;
+    for (const TMemField& f : table.Fields())
+        fresh.AddField(f.Name, f.Type, f.Size);
+    return fresh;
+}
+
+void ReplaceRowsFrom(TMemTable& target, TMemTable& source) {
+    target.ReplaceRows(source.TakeRows());
+}
+
+void ExportTextFile(const QString& fileName, const TMemTable& table, const QStringList& fieldNames,
+                    bool withHeader, QChar separator, const TDisplayLabel& displayLabel) {
+    const std::vector<int> fields = FieldIndexes(table, fieldNames);
+    if (table.IsEmpty()) {
+        if (QFile::exists(fileName) && !QFile::remove(fileName))
+            throw EFileError(QStringLiteral("Cannot delete %1").arg(fileName));
+        return;
+    }
+    QString text;
+    if (withHeader) {
+        QStringList labels;
+        for (const QString& name : fieldNames)
+            labels << Label(displayLabel, name);
+        text += labels.join(separator) + QStringLiteral("\r\n");
+    }
+    for (int r = 0; r < table.RecordCount(); ++r) {
+        QStringList values;
+        for (int f : fields)
+            values << (f < 0 ? QString() : ExportValue(table.Value(r, f)));
+        text += values.join(QLatin1Char('\t')) + QStringLiteral("\r\n");
+    }
+    QStringEncoder encode(SystemCodePage().toLatin1().constData());
+    const QByteArray bytes = encode.isValid() ? QByteArray(encode(text)) : text.toLocal8Bit();
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw EFileError(QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString()));
+}
+
+TSheetLayout ExportSheetLayout(const QString& title, const TExportData& data) {
+    TSheetLayout sheet;
+    sheet.name = QStringLiteral("001");
+    sheet.formats = {{14, TCellFormat::kNoFill}, {10, 0xFFC000}, {10, TCellFormat::kNoFill}};
+    sheet.columnWidths = data.widths;
+    const int last = int(data.headers.size()) - 1;
+    if (!title.isEmpty()) {
+        QStringList texts(data.headers.size());
+        texts[0] = title;
+        sheet.rows.push_back({30, 0, texts});
+        sheet.merges.push_back({0, 0, 0, last});
+    }
+    sheet.rows.push_back({38.25, 1, data.headers});
+    for (const QStringList& row : data.rows)
+        sheet.rows.push_back({18.75, 2, row});
+    return sheet;
+}
+
+void WriteExportWorkbook(const QString& fileName, const TSheetLayout& sheet) {
+    if (fileName.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive))
+        WriteXlsWorkbook(sheet, fileName);
+    else
+        WriteXlsxWorkbook(sheet, fileName);
+}
+
+void ExportExcelFile(const QString& fileName, const QString& title, const TMemTable& table,
+                     const QStringList& fieldNames, const TDisplayLabel& displayLabel) {
+    const std::vector<int> fields = FieldIndexes(table, fieldNames);
+    TExportData data;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        data.headers << Label(displayLabel, fieldNames[qsizetype(i)]);
+        data.widths.push_back(fields[i] < 0 ? 10 : DisplayWidth(table.Fields()[size_t(fields[i])]));
+    }
+    data.rows.reserve(size_t(table.RecordCount()));
+    for (int r = 0; r < table.RecordCount(); ++r) {
+        QStringList values;
+        for (int f : fields)
+            values << (f < 0 ? QString() : VarAsStr(table.Value(r, f)));
+        data.rows.push_back(values);
+    }
+    WriteExportWorkbook(fileName, ExportSheetLayout(title, data));
+}
+
+QStringList GetQueryFieldNames(const TDbQuery& query) {
+    return query.FieldNames();
+}
+
+void CopyQueryToTable(TDbQuery& query, TMemTable& table, int fieldCount, int firstTargetField) {
+    const QStringList names = query.FieldNames();
+    const int count = std::min(fieldCount, int(names.size()));
+    if (firstTargetField < 0 || firstTargetField + count > int(table.Fields().size()))
+        throw Exception(QStringLiteral("The table has no field %1").arg(firstTargetField + count));
+    query.First();
+    for (int r = 0; r < query.RecordCount(); ++r) {
+        table.Append();
+        for (int i = 0; i < count; ++i) {
+            const QVariant value = query.FieldValue(names[i]);
+            const TMemField& field = table.Fields()[size_t(firstTargetField + i)];
+            table.SetFieldValue(field.Name,
+                                value.isNull() ? QVariant() : ConvertPart(value.toString(), field.Type));
+        }
+        table.Post();
+        query.Next();
+    }
+}
+
+} // namespace zentrik

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "binding/vexo_form.h"
+
+#include <QDialog>
+
+class QFormLayout;
+class QPushButton;
+
+namespace zentrik {
+
+class TLabelPrint;
+class TMemTable;
+class TTemplateEdit;
+
+// The frame of the dialogs that edit one row of a list's table: a form of fields, a template edit
+// for the operand and OK and Cancel. OK stores the row, and the dialog stays open with the row
+// still being edited when the table's row check refuses it; Cancel or closing drops the row's
+// changes (a new row disappears).
+class TFmItemEdit : public TVexoForm<QDialog> {
+    Q_OBJECT
+public:
+    explicit TFmItemEdit(QWidget* parent = nullptr);
+
+    // The document whose contents the insert buttons' pickers offer.
+    void SetLabelPrint(TLabelPrint* aLabelPrint);
+    // Binds the table whose current row is being added or edited and shows the row.
+    void SetTable(TMemTable* table);
+    void done(int result) override;
+
+    TTemplateEdit* txtText;
+    QPushButton* ButtonOK;
+    QPushButton* ButtonCancel;
+
+protected:
+    virtual void LoadRow(const TMemTable& table) = 0;
+    // Writes the controls into the row being edited.
+    virtual void StoreRow(TMemTable& table) const = 0;
+
+    QFormLayout* form;
+
+private:
+    bool Store();
+
+    TMemTable* table_ = nullptr;
+};
+
+} // namespace zentrik

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QByteArray>
+#include <QStringList>
+
+namespace zentrik {
+
+// Reads a stream out of an OLE compound file (the container of .xls workbooks): the first stream
+// whose name matches one of names, ignoring case. Every sector number, chain and size is checked
+// against the file, so a damaged or hostile file throws EWorkbookError instead of reading beyond it.
+QByteArray ReadCompoundStream(const QByteArray& file, const QStringList& names);
+
+} // namespace zentrik

@@ -1,0 +1,413 @@
+#include "binding/data_table/data_import_export.h"
+#include "binding/data_table/fm_select_sheet.h"
+#include "common/test_support.h"
+#include "label/document/label_data_table.h"
+#include "platform/database.h"
+#include "platform/exception.h"
+#include "platform/mem_table.h"
+#include "platform/workbook/workbook_reader.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <freexl.h>
+#include <gtest/gtest.h>
+
+using namespace zentrik;
+
+namespace {
+
+QStringList Fields(int count = 20) {
+    QStringList names;
+    for (int i = 1; i <= count; ++i)
+        names << QStringLiteral("field%1").arg(i);
+    return names;
+}
+
+// The rows' texts of the first `count` fields, trailing empty fields dropped.
+std::vector<QStringList> RowTexts(const TMemTable& table, const QStringList& fields = Fields()) {
+    std::vector<QStringList> rows;
+    for (int r = 0; r < table.RecordCount(); ++r) {
+        QStringList texts;
+        for (const QString& f : fields)
+            texts << table.Value(r, table.FieldIndex(f)).toString();
+        while (!texts.isEmpty() && texts.last().isEmpty())
+            texts.removeLast();
+        rows.push_back(texts);
+    }
+    return rows;
+}
+
+QString Fixture(const QString& name) {
+    return QStringLiteral(ZENTRIK_SOURCE_DIR "/tests/binding/fixtures/") + name;
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray ReadBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Answers the next sheet chooser: picks the sheet at index (or cancels with -1) and records the
+// names it offered.
+void AnswerSheetChooser(int index, QStringList* offered) {
+    QTimer::singleShot(0, [index, offered] {
+        auto* chooser = qobject_cast<TFmSelectSheet*>(QApplication::activeModalWidget());
+        ASSERT_NE(chooser, nullptr);
+        for (int i = 0; i < chooser->ComboBox1->count(); ++i)
+            *offered << chooser->ComboBox1->itemText(i);
+        if (index < 0) {
+            chooser->btnCancel->click();
+            return;
+        }
+        chooser->ComboBox1->setCurrentIndex(index);
+        chooser->btnOK->click();
+    });
+}
+
+struct LinesCase {
+    const char* name;
+    QStringList lines;
+    QString separators;
+    int startLine;
+    std::vector<QStringList> expected;
+};
+
+TEST(LoadLinesToTable, SplitsTrimsAndSkipsAsLinesDemand) {
+    QStringList many;
+    for (int i = 1; i <= 22; ++i)
+        many << QString::number(i);
+    QStringList first20 = many.mid(0, 20);
+    const LinesCase cases[] = {
+        {"blank lines give no row", {"a\tb", "", "   \t ", "c"}, "\t", 0, {{"a", "b"}, {"c"}}},
+        {"empty parts stay empty", {"a\t\tc"}, "\t", 0, {{"a", "", "c"}}},
+        {"a trailing separator adds no part", {"a\tb\t"}, "\t", 0, {{"a", "b"}}},
+        {"parts beyond twenty are ignored", {many.join('\t')}, "\t", 0, {first20}},
+        {"quotes neither protect nor vanish", {"\"x,y\",z"}, ",", 0, {{"\"x", "y\"", "z"}}},
+        {"parts are trimmed", {"  a  , b "}, ",", 0, {{"a", "b"}}},
+        {"first line skipped before blanks drop", {"", "head", "a"}, "\t", 1, {{"head"}, {"a"}}},
+        {"skipping the header line", {"head", "a"}, "\t", 1, {{"a"}}},
+    };
+    for (const LinesCase& c : cases) {
+        auto table = NewLabelDataTable();
+        LoadLinesToTable(c.lines, *table, Fields(), c.separators, c.startLine);
+        EXPECT_EQ(RowTexts(*table), c.expected) << c.name;
+    }
+}
+
+TEST(LoadLinesToTable, IntegerFieldsReadTrueOnlyInExactCase) {
+    auto table = NewLabelDataTable();
+    LoadLinesToTable({"True,x", "true,y", "False,z", "12,w", "1x,v"}, *table, {"print_cnt", "field1"}, ",",
+                     0);
+    std::vector<int> counts;
+    for (int r = 0; r < table->RecordCount(); ++r)
+        counts.push_back(table->Value(r, table->FieldIndex("print_cnt")).toInt());
+    EXPECT_EQ(counts, (std::vector<int>{1, 0, 0, 12, 0}));
+}
+
+TEST(LoadLinesToTable, EmptyNamesSkipAndUnknownNamesThrow) {
+    auto table = NewLabelDataTable();
+    LoadLinesToTable({"a,b,c"}, *table, {"field1", "", "field2"}, ",", 0);
+    EXPECT_EQ(RowTexts(*table), (std::vector<QStringList>{{"a", "c"}}));
+    EXPECT_THROW(LoadLinesToTable({"a"}, *table, {"nofield"}, ",", 0), Exception);
+}
+
+TEST(ImportTextFile, ReadsByByteOrderMarkAndAnyLineEnd) {
+    QTemporaryDir dir;
+    const QString text = QStringLiteral("甲\t乙\r\nb1\tb2\rc1\nd1\r\n");
+    QStringEncoder gb("GB18030");
+    const std::pair<const char*, QByteArray> files[] = {
+        {"utf8", QByteArray("\xEF\xBB\xBF") + text.toUtf8()},
+        {"utf16le",
+         QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2)},
+        {"utf16be", QStringEncoder(QStringEncoder::Utf16BE, QStringEncoder::Flag::WriteBom).encode(text)},
+        {"gb18030", gb.encode(text)},
+    };
+    for (const auto& [name, bytes] : files) {
+        const QString path = dir.filePath(QString::fromLatin1(name) + ".txt");
+        WriteBytes(path, bytes);
+        auto table = NewLabelDataTable();
+        ImportTextFile(path, *table, Fields(), "\t", 0);
+        EXPECT_EQ(RowTexts(*table), (std::vector<QStringList>{{"甲", "乙"}, {"b1", "b2"}, {"c1"}, {"d1"}}))
+            << name;
+    }
+}
+
+TEST(ImportTextFile, MissingFileThrows) {
+    auto table = NewLabelDataTable();
+    EXPECT_THROW(ImportTextFile("/nonexistent/file.txt", *table, Fields(), "\t", 0), EFileError);
+}
+
+const std::vector<QStringList> kDataSheet{
+    {"A1", "42", "3.5", "2024-05-06", "2024-05-06 07:08:09", "True", "False"},
+    {"中文", "-7", "0.1"},
+    {"Bold tail", "shared"},
+    {"inline", "xy", "#DIV/0!"},
+};
+
+TEST(ImportExcelFile, ChosenSheetFromItsFirstUsedColumn) {
+    test::RecordedMessages messages;
+    auto table = NewLabelDataTable();
+    QStringList offered;
+    AnswerSheetChooser(1, &offered);
+    EXPECT_TRUE(ImportExcelFile(Fixture("sheets.xlsx"), *table, Fields(), 1, 0, true));
+    EXPECT_EQ(offered, (QStringList{"First", "Data", "Third"}));
+    EXPECT_EQ(RowTexts(*table), kDataSheet);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST(ImportExcelFile, XlsWrittenByAnotherProgram) {
+    auto table = NewLabelDataTable();
+    QStringList offered;
+    AnswerSheetChooser(1, &offered);
+    EXPECT_TRUE(ImportExcelFile(Fixture("sheets.xls"), *table, Fields(), 0, 1, true));
+    EXPECT_EQ(offered, (QStringList{"First", "Data", "Third"}));
+    // skipTail drops the last used row ("中文").
+    EXPECT_EQ(RowTexts(*table),
+              (std::vector<QStringList>{
+                  {"head", "qty", "price", "day", "moment", "yes", "no"},
+                  {"A1", "42", "3.5", "2024-05-06", "2024-05-06 07:08:09", "True", "False"}}));
+}
+
+TEST(ImportExcelFile, WithoutChooserReadsTheFirstSheetWhateverTheName) {
+    auto table = NewLabelDataTable();
+    EXPECT_TRUE(ImportExcelFile(Fixture("xlsx_named.xls"), *table, Fields(), 0, 0, false));
+    EXPECT_EQ(RowTexts(*table), (std::vector<QStringList>{{"first sheet"}}));
+}
+
+TEST(ImportExcelFile, SmallXlsFromTheMiniStream) {
+    auto table = NewLabelDataTable();
+    EXPECT_TRUE(ImportExcelFile(Fixture("small.xls"), *table, Fields(), 0, 0, false));
+    EXPECT_EQ(RowTexts(*table), (std::vector<QStringList>{{"tiny"}}));
+}
+
+TEST(ImportExcelFile, CancelledOrBadWorkbooksReportAndReturnFalse) {
+    test::RecordedMessages messages;
+    auto table = NewLabelDataTable();
+    QStringList offered;
+    AnswerSheetChooser(-1, &offered);
+    EXPECT_FALSE(ImportExcelFile(Fixture("sheets.xlsx"), *table, Fields(), 0, 0, true));
+    EXPECT_TRUE(messages.shown.empty());
+    for (const char* name : {"corrupt.xlsx", "missing.xlsx", "make_workbooks.py"}) {
+        EXPECT_FALSE(ImportExcelFile(Fixture(name), *table, Fields(), 0, 0, false)) << name;
+        ASSERT_FALSE(messages.shown.empty());
+        EXPECT_EQ(messages.shown.back().caption, "导入数据");
+        EXPECT_TRUE(messages.shown.back().text.endsWith("0")) << messages.shown.back().text.toStdString();
+    }
+    EXPECT_EQ(table->RecordCount(), 0);
+}
+
+TEST(FreshCopy, ReplacesRowsOnlyWhenAsked) {
+    auto table = NewLabelDataTable();
+    LoadLinesToTable({"old"}, *table, Fields(), ",", 0);
+    TMemTable fresh = FreshCopy(*table);
+    LoadLinesToTable({"n1", "n2"}, fresh, Fields(), ",", 0);
+    EXPECT_EQ(RowTexts(*table), (std::vector<QStringList>{{"old"}}));
+    ReplaceRowsFrom(*table, fresh);
+    EXPECT_EQ(RowTexts(*table), (std::vector<QStringList>{{"n1"}, {"n2"}}));
+}
+
+TEST(ExportTextFile, WritesTabbedLinesThatImportBackUnchanged) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("out.txt");
+    WriteBytes(path, "old contents that must go");
+    auto table = NewLabelDataTable();
+    table->Append();
+    table->SetFieldValue("field1", "a\r\nb");
+    table->SetFieldValue("field2", "c\rd\ne");
+    table->SetFieldValue("field3", "t\tab");
+    table->SetFieldValue("field20", "last");
+    table->Post();
+    table->Append();
+    table->SetFieldValue("field2", "中");
+    table->Post();
+    ExportTextFile(path, *table, Fields(), false, '\t');
+    const QByteArray bytes = ReadBytes(path);
+    QStringEncoder encode(QStringEncoder::System);
+    const QString expected =
+        "ab\tcde\tt ab" + QString(16, '\t') + "\tlast\r\n" + "\t中" + QString(18, '\t') + "\r\n";
+    EXPECT_EQ(bytes, QByteArray(encode(expected)));
+    EXPECT_EQ(bytes.count('\t'), 38);
+    auto back = NewLabelDataTable();
+    ImportTextFile(path, *back, Fields(), "\t", 0);
+    EXPECT_EQ(back->RecordCount(), 2);
+    EXPECT_EQ(back->Value(0, back->FieldIndex("field20")).toString(), "last");
+}
+
+TEST(ExportTextFile, EmptyTableDeletesTheFileAndUnwritableFolderThrows) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("out.txt");
+    WriteBytes(path, "old");
+    auto table = NewLabelDataTable();
+    ExportTextFile(path, *table, Fields(), false, '\t');
+    EXPECT_FALSE(QFile::exists(path));
+    LoadLinesToTable({"x"}, *table, Fields(), ",", 0);
+    // A folder that cannot be written, also for a test run with every right: a plain file.
+    WriteBytes(dir.filePath("ro"), "not a folder");
+    EXPECT_THROW(ExportTextFile(dir.filePath("ro/out.txt"), *table, Fields(), false, '\t'), EFileError);
+    EXPECT_THROW(ExportExcelFile(dir.filePath("ro/out.xls"), "", *table, Fields()), EFileError);
+    EXPECT_THROW(ExportExcelFile(dir.filePath("ro/out.xlsx"), "", *table, Fields()), EFileError);
+}
+
+// Reads a workbook with an independent reader (openpyxl for .xlsx, xlrd with formatting for .xls)
+// and returns what it saw as JSON.
+QJsonObject ReadBack(const QString& path) {
+    const QString script = QStringLiteral(ZENTRIK_SOURCE_DIR "/tests/binding/fixtures/read_workbook.py");
+    QProcess python;
+    python.start("/usr/bin/python3", {script, path});
+    python.waitForFinished(60000);
+    const QByteArray out = python.readAllStandardOutput();
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    return QJsonDocument::fromJson(out).object();
+}
+
+std::shared_ptr<TMemTable> ExportSample() {
+    auto table = NewLabelDataTable();
+    LoadLinesToTable({"中文\tb", "1\t\t3"}, *table, Fields(), "\t", 0);
+    table->First();
+    table->Edit();
+    table->SetFieldValue("print_cnt", 2);
+    table->Post();
+    return table;
+}
+
+TEST(ExportExcelFile, BothFormatsHoldTheSameFormattedSheet) {
+    QTemporaryDir dir;
+    auto table = ExportSample();
+    const QStringList fields = QStringList{"print_cnt", "print_time"} + Fields();
+    for (const char* name : {"out.xls", "out.xlsx", "upper.XLS"}) {
+        const QString path = dir.filePath(name);
+        ExportExcelFile(path, "", *table, fields);
+        const QByteArray head = ReadBytes(path).left(4);
+        EXPECT_EQ(head == QByteArray("\xD0\xCF\x11\xE0", 4),
+                  QString(name).endsWith(".xls", Qt::CaseInsensitive))
+            << name;
+        const QJsonObject sheet = ReadBack(path);
+        EXPECT_EQ(sheet["name"].toString(), "001") << name;
+        EXPECT_EQ(sheet["rows"].toArray().size(), 3);
+        const QJsonArray header = sheet["rows"][0].toArray();
+        EXPECT_EQ(header.size(), 22);
+        EXPECT_EQ(header[0].toString(), "print_cnt");
+        EXPECT_EQ(header[21].toString(), "field20");
+        EXPECT_EQ(sheet["rows"][1].toArray()[0].toString(), "2");
+        EXPECT_EQ(sheet["rows"][1].toArray()[2].toString(), "中文");
+        EXPECT_EQ(sheet["rows"][2].toArray()[4].toString(), "3");
+        EXPECT_EQ(sheet["types"][1].toArray()[0].toString(), "text") << name;
+        EXPECT_DOUBLE_EQ(sheet["heights"][0].toDouble(), 38.25) << name;
+        EXPECT_DOUBLE_EQ(sheet["heights"][1].toDouble(), 18.75) << name;
+        EXPECT_EQ(sheet["header_fill"].toString(), "FFC000") << name;
+        EXPECT_EQ(sheet["data_fill"].toString(), "") << name;
+        EXPECT_TRUE(sheet["centred"].toBool()) << name;
+        EXPECT_TRUE(sheet["bordered"].toBool()) << name;
+        EXPECT_NEAR(sheet["widths"][0].toDouble(), 10, 1) << name;
+        EXPECT_NEAR(sheet["widths"][2].toDouble(), 100, 1) << name;
+        EXPECT_DOUBLE_EQ(sheet["header_font"].toDouble(), 10) << name;
+    }
+}
+
+TEST(ExportExcelFile, TitleIsMergedOverEveryColumnBeyondTwentySix) {
+    QTemporaryDir dir;
+    TExportData data;
+    for (int c = 0; c < 30; ++c) {
+        data.headers << QStringLiteral("列%1").arg(c);
+        data.widths.push_back(8);
+    }
+    data.rows.push_back(data.headers);
+    for (const char* name : {"title.xls", "title.xlsx"}) {
+        const QString path = dir.filePath(name);
+        WriteExportWorkbook(path, ExportSheetLayout("标题", data));
+        const QJsonObject sheet = ReadBack(path);
+        EXPECT_EQ(sheet["rows"][0].toArray()[0].toString(), "标题") << name;
+        EXPECT_EQ(sheet["rows"][1].toArray()[29].toString(), "列29") << name;
+        EXPECT_EQ(sheet["rows"][2].toArray()[29].toString(), "列29") << name;
+        EXPECT_EQ(sheet["merged"].toArray(), QJsonArray({QJsonArray({0, 0, 0, 29})})) << name;
+        EXPECT_DOUBLE_EQ(sheet["heights"][0].toDouble(), 30) << name;
+        EXPECT_DOUBLE_EQ(sheet["title_font"].toDouble(), 14) << name;
+    }
+}
+
+TEST(ExportExcelFile, OurReadersReadBothFormatsBack) {
+    QTemporaryDir dir;
+    auto table = ExportSample();
+    for (const char* name : {"back.xls", "back.xlsx"}) {
+        const QString path = dir.filePath(name);
+        ExportExcelFile(path, "T", *table, Fields());
+        const auto workbook = OpenWorkbook(path);
+        EXPECT_EQ(workbook->SheetNames(), QStringList{"001"});
+        const TUsedRange range = workbook->UsedRange(0);
+        EXPECT_EQ(range.rowCount, 4) << name;
+        EXPECT_EQ(range.columnCount, 20) << name;
+        EXPECT_EQ(workbook->CellText(0, 0, 0), "T");
+        EXPECT_EQ(workbook->CellText(0, 2, 0), "中文") << name;
+        EXPECT_EQ(workbook->CellText(0, 3, 2), "3") << name;
+    }
+}
+
+TEST(ExportExcelFile, XlsReadsBackThroughLibfreexl) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("freexl.xls");
+    ExportExcelFile(path, "", *ExportSample(), Fields());
+    const void* handle = nullptr;
+    ASSERT_EQ(freexl_open(QFile::encodeName(path).constData(), &handle), FREEXL_OK);
+    const char* name = nullptr;
+    ASSERT_EQ(freexl_get_worksheet_name(handle, 0, &name), FREEXL_OK);
+    EXPECT_STREQ(name, "001");
+    ASSERT_EQ(freexl_select_active_worksheet(handle, 0), FREEXL_OK);
+    unsigned int rows = 0;
+    unsigned short columns = 0;
+    ASSERT_EQ(freexl_worksheet_dimensions(handle, &rows, &columns), FREEXL_OK);
+    EXPECT_EQ(rows, 3u);
+    EXPECT_EQ(columns, 20u);
+    const auto text = [&](unsigned r, unsigned short c) {
+        FreeXL_CellValue cell;
+        EXPECT_EQ(freexl_get_cell_value(handle, r, c, &cell), FREEXL_OK);
+        return cell.type == FREEXL_CELL_SST_TEXT ? QString::fromUtf8(cell.value.text_value) : QString();
+    };
+    EXPECT_EQ(text(0, 19), "field20");
+    EXPECT_EQ(text(1, 0), "中文");
+    EXPECT_EQ(text(2, 2), "3");
+    freexl_close(handle);
+}
+
+TEST(ExportExcelFile, XlsRefusesMoreRowsThanItHolds) {
+    QTemporaryDir dir;
+    TExportData data{{"a"}, {10}, std::vector<QStringList>(70000, QStringList{"x"})};
+    EXPECT_THROW(WriteExportWorkbook(dir.filePath("big.xls"), ExportSheetLayout("", data)), EFileError);
+    EXPECT_FALSE(QFile::exists(dir.filePath("big.xls")));
+}
+
+TEST(CopyQueryToTable, AppendsEachQueryRowFromTheTargetField) {
+    QTemporaryDir dir;
+    TDbConnection connection;
+    connection.SetParams({"DriverID=SQLite", "Database=" + dir.filePath("copy.db")});
+    TDbQuery command(connection);
+    for (const char* sql : {"CREATE TABLE T (CODE TEXT, QTY INTEGER, NOTE TEXT)",
+                            "INSERT INTO T VALUES ('A', 3, NULL)", "INSERT INTO T VALUES ('B', 5, 'x')"}) {
+        command.SetSQL(QString::fromLatin1(sql));
+        command.ExecSQL();
+    }
+    TDbQuery query(connection);
+    query.SetSQL("SELECT CODE, QTY, NOTE FROM T ORDER BY CODE");
+    query.Open();
+    EXPECT_EQ(GetQueryFieldNames(query), (QStringList{"CODE", "QTY", "NOTE"}));
+    auto table = NewLabelDataTable();
+    LoadLinesToTable({"kept"}, *table, Fields(), ",", 0);
+    CopyQueryToTable(query, *table, 3, table->FieldIndex("field2"));
+    EXPECT_EQ(RowTexts(*table), (std::vector<QStringList>{{"kept"}, {"", "A", "3"}, {"", "B", "5", "x"}}));
+    EXPECT_THROW(CopyQueryToTable(query, *table, 3, table->FieldIndex("print_time")), Exception);
+}
+
+} // namespace

@@ -1,0 +1,151 @@
+#include "binding/data_table/fm_batch_gen_no_repeat.h"
+#include "common/test_support.h"
+#include "label/document/label_data_table.h"
+#include "label/document/label_print.h"
+#include "label/settings/label_batch_gen_no_repeat.h"
+#include "platform/mem_table.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <gtest/gtest.h>
+
+using namespace zentrik;
+
+namespace {
+
+struct GenCase {
+    const char* name;
+    int style;
+    QString chars;
+    QString start;
+    int step;
+    QString length;
+    int count;
+    QStringList codes;
+    QString next;
+    QString message;
+};
+
+class BatchGenTest : public testing::Test {
+protected:
+    BatchGenTest() : doc(NewLabelDataTable()) { window.SetData(doc.LabelBatchGenNoRepeat.get(), &doc); }
+
+    QStringList Column(const QString& field) const {
+        QStringList values;
+        for (int r = 0; r < doc.DataTable().RecordCount(); ++r)
+            values << doc.DataTable().Value(r, doc.DataTable().FieldIndex(field)).toString();
+        return values;
+    }
+
+    test::RecordedMessages messages;
+    TLabelPrint doc;
+    TFmBatchGenNoRepeat window;
+};
+
+TEST_F(BatchGenTest, GeneratesOrRefusesAsTheInputDemands) {
+    const GenCase cases[] = {
+        {"padded decimal", 0, "", "8", 1, "2", 3, {"08", "09", "10"}, "11", ""},
+        {"longer values are not cut", 0, "", "9", 1, "1", 2, {"9", "10"}, "11", ""},
+        {"custom alphabet sorted, filled with its first", 4, "CBA", "B", 1, "3", 2, {"AAB", "AAC"}, "BA", ""},
+        {"blanks around the start are dropped", 0, "", " 8 ", 1, "2", 1, {"08"}, "9", ""},
+        {"a negative step counts down", 0, "", "10", -3, "2", 3, {"10", "07", "04"}, "1", ""},
+        {"hexadecimal", 1, "", "E", 1, "2", 3, {"0E", "0F", "10"}, "11", ""},
+        {"a blank inside the start", 0, "", "1 2", 1, "5", 1, {}, "", "当前值存在不合法字符"},
+        {"an empty start", 0, "", "  ", 1, "5", 1, {}, "", "当前值不能为空"},
+        {"step 0", 0, "", "1", 0, "5", 1, {}, "", "变化增量不能为0"},
+        {"length below the start", 0, "", "123", 1, "2", 1, {}, "", "当前值长度不能<序列号长度"},
+        {"no alphabet", 4, " ", "1", 1, "2", 1, {}, "", "字符序列不能为空"},
+        {"one distinct character", 4, "AA", "A", 1, "2", 1, {}, "", "字符序列字符数量不能小于2"},
+    };
+    for (const GenCase& c : cases) {
+        doc.DataTable().EmptyTable();
+        messages.shown.clear();
+        window.cmbStyle->setCurrentIndex(c.style);
+        window.txtCharsUsed->setText(c.chars);
+        window.txtStart->setText(c.start);
+        window.txtStep->setValue(c.step);
+        window.txtLen->setText(c.length);
+        window.txtCnt->setValue(c.count);
+        window.setResult(QDialog::Rejected);
+        window.btOK->click();
+        EXPECT_EQ(Column("field1"), c.codes) << c.name;
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(messages.shown.empty()) << c.name;
+            EXPECT_EQ(window.result(), QDialog::Accepted) << c.name;
+            EXPECT_EQ(doc.LabelBatchGenNoRepeat->ValueFirst, c.next) << c.name;
+            EXPECT_EQ(window.txtStart->text(), c.next) << c.name;
+        } else {
+            ASSERT_EQ(messages.shown.size(), 1u) << c.name;
+            EXPECT_EQ(messages.shown[0].text, c.message) << c.name;
+            EXPECT_EQ(window.result(), QDialog::Rejected) << c.name;
+        }
+    }
+}
+
+TEST_F(BatchGenTest, CustomAlphabetIsWrittenBackSorted) {
+    window.cmbStyle->setCurrentIndex(4);
+    window.txtCharsUsed->setText(" CBA ");
+    window.txtStart->setText("A");
+    window.txtLen->setText("1");
+    window.txtCnt->setValue(0);
+    window.btOK->click();
+    EXPECT_EQ(window.txtCharsUsed->text(), "ABC");
+    EXPECT_EQ(doc.LabelBatchGenNoRepeat->CharsUsed, "ABC");
+    EXPECT_EQ(doc.DataTable().RecordCount(), 0);
+}
+
+TEST_F(BatchGenTest, CodesGoToTheChosenFieldWithPrefixesAndSuffixes) {
+    window.cmbFieldName->setCurrentIndex(2);
+    window.txtPrefix[0]->setText(" P ");
+    window.txtPrefix[2]->setText("Q");
+    window.txtSuffix[1]->setText("S");
+    window.txtStart->setText("1");
+    window.txtLen->setText("3");
+    window.txtCnt->setValue(2);
+    window.btOK->click();
+    EXPECT_EQ(Column("field3"), (QStringList{"PQ001S", "PQ002S"}));
+    EXPECT_EQ(Column("field1"), (QStringList{"", ""}));
+}
+
+TEST_F(BatchGenTest, DateButtonsFillOnlyWhenTicked) {
+    window.now = [] { return QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)); };
+    window.txtPrefix[0]->setText("kept");
+    window.txtPrefix[1]->setText("old");
+    window.btGetDate1->click();
+    EXPECT_EQ(window.txtPrefix[1]->text(), "old");
+    EXPECT_EQ(doc.LabelBatchGenNoRepeat->Prefix1, "kept");
+    const std::pair<int, const char*> formats[] = {
+        {0, "20240506"}, {1, "05062024"}, {3, "240506"}, {8, "19"}};
+    window.ckIsDate1->setChecked(true);
+    window.ckIsDate2->setChecked(true);
+    for (const auto& [index, text] : formats) {
+        window.cmbDateFmt1->setCurrentIndex(index);
+        window.btGetDate1->click();
+        EXPECT_EQ(window.txtPrefix[1]->text(), text);
+        EXPECT_EQ(doc.LabelBatchGenNoRepeat->Prefix2, text);
+    }
+    window.now = [] { return QDateTime(QDate(2024, 1, 2), QTime()); };
+    window.cmbDateFmt2->setCurrentIndex(8);
+    window.btGetDate2->click();
+    EXPECT_EQ(window.txtSuffix[1]->text(), "01");
+}
+
+TEST_F(BatchGenTest, CancelStoresTheSettingsToo) {
+    window.txtPrefix[0]->setText("P");
+    window.txtStart->setText(" 77 ");
+    window.txtLen->setText("x");
+    window.btCancel->click();
+    EXPECT_EQ(doc.LabelBatchGenNoRepeat->Prefix1, "P");
+    EXPECT_EQ(doc.LabelBatchGenNoRepeat->ValueFirst, " 77 ");
+    EXPECT_EQ(doc.LabelBatchGenNoRepeat->SNLen, 5);
+    EXPECT_EQ(doc.DataTable().RecordCount(), 0);
+    TFmBatchGenNoRepeat again;
+    again.SetData(doc.LabelBatchGenNoRepeat.get(), &doc);
+    EXPECT_EQ(again.txtStart->text(), "77");
+    EXPECT_EQ(again.txtPrefix[0]->text(), "P");
+}
+
+} // namespace

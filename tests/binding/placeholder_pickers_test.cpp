@@ -1,0 +1,250 @@
+#include "binding/pickers/field_pickers.h"
+#include "binding/pickers/list_pickers.h"
+#include "binding/pickers/picker_tables.h"
+#include "binding/pickers/select_entries.h"
+#include "common/modal_answer.h"
+#include "label/document/label_print.h"
+#include "label/foundation/glang.h"
+#include "label/foundation/sql_source.h"
+#include "platform/exception.h"
+#include "platform/mem_table_fields_model.h"
+
+#include "binding/number_edit.h"
+#include <QCheckBox>
+#include <QComboBox>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+using namespace zentrik;
+using namespace zentrik::test;
+
+namespace {
+
+// A double click as a person makes it: the item view only acts on a cell it saw pressed.
+void DoubleClick(QTableView& view, const QModelIndex& cell) {
+    const QPoint point = view.visualRect(cell).center();
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, point);
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, point);
+}
+
+void ChooseRow(TFmGridPicker& picker, int row) {
+    picker.SelectRow(row);
+    picker.btOK->click();
+}
+
+// The row whose field has the value, chosen with OK.
+void ChooseValue(TFmGridPicker& picker, const char* field, const QString& value) {
+    for (int row = 0; row < picker.memData.RecordCount(); ++row)
+        if (picker.memData.Value(row, picker.memData.FieldIndex(field)).toString() == value)
+            return ChooseRow(picker, row);
+    ADD_FAILURE() << "no row " << value.toStdString();
+    picker.btCancel->click();
+}
+
+class PlaceholderPickers : public testing::Test {
+protected:
+    PlaceholderPickers() {
+        label.AddPara(std::make_unique<TLabelPara>("p1", "v1", 0));
+        label.AddPara(std::make_unique<TLabelPara>(kLongName, QString(600, u'v'), 1));
+        label.AddSN(std::make_unique<TLabelSN>("SN1"));
+        for (const char* name : {"", "E1"}) {
+            label.ExpItems.push_back(std::make_unique<TLabelExp>());
+            label.ExpItems.back()->Name = name;
+        }
+    }
+
+    const QString kLongName = QString(300, u'名');
+    TLabelPrint label;
+    TLabelPrint emptyLabel;
+};
+
+TEST_F(PlaceholderPickers, EachEntryReturnsItsPlaceholderOnOK) {
+    const struct {
+        const char* what;
+        std::function<TPickResult()> entry;
+        std::function<void()> answer;
+        QString text;
+    } cases[] = {
+        {"parameter of a label without any", [&] { return SelectParaTag(emptyLabel); },
+         [] { AnswerModal<TFmParaSelect>([](TFmParaSelect& w) { w.btOK->click(); }); }, "[#%%#]"},
+        {"long parameter name held whole", [&] { return SelectParaTag(label); },
+         [] { AnswerModal<TFmParaSelect>([](TFmParaSelect& w) { ChooseRow(w, 1); }); },
+         "[#%" + kLongName + "%#]"},
+        {"bare parameter name", [&] { return SelectParaName(label); },
+         [] { AnswerModal<TFmParaSelect>([](TFmParaSelect& w) { ChooseRow(w, 0); }); }, "p1"},
+        {"serial number", [&] { return SelectSNTag(label); },
+         [] { AnswerModal<TFmSNSelect>([](TFmSNSelect& w) { w.btOK->click(); }); }, "[#&SN1&#]"},
+        {"CR", [] { return SelectControlCharTag(); },
+         [] {
+             AnswerModal<TFmControlCharSelect>(
+                 [](TFmControlCharSelect& w) { ChooseValue(w, "NAME", "CR  (Enter)"); });
+         },
+         "[#{13}#]"},
+        {"DEL", [] { return SelectControlCharTag(); },
+         [] {
+             AnswerModal<TFmControlCharSelect>(
+                 [](TFmControlCharSelect& w) { ChooseValue(w, "VALUE_HEX", "7F"); });
+         },
+         "[#{127}#]"},
+        {"text-file column 5", [] { return SelectTxtFieldTag(); },
+         [] {
+             AnswerModal<TFmTxtFieldSelect>([](TFmTxtFieldSelect& w) {
+                 w.cbFieldName->setCurrentText(QStringLiteral("字段5"));
+                 w.btOK->click();
+             });
+         },
+         "[#T4T#]"},
+        {"GS1 AI 10 ends with FUC1", [] { return SelectAITag(); },
+         [] { AnswerModal<TFmAddAI>([](TFmAddAI& w) { ChooseValue(w, "AI", "10"); }); },
+         "[#A10A#]ABC123[#<FUC1>#]"},
+        {"GS1 AI 11 has a fixed length", [] { return SelectAITag(); },
+         [] { AnswerModal<TFmAddAI>([](TFmAddAI& w) { ChooseValue(w, "AI", "11"); }); }, "[#A11A#]250207"},
+        {"system variable", [] { return SelectSysVarTag(); },
+         [] { AnswerModal<TFmAddSysVar>([](TFmAddSysVar& w) { ChooseValue(w, "NAME", "FUC1"); }); },
+         "[#<FUC1>#]"},
+        {"named expressions only", [&] { return SelectExpTag(label); },
+         [] { AnswerModal<TFmLabelExpSelect>([](TFmLabelExpSelect& w) { w.btOK->click(); }); }, "[#?E1?#]"},
+        {"date format", [&] { return SelectDateTimeTag(label); },
+         [] { AnswerModal<TFmAddDateTime>([](TFmAddDateTime& w) { ChooseRow(w, 10); }); },
+         "[#@yyyy-mm-dd hh:nn:ss@#]"},
+    };
+    for (const auto& c : cases) {
+        c.answer();
+        const TPickResult result = c.entry();
+        EXPECT_FALSE(result.Cancelled) << c.what;
+        EXPECT_EQ(result.Text, c.text) << c.what;
+    }
+}
+
+TEST_F(PlaceholderPickers, CancelAndDoubleClick) {
+    AnswerModal<TFmSNSelect>([](TFmSNSelect& w) { w.btCancel->click(); });
+    const TPickResult cancelled = SelectSNTag(label);
+    EXPECT_TRUE(cancelled.Cancelled);
+    EXPECT_EQ(cancelled.Text, "");
+
+    AnswerModal<TFmAddSysVar>([](TFmAddSysVar& w) {
+        const QModelIndex cell = w.model->index(1, 1);
+        w.gridS->scrollTo(cell);
+        DoubleClick(*w.gridS, cell);
+    });
+    const TPickResult doubleClicked = SelectSysVarTag();
+    EXPECT_FALSE(doubleClicked.Cancelled);
+    EXPECT_EQ(doubleClicked.Text, "[#<DataIdx>#]");
+}
+
+TEST(TableFieldPicker, BuildsTheFieldTokenFromItsFiveForms) {
+    const struct {
+        bool partRead;
+        QString pos;
+        QString len;
+        bool fromBack;
+        QString token;
+    } cases[] = {
+        {false, "2", "5", true, "[#(Field3)#]"},   {true, "2", "5", true, "[#(Field3,B,2,5)#]"},
+        {true, "2", "", true, "[#(Field3,B,2)#]"}, {true, "2", "5", false, "[#(Field3,2,5)#]"},
+        {true, "2", "", false, "[#(Field3,2)#]"},  {true, "0", "", false, "[#(Field3,0)#]"},
+    };
+    for (const auto& c : cases) {
+        AnswerModal<TFmTableFieldSelect>([&c](TFmTableFieldSelect& w) {
+            w.cbFieldName->setCurrentText(QStringLiteral("字段3"));
+            w.ckPartRead->setChecked(c.partRead);
+            w.txtPos1->setText(c.pos);
+            w.txtLen1->setText(c.len);
+            w.ckFromBack->setChecked(c.fromBack);
+            w.btOK->click();
+        });
+        const TPickResult result = SelectTableFieldTag();
+        EXPECT_EQ(result.Text, c.token);
+        EXPECT_EQ(FmTableFieldSelect, nullptr);
+    }
+}
+
+TEST(TableFieldPicker, PartReadWithoutPositionFailsAndKeepsTheWindow) {
+    AnswerModal<TFmTableFieldSelect>([](TFmTableFieldSelect& w) {
+        w.cbFieldName->setCurrentIndex(6);
+        w.ckPartRead->setChecked(true);
+        QTest::keyClicks(w.txtPos1, "x");
+        EXPECT_EQ(w.txtPos1->text(), "");
+        w.btOK->click();
+    });
+    try {
+        SelectTableFieldTag();
+        ADD_FAILURE() << "no failure";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("请输入读取位置"));
+    }
+    ASSERT_NE(FmTableFieldSelect, nullptr);
+    AnswerModal<TFmTableFieldSelect>([](TFmTableFieldSelect& w) {
+        EXPECT_EQ(w.cbFieldName->currentIndex(), 6);
+        w.txtPos1->setText("4");
+        w.btOK->click();
+    });
+    EXPECT_EQ(SelectTableFieldTag().Text, "[#(Field7,4)#]");
+    EXPECT_EQ(FmTableFieldSelect, nullptr);
+}
+
+TEST(DateTimePicker, ListsTheFormatsInOrderWithTheirValuesNow) {
+    TLabelPrint label;
+    label.Clock = [] { return QDateTime(QDate(2026, 2, 7), QTime(9, 5, 3)); };
+    AnswerModal<TFmAddDateTime>([](TFmAddDateTime& w) {
+        const QStringList formats = {"yyyymmdd",
+                                     "mmddyyyy",
+                                     "ddmmyyyy",
+                                     "yymmdd",
+                                     "mmddyy",
+                                     "ddmmyy",
+                                     "mmdd",
+                                     "ddmm",
+                                     "hhnnss",
+                                     "hhnn",
+                                     "yyyy-mm-dd hh:nn:ss",
+                                     "yyyy-mm-dd",
+                                     "hh:nn:ss",
+                                     "hh:nn",
+                                     "week",
+                                     "y",
+                                     "ma",
+                                     "da",
+                                     "dayofweek",
+                                     "dayofyear",
+                                     "date_cnt_20170101_36",
+                                     "yy"};
+        const QStringList values = {"20260207", "02072026", "07022026", "260207", "020726",
+                                    "070226",   "0207",     "0702",     "090503", "0905"};
+        ASSERT_EQ(w.memData.RecordCount(), formats.size());
+        for (int row = 0; row < formats.size(); ++row) {
+            EXPECT_EQ(w.memData.Value(row, 0).toString(), formats[row]);
+            if (row < values.size()) {
+                EXPECT_EQ(w.memData.Value(row, 1).toString(), values[row]) << row;
+            }
+        }
+        const QStringList tail = {"06", "6", "2", "7", "6", "038"};
+        for (int i = 0; i < tail.size(); ++i)
+            EXPECT_EQ(w.memData.Value(14 + i, 1).toString(), tail[i]) << formats[14 + i].toStdString();
+        w.btCancel->click();
+    });
+    EXPECT_TRUE(SelectDateTimeTag(label).Cancelled);
+}
+
+TEST(SystemVariablePicker, ListsTheSevenVariablesWithTheirRemarks) {
+    TFmAddSysVar window;
+    const QStringList names = {"DataCnt", "DataIdx", "RepeatCnt", "PageCnt", "PageIdx", "GUID", "FUC1"};
+    ASSERT_EQ(window.memData.RecordCount(), names.size());
+    for (int row = 0; row < names.size(); ++row)
+        EXPECT_EQ(window.memData.Value(row, 0).toString(), names[row]);
+    EXPECT_EQ(window.memData.Value(6, 1).toString(), QStringLiteral("GS1-128的功能符"));
+    EXPECT_EQ(window.model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("变量名称"));
+}
+
+TEST(ControlCharPicker, HoldsTheThirtyThreeCodes) {
+    const auto& table = ControlCharTable();
+    ASSERT_EQ(table.size(), 33u);
+    EXPECT_EQ(table[9].Name, "HT  (TAB)");
+    EXPECT_EQ(table[31].Hex, "1F");
+    EXPECT_EQ(table[32].Dec, "127");
+}
+
+} // namespace

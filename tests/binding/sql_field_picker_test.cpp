@@ -1,0 +1,104 @@
+#include "binding/pickers/list_pickers.h"
+#include "binding/pickers/select_entries.h"
+#include "common/modal_answer.h"
+#include "label/document/label_print.h"
+#include "label/foundation/glang.h"
+#include "label/foundation/sql_source.h"
+#include "platform/database.h"
+#include "platform/exception.h"
+
+#include <QPushButton>
+
+using namespace zentrik;
+using namespace zentrik::test;
+
+namespace {
+
+void Exec(TDbConnection& conn, const QString& sql) {
+    TDbQuery query(conn);
+    query.SetSQL(sql);
+    query.ExecSQL();
+}
+
+// A table whose fields are not in name order, made afresh on the server.
+void CreateTable(const TLabelSql& settings) {
+    TDbConnection conn;
+    conn.SetParams(SqlConnectionParams(settings));
+    try {
+        Exec(conn, "DROP TABLE I21_PICK");
+    } catch (const EDatabaseError&) {
+        // The table is new on a fresh server.
+    }
+    Exec(conn, "CREATE TABLE I21_PICK (QTY INTEGER, NAME VARCHAR(20), ID INTEGER)");
+}
+
+// Lists the read query's fields in query order, opening the query, and returns the chosen one.
+void ExercisePicker(TLabelSql settings) {
+    CreateTable(settings);
+    settings.SqlRead = QStringList{"SELECT QTY, NAME, ID", "FROM I21_PICK"};
+    TLabelPrint label;
+    *label.LabelSql = settings;
+    ASSERT_FALSE(label.DataContext().sqlSource->qrSql.Active());
+    AnswerModal<TFmSqlFieldSelect>([](TFmSqlFieldSelect& w) {
+        ASSERT_EQ(w.memData.RecordCount(), 3);
+        for (int row = 0; row < 3; ++row)
+            EXPECT_EQ(w.memData.Value(row, 0).toString().toUpper(), QStringList({"QTY", "NAME", "ID"})[row]);
+        w.SelectRow(1);
+        w.btOK->click();
+    });
+    EXPECT_EQ(SelectSqlFieldTag(label).Text.toUpper(), "[#$NAME$#]");
+    EXPECT_TRUE(label.DataContext().sqlSource->qrSql.Active());
+    AnswerModal<TFmSqlFieldSelect>([](TFmSqlFieldSelect& w) { w.btOK->click(); });
+    EXPECT_EQ(SelectSqlFieldName(label).Text.toUpper(), "QTY");
+    EXPECT_EQ(FmSqlFieldSelect, nullptr);
+}
+
+TEST(SqlFieldPicker, MariaDb) {
+    const QString server = qEnvironmentVariable("ZENTRIK_TEST_MARIADB");
+    if (server.isEmpty())
+        GTEST_SKIP() << "ZENTRIK_TEST_MARIADB is not set (the test command starts the server)";
+    TLabelSql sql;
+    sql.DriverID = 2;
+    sql.Server = server;
+    sql.Database = "zentrik";
+    sql.UserName = "zentrik";
+    sql.Password = "quillbark";
+    ExercisePicker(sql);
+}
+
+TEST(SqlFieldPicker, Firebird) {
+    const QString server = qEnvironmentVariable("ZENTRIK_TEST_FIREBIRD");
+    if (server.isEmpty())
+        GTEST_SKIP() << "ZENTRIK_TEST_FIREBIRD is not set (the test command starts the server)";
+    TLabelSql sql;
+    sql.DriverID = 1;
+    sql.Server = server;
+    sql.Database = qEnvironmentVariable("ZENTRIK_TEST_FIREBIRD_DB");
+    sql.UserName = "sysdba";
+    sql.Password = "quillbark";
+    ExercisePicker(sql);
+}
+
+TEST(SqlFieldPicker, AnUnreachableServerFailsAndTheNextCallReusesTheWindow) {
+    TLabelPrint label;
+    label.LabelSql->DriverID = 2;
+    label.LabelSql->Server = "127.0.0.1:1";
+    label.LabelSql->Database = "none";
+    label.LabelSql->SqlRead = QStringList{"SELECT 1"};
+    const auto failure = [&label] {
+        try {
+            SelectSqlFieldTag(label);
+        } catch (const Exception& e) {
+            return e.Message();
+        }
+        return QStringLiteral("no failure");
+    };
+    EXPECT_EQ(failure(), TGLang::BuiltIn(&TGLang::sMsgConnectToSqlError));
+    TFmSqlFieldSelect* kept = FmSqlFieldSelect;
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(failure(), TGLang::BuiltIn(&TGLang::sMsgConnectToSqlError));
+    EXPECT_EQ(FmSqlFieldSelect, kept);
+    delete std::exchange(FmSqlFieldSelect, nullptr);
+}
+
+} // namespace
