@@ -1,3 +1,4 @@
+#include "binding/pickers/select_entries.h"
 #include "binding/scan/fm_scan_strategy.h"
 #include "binding/scan/fm_scan_work.h"
 #include "binding/scan/fm_search_work.h"
@@ -10,11 +11,23 @@ namespace zentrik {
 
 namespace {
 
+// A picker entry as the settings dialogs call it: true with the name when the user chose one.
+std::function<bool(TLabelPrint&, QString&)> Picker(TPickResult (*entry)(const TLabelPrint&)) {
+    return [entry](TLabelPrint& label, QString& name) {
+        const TPickResult result = entry(label);
+        if (!result.Cancelled)
+            name = result.Text;
+        return !result.Cancelled;
+    };
+}
+
 TWorkHooks WorkHooks(TFmMainDesign& window, std::function<void()> saveAfterSettings,
                      std::function<void()> saveAfterPrint) {
     TWorkHooks hooks;
     hooks.saveAfterSettings = std::move(saveAfterSettings);
     hooks.saveAfterPrint = std::move(saveAfterPrint);
+    hooks.selectParaName = Picker(SelectParaName);
+    hooks.selectSqlFieldName = Picker(SelectSqlFieldName);
     hooks.saveFileName = [&window](QWidget* parent, const QString& filter, const QString& suffix) {
         return ExecuteFileDialog(TFileDialogKind::Save, parent ? parent : &window, filter, suffix);
     };

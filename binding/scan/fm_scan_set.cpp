@@ -2,6 +2,7 @@
 
 #include "binding/scan/work_form_parts.h"
 #include "label/document/label_print.h"
+#include "label/foundation/error_handler.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -156,9 +157,11 @@ void TFmScanSet::SaveSetting() {
 }
 
 void TFmScanSet::SelectPara() {
-    QString name;
-    if (hooks_.selectParaName && hooks_.selectParaName(*aLabel, name))
-        txtParaName->setText(name);
+    RunGuarded([this] {
+        QString name;
+        if (hooks_.selectParaName && hooks_.selectParaName(*aLabel, name))
+            txtParaName->setText(name);
+    });
 }
 
 void TFmScanSet::SelectFile() {

@@ -3,6 +3,7 @@
 #include "binding/scan/fm_field_select.h"
 #include "binding/scan/work_form_parts.h"
 #include "label/document/label_print.h"
+#include "label/foundation/error_handler.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -136,14 +137,16 @@ void TFmSearchSet::SaveSetting() {
 }
 
 void TFmSearchSet::SelectField() {
-    QString name;
-    bool chosen = false;
-    if (cbTableIndex->currentIndex() == 0)
-        chosen = SelectDataField(name, this);
-    else if (hooks_.selectSqlFieldName)
-        chosen = hooks_.selectSqlFieldName(*aLabel, name);
-    if (chosen)
-        txtFieldName->setText(name);
+    RunGuarded([this] {
+        QString name;
+        bool chosen = false;
+        if (cbTableIndex->currentIndex() == 0)
+            chosen = SelectDataField(name, this);
+        else if (hooks_.selectSqlFieldName)
+            chosen = hooks_.selectSqlFieldName(*aLabel, name);
+        if (chosen)
+            txtFieldName->setText(name);
+    });
 }
 
 } // namespace zentrik

@@ -25,7 +25,8 @@ struct TWorkHooks {
     // After every print, also a failed one: saves the label without a message when it has a file
     // name, so the serial numbers and positions the print advanced are not printed again.
     std::function<void()> saveAfterPrint;
-    // The parameter and database field pickers; true when a name was chosen.
+    // The parameter and database field pickers; true when a name was chosen. A picker that fails
+    // raises its message.
     std::function<bool(TLabelPrint& label, QString& name)> selectParaName;
     std::function<bool(TLabelPrint& label, QString& name)> selectSqlFieldName;
     // Asks for the name of a file to save; empty when cancelled. The filter is written

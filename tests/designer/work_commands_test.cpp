@@ -1,3 +1,4 @@
+#include "binding/pickers/list_pickers.h"
 #include "binding/scan/fm_scan_set.h"
 #include "binding/scan/fm_scan_strategy.h"
 #include "binding/scan/fm_scan_work.h"
@@ -15,6 +16,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -124,6 +126,28 @@ TEST_F(WorkCommandsTest, ScanSettingsOkSavesWithTheSavedMessageAndSearchSettings
     main->Action("ActionSearchWork")->trigger();
     EXPECT_EQ(messages.shown.size(), 1u);
     EXPECT_TRUE(QFile::exists(main->FileName));
+}
+
+TEST_F(WorkCommandsTest, TheScanSettingsChooseTheParameterWithTheParameterPicker) {
+    main->aLabelPrint->LabelScanSet->ParaName.clear();
+    QString chosen;
+    RunScans({}, [&chosen](TFmScanWork& work) {
+        test::AnswerNextModal([&chosen](QWidget* modal) {
+            auto* settings = qobject_cast<TFmScanSet*>(modal);
+            ASSERT_NE(settings, nullptr);
+            test::AnswerNextModal([](QWidget* picker) {
+                auto* paras = qobject_cast<TFmParaSelect*>(picker);
+                ASSERT_NE(paras, nullptr);
+                paras->SelectRow(0);
+                paras->btOK->click();
+            });
+            settings->btSelectPara->click();
+            chosen = settings->txtParaName->text();
+            settings->ActionCancel->trigger();
+        });
+        work.ActionSetting->trigger();
+    });
+    EXPECT_EQ(chosen, "Code");
 }
 
 TEST_F(WorkCommandsTest, AChangedScanStrategyMarksTheLabelModified) {
