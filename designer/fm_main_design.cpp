@@ -6,6 +6,7 @@
 #include "designer/file_dialog.h"
 #include "designer/label_design.h"
 #include "designer/main_commands.h"
+#include "designer/panels/element_panels.h"
 #include "designer/panels/fm_paper_prop.h"
 #include "designer/vec_ruler.h"
 #include "designer/vec_scroll_box.h"
@@ -360,8 +361,10 @@ void TFmMainDesign::InitDesigner() {
     aDesigner->ruY = vcrlr2;
     aDesigner->holder = panelHoder;
     ConnectZoom();
-    if (!FmPaperProp)
+    if (!FmPaperProp) {
         FmPaperProp = CreatePaperPanel(*this);
+        CreateElementPanels(*this);
+    }
     pnl3->setCursor(Qt::ArrowCursor);
     aDesigner->setCursor(Qt::ArrowCursor);
     SetMsgTarget(TMsgTarget::Canvas, [this] {

@@ -24,6 +24,7 @@ class QToolBar;
 namespace zentrik {
 
 class TDocumentController;
+class TFmDataTxt;
 class TFmFileLink;
 class TFmImageStore;
 class TFmLog;
@@ -156,6 +157,15 @@ public:
     // The picture library, kept alive between uses; the canvas's double click opens it too.
     int ShowPictureLibrary(QString& svgText);
 
+    // The label's lists and data sources (main_data_commands.cpp).
+    void ActionParasExecute();
+    void ActionSNsExecute();
+    void ActionDBExecute();
+    void ActionTxtDataExecute();
+    void ActionSaveItemExecute();
+    void ActionBrowDataExecute();
+    // The text-file source dialog, kept alive between uses; null before the first.
+    TFmDataTxt* FmDataTxt() const { return fmDataTxt_; }
     // The expression and content-check lists of the label (main_label_list_commands.cpp).
     void ActionExpExecute();
     void ActionCheckExecute();
@@ -274,6 +284,7 @@ private:
     std::array<std::function<void()>, size_t(TMsgTarget::Count)> msgTargets_;
     std::function<void()> pendingReport_;
     bool shownOnce_ = false;
+    TFmDataTxt* fmDataTxt_ = nullptr;
 };
 
 // The main window while it lives; the receiver of the user messages.

@@ -3,7 +3,6 @@
 #include "binding/data_table/fm_select_sheet.h"
 #include "label/foundation/conversions.h"
 #include "label/foundation/file_routines.h"
-#include "label/foundation/trim.h"
 #include "platform/database.h"
 #include "platform/locale_info.h"
 #include "platform/mem_table.h"
@@ -97,13 +96,13 @@ bool ReadSheet(TWorkbookReader& workbook, TMemTable& table, const QStringList& f
         if (row <= skipHead || row > range.rowCount - skipTail)
             continue;
         const int sheetRow = range.firstRow + row - 1;
-        if (Trim(workbook.CellText(sheet - 1, sheetRow, range.firstColumn)).isEmpty())
+        if (TrimControls(workbook.CellText(sheet - 1, sheetRow, range.firstColumn)).isEmpty())
             continue;
         table.Append();
         for (int c = 0; c < columns; ++c)
             if (fields[size_t(c)] >= 0)
                 SetField(table, fields[size_t(c)],
-                         Trim(workbook.CellText(sheet - 1, sheetRow, range.firstColumn + c)));
+                         TrimControls(workbook.CellText(sheet - 1, sheetRow, range.firstColumn + c)));
         table.Post();
     }
     return true;

@@ -6,7 +6,6 @@
 #include "label/foundation/glang.h"
 #include "label/foundation/gset.h"
 #include "label/foundation/sn_arithmetic.h"
-#include "label/foundation/trim.h"
 #include "label/settings/label_batch_gen_no_repeat.h"
 #include "platform/exception.h"
 #include "platform/message_box.h"
@@ -143,7 +142,7 @@ void TFmBatchGenNoRepeat::ReadSetting() {
     cmbDateFmt1->setCurrentIndex(aSet->DateFmt1);
     cmbDateFmt2->setCurrentIndex(aSet->DateFmt2);
     txtLen->setText(QString::number(aSet->SNLen));
-    txtStart->setText(Trim(aSet->ValueFirst));
+    txtStart->setText(TrimControls(aSet->ValueFirst));
     txtStep->setValue(aSet->ValueStep);
     txtCnt->setValue(aSet->Count);
     cmbStyle->setCurrentIndex(aSet->Style);
@@ -157,8 +156,8 @@ void TFmBatchGenNoRepeat::SaveSetting() {
     QString* prefixes[] = {&aSet->Prefix1, &aSet->Prefix2, &aSet->Prefix3};
     QString* suffixes[] = {&aSet->Suffix1, &aSet->Suffix2, &aSet->Suffix3};
     for (size_t i = 0; i < 3; ++i) {
-        *prefixes[i] = Trim(txtPrefix[i]->text());
-        *suffixes[i] = Trim(txtSuffix[i]->text());
+        *prefixes[i] = TrimControls(txtPrefix[i]->text());
+        *suffixes[i] = TrimControls(txtSuffix[i]->text());
     }
     aSet->IsDate1 = BoolToInt(ckIsDate1->isChecked());
     aSet->IsDate2 = BoolToInt(ckIsDate2->isChecked());
@@ -169,7 +168,7 @@ void TFmBatchGenNoRepeat::SaveSetting() {
     aSet->ValueStep = txtStep->value();
     aSet->Count = txtCnt->value();
     aSet->Style = cmbStyle->currentIndex();
-    aSet->CharsUsed = Trim(txtCharsUsed->text());
+    aSet->CharsUsed = TrimControls(txtCharsUsed->text());
 }
 
 void TFmBatchGenNoRepeat::UpdateMsg() {
@@ -203,7 +202,7 @@ void TFmBatchGenNoRepeat::UpdateMsg() {
 }
 
 void TFmBatchGenNoRepeat::CheckCharUsed() {
-    const QString chars = Trim(txtCharsUsed->text());
+    const QString chars = TrimControls(txtCharsUsed->text());
     if (chars.isEmpty())
         throw Exception(sMsgCharacterCannotEmpty);
     txtCharsUsed->setText(SortCommaList(chars));
@@ -215,13 +214,13 @@ void TFmBatchGenNoRepeat::CheckCharUsed() {
 QString TFmBatchGenNoRepeat::Alphabet() {
     if (cmbStyle->currentIndex() != snsCustom)
         return SNStyleChars(cmbStyle->currentIndex());
-    txtCharsUsed->setText(UniqueSortedChars(Trim(txtCharsUsed->text())));
+    txtCharsUsed->setText(UniqueSortedChars(TrimControls(txtCharsUsed->text())));
     return txtCharsUsed->text();
 }
 
 void TFmBatchGenNoRepeat::CheckValue() {
     const QString alphabet = Alphabet();
-    const QString start = Trim(txtStart->text());
+    const QString start = TrimControls(txtStart->text());
     if (start.isEmpty())
         throw Exception(sMsgCurValueCannotEmpty);
     for (QChar ch : start)
@@ -229,7 +228,7 @@ void TFmBatchGenNoRepeat::CheckValue() {
             throw Exception(sMsgCurValueError);
     if (txtStep->value() == 0)
         throw Exception(sMsgStepCannotEmpty);
-    if (VarAsIntDef(Trim(txtLen->text()), 0) < start.size())
+    if (VarAsIntDef(TrimControls(txtLen->text()), 0) < start.size())
         throw Exception(sMsgLengthError);
 }
 
@@ -274,7 +273,7 @@ void TFmBatchGenNoRepeat::Generate() {
         cmbStyle->currentIndex() == snsCustom ? aSet->CharsUsed : SNStyleChars(aSet->Style);
     const QString field = QStringLiteral("field%1").arg(aSet->FieldIndex + 1);
     TMemTable& table = aLabel->DataTable();
-    QString value = Trim(aSet->ValueFirst);
+    QString value = TrimControls(aSet->ValueFirst);
     try {
         for (int i = 0; i < aSet->Count; ++i) {
             const QString code = aSet->Prefix1 + aSet->Prefix2 + aSet->Prefix3 +
@@ -294,7 +293,7 @@ void TFmBatchGenNoRepeat::Generate() {
             ShowMsg(e.Message());
     }
     aSet->ValueFirst = value;
-    txtStart->setText(Trim(value));
+    txtStart->setText(TrimControls(value));
 }
 
 void TFmBatchGenNoRepeat::done(int result) {

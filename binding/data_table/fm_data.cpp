@@ -9,7 +9,6 @@
 #include "label/foundation/error_handler.h"
 #include "label/foundation/glang.h"
 #include "label/foundation/gset.h"
-#include "label/foundation/trim.h"
 #include "platform/canvas.h"
 #include "platform/mem_table.h"
 #include "platform/message_box.h"
@@ -244,7 +243,7 @@ void TFmData::WriteSetting() {
     const int printPos = printPos_->checkedId(), moveStep = moveStep_->checkedId();
     const int printOnce = BoolToInt(cbPrintOnce1->isChecked());
     const bool autoImport = Check_AutoImport1->isChecked(), skipFirst = Check_IgnoreFirstLine1->isChecked();
-    const QString importFile = Trim(Edit_ImportFileName1->text());
+    const QString importFile = TrimControls(Edit_ImportFileName1->text());
     // A changed setting is unsaved work: closing the program then asks before losing it.
     if (doc.dataPrintPos1 != printPos || doc.dataMoveStep1 != moveStep || doc.dataPrintOnce1 != printOnce ||
         doc.dataAutoImport1 != autoImport || doc.dataIgnoreFirsLine1 != skipFirst ||

@@ -57,6 +57,8 @@ void TPropPanel::UpdateMsg() {
     for (const TKey& k : keys_)
         if (!gLang->FindNode(k.section).IsNull())
             k.set(gLang->Text(k.section, k.key, k.builtIn));
+    if (!gLang->FindNode(section_).IsNull())
+        UpdateItems();
 }
 
 void TPropPanel::ForgetGone() {

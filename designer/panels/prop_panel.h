@@ -96,6 +96,8 @@ protected:
     virtual TLabelPrint* OwnerLabel() const = 0;
     virtual void ClearOwner() = 0;
     virtual void ShowValues() = 0;
+    // Rewrites list items that follow the language; UpdateMsg calls it when the section exists.
+    virtual void UpdateItems() {}
 
     // Runs write while an object is shown; it returns whether it changed the object (a throw
     // counts as no change and is swallowed). A change marks the document modified, without an
@@ -134,6 +136,9 @@ protected:
         return true;
     }
 
+    // Whether a handler may act: an object is shown, and the panel is neither filling nor closing.
+    bool MayHandle() const { return !loading_ && !closing_ && HasOwner(); }
+
 private:
     struct TKey {
         QString section;
@@ -141,7 +146,6 @@ private:
         QString builtIn;
         std::function<void(const QString&)> set;
     };
-    bool MayHandle() const { return !loading_ && !closing_ && HasOwner(); }
     void Request(unsigned after);
 
     QString section_;

@@ -80,6 +80,7 @@ TEST(Conversions, TrimControlsCutsEverythingUpToBlankAtBothEnds) {
         {QString(QChar(0x00A0)) + "A" + QChar(0x3000), QString(QChar(0x00A0)) + "A" + QChar(0x3000)},
         {QStringLiteral("   "), QString()},
         {QStringLiteral("\x7f"), QStringLiteral("\x7f")},
+        {QStringLiteral("\x01x\x02y\x03"), QStringLiteral("x\x02y")},
         {QString(), QString()},
     };
     for (const auto& c : cases)

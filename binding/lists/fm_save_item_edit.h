@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/mem_table.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace zentrik {
+
+class TLabelPrint;
+
+// Edits the current row of the save-item list's table, which the caller has put into insert or
+// edit: the column (only the 28 a print-record table has), the caption and the content template.
+// Keeps its built-in texts.
+class TFmSaveItemEdit : public QDialog {
+    Q_OBJECT
+public:
+    TFmSaveItemEdit(TMemTable& table, QWidget* parent = nullptr);
+
+    void SetLabelPrint(TLabelPrint* aLabelPrint) { mLabelPrint = aLabelPrint; }
+    void ButtonOKClick();
+    void ButtonCancelClick();
+
+    QComboBox* FieldNameName;
+    QLineEdit* Caption;
+    QPlainTextEdit* txtText;
+    QPushButton* ButtonOK;
+    QPushButton* ButtonCancel;
+
+private:
+    TMemTable& table_;
+    TLabelPrint* mLabelPrint = nullptr;
+};
+
+} // namespace zentrik

@@ -1,0 +1,209 @@
+#include "binding/sources/fm_data_txt.h"
+
+#include "label/foundation/error_handler.h"
+#include "label/foundation/file_routines.h"
+#include "platform/user_message.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QStandardItemModel>
+#include <QStyle>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace zentrik {
+
+namespace {
+
+QChar Separator(int delimeter) {
+    switch (delimeter) {
+    case 1:
+        return QLatin1Char('\t');
+    case 2:
+        return QLatin1Char(';');
+    case 3:
+        return QLatin1Char('|');
+    default:
+        return QLatin1Char(',');
+    }
+}
+
+} // namespace
+
+TFmDataTxt::TFmDataTxt(QWidget* parent)
+    : TVexoForm<QDialog>(parent), txtFileName(new QLineEdit(this)), cmbDelimeter(new QComboBox(this)),
+      cmbBeginPos(new QComboBox(this)), cmbRecStep(new QComboBox(this)), txtCurPos(new QSpinBox(this)),
+      memData(new QStandardItemModel(0, kFieldCount + 1, this)), viewS(new QTableView(this)),
+      ActionSave(new QAction(this)), ActionCancel(new QAction(this)), ActionGetData(new QAction(this)),
+      ActionOpen(new QAction(style()->standardIcon(QStyle::SP_DialogOpenButton), QString(), this)),
+      texts_(QStringLiteral("FmDataTxt"), {{"Caption", "文本文件"},
+                                           {"ActionGetData", "获取数据"},
+                                           {"ActionSave", "保存"},
+                                           {"ActionCancel", "取消"},
+                                           {"ActionOpen", "打开"},
+                                           {"FileName", "文件名称"},
+                                           {"Separator", "分隔符"},
+                                           {"BeginPostion", "打印起始位置"},
+                                           {"Move", "记录移动"},
+                                           {"CurPosition", "当前位置"},
+                                           {"Separator0", "逗号[ , ]"},
+                                           {"Separator1", "TAB"},
+                                           {"Separator2", "分号[ ; ]"},
+                                           {"Separator3", "竖线[ | ]"},
+                                           {"BeginPostion0", "第一笔记录"},
+                                           {"BeginPostion1", "当前记录"},
+                                           {"RecStep0", "不移动"},
+                                           {"RecStep1", "打印一笔向下移动一行"},
+                                           {"ID", "序号"},
+                                           {"Field", "字段"},
+                                           {"dlgOpenTxt.Filter", "文本文件"}}) {
+    txtFileName->setReadOnly(true);
+    txtCurPos->setRange(1, std::numeric_limits<int>::max());
+    viewS->setModel(memData);
+    viewS->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    viewS->setSelectionBehavior(QAbstractItemView::SelectRows);
+    viewS->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    viewS->verticalHeader()->hide();
+    BuildLayout();
+    connect(ActionSave, &QAction::triggered, this, &TFmDataTxt::ActionSaveExecute);
+    connect(ActionCancel, &QAction::triggered, this, &TFmDataTxt::ActionCancelExecute);
+    connect(ActionGetData, &QAction::triggered, this,
+            [this] { RunGuarded([this] { ActionGetDataExecute(); }); });
+    connect(ActionOpen, &QAction::triggered, this, &TFmDataTxt::ActionOpenExecute);
+    connect(viewS, &QTableView::clicked, this, [] { SendMainFormMessage(UM_REFRESHLABEL); });
+    chooseFile = [this](const QString& filter) {
+        return QFileDialog::getOpenFileName(this, QString(), QString(), filter);
+    };
+    resize(800, 500);
+    UpdateMsg();
+}
+
+void TFmDataTxt::BuildLayout() {
+    auto* toolBar = new QToolBar(this);
+    toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    toolBar->addActions({ActionSave, ActionCancel, ActionGetData});
+    auto* openButton = new QToolButton(this);
+    openButton->setDefaultAction(ActionOpen);
+    openButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    auto* fileRow = new QHBoxLayout;
+    fileRow->addWidget(txtFileName);
+    fileRow->addWidget(openButton);
+    auto* form = new QFormLayout;
+    const auto addRow = [&](const char* key, auto* field) {
+        auto* label = new QLabel(this);
+        labels_.emplace_back(label, QString::fromLatin1(key));
+        form->addRow(label, field);
+    };
+    addRow("FileName", fileRow);
+    addRow("Separator", cmbDelimeter);
+    addRow("BeginPostion", cmbBeginPos);
+    addRow("Move", cmbRecStep);
+    addRow("CurPosition", txtCurPos);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(toolBar);
+    layout->addLayout(form);
+    layout->addWidget(viewS);
+}
+
+void TFmDataTxt::SetData(TLabelTxtData* aLabelTxtData) {
+    aSet = aLabelTxtData;
+    ReadSetting();
+    RunGuarded([this] { ActionGetDataExecute(); });
+}
+
+void TFmDataTxt::ReadSetting() {
+    if (!aSet)
+        return;
+    txtFileName->setText(aSet->FileName);
+    cmbDelimeter->setCurrentIndex(aSet->Delimeter);
+    cmbBeginPos->setCurrentIndex(aSet->BeginPos);
+    cmbRecStep->setCurrentIndex(aSet->RecStep);
+    txtCurPos->setValue(aSet->CurPos + 1);
+}
+
+void TFmDataTxt::SaveSetting() {
+    if (!aSet)
+        return;
+    aSet->FileName = txtFileName->text();
+    aSet->Delimeter = cmbDelimeter->currentIndex();
+    aSet->BeginPos = cmbBeginPos->currentIndex();
+    aSet->RecStep = cmbRecStep->currentIndex();
+    aSet->CurPos = txtCurPos->value() - 1;
+}
+
+void TFmDataTxt::ActionGetDataExecute() {
+    SaveSetting();
+    memData->removeRows(0, memData->rowCount());
+    if (txtFileName->text().isEmpty())
+        return;
+    ShowLines(ReadTextFileLines(txtFileName->text()));
+}
+
+// Blank lines are left out: they hold no record.
+void TFmDataTxt::ShowLines(const QStringList& lines) {
+    const QChar separator = Separator(cmbDelimeter->currentIndex());
+    for (const QString& line : lines) {
+        if (line.trimmed().isEmpty())
+            continue;
+        QList<QStandardItem*> row{new QStandardItem(QString::number(memData->rowCount() + 1))};
+        const QStringList fields = line.split(separator);
+        for (int field = 0; field < kFieldCount; ++field)
+            row.append(new QStandardItem(field < fields.size() ? fields[field].left(100) : QString()));
+        memData->appendRow(row);
+    }
+}
+
+void TFmDataTxt::ActionOpenExecute() {
+    const QString fileName =
+        chooseFile(texts_(QStringLiteral("dlgOpenTxt.Filter")) + QStringLiteral("(*.txt)"));
+    if (fileName.isEmpty())
+        return;
+    txtFileName->setText(fileName);
+    txtCurPos->setValue(1);
+}
+
+void TFmDataTxt::ActionSaveExecute() {
+    SaveSetting();
+    accept();
+}
+
+void TFmDataTxt::ActionCancelExecute() {
+    reject();
+}
+
+void TFmDataTxt::UpdateMsg() {
+    texts_.Update();
+    const auto text = [this](const char* key) { return texts_(QString::fromLatin1(key)); };
+    setWindowTitle(text("Caption"));
+    ActionGetData->setText(text("ActionGetData"));
+    ActionSave->setText(text("ActionSave"));
+    ActionCancel->setText(text("ActionCancel"));
+    ActionOpen->setText(text("ActionOpen"));
+    for (const auto& [label, key] : labels_)
+        label->setText(texts_(key));
+    const auto fill = [&](QComboBox* box, std::initializer_list<const char*> keys) {
+        const int current = box->currentIndex();
+        box->clear();
+        for (const char* key : keys)
+            box->addItem(text(key));
+        box->setCurrentIndex(qMax(current, 0));
+    };
+    fill(cmbDelimeter, {"Separator0", "Separator1", "Separator2", "Separator3"});
+    fill(cmbBeginPos, {"BeginPostion0", "BeginPostion1"});
+    fill(cmbRecStep, {"RecStep0", "RecStep1"});
+    QStringList captions{text("ID")};
+    for (int field = 1; field <= kFieldCount; ++field)
+        captions.append(text("Field") + QString::number(field));
+    memData->setHorizontalHeaderLabels(captions);
+}
+
+} // namespace zentrik

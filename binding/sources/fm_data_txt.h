@@ -1,0 +1,66 @@
+#pragma once
+
+#include "binding/lists/key_texts.h"
+#include "binding/vexo_form.h"
+#include "label/settings/label_txt_data.h"
+
+#include <QDialog>
+#include <functional>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QSpinBox;
+class QStandardItemModel;
+class QTableView;
+class QToolButton;
+
+namespace zentrik {
+
+// Edits the label's text-file source and previews the file's lines split into fields. The
+// window is kept and reused; each opening goes through SetData.
+class TFmDataTxt : public TVexoForm<QDialog> {
+    Q_OBJECT
+public:
+    // The most fields the preview shows.
+    static constexpr int kFieldCount = 20;
+
+    explicit TFmDataTxt(QWidget* parent = nullptr);
+
+    // Binds the settings, shows them and loads the preview.
+    void SetData(TLabelTxtData* aLabelTxtData);
+
+    void ActionSaveExecute();
+    void ActionCancelExecute();
+    void ActionGetDataExecute();
+    void ActionOpenExecute();
+    void UpdateMsg();
+
+    // The open dialog; replaced by tests. Returns the chosen path or an empty text.
+    std::function<QString(const QString& filter)> chooseFile;
+
+    QLineEdit* txtFileName;
+    QComboBox* cmbDelimeter;
+    QComboBox* cmbBeginPos;
+    QComboBox* cmbRecStep;
+    QSpinBox* txtCurPos;
+    QStandardItemModel* memData;
+    QTableView* viewS;
+    QAction* ActionSave;
+    QAction* ActionCancel;
+    QAction* ActionGetData;
+    QAction* ActionOpen;
+
+private:
+    void BuildLayout();
+    void ReadSetting();
+    void SaveSetting();
+    void ShowLines(const QStringList& lines);
+
+    TLabelTxtData* aSet = nullptr;
+    TKeyTexts texts_;
+    std::vector<std::pair<QLabel*, QString>> labels_;
+};
+
+} // namespace zentrik

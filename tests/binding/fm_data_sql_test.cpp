@@ -1,0 +1,208 @@
+#include "binding/sources/fm_data_sql.h"
+#include "common/test_support.h"
+#include "label/foundation/data_context.h"
+#include "platform/exception.h"
+#include "platform/user_message.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <iostream>
+
+using namespace zentrik;
+using namespace zentrik::test;
+
+namespace {
+
+struct Server {
+    const char* name;
+    int driver;
+    const char* serverVariable;
+    const char* databaseVariable;
+    const char* database;
+    const char* user;
+};
+
+// Counts the refresh requests the dialog sends to the main form.
+class Receiver : public QObject {
+public:
+    bool event(QEvent* event) override {
+        if (event->type() == UserMessageType(UM_REFRESHLABEL))
+            ++refreshes;
+        return QObject::event(event);
+    }
+    int refreshes = 0;
+};
+
+class FmDataSqlTest : public testing::TestWithParam<Server> {
+protected:
+    void SetUp() override {
+        const Server& server = GetParam();
+        settings.DriverID = server.driver;
+        settings.Server = qEnvironmentVariable(server.serverVariable);
+        if (settings.Server.isEmpty())
+            GTEST_SKIP() << server.serverVariable << " is not set (the test command starts the server)";
+        settings.Database = server.databaseVariable ? qEnvironmentVariable(server.databaseVariable)
+                                                    : QString::fromLatin1(server.database);
+        settings.UserName = server.user;
+        settings.Password = "quillbark";
+        Exec("DROP TABLE I24_WIDE", true);
+        QStringList columns;
+        for (int i = 1; i <= 25; ++i)
+            columns << QStringLiteral("C%1 INTEGER").arg(i);
+        Exec("CREATE TABLE I24_WIDE (" + columns.join(", ") + ")");
+        QStringList values;
+        for (int i = 1; i <= 25; ++i)
+            values << QString::number(i);
+        Exec("INSERT INTO I24_WIDE VALUES (" + values.join(", ") + ")");
+        Exec("DROP TABLE I24_ITEMS", true);
+        Exec("CREATE TABLE I24_ITEMS (ID INTEGER NOT NULL, NAME VARCHAR(20), QTY INTEGER, PRIMARY KEY (ID))");
+        Exec("INSERT INTO I24_ITEMS (ID, NAME, QTY) VALUES (1, 'a', 5)");
+        Exec("INSERT INTO I24_ITEMS (ID, NAME, QTY) VALUES (2, 'b', 7)");
+        settings.SqlRead = QStringList{"SELECT ID, NAME, QTY", "FROM I24_ITEMS ORDER BY ID"};
+        window.emplace(*context.sqlSource, *context.qrData);
+        window->SetData(&settings);
+        SetMainFormReceiver(&receiver);
+    }
+    void TearDown() override { SetMainFormReceiver(nullptr); }
+
+    void Exec(const QString& sql, bool mayFail = false) {
+        TDbConnection conn;
+        conn.SetParams(SqlConnectionParams(settings));
+        TDbQuery query(conn);
+        query.SetSQL(sql);
+        try {
+            query.ExecSQL();
+        } catch (const EDatabaseError&) {
+            if (!mayFail)
+                throw;
+        }
+    }
+
+    QStringList Column(const QString& sql) {
+        TDbConnection conn;
+        conn.SetParams(SqlConnectionParams(settings));
+        TDbQuery query(conn);
+        query.SetSQL(sql);
+        query.Open();
+        QStringList values;
+        for (int i = 1; i <= query.RecordCount(); ++i) {
+            query.SetRecNo(i);
+            values << query.FieldValue(query.FieldNames().first()).toString();
+        }
+        return values;
+    }
+
+    QStringList Headers() const {
+        QStringList headers;
+        for (int i = 0; i < window->gridData->columnCount(); ++i)
+            headers << window->gridData->headerData(i, Qt::Horizontal).toString().toUpper();
+        return headers;
+    }
+
+    void ClickRow(int row) {
+        const QModelIndex index = window->gridData->index(row, 1);
+        QTest::mouseClick(window->viewS->viewport(), Qt::LeftButton, {},
+                          window->viewS->visualRect(index).center());
+    }
+
+    TLabelSql settings;
+    TDataContext context = TDataContext::New();
+    std::optional<TFmDataSql> window;
+    Receiver receiver;
+    RecordedMessages messages;
+};
+
+void SaveScreenshot(QWidget* window, const QString& name) {
+    const QString dir = QStringLiteral(ZENTRIK_ARTIFACT_DIR);
+    QDir().mkpath(dir);
+    const QString file = dir + "/" + name + "-" + QGuiApplication::platformName() + ".png";
+    ASSERT_TRUE(window->grab().toImage().save(file));
+    std::cout << "Screenshot: " << file.toStdString() << std::endl;
+}
+
+TEST_P(FmDataSqlTest, ConnectGetDataAndClickARow) {
+    window->ActionTest->trigger();
+    EXPECT_EQ(messages.Texts(), QStringList{"连接成功"});
+    EXPECT_FALSE(window->ActionSaveAs1->isEnabled());
+    window->ActionGetData->trigger();
+    EXPECT_EQ(Headers(), QStringList({"ID", "ID", "NAME", "QTY"}));
+    EXPECT_EQ(window->gridData->rowCount(), 2);
+    window->show();
+    ClickRow(1);
+    EXPECT_EQ(context.sqlSource->qrSql.RecNo(), 2);
+    EXPECT_EQ(receiver.refreshes, 1);
+    window->txtSqlRead->setPlainText("SELECT NAME FROM I24_ITEMS");
+    window->ActionGetData->trigger();
+    EXPECT_EQ(Headers(), QStringList({"ID", "NAME"}));
+}
+
+TEST_P(FmDataSqlTest, WriteBackBindsEveryParameterFromTheCurrentRow) {
+    window->ActionGetData->trigger();
+    context.sqlSource->qrSql.SetRecNo(2);
+    window->txtSqlWrite->setPlainText("UPDATE I24_ITEMS SET QTY = :QTY + :ID + :ID\nWHERE ID = :ID");
+    window->ActionTestWrite->trigger();
+    EXPECT_EQ(Column("SELECT QTY FROM I24_ITEMS ORDER BY ID"), QStringList({"5", "11"}));
+    window->txtSqlWrite->setPlainText("UPDATE I24_ITEMS SET QTY = 0 WHERE ID = :id");
+    window->ActionTestWrite->trigger();
+    window->txtSqlWrite->setPlainText("UPDATE I24_ITEMS SET QTY = 1");
+    window->ActionTestWrite->trigger();
+    EXPECT_EQ(messages.Texts(), QStringList({"执行成功", "字段 id 不存在", "执行成功"}));
+    EXPECT_EQ(Column("SELECT QTY FROM I24_ITEMS ORDER BY ID"), QStringList({"1", "1"}));
+}
+
+TEST_P(FmDataSqlTest, CopiesAtMost20ColumnsWithoutEmptyingTheTable) {
+    window->ActionGetData->trigger();
+    window->ActionSaveAs1->trigger();
+    window->txtSqlRead->setPlainText("SELECT * FROM I24_WIDE");
+    window->ActionGetData->trigger();
+    window->ActionSaveAs1->trigger();
+    TMemTable& table = *context.qrData;
+    ASSERT_EQ(table.RecordCount(), 3);
+    EXPECT_EQ(table.Value(1, table.FieldIndex("field2")).toString(), "b");
+    EXPECT_TRUE(table.Value(1, table.FieldIndex("field4")).toString().isEmpty());
+    EXPECT_EQ(table.Value(2, table.FieldIndex("field20")).toString(), "20");
+    EXPECT_EQ(messages.Texts(), QStringList({"转存完成", "转存完成"}));
+    window->txtSqlRead->setPlainText("SELECT * FROM I24_ITEMS WHERE ID = 0");
+    window->ActionGetData->trigger();
+    EXPECT_FALSE(window->ActionSaveAs1->isEnabled());
+}
+
+TEST_P(FmDataSqlTest, CancelKeepsTheSettingsAndTheQueryOpenSaveWritesThem) {
+    window->txtSqlRead->setPlainText("SELECT NAME FROM I24_ITEMS");
+    window->ActionGetData->trigger();
+    QTimer::singleShot(0, window->ActionCancel, &QAction::trigger);
+    EXPECT_EQ(window->exec(), QDialog::Rejected);
+    EXPECT_EQ(settings.SqlRead.size(), 2);
+    EXPECT_TRUE(context.sqlSource->qrSql.Active());
+    window->cmbRecStep->setCurrentIndex(0);
+    QTimer::singleShot(0, window->ActionSave, &QAction::trigger);
+    EXPECT_EQ(window->exec(), QDialog::Accepted);
+    EXPECT_EQ(settings.SqlRead, QStringList{"SELECT NAME FROM I24_ITEMS"});
+    EXPECT_EQ(settings.RecStep, 0);
+}
+
+// Not a pixel comparison: the dialog with the server's rows, for a person to look at.
+TEST_P(FmDataSqlTest, ScreenshotShowsTheServersRows) {
+    window->ActionGetData->trigger();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&*window));
+    SaveScreenshot(&*window, QStringLiteral("database_dialog-") + GetParam().name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, FmDataSqlTest,
+                         testing::Values(Server{"MariaDb", 2, "ZENTRIK_TEST_MARIADB", nullptr, "zentrik",
+                                                "zentrik"},
+                                         Server{"Firebird", 1, "ZENTRIK_TEST_FIREBIRD",
+                                                "ZENTRIK_TEST_FIREBIRD_DB", nullptr, "sysdba"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,0 +1,132 @@
+#include "binding/lists/fm_para_edit.h"
+#include "binding/lists/fm_paras.h"
+#include "binding/lists/fm_sn_edit.h"
+#include "binding/lists/fm_sn_list.h"
+#include "binding/sources/fm_data_sql.h"
+#include "binding/sources/fm_data_txt.h"
+#include "designer/file_dialog.h"
+#include "designer/fm_main_design.h"
+#include "dialog_fixture.h"
+#include "label/document/label_print.h"
+#include "label/settings/label_sql.h"
+#include "label/settings/label_txt_data.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+using namespace zentrik;
+
+namespace {
+
+class MainDataCommandsTest : public ::testing::Test, public test::DialogFixture {
+protected:
+    void SetUp() override {
+        previous_ = SetFileDialogRoutine([this](TFileDialogKind, QWidget*, const QString&, const QString&) {
+            return saveAnswers.isEmpty() ? QString() : saveAnswers.takeFirst();
+        });
+        startUp.emplace();
+        startUp->CreateWindows({});
+        main = startUp->MainWindow();
+    }
+    void TearDown() override {
+        startUp.reset();
+        SetFileDialogRoutine(previous_);
+    }
+
+    QString Path(const QString& name) const { return folder.Path() + "/" + name; }
+
+    QStringList saveAnswers;
+    TFmMainDesign* main = nullptr;
+
+private:
+    TFileDialogRoutine previous_;
+};
+
+TEST_F(MainDataCommandsTest, SerialNumbersAreStoredAndTheLabelSaved) {
+    saveAnswers << Path("sn.zlt");
+    test::AnswerNextModal([](QWidget* modal) {
+        auto* list = qobject_cast<TFmSNList*>(modal);
+        ASSERT_NE(list, nullptr);
+        test::AnswerNextModal([](QWidget* edit) { qobject_cast<TFmSNEdit*>(edit)->btOK->click(); });
+        list->ActionAdd->trigger();
+        list->ActionClose->trigger();
+    });
+    main->Action("ActionSNs")->trigger();
+    ASSERT_EQ(main->aLabelPrint->SNs.size(), 1u);
+    EXPECT_EQ(main->aLabelPrint->SNs.front()->Name, "序号1");
+    EXPECT_TRUE(QFileInfo::exists(Path("sn.zlt")));
+}
+
+TEST_F(MainDataCommandsTest, ParametersMarkTheLabelModified) {
+    main->aLabelPrint->IsModified = false;
+    test::AnswerNextModal([](QWidget* modal) {
+        auto* paras = qobject_cast<TFmParas*>(modal);
+        ASSERT_NE(paras, nullptr);
+        test::AnswerNextModal([](QWidget* edit) { qobject_cast<TFmParaEdit*>(edit)->ButtonOK->click(); });
+        paras->ActionAdd->trigger();
+        paras->ActionExit->trigger();
+    });
+    main->Action("ActionParas")->trigger();
+    EXPECT_EQ(main->aLabelPrint->Paras.size(), 1u);
+    EXPECT_TRUE(main->aLabelPrint->IsModified);
+}
+
+TEST_F(MainDataCommandsTest, TextFileOKReloadsTheLinesAndTheWindowIsReused) {
+    const QString text = Path("lines.txt");
+    QFile file(text);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("a,1\nb,2\n");
+    file.close();
+    saveAnswers << Path("txt.zlt");
+    test::AnswerNextModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<TFmDataTxt*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->chooseFile = [&](const QString&) { return text; };
+        dialog->ActionOpen->trigger();
+        dialog->ActionSave->trigger();
+    });
+    main->Action("ActionTxtData")->trigger();
+    EXPECT_EQ(main->aLabelPrint->LabelTxtData->FileName, text);
+    EXPECT_EQ(main->aLabelPrint->listTxtData, QStringList({"a,1", "b,2"}));
+    EXPECT_TRUE(QFileInfo::exists(Path("txt.zlt")));
+
+    TFmDataTxt* first = main->FmDataTxt();
+    test::AnswerNextModal([](QWidget* modal) { qobject_cast<TFmDataTxt*>(modal)->ActionCancel->trigger(); });
+    main->Action("ActionTxtData")->trigger();
+    EXPECT_EQ(main->FmDataTxt(), first);
+    EXPECT_EQ(first->txtFileName->text(), text);
+}
+
+TEST_F(MainDataCommandsTest, DatabaseSaveWritesTheSettingsAndSavesTheLabel) {
+    saveAnswers << Path("db.zlt");
+    test::AnswerNextModal([](QWidget* modal) {
+        auto* dialog = qobject_cast<TFmDataSql*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->txtServer->setText("db.example");
+        dialog->ActionSave->trigger();
+    });
+    main->Action("ActionDB")->trigger();
+    EXPECT_EQ(main->aLabelPrint->LabelSql->Server, "db.example");
+    EXPECT_TRUE(QFileInfo::exists(Path("db.zlt")));
+    test::AnswerNextModal([](QWidget* modal) {
+        auto* dialog = qobject_cast<TFmDataSql*>(modal);
+        dialog->txtServer->setText("other");
+        dialog->ActionCancel->trigger();
+    });
+    main->Action("ActionDB")->trigger();
+    EXPECT_EQ(main->aLabelPrint->LabelSql->Server, "db.example");
+}
+
+TEST_F(MainDataCommandsTest, BrowserNeedsASaveTableAndItems) {
+    main->Action("ActionBrowData")->trigger();
+    main->aLabelPrint->SaveTableName = "T";
+    main->Action("ActionBrowData")->trigger();
+    EXPECT_EQ(messages.Texts(), QStringList({"该标签未设置数据保存", "该标签未设置数据保存"}));
+    EXPECT_EQ(messages.shown.back().caption, "提示");
+}
+
+} // namespace
