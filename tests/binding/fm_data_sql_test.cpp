@@ -6,9 +6,11 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QLockFile>
 #include <QPlainTextEdit>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -42,6 +44,16 @@ public:
     int refreshes = 0;
 };
 
+// Each test program process has tables of its own, and the tests of this suite take turns: run side
+// by side, one process's table changes on the Firebird server made another's fail.
+QString Wide() {
+    return QStringLiteral("WIDE_%1").arg(QCoreApplication::applicationPid());
+}
+
+QString Items() {
+    return QStringLiteral("ITEMS_%1").arg(QCoreApplication::applicationPid());
+}
+
 class FmDataSqlTest : public testing::TestWithParam<Server> {
 protected:
     void SetUp() override {
@@ -54,25 +66,33 @@ protected:
                                                     : QString::fromLatin1(server.database);
         settings.UserName = server.user;
         settings.Password = "quillbark";
-        Exec("DROP TABLE I24_WIDE", true);
+        // Only a dead holder frees the turn, however long a test takes.
+        serverTurn.setStaleLockTime(0);
+        serverTurn.lock();
+        Exec("DROP TABLE " + Wide(), true);
         QStringList columns;
         for (int i = 1; i <= 25; ++i)
             columns << QStringLiteral("C%1 INTEGER").arg(i);
-        Exec("CREATE TABLE I24_WIDE (" + columns.join(", ") + ")");
+        Exec("CREATE TABLE " + Wide() + " (" + columns.join(", ") + ")");
         QStringList values;
         for (int i = 1; i <= 25; ++i)
             values << QString::number(i);
-        Exec("INSERT INTO I24_WIDE VALUES (" + values.join(", ") + ")");
-        Exec("DROP TABLE I24_ITEMS", true);
-        Exec("CREATE TABLE I24_ITEMS (ID INTEGER NOT NULL, NAME VARCHAR(20), QTY INTEGER, PRIMARY KEY (ID))");
-        Exec("INSERT INTO I24_ITEMS (ID, NAME, QTY) VALUES (1, 'a', 5)");
-        Exec("INSERT INTO I24_ITEMS (ID, NAME, QTY) VALUES (2, 'b', 7)");
-        settings.SqlRead = QStringList{"SELECT ID, NAME, QTY", "FROM I24_ITEMS ORDER BY ID"};
+        Exec("INSERT INTO " + Wide() + " VALUES (" + values.join(", ") + ")");
+        Exec("DROP TABLE " + Items(), true);
+        Exec("CREATE TABLE " + Items() +
+             " (ID INTEGER NOT NULL, NAME VARCHAR(20), QTY INTEGER, PRIMARY KEY (ID))");
+        Exec("INSERT INTO " + Items() + " (ID, NAME, QTY) VALUES (1, 'a', 5)");
+        Exec("INSERT INTO " + Items() + " (ID, NAME, QTY) VALUES (2, 'b', 7)");
+        settings.SqlRead = QStringList{"SELECT ID, NAME, QTY", "FROM " + Items() + " ORDER BY ID"};
         window.emplace(*context.sqlSource, *context.qrData);
         window->SetData(&settings);
         SetMainFormReceiver(&receiver);
     }
-    void TearDown() override { SetMainFormReceiver(nullptr); }
+    void TearDown() override {
+        SetMainFormReceiver(nullptr);
+        window.reset();
+        serverTurn.unlock();
+    }
 
     void Exec(const QString& sql, bool mayFail = false) {
         TDbConnection conn;
@@ -114,6 +134,7 @@ protected:
                           window->viewS->visualRect(index).center());
     }
 
+    QLockFile serverTurn{QDir::tempPath() + "/zentrik-fm-data-sql.lock"};
     TLabelSql settings;
     TDataContext context = TDataContext::New();
     std::optional<TFmDataSql> window;
@@ -140,7 +161,7 @@ TEST_P(FmDataSqlTest, ConnectGetDataAndClickARow) {
     ClickRow(1);
     EXPECT_EQ(context.sqlSource->qrSql.RecNo(), 2);
     EXPECT_EQ(receiver.refreshes, 1);
-    window->txtSqlRead->setPlainText("SELECT NAME FROM I24_ITEMS");
+    window->txtSqlRead->setPlainText("SELECT NAME FROM " + Items());
     window->ActionGetData->trigger();
     EXPECT_EQ(Headers(), QStringList({"ID", "NAME"}));
 }
@@ -148,21 +169,21 @@ TEST_P(FmDataSqlTest, ConnectGetDataAndClickARow) {
 TEST_P(FmDataSqlTest, WriteBackBindsEveryParameterFromTheCurrentRow) {
     window->ActionGetData->trigger();
     context.sqlSource->qrSql.SetRecNo(2);
-    window->txtSqlWrite->setPlainText("UPDATE I24_ITEMS SET QTY = :QTY + :ID + :ID\nWHERE ID = :ID");
+    window->txtSqlWrite->setPlainText("UPDATE " + Items() + " SET QTY = :QTY + :ID + :ID\nWHERE ID = :ID");
     window->ActionTestWrite->trigger();
-    EXPECT_EQ(Column("SELECT QTY FROM I24_ITEMS ORDER BY ID"), QStringList({"5", "11"}));
-    window->txtSqlWrite->setPlainText("UPDATE I24_ITEMS SET QTY = 0 WHERE ID = :id");
+    EXPECT_EQ(Column("SELECT QTY FROM " + Items() + " ORDER BY ID"), QStringList({"5", "11"}));
+    window->txtSqlWrite->setPlainText("UPDATE " + Items() + " SET QTY = 0 WHERE ID = :id");
     window->ActionTestWrite->trigger();
-    window->txtSqlWrite->setPlainText("UPDATE I24_ITEMS SET QTY = 1");
+    window->txtSqlWrite->setPlainText("UPDATE " + Items() + " SET QTY = 1");
     window->ActionTestWrite->trigger();
     EXPECT_EQ(messages.Texts(), QStringList({"执行成功", "字段 id 不存在", "执行成功"}));
-    EXPECT_EQ(Column("SELECT QTY FROM I24_ITEMS ORDER BY ID"), QStringList({"1", "1"}));
+    EXPECT_EQ(Column("SELECT QTY FROM " + Items() + " ORDER BY ID"), QStringList({"1", "1"}));
 }
 
 TEST_P(FmDataSqlTest, CopiesAtMost20ColumnsWithoutEmptyingTheTable) {
     window->ActionGetData->trigger();
     window->ActionSaveAs1->trigger();
-    window->txtSqlRead->setPlainText("SELECT * FROM I24_WIDE");
+    window->txtSqlRead->setPlainText("SELECT * FROM " + Wide());
     window->ActionGetData->trigger();
     window->ActionSaveAs1->trigger();
     TMemTable& table = *context.qrData;
@@ -171,13 +192,13 @@ TEST_P(FmDataSqlTest, CopiesAtMost20ColumnsWithoutEmptyingTheTable) {
     EXPECT_TRUE(table.Value(1, table.FieldIndex("field4")).toString().isEmpty());
     EXPECT_EQ(table.Value(2, table.FieldIndex("field20")).toString(), "20");
     EXPECT_EQ(messages.Texts(), QStringList({"转存完成", "转存完成"}));
-    window->txtSqlRead->setPlainText("SELECT * FROM I24_ITEMS WHERE ID = 0");
+    window->txtSqlRead->setPlainText("SELECT * FROM " + Items() + " WHERE ID = 0");
     window->ActionGetData->trigger();
     EXPECT_FALSE(window->ActionSaveAs1->isEnabled());
 }
 
 TEST_P(FmDataSqlTest, CancelKeepsTheSettingsAndTheQueryOpenSaveWritesThem) {
-    window->txtSqlRead->setPlainText("SELECT NAME FROM I24_ITEMS");
+    window->txtSqlRead->setPlainText("SELECT NAME FROM " + Items());
     window->ActionGetData->trigger();
     QTimer::singleShot(0, window->ActionCancel, &QAction::trigger);
     EXPECT_EQ(window->exec(), QDialog::Rejected);
@@ -186,7 +207,7 @@ TEST_P(FmDataSqlTest, CancelKeepsTheSettingsAndTheQueryOpenSaveWritesThem) {
     window->cmbRecStep->setCurrentIndex(0);
     QTimer::singleShot(0, window->ActionSave, &QAction::trigger);
     EXPECT_EQ(window->exec(), QDialog::Accepted);
-    EXPECT_EQ(settings.SqlRead, QStringList{"SELECT NAME FROM I24_ITEMS"});
+    EXPECT_EQ(settings.SqlRead, QStringList{"SELECT NAME FROM " + Items()});
     EXPECT_EQ(settings.RecStep, 0);
 }
 

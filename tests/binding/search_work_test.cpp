@@ -205,14 +205,14 @@ TEST_F(SearchWorkTest, SearchesTheDatabaseReadQuery) {
     TDbConnection conn;
     conn.SetParams(SqlConnectionParams(sql));
     for (const char* statement :
-         {"DROP TABLE IF EXISTS I25_CODES",
-          "CREATE TABLE I25_CODES (ID INTEGER NOT NULL PRIMARY KEY, CODE VARCHAR(20))",
-          "INSERT INTO I25_CODES VALUES (1, 'x'), (2, 'abcd'), (3, 'ABC'), (4, 'abc')"}) {
+         {"DROP TABLE IF EXISTS SEARCH_CODES",
+          "CREATE TABLE SEARCH_CODES (ID INTEGER NOT NULL PRIMARY KEY, CODE VARCHAR(20))",
+          "INSERT INTO SEARCH_CODES VALUES (1, 'x'), (2, 'abcd'), (3, 'ABC'), (4, 'abc')"}) {
         TDbQuery query(conn);
         query.SetSQL(QString::fromUtf8(statement));
         query.ExecSQL();
     }
-    sql.SqlRead = QStringList{"SELECT ID, CODE FROM I25_CODES ORDER BY ID"};
+    sql.SqlRead = QStringList{"SELECT ID, CODE FROM SEARCH_CODES ORDER BY ID"};
     fx.doc.Items.clear();
     fx.AddCode128(QStringLiteral("[#$CODE$#]"));
     set.TableIndex = 1;

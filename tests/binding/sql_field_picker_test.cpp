@@ -25,17 +25,17 @@ void CreateTable(const TLabelSql& settings) {
     TDbConnection conn;
     conn.SetParams(SqlConnectionParams(settings));
     try {
-        Exec(conn, "DROP TABLE I21_PICK");
+        Exec(conn, "DROP TABLE PICKED_FIELDS");
     } catch (const EDatabaseError&) {
         // The table is new on a fresh server.
     }
-    Exec(conn, "CREATE TABLE I21_PICK (QTY INTEGER, NAME VARCHAR(20), ID INTEGER)");
+    Exec(conn, "CREATE TABLE PICKED_FIELDS (QTY INTEGER, NAME VARCHAR(20), ID INTEGER)");
 }
 
 // Lists the read query's fields in query order, opening the query, and returns the chosen one.
 void ExercisePicker(TLabelSql settings) {
     CreateTable(settings);
-    settings.SqlRead = QStringList{"SELECT QTY, NAME, ID", "FROM I21_PICK"};
+    settings.SqlRead = QStringList{"SELECT QTY, NAME, ID", "FROM PICKED_FIELDS"};
     TLabelPrint label;
     *label.LabelSql = settings;
     ASSERT_FALSE(label.DataContext().sqlSource->qrSql.Active());
