@@ -82,9 +82,12 @@ TFmParas::TFmParas(QWidget* parent)
         {ActionAdd, &TFmParas::ActionAddExecute},   {ActionEdit, &TFmParas::ActionEditExecute},
         {ActionDel, &TFmParas::ActionDelExecute},   {ActionUp, &TFmParas::ActionUpExecute},
         {ActionDown, &TFmParas::ActionDownExecute}, {ActionRename, &TFmParas::ActionRenameExecute}};
-    for (const auto& [action, handler] : handlers)
-        connect(action, &QAction::triggered, this,
+    // A lambda cannot capture a structured binding with every compiler the fuzz build uses.
+    for (const auto& entry : handlers) {
+        const auto handler = entry.second;
+        connect(entry.first, &QAction::triggered, this,
                 [this, handler] { RunGuarded([this, handler] { (this->*handler)(); }); });
+    }
     connect(ActionExit, &QAction::triggered, this, &QDialog::reject);
     connect(viewS, &QTableView::doubleClicked, ActionEdit, &QAction::trigger);
     connect(viewS->selectionModel(), &QItemSelectionModel::currentRowChanged, this,

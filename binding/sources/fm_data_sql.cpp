@@ -81,11 +81,14 @@ TFmDataSql::TFmDataSql(TSqlSource& source, TMemTable& dataTable, QWidget* parent
         {ActionTestWrite, &TFmDataSql::ActionTestWriteExecute},
         {ActionSaveAs1, &TFmDataSql::ActionSaveAs1Execute},
         {ActionSave, &TFmDataSql::ActionSaveExecute}};
-    for (const auto& [action, handler] : handlers)
-        connect(action, &QAction::triggered, this, [this, handler] {
+    // A lambda cannot capture a structured binding with every compiler the fuzz build uses.
+    for (const auto& entry : handlers) {
+        const auto handler = entry.second;
+        connect(entry.first, &QAction::triggered, this, [this, handler] {
             RunGuarded([this, handler] { (this->*handler)(); });
             UpdateState();
         });
+    }
     connect(ActionCancel, &QAction::triggered, this, &QDialog::reject);
     connect(viewS, &QTableView::clicked, this, [this](const QModelIndex& index) {
         source_.qrSql.SetRecNo(index.row() + 1);
