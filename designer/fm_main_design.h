@@ -182,6 +182,10 @@ public:
     void NN500Click(const QString& caption);
     // Shows the print-service window without waiting.
     void ActionPrintServiceExecute();
+    // The work modes and the scan strategy (main_work_commands.cpp).
+    void ActionScanWorkExecute();
+    void ActionSearchWorkExecute();
+    void ActionScanStrategyExecute();
     void N_ShowClick();
     void N_ExitClick();
     // Minimised, and hidden behind the tray icon where the desktop has a tray.

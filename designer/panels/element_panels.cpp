@@ -1,5 +1,6 @@
 #include "designer/panels/element_panels.h"
 
+#include "binding/pickers/select_entries.h"
 #include "designer/document_controller.h"
 #include "designer/fm_main_design.h"
 #include "designer/panels/fm_bar1d_prop.h"
@@ -42,7 +43,13 @@ void CreateElementPanels(TFmMainDesign& main) {
     CreatePanel<TFmBar1DProp, TLabelBar1D>(main, TPanelKind::Bar1D, TMsgTarget::PanelBar1D);
     CreatePanel<TFmBar2DProp, TLabelBar2D>(main, TPanelKind::Bar2D, TMsgTarget::PanelBar2D);
     CreatePanel<TFmTextProp, TLabelText>(main, TPanelKind::Text, TMsgTarget::PanelText);
-    CreatePanel<TFmPicProp, TLabelPic>(main, TPanelKind::Pic, TMsgTarget::PanelPic);
+    auto* pic = CreatePanel<TFmPicProp, TLabelPic>(main, TPanelKind::Pic, TMsgTarget::PanelPic);
+    pic->SelectParaName = [](TLabelPrint& label) -> std::optional<QString> {
+        const TPickResult pick = SelectParaName(label);
+        if (pick.Cancelled)
+            return std::nullopt;
+        return pick.Text;
+    };
     CreatePanel<TFmGridProp, TLabelGrid>(main, TPanelKind::Grid, TMsgTarget::PanelGrid);
     CreatePanel<TFmLineProp, TLabelLine>(main, TPanelKind::Line, TMsgTarget::PanelLine);
     CreatePanel<TFmRectProp, TLabelRect>(main, TPanelKind::Rect, TMsgTarget::PanelRect);

@@ -158,9 +158,11 @@ public:
 
     // Printing (label_print_print.cpp): CntRecord records of CntRepeat copies each, cell by cell on
     // the sheets of the selected printer; the serial numbers and record positions advance with
-    // every printed record and stay where the last printed record left them.
+    // every printed record and stay where the last printed record left them. StartAtCurrent prints
+    // from the current record of every source whatever the label's start settings say (a search
+    // has just chosen that record).
     void Print(int CntRepeat, int CntRecord, bool IsUseSystemCopy, int nTriggerCnt,
-               const QDateTime& label_date);
+               const QDateTime& label_date, bool StartAtCurrent = false);
     // Page idxPage (0-based) of such a job drawn into bit at the printer's resolution; the serial
     // numbers and record positions are put back afterwards (label_preview.cpp).
     void Preview(int CntRepeat, int CntRecord, QImage& bit, int idxPage);

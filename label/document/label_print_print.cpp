@@ -79,9 +79,9 @@ QRect CellPixels(const TLabelPrint& label, Length xOff, Length yOff, double dx, 
 class TPrintJob {
 public:
     TPrintJob(TLabelPrint& label, int CntRepeat, int CntRecord, bool IsUseSystemCopy, int nTriggerCnt,
-              const QDateTime& label_date)
+              const QDateTime& label_date, bool startAtCurrent)
         : label_(label), cntRepeat_(CntRepeat), cntRecord_(CntRecord), systemCopy_(IsUseSystemCopy),
-          triggerCnt_(nTriggerCnt), labelDate_(label_date) {}
+          triggerCnt_(nTriggerCnt), labelDate_(label_date), startAtCurrent_(startAtCurrent) {}
 
     void Run();
 
@@ -109,6 +109,7 @@ private:
     bool systemCopy_;
     int triggerCnt_;
     QDateTime labelDate_;
+    bool startAtCurrent_;
     double dx_ = 0;
     double dy_ = 0;
     int64_t r_ = 0;
@@ -160,7 +161,8 @@ void TPrintJob::Run() {
 }
 
 void TPrintJob::Prepare() {
-    label_.RewindSources(sources_);
+    if (!startAtCurrent_)
+        label_.RewindSources(sources_);
     label_.NextGUID();
     label_.UpdateTextValue();
     CheckRecord();
@@ -365,8 +367,8 @@ void PrintCell(TLabelPrint& label, TCanvas& canvas, Length xOff, Length yOff, do
 }
 
 void TLabelPrint::Print(int CntRepeat, int CntRecord, bool IsUseSystemCopy, int nTriggerCnt,
-                        const QDateTime& label_date) {
-    TPrintJob(*this, CntRepeat, CntRecord, IsUseSystemCopy, nTriggerCnt, label_date).Run();
+                        const QDateTime& label_date, bool StartAtCurrent) {
+    TPrintJob(*this, CntRepeat, CntRecord, IsUseSystemCopy, nTriggerCnt, label_date, StartAtCurrent).Run();
 }
 
 void TLabelPrint::GoNext(bool& IsOver) {

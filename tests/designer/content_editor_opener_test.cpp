@@ -3,11 +3,15 @@
 #include "binding/pickers/list_pickers.h"
 #include "common/modal_answer.h"
 #include "common/test_support.h"
+#include "designer/dialogs/fm_image_store.h"
+#include "designer/document_controller.h"
 #include "designer/fm_main_design.h"
 #include "designer/label_design.h"
 #include "designer/start_up.h"
 #include "label/document/label_print.h"
+#include "label/elements/label_pic.h"
 #include "label/elements/label_text.h"
+#include "label/foundation/dm_bar.h"
 
 #include <QDir>
 #include <QPlainTextEdit>
@@ -70,6 +74,31 @@ TEST_F(ContentEditorOpener, ADoubleClickOnATextOpensTheEditorAndItsOKFitsTheText
     QTest::mouseDClick(&canvas, Qt::LeftButton, {}, inside);
     EXPECT_EQ(text->Text(), "A much longer text");
     EXPECT_GT(text->Width(), before);
+    EXPECT_TRUE(label.IsModified);
+}
+
+TEST_F(ContentEditorOpener, ADoubleClickOnAPictureOpensTheLibraryAndTakesTheChosenPicture) {
+    TFmMainDesign& main = Start();
+    TLabelPrint& label = *main.aLabelPrint;
+    auto* pic = static_cast<TLabelPic*>(label.AddItem(std::make_unique<TLabelPic>(&label)));
+    pic->SetWidth(Length::FromMm(20));
+    pic->SetHeight(Length::FromMm(20));
+    main.Document()->NotifyChanged();
+    TLabelDesign& canvas = *main.aDesigner;
+    // Showing the window starts the canvas's one-second resize period, which ignores clicks; a
+    // person clicks after it, so the test ends it rather than wait.
+    canvas.IsSizing = false;
+    const double pixelsPerMm = double(canvas.PixelsPerMm());
+    const QPoint inside(int((pic->Left.Mm() + label.Left.Mm() + 10) * pixelsPerMm),
+                        int((pic->Top.Mm() + label.Top.Mm() + 10) * pixelsPerMm));
+    QByteArray chosen;
+    AnswerModal<TFmImageStore>([&chosen](TFmImageStore& w) {
+        w.btOK->click();
+        chosen = w.sSvgText;
+    });
+    QTest::mouseDClick(&canvas, Qt::LeftButton, {}, inside);
+    EXPECT_EQ(chosen, TdmBar::SvgList(1).first().SvgText);
+    EXPECT_TRUE(pic->IsSvg());
     EXPECT_TRUE(label.IsModified);
 }
 

@@ -1,3 +1,5 @@
+#include "binding/pickers/list_pickers.h"
+#include "common/modal_answer.h"
 #include "common/test_support.h"
 #include "designer/document_controller.h"
 #include "designer/fm_main_design.h"
@@ -96,6 +98,24 @@ TEST_F(ElementPanelsMainWindowTest, ChangesMarkTheLabelModifiedWithoutUndoAndSto
     panel->txtLeft->setText("30");
     QTest::keyClick(panel->txtLeft, Qt::Key_Return);
     EXPECT_FALSE(main.aLabelPrint->IsModified);
+}
+
+TEST_F(ElementPanelsMainWindowTest, PictureParameterComesFromTheParameterPicker) {
+    TFmMainDesign& main = Start();
+    main.aLabelPrint->AddPara(std::make_unique<TLabelPara>("PicPath", "/tmp/a.png", 0));
+    auto* pic = Select<TLabelPic>(main);
+    auto* panel = PanelOn<TFmPicProp>(main, TPanelKind::Pic);
+    test::AnswerModal<TFmParaSelect>([](TFmParaSelect& w) {
+        w.SelectRow(0);
+        w.btOK->click();
+    });
+    QTest::mouseClick(panel->ButtonSelectPara, Qt::LeftButton);
+    EXPECT_EQ(pic->PathPara(), "PicPath");
+    EXPECT_EQ(panel->txtPathPara->text(), "PicPath");
+
+    test::AnswerModal<TFmParaSelect>([](TFmParaSelect& w) { w.btCancel->click(); });
+    QTest::mouseClick(panel->ButtonSelectPara, Qt::LeftButton);
+    EXPECT_EQ(pic->PathPara(), "PicPath");
 }
 
 TEST_F(ElementPanelsMainWindowTest, LanguageSwitchRewritesTheItemsAndKeepsTheChoice) {

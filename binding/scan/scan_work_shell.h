@@ -1,0 +1,96 @@
+#pragma once
+
+#include "binding/scan/scan_serial_input.h"
+#include "binding/vexo_form.h"
+
+#include <QByteArray>
+#include <QDialog>
+#include <QString>
+#include <functional>
+
+class QAction;
+class QCloseEvent;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+
+namespace zentrik {
+
+class TLabelPrint;
+
+// What the work windows need from the main window and the pickers.
+struct TWorkHooks {
+    // After the settings dialog returned OK.
+    std::function<void()> saveAfterSettings;
+    // After every print, also a failed one: saves the label without a message when it has a file
+    // name, so the serial numbers and positions the print advanced are not printed again.
+    std::function<void()> saveAfterPrint;
+    // The parameter and database field pickers; true when a name was chosen. A picker that fails
+    // raises its message.
+    std::function<bool(TLabelPrint& label, QString& name)> selectParaName;
+    std::function<bool(TLabelPrint& label, QString& name)> selectSqlFieldName;
+    // Asks for the name of a file to save; empty when cancelled. The filter is written
+    // "Description|*.a".
+    std::function<QString(QWidget* parent, const QString& filter, const QString& defaultSuffix)> saveFileName;
+};
+
+// The frame both work modes share: the top bar, the code field, the log, the serial scanner and
+// the working state. While working the window cannot be closed.
+class TScanWorkShell : public TVexoForm<QDialog> {
+    Q_OBJECT
+public:
+    bool IsWorking = false;
+
+    QAction* ActionStart;
+    QAction* ActionStop;
+    QAction* ActionSetting;
+    QAction* ActionExit;
+    QLabel* labWait;
+    QLineEdit* txtBar;
+    QPlainTextEdit* cxMemo1;
+
+    TScanSerialInput& CommScan() { return serial_; }
+
+protected:
+    TScanWorkShell(const QString& section, const QString& caption, TWorkHooks hooks, QWidget* parent);
+
+    // The language text of the window's section, or the built-in one.
+    QString Text(const QString& key, const QString& builtIn) const;
+    void UpdateMsg();
+    void AppendLog(const QString& line);
+    // Prints the bound label's scan: copies per scan, one record; the label is saved afterwards
+    // also when the print fails.
+    void PrintScan(TLabelPrint& label, int repeatCnt, bool startAtCurrent);
+    // Empties the code field and gives it the focus again.
+    void ResetBar();
+    // Opens the port when enableCom is 1; false (with the message) when it cannot be opened.
+    bool StartWork(int enableCom, int comPort, int comBaud);
+    void StopWork();
+    void UpdateState();
+    // The line a serial chunk adds to the log: every byte in hexadecimal followed by a blank.
+    static QString HexLine(const QByteArray& chunk);
+
+    virtual void Start() = 0;
+    virtual void ShowSettings() = 0;
+    virtual void BarEntered() = 0;
+    virtual void ChunkReceived(const QByteArray& chunk) = 0;
+    virtual void ShowStopWork() = 0;
+
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    TWorkHooks hooks_;
+    QString msgErr;
+    QString msgErrOpenCom;
+    QString msgStopWork;
+
+private:
+    void BuildLayout();
+
+    QString section_;
+    QString caption_;
+    TScanSerialInput serial_;
+};
+
+} // namespace zentrik

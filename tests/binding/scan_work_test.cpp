@@ -1,0 +1,299 @@
+#include "binding/scan/fm_scan_set.h"
+#include "binding/scan/fm_scan_work.h"
+#include "label/print_fixture.h"
+#include "pty_scanner.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <set>
+
+namespace zentrik::test {
+
+namespace {
+
+QByteArray ReadBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A label whose Code 128 shows the parameter Code and the serial number SN1, saved to a file that
+// the window saves again after every print.
+class ScanWorkTest : public ::testing::Test {
+protected:
+    ScanWorkTest() {
+        fx.doc.Paras.push_back(std::make_unique<TLabelPara>(QStringLiteral("Code"), QString(), 0));
+        fx.AddSN(QStringLiteral("00001"), QStringLiteral("99999"));
+        fx.AddCode128(QStringLiteral("[#%Code%#]-[#&SN1&#]"));
+        labelFile = fx.folder.FilePath(QStringLiteral("scan.vlbl"));
+        fx.doc.SaveToFile(labelFile);
+        set.ParaName = QStringLiteral("Code");
+        set.Prefix = QStringLiteral("A");
+        set.Suffix = QStringLiteral("Z");
+        set.RepeatCnt = 2;
+        set.IsSave = 1;
+        set.FileName = fx.folder.FilePath(QStringLiteral("records.txt"));
+        TWorkHooks hooks;
+        hooks.saveAfterPrint = [this] { fx.doc.SaveToFile(labelFile); };
+        hooks.saveAfterSettings = [this] { ++settingsSaves; };
+        hooks.selectParaName = [](TLabelPrint&, QString& name) {
+            name = QStringLiteral("Code");
+            return true;
+        };
+        hooks.saveFileName = [this](QWidget*, const QString& filter, const QString&) {
+            fileFilter = filter;
+            return QStringLiteral("  scans.txt ");
+        };
+        window = std::make_unique<TFmScanWork>(hooks);
+        window->SetData(&set, &fx.doc);
+        window->show();
+    }
+
+    void Scan(const QString& text) {
+        window->txtBar->setText(text);
+        QTest::keyClick(window->txtBar, Qt::Key_Return);
+    }
+
+    QString StoredSN() const {
+        TLabelPrint stored;
+        stored.LoadFromFile(labelFile);
+        return stored.GetSNCur(QStringLiteral("SN1"));
+    }
+
+    PrintFixture fx;
+    RecordedMessages messages;
+    TLabelScanSet set;
+    QString labelFile;
+    QString fileFilter;
+    int settingsSaves = 0;
+    std::unique_ptr<TFmScanWork> window;
+};
+
+} // namespace
+
+TEST_F(ScanWorkTest, KeyboardScanSetsLogsRecordsPrintsAndSaves) {
+    window->ActionStart->trigger();
+    window->txtBar->setFocus();
+    QTest::keyClicks(window->txtBar, QStringLiteral(" 123 "));
+    QTest::keyClick(window->txtBar, Qt::Key_Enter);
+    EXPECT_EQ(fx.doc.GetParaValue(QStringLiteral("Code")), "A123Z");
+    EXPECT_EQ(window->cxMemo1->toPlainText(),
+              QStringList({"前缀:A", "扫描内容:123", "后缀:Z", QString(49, '-')}).join('\n'));
+    EXPECT_EQ(ReadBytes(set.FileName), "A123Z\r\n");
+    ASSERT_EQ(fx.capture->PageCount(), 1);
+    EXPECT_EQ(fx.capture->Copies(), 2);
+    EXPECT_EQ(fx.DecodeCells(), QStringList{"A123Z-00001"});
+    EXPECT_EQ(StoredSN(), "00002");
+    EXPECT_TRUE(window->txtBar->text().isEmpty());
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(ScanWorkTest, RecordFileKeepsAnExistingByteOrderMark) {
+    QFile file(set.FileName);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("\xEF\xBB\xBFold\r\n");
+    file.close();
+    window->ActionStart->trigger();
+    Scan(QStringLiteral("123"));
+    Scan(QStringLiteral("4"));
+    EXPECT_EQ(ReadBytes(set.FileName), "\xEF\xBB\xBFold\r\nA123Z\r\nA4Z\r\n");
+}
+
+TEST_F(ScanWorkTest, EnterWithoutACodeOrWhileNotWorkingDoesNothing) {
+    struct Case {
+        bool working;
+        QString text;
+    };
+    for (const Case& c : {Case{true, ""}, Case{true, "   "}, Case{false, "123"}}) {
+        if (c.working != window->IsWorking)
+            (c.working ? window->ActionStart : window->ActionStop)->trigger();
+        Scan(c.text);
+        EXPECT_EQ(window->txtBar->text(), c.text);
+    }
+    EXPECT_TRUE(window->cxMemo1->toPlainText().isEmpty());
+    EXPECT_EQ(fx.capture->PageCount(), 0);
+    EXPECT_FALSE(QFile::exists(set.FileName));
+}
+
+TEST_F(ScanWorkTest, UnknownParameterStopsTheScanBeforeItsLog) {
+    set.ParaName = QStringLiteral("X");
+    window->ActionStart->trigger();
+    Scan(QStringLiteral("123"));
+    EXPECT_EQ(messages.Texts(), QStringList{"参数 [X] 不存在!"});
+    EXPECT_TRUE(window->cxMemo1->toPlainText().isEmpty());
+    EXPECT_FALSE(QFile::exists(set.FileName));
+    EXPECT_EQ(fx.capture->PageCount(), 0);
+    EXPECT_EQ(window->txtBar->text(), "123");
+}
+
+TEST_F(ScanWorkTest, UnwritableRecordFileFailsAfterTheLogWithNothingPrinted) {
+    set.FileName = fx.folder.Path();
+    window->ActionStart->trigger();
+    Scan(QStringLiteral("123"));
+    EXPECT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(window->cxMemo1->toPlainText().split('\n').size(), 4);
+    EXPECT_EQ(fx.capture->PageCount(), 0);
+    EXPECT_EQ(window->txtBar->text(), "123");
+    EXPECT_EQ(StoredSN(), "00001");
+}
+
+TEST_F(ScanWorkTest, ActionsFollowTheWorkingStateAndClosingWaitsForStop) {
+    const auto enabled = [this] {
+        return QList<bool>{window->ActionStart->isEnabled(), window->ActionStop->isEnabled(),
+                           window->ActionSetting->isEnabled(), window->ActionExit->isEnabled()};
+    };
+    EXPECT_EQ(enabled(), (QList<bool>{true, false, true, true}));
+    window->ActionStart->trigger();
+    EXPECT_EQ(enabled(), (QList<bool>{false, true, false, false}));
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(messages.Texts(), QStringList{"请先停止工作"});
+    EXPECT_EQ(messages.shown.front().caption, "");
+    window->ActionStop->trigger();
+    EXPECT_EQ(enabled(), (QList<bool>{true, false, true, true}));
+    EXPECT_TRUE(window->close());
+    EXPECT_FALSE(window->windowFlags() & Qt::WindowCloseButtonHint);
+}
+
+TEST_F(ScanWorkTest, TwoHundredScansPrintTwoHundredSerialValues) {
+    set.IsSave = 0;
+    set.RepeatCnt = 1;
+    fx.capture->KeepPages = false;
+    window->ActionStart->trigger();
+    std::set<QString> serials;
+    for (int i = 0; i < 200; ++i) {
+        serials.insert(fx.doc.SNs.front()->ValueCur);
+        Scan(QString::number(i));
+    }
+    EXPECT_EQ(fx.capture->PageCount(), 200);
+    EXPECT_EQ(serials.size(), 200u);
+    EXPECT_EQ(StoredSN(), "00201");
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(ScanWorkTest, SettingsDialogReadsAndWritesTheScanSettings) {
+    set.ComPort = 3;
+    set.ComBaud = 1;
+    set.EnableCom = 1;
+    QString shown;
+    const QString recordFile = set.FileName;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<TFmScanSet*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        shown = QStringList{dialog->txtParaName->text(),   dialog->txtCnt->text(),
+                            dialog->cmbCom->currentText(), dialog->cmbBaud->currentText(),
+                            dialog->txtPrefix->text(),     dialog->txtSuffix->text(),
+                            dialog->txtFileName->text()}
+                    .join('|');
+        EXPECT_EQ(dialog->cmbCom->count(), 24);
+        EXPECT_TRUE(dialog->ckEnableCom->isChecked());
+        EXPECT_TRUE(dialog->ckIsSave->isChecked());
+        dialog->txtParaName->clear();
+        dialog->btSelectPara->click();
+        dialog->txtCnt->setValue(5);
+        dialog->txtPrefix->setText(QStringLiteral("  P "));
+        dialog->txtSuffix->setText(QStringLiteral(" S"));
+        dialog->ckIsSave->setChecked(false);
+        dialog->ckEnableCom->setChecked(false);
+        dialog->cmbBaud->setCurrentIndex(-1);
+        dialog->btSelectFile->click();
+        dialog->ActionSave->trigger();
+    });
+    window->ActionSetting->trigger();
+    EXPECT_EQ(shown, QString::fromUtf8("Code|2|COM4|57600|A|Z|") + recordFile);
+    EXPECT_EQ(fileFilter, "文本文件(*.txt)|*.txt");
+    EXPECT_EQ(settingsSaves, 1);
+    EXPECT_EQ(set.ParaName, "Code");
+    EXPECT_EQ(set.RepeatCnt, 5);
+    EXPECT_EQ(set.Prefix, "P");
+    EXPECT_EQ(set.Suffix, "S");
+    EXPECT_EQ(set.IsSave, 0);
+    EXPECT_EQ(set.EnableCom, 0);
+    EXPECT_EQ(set.ComPort, 3);
+    EXPECT_EQ(set.ComBaud, -1);
+    EXPECT_EQ(set.FileName, "scans.txt");
+}
+
+TEST_F(ScanWorkTest, SettingsCancelAndClearFile) {
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<TFmScanSet*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->btClearFile->click();
+        EXPECT_TRUE(dialog->txtFileName->text().isEmpty());
+        dialog->txtPrefix->setText(QStringLiteral("Q"));
+        dialog->ActionCancel->trigger();
+    });
+    window->ActionSetting->trigger();
+    EXPECT_EQ(settingsSaves, 0);
+    EXPECT_EQ(set.Prefix, "A");
+    EXPECT_EQ(set.FileName, fx.folder.FilePath(QStringLiteral("records.txt")));
+}
+
+namespace {
+
+// A scanner on a pseudo-terminal pair that COM3 opens.
+class SerialScanTest : public ScanWorkTest {
+protected:
+    SerialScanTest() {
+        set.EnableCom = 1;
+        set.ComPort = 2;
+        set.ComBaud = 4;
+        set.IsSave = 0;
+        set.RepeatCnt = 1;
+    }
+    ~SerialScanTest() override { window->ActionStop->trigger(); }
+
+    void Send(const QByteArray& bytes) { scanner.Send(window->CommScan(), bytes); }
+
+    PtyScanner scanner{QStringLiteral("COM3")};
+};
+
+} // namespace
+
+TEST_F(SerialScanTest, EveryQuietGapEndsOneScan) {
+    window->ActionStart->trigger();
+    ASSERT_TRUE(window->IsWorking);
+    Send(QByteArray("12 3\r\n"));
+    EXPECT_EQ(fx.doc.GetParaValue(QStringLiteral("Code")), "12 3\r\n");
+    Send(QByteArray("456"));
+    EXPECT_EQ(fx.doc.GetParaValue(QStringLiteral("Code")), "456");
+    Send(QByteArray("78\0"
+                    "9",
+                    4));
+    EXPECT_EQ(fx.doc.GetParaValue(QStringLiteral("Code")), "78");
+    EXPECT_EQ(window->cxMemo1->toPlainText(), QStringLiteral("31 32 20 33 0d 0a \n34 35 36 \n37 38 00 39 "));
+    EXPECT_EQ(fx.capture->PageCount(), 3);
+    EXPECT_EQ(StoredSN(), "00004");
+    window->ActionStop->trigger();
+    EXPECT_FALSE(window->CommScan().IsOpen());
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(SerialScanTest, APortThatCannotOpenLeavesTheWindowNotWorking) {
+    const std::vector<std::pair<int, QByteArray>> cases = {{36, QByteArray()}, {4, "/nonexistent/tty"}};
+    for (const auto& [port, device] : cases) {
+        set.ComPort = port;
+        qputenv("ZENTRIK_COM5", device);
+        window->ActionStart->trigger();
+        EXPECT_FALSE(window->IsWorking);
+        EXPECT_TRUE(window->ActionStart->isEnabled());
+    }
+    qunsetenv("ZENTRIK_COM5");
+    ASSERT_EQ(messages.shown.size(), 2u);
+    for (const auto& shown : messages.shown) {
+        EXPECT_EQ(shown.text, "打开串口错误");
+        EXPECT_EQ(shown.caption, "错误");
+    }
+}
+
+} // namespace zentrik::test
