@@ -1,5 +1,6 @@
 #include "binding/lists/fm_save_item_edit.h"
 
+#include "binding/editors/template_edit.h"
 #include "binding/lists/save_columns.h"
 #include "label/foundation/error_handler.h"
 
@@ -7,14 +8,13 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace zentrik {
 
 TFmSaveItemEdit::TFmSaveItemEdit(TMemTable& table, QWidget* parent)
     : QDialog(parent), FieldNameName(new QComboBox(this)), Caption(new QLineEdit(this)),
-      txtText(new QPlainTextEdit(this)), ButtonOK(new QPushButton(QStringLiteral("确定"), this)),
+      txtText(new TTemplateEdit(this)), ButtonOK(new QPushButton(QStringLiteral("确定"), this)),
       ButtonCancel(new QPushButton(QStringLiteral("取消"), this)), table_(table) {
     setWindowTitle(QStringLiteral("保存策略"));
     FieldNameName->addItems(SaveItemColumns());
@@ -22,7 +22,7 @@ TFmSaveItemEdit::TFmSaveItemEdit(TMemTable& table, QWidget* parent)
         FieldNameName->findText(table_.FieldValue(QStringLiteral("FieldName")).toString()));
     Caption->setMaxLength(50);
     Caption->setText(table_.FieldValue(QStringLiteral("Caption")).toString());
-    txtText->setPlainText(table_.FieldValue(QStringLiteral("Text")).toString());
+    txtText->SetText(table_.FieldValue(QStringLiteral("Text")).toString());
     auto* form = new QFormLayout(this);
     form->addRow(QStringLiteral("字段名"), FieldNameName);
     form->addRow(QStringLiteral("标题"), Caption);
@@ -36,12 +36,16 @@ TFmSaveItemEdit::TFmSaveItemEdit(TMemTable& table, QWidget* parent)
     connect(ButtonCancel, &QPushButton::clicked, this, &TFmSaveItemEdit::ButtonCancelClick);
 }
 
+void TFmSaveItemEdit::SetLabelPrint(TLabelPrint* aLabelPrint) {
+    txtText->SetLabelPrint(aLabelPrint);
+}
+
 void TFmSaveItemEdit::ButtonOKClick() {
     try {
         if (table_.State() != TMemTable::TState::dsBrowse) {
             table_.SetFieldValue(QStringLiteral("FieldName"), FieldNameName->currentText());
             table_.SetFieldValue(QStringLiteral("Caption"), Caption->text());
-            table_.SetFieldValue(QStringLiteral("Text"), txtText->toPlainText().left(300));
+            table_.SetFieldValue(QStringLiteral("Text"), txtText->Text().left(300));
             table_.Post();
         }
         accept();

@@ -6,34 +6,33 @@
 
 class QComboBox;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 
 namespace zentrik {
 
 class TLabelPrint;
+class TTemplateEdit;
 
 // Edits the current row of the save-item list's table, which the caller has put into insert or
-// edit: the column (only the 28 a print-record table has), the caption and the content template.
-// Keeps its built-in texts.
+// edit: the column (only the 28 a print-record table has), the caption and the content template,
+// whose insert buttons offer the document's placeholders. Keeps its built-in texts.
 class TFmSaveItemEdit : public QDialog {
     Q_OBJECT
 public:
     TFmSaveItemEdit(TMemTable& table, QWidget* parent = nullptr);
 
-    void SetLabelPrint(TLabelPrint* aLabelPrint) { mLabelPrint = aLabelPrint; }
+    void SetLabelPrint(TLabelPrint* aLabelPrint);
     void ButtonOKClick();
     void ButtonCancelClick();
 
     QComboBox* FieldNameName;
     QLineEdit* Caption;
-    QPlainTextEdit* txtText;
+    TTemplateEdit* txtText;
     QPushButton* ButtonOK;
     QPushButton* ButtonCancel;
 
 private:
     TMemTable& table_;
-    TLabelPrint* mLabelPrint = nullptr;
 };
 
 } // namespace zentrik

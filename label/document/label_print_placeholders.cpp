@@ -118,12 +118,16 @@ void TLabelPrint::RenameParaAll(const QString& sOldName, const QString& sNewName
     for (const auto& item : Items)
         if (HasTemplate(*item))
             item->SetText(RenamePara(item->Text(), sOldName, sNewName));
+    // Every operand is a template of its own, so a rename must reach each one, or a check or a
+    // later operand would go on asking for a parameter that no longer exists.
+    const auto rename = [&](QString& text) { text = RenamePara(text, sOldName, sNewName); };
     for (const auto& saveItem : SaveItems)
-        if (!saveItem->Text.isEmpty())
-            saveItem->Text = RenamePara(saveItem->Text, sOldName, sNewName);
+        rename(saveItem->Text);
     for (const auto& exp : ExpItems)
-        if (!exp->ParaA.isEmpty())
-            exp->ParaA = RenamePara(exp->ParaA, sOldName, sNewName);
+        for (QString* operand : {&exp->ParaA, &exp->ParaB, &exp->ParaC})
+            rename(*operand);
+    for (const auto& check : CheckItems)
+        rename(check->ParaA);
 }
 
 void TLabelPrint::GetSonExpsFromExp(const QString& sExp, QStringList& listExp) const {

@@ -1,7 +1,12 @@
+#include "binding/editors/template_edit.h"
 #include "binding/lists/fm_save_item_edit.h"
 #include "binding/lists/fm_save_items.h"
+#include "binding/pickers/list_pickers.h"
+#include "common/modal_answer.h"
 #include "common/test_support.h"
+#include "label/document/label_print.h"
 #include "label/settings/label_save_item.h"
+#include "label/settings/label_sn.h"
 
 #include <QAction>
 #include <QApplication>
@@ -55,7 +60,7 @@ TEST_F(FmSaveItemsTest, OffersThe28ColumnsAndKeepsTwoItemsOnOneColumn) {
         EXPECT_EQ(offered.mid(25), QStringList({"FIELD_200_05", "FIELD_500_01", "FIELD_500_02"}));
         edit.FieldNameName->setCurrentText("SN_200");
         edit.Caption->setText("again");
-        edit.txtText->setPlainText("x");
+        edit.txtText->SetText("x");
         edit.ButtonOK->click();
     });
     window.ActionExit->trigger();
@@ -63,6 +68,41 @@ TEST_F(FmSaveItemsTest, OffersThe28ColumnsAndKeepsTwoItemsOnOneColumn) {
     EXPECT_EQ(label.SaveItems[1]->FieldName, "SN_200");
     EXPECT_EQ(label.SaveItems[1]->Caption, "again");
     EXPECT_TRUE(label.IsModified);
+}
+
+TEST_F(FmSaveItemsTest, InsertButtonsPutTheirPlaceholderAtTheCaret) {
+    label.AddPara(std::make_unique<TLabelPara>("p", "v", 0));
+    label.AddSN(std::make_unique<TLabelSN>("S"));
+    const struct {
+        QPushButton* TTemplateEdit::*button;
+        std::function<void()> answer;
+        QString text;
+    } cases[] = {
+        {&TTemplateEdit::btInsertPara,
+         [] { AnswerModal<TFmParaSelect>([](TFmParaSelect& w) { w.btOK->click(); }); }, "A[#%p%#]B"},
+        {&TTemplateEdit::btInsertSN,
+         [] { AnswerModal<TFmSNSelect>([](TFmSNSelect& w) { w.btOK->click(); }); }, "A[#&S&#]B"},
+        {&TTemplateEdit::btInsertPara,
+         [] { AnswerModal<TFmParaSelect>([](TFmParaSelect& w) { w.btCancel->click(); }); }, "AB"},
+    };
+    for (const auto& c : cases) {
+        AddItem([&](TFmSaveItemEdit& edit) {
+            edit.FieldNameName->setCurrentText("FIELD_50_01");
+            edit.txtText->SetText("AB");
+            QTextCursor cursor = edit.txtText->txtText->textCursor();
+            cursor.setPosition(1);
+            edit.txtText->txtText->setTextCursor(cursor);
+            c.answer();
+            (edit.txtText->*c.button)->click();
+            edit.ButtonOK->click();
+        });
+        EXPECT_EQ(label.SaveItems.size(), 1u);
+        window.ActionExit->trigger();
+        ASSERT_EQ(label.SaveItems.size(), 2u);
+        EXPECT_EQ(label.SaveItems.back()->Text, c.text);
+        label.SaveItems.pop_back();
+        window.SetList(&label.SaveItems);
+    }
 }
 
 TEST_F(FmSaveItemsTest, EmptyColumnRefusedAndCancelledRowDropped) {

@@ -89,6 +89,9 @@ TEST(LabelPlaceholders, RenameParameterEverywhere) {
     label.ExpItems.push_back(std::make_unique<TLabelExp>());
     label.ExpItems.back()->ParaA = "[#%A%#]";
     label.ExpItems.back()->ParaB = "[#%A%#]";
+    label.ExpItems.back()->ParaC = "x[#%A%#]";
+    label.CheckItems.push_back(std::make_unique<TLabelCheck>());
+    label.CheckItems.back()->ParaA = "[#%A,2%#]";
     EXPECT_TRUE(label.IsUsePara("A"));
 
     label.RenameParaAll("A", "X");
@@ -97,7 +100,9 @@ TEST(LabelPlaceholders, RenameParameterEverywhere) {
     EXPECT_EQ(line.Text(), "[#%A%#]");
     EXPECT_EQ(label.SaveItems.front()->Text, "[#%X%#]");
     EXPECT_EQ(label.ExpItems.front()->ParaA, "[#%X%#]");
-    EXPECT_EQ(label.ExpItems.front()->ParaB, "[#%A%#]");
+    EXPECT_EQ(label.ExpItems.front()->ParaB, "[#%X%#]");
+    EXPECT_EQ(label.ExpItems.front()->ParaC, "x[#%X%#]");
+    EXPECT_EQ(label.CheckItems.front()->ParaA, "[#%X,2%#]");
     EXPECT_FALSE(label.IsUsePara("A"));
     EXPECT_TRUE(label.IsParaExist("X"));
     EXPECT_FALSE(label.IsParaExist("x"));
