@@ -2,7 +2,6 @@
 
 #include "binding/scan/work_form_parts.h"
 #include "label/document/label_print.h"
-#include "label/foundation/glang.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -29,14 +28,7 @@ QString T(const char* key, const QString& builtIn) {
 // The items of a combo's language child element, as far as there are entries; the chosen index
 // stays.
 void ApplyComboItems(QComboBox* combo, const QString& key) {
-    if (!gLang)
-        return;
-    const TXmlNode section = gLang->FindNode(kSection);
-    const TXmlNode node = section.IsNull() ? TXmlNode() : section.NodeByName(key);
-    if (node.IsNull())
-        return;
-    QStringList items;
-    node.vecGetSonStrList(QStringLiteral("Item"), items);
+    const QStringList items = SectionItems(kSection, key, {});
     for (int i = 0; i < items.size() && i < combo->count(); ++i)
         combo->setItemText(i, items[i]);
 }
