@@ -23,13 +23,6 @@ using namespace zentrik::test;
 
 namespace {
 
-// A port nothing listens on right now.
-int FreePort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::AnyIPv4, 0);
-    return probe.serverPort();
-}
-
 QDateTime FixedClock() {
     return QDateTime(QDate(2026, 3, 4), QTime(13, 5, 9));
 }
@@ -71,7 +64,7 @@ TEST_F(FmPrintServerTest, WithoutAutomaticStartTheServiceWaits) {
 }
 
 TEST_F(FmPrintServerTest, AutomaticStartListensAndServes) {
-    const int port = FreePort();
+    const int port = test::UnusedServicePort();
     StoreSettings("1", port);
     const auto window = MakeWindow();
     ASSERT_TRUE(window->IsActive());

@@ -33,7 +33,7 @@ protected:
     PrintServerTest()
         : handler(*fixture.settings, fixture.printer.Routine(), fixture.Log()), server(handler) {
         label = fixture.MakeLabel("a.zlt");
-        server.Start(0);
+        server.Start(UnusedServicePort());
         port = server.Port();
     }
 

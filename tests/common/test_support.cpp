@@ -2,8 +2,10 @@
 
 #include "platform/message_box.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
+#include <QTcpServer>
 
 namespace zentrik::test {
 
@@ -82,6 +84,22 @@ QByteArray ZbarDecodeBinary(const QImage& image, const QStringList& extraArgs) {
 
 QStringList DmtxDecode(const QImage& image) {
     return RunDecoder("dmtxread", {"--stop-after=1"}, image);
+}
+
+int UnusedServicePort() {
+    // 20000-32767: above the well-known and registered ports tests might meet, below the
+    // ephemeral range (32768 and up on Linux).
+    constexpr int kFirst = 20000;
+    constexpr int kCount = 12768;
+    static int next = int(QCoreApplication::applicationPid() * 97 % kCount);
+    for (int tries = 0; tries < kCount; ++tries) {
+        const int port = kFirst + next;
+        next = (next + 1) % kCount;
+        QTcpServer probe;
+        if (probe.listen(QHostAddress::AnyIPv4, quint16(port)))
+            return port;
+    }
+    return 0;
 }
 
 } // namespace zentrik::test

@@ -70,4 +70,9 @@ QByteArray ZbarDecodeBinary(const QImage& image, const QStringList& extraArgs = 
 // Decodes a DataMatrix symbol in an image with dmtxread; empty when nothing was read.
 QStringList DmtxDecode(const QImage& image);
 
+// A port for a test's server that nothing listens on now and that stays free: it lies below the
+// kernel's range of ephemeral ports, so the client sockets of tests running beside this one
+// never take it between the choice and the server's start. Each process tries its own sequence.
+int UnusedServicePort();
+
 } // namespace zentrik::test

@@ -22,13 +22,6 @@ using namespace zentrik;
 
 namespace {
 
-// A port nothing listens on right now.
-int FreePort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::AnyIPv4, 0);
-    return probe.serverPort();
-}
-
 // One request as a client program sends it; the reply is everything before the server closes.
 QByteArray Request(int port, const QByteArray& request) {
     QTcpSocket client;
@@ -89,7 +82,7 @@ protected:
 };
 
 TEST_F(StartUpPrintServiceTest, TheWindowWaitsHiddenUntilTheCommandShowsItAndLivesToTheEnd) {
-    WriteSettings("0", FreePort());
+    WriteSettings("0", test::UnusedServicePort());
     TFmMainDesign& main = Start();
     TFmPrintServer* server = startUp->PrintServer();
     ASSERT_NE(server, nullptr);
@@ -121,7 +114,7 @@ TEST_F(StartUpPrintServiceTest, TheLanguageSwitchReachesTheServiceWindow) {
     QDir().mkpath(folder.FilePath("Language"));
     QFile::copy(QStringLiteral(ZENTRIK_SOURCE_DIR) + "/resources/Language/english.txt",
                 folder.FilePath("Language/english.txt"));
-    WriteSettings("0", FreePort());
+    WriteSettings("0", test::UnusedServicePort());
     TFmMainDesign& main = Start();
     EXPECT_EQ(startUp->PrintServer()->windowTitle(), "打印服务器");
     main.Action("ActionEnglish")->trigger();
@@ -154,7 +147,7 @@ TEST_F(StartUpPrintServiceTest, AutomaticStartDecidesHowTheMainWindowStarts) {
             ASSERT_TRUE(other.listen(QHostAddress::LocalHost, 0));
             port = other.serverPort();
         } else if (c.port == Port::Free) {
-            port = FreePort();
+            port = test::UnusedServicePort();
         }
         WriteSettings(c.autoRun, port);
         TFmMainDesign& main = Start(c.withFile ? QStringList{label} : QStringList{});
@@ -175,7 +168,7 @@ TEST_F(StartUpPrintServiceTest, AutomaticStartDecidesHowTheMainWindowStarts) {
 TEST_F(StartUpPrintServiceTest, RequestsPrintThroughTheDocument) {
     const auto capture = std::make_shared<TPageCapture>(QStringLiteral("StartUpCapture"), 203, 203);
     Printer().InstallCapture(capture);
-    const int port = FreePort();
+    const int port = test::UnusedServicePort();
     WriteSettings("1", port);
     const QString label = WriteLabel(capture->Name());
     Start();
