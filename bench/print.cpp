@@ -1,6 +1,7 @@
 // Printing jobs of 10,000 labels (a text, a Code 128 and a QR code of the record's fields and a
 // serial number, data from a table) to the page capture at 203 dpi, in a temporary program folder,
-// where every printed QR code also leaves its picture in the log folder. The jobs run one after
+// where every printed QR code also leaves its picture in the log folder of the process's log, as
+// in the program. The jobs run one after
 // the other on one document, each on the next 10,000 records. Targets: at least 5,000 labels per
 // second on one core, and memory flat in the number of labels: the growth of the resident set
 // from the warm-up to the end of the last job, per label, stays near zero.
@@ -9,6 +10,7 @@
 #include "label/elements/label_bar1d.h"
 #include "label/elements/label_bar2d.h"
 #include "label/elements/label_text.h"
+#include "label/foundation/log.h"
 #include "label/foundation/printer.h"
 
 #include <QTemporaryDir>
@@ -68,6 +70,8 @@ void BuildLabel(TLabelPrint& doc, const QString& printer) {
 void BM_PrintLabels(benchmark::State& state) {
     QTemporaryDir folder;
     qputenv("ZENTRIK_PROGRAM_DIR", folder.path().toLocal8Bit());
+    TLog log;
+    gLog = &log;
     auto capture = std::make_shared<TPageCapture>(QStringLiteral("BenchCapture"), 203, 203);
     capture->KeepPages = false;
     Printer().InstallCapture(capture);
@@ -80,6 +84,7 @@ void BM_PrintLabels(benchmark::State& state) {
         doc.Print(1, kLabelsPerJob, false, 0, QDateTime::currentDateTime());
     const int64_t growth = CurrentRss() - before;
     Printer().RemoveCapture(capture);
+    gLog = nullptr;
     const double labels = double(state.iterations()) * kLabelsPerJob;
     state.SetItemsProcessed(int64_t(labels));
     state.counters["labels_per_s"] = benchmark::Counter(labels, benchmark::Counter::kIsRate);

@@ -4,8 +4,11 @@
 #include <QHash>
 #include <QImage>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <mutex>
+#include <optional>
+#include <utility>
 
 namespace zentrik {
 
@@ -72,19 +75,30 @@ int CachedPixelSize(const QFont& font, int cellHeight) {
     return size;
 }
 
-} // namespace
+// The last few results of a thread, newest replacing oldest. Printing a label asks for the same
+// fonts and measures the same lines again and again (fitting, aligning, drawing), and each font
+// or measure costs microseconds of font matching or shaping.
+template <class Key, class Value, size_t Size = 8> class TRecentResults {
+public:
+    const Value* Find(const Key& key) const {
+        for (const auto& entry : entries_)
+            if (entry && entry->first == key)
+                return &entry->second;
+        return nullptr;
+    }
+    const Value& Add(const Key& key, Value value) {
+        auto& entry = entries_[next_];
+        next_ = (next_ + 1) % Size;
+        entry.emplace(key, std::move(value));
+        return entry->second;
+    }
 
-QString SubstituteFaceName(const QString& faceName) {
-    static const QHash<QString, QString> substitutes{
-        {QStringLiteral("Arial"), QStringLiteral("Liberation Sans")},
-        {QStringLiteral("微软雅黑"), QStringLiteral("WenQuanYi Zen Hei")},
-        {QStringLiteral("宋体"), QStringLiteral("WenQuanYi Zen Hei")},
-        {QStringLiteral("黑体"), QStringLiteral("WenQuanYi Zen Hei")},
-    };
-    return substitutes.value(faceName, faceName);
-}
+private:
+    std::array<std::optional<std::pair<Key, Value>>, Size> entries_;
+    size_t next_ = 0;
+};
 
-TGdiFont MakeQFont(const TLogFont& logFont) {
+TGdiFont MatchQFont(const TLogFont& logFont) {
     QFont font;
     font.setHintingPreference(QFont::PreferFullHinting);
     font.setFamilies({SubstituteFaceName(logFont.lfFaceName)});
@@ -109,11 +123,44 @@ TGdiFont MakeQFont(const TLogFont& logFont) {
     return {font, cellHeight};
 }
 
-QSize TextExtent(const TGdiFont& font, int charExtra, const QString& text) {
-    QFont spaced = font.Font;
+struct TAdvanceKey {
+    QFont font;
+    int charExtra;
+    QString text;
+    bool operator==(const TAdvanceKey&) const = default;
+};
+
+int Advance(const QFont& font, int charExtra, const QString& text) {
+    thread_local TRecentResults<TAdvanceKey, int> recent;
+    TAdvanceKey key{font, charExtra, text};
+    if (const int* width = recent.Find(key))
+        return *width;
+    QFont spaced = font;
     spaced.setLetterSpacing(QFont::AbsoluteSpacing, charExtra);
-    QFontMetrics metrics(spaced, &ScratchDevice());
-    return QSize(text.isEmpty() ? 0 : metrics.horizontalAdvance(text), font.CellHeight);
+    return recent.Add(key, QFontMetrics(spaced, &ScratchDevice()).horizontalAdvance(text));
+}
+
+} // namespace
+
+QString SubstituteFaceName(const QString& faceName) {
+    static const QHash<QString, QString> substitutes{
+        {QStringLiteral("Arial"), QStringLiteral("Liberation Sans")},
+        {QStringLiteral("微软雅黑"), QStringLiteral("WenQuanYi Zen Hei")},
+        {QStringLiteral("宋体"), QStringLiteral("WenQuanYi Zen Hei")},
+        {QStringLiteral("黑体"), QStringLiteral("WenQuanYi Zen Hei")},
+    };
+    return substitutes.value(faceName, faceName);
+}
+
+TGdiFont MakeQFont(const TLogFont& logFont) {
+    thread_local TRecentResults<TLogFont, TGdiFont> recent;
+    if (const TGdiFont* font = recent.Find(logFont))
+        return *font;
+    return recent.Add(logFont, MatchQFont(logFont));
+}
+
+QSize TextExtent(const TGdiFont& font, int charExtra, const QString& text) {
+    return QSize(text.isEmpty() ? 0 : Advance(font.Font, charExtra, text), font.CellHeight);
 }
 
 } // namespace zentrik

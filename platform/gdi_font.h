@@ -55,6 +55,8 @@ public:
     void SelectFont(const TLogFont& logFont) { font_ = MakeQFont(logFont); }
     void SetTextCharacterExtra(int extra) { charExtra_ = extra; }
     QSize TextExtent(const QString& text) const { return zentrik::TextExtent(font_, charExtra_, text); }
+    // The height of every extent: the selected font's cell.
+    int CellHeight() const { return font_.CellHeight; }
 
 private:
     TGdiFont font_;

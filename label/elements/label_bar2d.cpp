@@ -9,7 +9,10 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageWriter>
+#include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <optional>
 
 namespace zentrik {
 
@@ -38,6 +41,69 @@ void DrawMessage(TCanvas& canvas, const QRect& box, const QString& message) {
     canvas.TextRectWrapped(box, message);
 }
 
+// A printed symbol has two colours, bars and background: one bit a pixel with the two in the
+// palette is the same picture in a twentieth of the bytes of a true-colour file. Any other
+// picture is written as it is.
+QImage TwoColourImage(const QImage& image) {
+    if (image.format() != QImage::Format_RGB32 || image.isNull())
+        return image;
+    const int width = image.width();
+    const int height = image.height();
+    const QRgb first = image.pixel(0, 0);
+    std::optional<QRgb> second;
+    QImage mono(width, height, QImage::Format_Mono);
+    mono.fill(0);
+    uchar* bits = mono.bits();
+    const qsizetype stride = mono.bytesPerLine();
+    for (int y = 0; y < height; ++y) {
+        const auto* pixels = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        uchar* row = bits + y * stride;
+        for (int x = 0; x < width; ++x) {
+            const QRgb pixel = pixels[x];
+            if (pixel == first)
+                continue;
+            if (!second)
+                second = pixel;
+            else if (pixel != *second)
+                return image;
+            row[x >> 3] |= uchar(0x80 >> (x & 7));
+        }
+    }
+    mono.setColorTable({first, second.value_or(first)});
+    mono.setDotsPerMeterX(image.dotsPerMeterX());
+    mono.setDotsPerMeterY(image.dotsPerMeterY());
+    return mono;
+}
+
+// The last number given to a picture name per millisecond: fast printing makes several pictures
+// a millisecond, and the next one starts after the names already taken instead of trying each
+// of them again.
+struct TNameNumbers {
+    std::mutex mutex;
+    QString stem;
+    int last = -1;
+};
+
+TNameNumbers& NameNumbers() {
+    static TNameNumbers numbers;
+    return numbers;
+}
+
+int FirstNumberToTry(const QString& stem) {
+    TNameNumbers& numbers = NameNumbers();
+    std::lock_guard lock(numbers.mutex);
+    return stem == numbers.stem ? numbers.last + 1 : 0;
+}
+
+void RememberNumber(const QString& stem, int number) {
+    TNameNumbers& numbers = NameNumbers();
+    std::lock_guard lock(numbers.mutex);
+    if (stem != numbers.stem || number > numbers.last) {
+        numbers.stem = stem;
+        numbers.last = number;
+    }
+}
+
 } // namespace
 
 QString SaveBmpUnique(const QImage& image, const QString& path) {
@@ -46,10 +112,10 @@ QString SaveBmpUnique(const QImage& image, const QString& path) {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "bmp");
-    if (!writer.write(image))
+    if (!writer.write(TwoColourImage(image)))
         throw EFileError(QStringLiteral("Cannot write file %1: %2").arg(path, writer.errorString()));
     const QString stem = path.endsWith(QLatin1String(".bmp")) ? path.chopped(4) : path;
-    for (int n = 0;; ++n) {
+    for (int n = FirstNumberToTry(stem);; ++n) {
         const QString name =
             n == 0 ? stem + QStringLiteral(".bmp") : QStringLiteral("%1-%2.bmp").arg(stem).arg(n);
         QFile file(name);
@@ -60,6 +126,7 @@ QString SaveBmpUnique(const QImage& image, const QString& path) {
                 file.remove();
                 throw EFileError(QStringLiteral("Cannot write file %1: %2").arg(name, error));
             }
+            RememberNumber(stem, n);
             return name;
         }
         if (!file.exists())
@@ -148,8 +215,6 @@ QImage TLabelBar2D::RenderSymbol() const {
     QImage image = MakeBitmap(int(Round(bounds.Width())), int(Round(bounds.Height())));
     TCanvas canvas(image);
     canvas.Lock();
-    if (gLog)
-        gLog->Idle();
     ObjBarcode->Draw(canvas, 1, 1, 0, 0);
     canvas.Unlock();
     return image;
@@ -214,6 +279,8 @@ void TLabelBar2D::DrawSelf(TCanvas& canvas, Length xOff, Length yOff, double, bo
         DrawMessage(canvas, target, error);
         return;
     }
+    if (gLog)
+        gLog->Idle();
     bit = RenderSymbol();
     canvas.StretchDraw(target, bit);
 }
@@ -228,9 +295,9 @@ void TLabelBar2D::Print_com(TCanvas& canvas, Length xOff, Length yOff, double dx
     if (!error.isEmpty())
         throw Exception(QStringLiteral("%1: %2").arg(Name, error));
     const QImage symbol = RenderSymbol();
+    // The log's clock is read once, for the picture's name: on some machines a clock reading costs
+    // as much as a tenth of drawing the label.
     SaveBmpUnique(symbol, gLog ? gLog->GetBmpFileName() : TLog().GetBmpFileName());
-    if (gLog)
-        gLog->Idle();
     canvas.StretchDraw(QRect(QPoint(r.Left, r.Top), QPoint(r.Right - 1, r.Bottom - 1)), symbol);
 }
 

@@ -38,7 +38,7 @@ AxisBlock MeasureAxis(const QStringList& source, int boxAlong, const TTextFont& 
     for (qsizetype i = first; i < lines.size(); ++i)
         block.textAlong = std::max(block.textAlong, measure.TextExtent(lines[i]).width());
     block.usedAlong = autoWidth ? block.textAlong : boxAlong;
-    const int lineHeight = measure.TextExtent(QStringLiteral("A")).height();
+    const int lineHeight = measure.CellHeight();
     const qsizetype count = lines.size() - first;
     // No line at all would give minus one line spacing; a size is never negative.
     block.textAcross = std::max(0, int(count) * (lineSpace + lineHeight) - lineSpace);

@@ -11,6 +11,8 @@
 #include "platform/round.h"
 
 #include <QDir>
+#include <QProcess>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 namespace zentrik {
@@ -188,6 +190,44 @@ TEST(LabelBar2D, SymbolsPrintedInOneMillisecondKeepEveryPicture) {
     EXPECT_EQ(ZbarDecode(first), QStringList{"label 0"});
     EXPECT_EQ(ZbarDecode(QImage(QDir(log.Path()).filePath(QStringLiteral("BMP-2026-12-12-153001234-2.bmp")))),
               QStringList{"label 2"});
+}
+
+// The picture of a printed symbol as a stranger reads the file: a bottom-up BMP of one bit a
+// pixel with black and white in its palette, which an image reader decodes from the file itself.
+TEST(LabelBar2D, PrintedSymbolPictureIsATwoColourBmp) {
+    FrozenLog log;
+    TLabelPrint doc;
+    TLabelBar2D bar(&doc);
+    bar.SetText(QStringLiteral("picture of a label"));
+    QImage page = MakeBitmap(300, 300);
+    TCanvas canvas(page);
+    bar.PrintSelf(canvas, Mm(0), Mm(0), 8, 8);
+    ASSERT_EQ(log.BmpFiles().size(), 1);
+    const QString path = QDir(log.Path()).filePath(log.BmpFiles().front());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    ASSERT_GE(bytes.size(), 62);
+    const auto u32 = [&](int at) { return qFromLittleEndian<quint32>(bytes.constData() + at); };
+    const auto u16 = [&](int at) { return qFromLittleEndian<quint16>(bytes.constData() + at); };
+    const int side = 4 * 25; // version 2 at 4 pixels a module
+    const int rowBytes = (side + 31) / 32 * 4;
+    EXPECT_EQ(bytes.left(2), "BM");
+    EXPECT_EQ(u32(2), quint32(bytes.size()));
+    EXPECT_EQ(u32(10), 62u);
+    EXPECT_EQ(u32(14), 40u);
+    EXPECT_EQ(u32(18), quint32(side));
+    EXPECT_EQ(u32(22), quint32(side));
+    EXPECT_EQ(u16(26), 1);
+    EXPECT_EQ(u16(28), 1);
+    EXPECT_EQ(u32(30), 0u);
+    EXPECT_EQ(bytes.size(), 62 + rowBytes * side);
+    const QList<quint32> palette{u32(54) & 0xFFFFFF, u32(58) & 0xFFFFFF};
+    EXPECT_TRUE(palette == (QList<quint32>{0, 0xFFFFFF}) || palette == (QList<quint32>{0xFFFFFF, 0}));
+    QProcess reader;
+    reader.start(QStringLiteral("zbarimg"), {QStringLiteral("--quiet"), QStringLiteral("--raw"), path});
+    ASSERT_TRUE(reader.waitForFinished(60000));
+    EXPECT_EQ(reader.readAllStandardOutput().trimmed(), "picture of a label");
 }
 
 TEST(LabelBar2D, UnwritableLogFolderFailsThePrint) {
