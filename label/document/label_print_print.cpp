@@ -93,7 +93,7 @@ private:
     void PrintCells();
     void PrintOneCell(int row, int column);
     void WriteRecord();
-    QImage RenderCell(Length xOff, Length yOff, QRect& cell) const;
+    QImage RenderCell(Length xOff, Length yOff, QRect& cell);
     void PlaceCell(const QImage& image, const QRect& cell);
     bool FinishCell();
     bool NothingPrinted() const { return r_ == 0; }
@@ -112,6 +112,8 @@ private:
     bool startAtCurrent_;
     double dx_ = 0;
     double dy_ = 0;
+    // The previous label's cell image, cleared and drawn on again by the next label of its size.
+    QImage cellImage_;
     int64_t r_ = 0;
     // Labels of the whole job: copies of every record.
     int64_t Total() const { return int64_t(cntRepeat_) * cntRecord_; }
@@ -288,20 +290,23 @@ void TPrintJob::TakeSerials() {
 }
 
 // The inverting block needs a raster image: the cell is drawn into one and then sent to the page.
-QImage TPrintJob::RenderCell(Length xOff, Length yOff, QRect& cell) const {
+QImage TPrintJob::RenderCell(Length xOff, Length yOff, QRect& cell) {
     cell = CellPixels(label_, xOff, yOff, dx_, dy_);
-    QImage image = MakeBitmap(cell.width(), cell.height());
+    if (cellImage_.isDetached() && cellImage_.size() == cell.size())
+        cellImage_.fill(ToQColor(clWhite));
+    else
+        cellImage_ = MakeBitmap(cell.width(), cell.height());
     // Without the image the label would reach the printer blank.
-    if (image.isNull())
+    if (cellImage_.isNull())
         throw Exception(GLangMsg(&TGLang::sMsgPageTooLarge));
-    image.setDotsPerMeterX(int(Round(dx_ * 1000)));
-    image.setDotsPerMeterY(int(Round(dy_ * 1000)));
+    cellImage_.setDotsPerMeterX(int(Round(dx_ * 1000)));
+    cellImage_.setDotsPerMeterY(int(Round(dy_ * 1000)));
     {
-        TCanvas canvas(image);
+        TCanvas canvas(cellImage_);
         canvas.Painter().translate(-cell.left(), -cell.top());
         PrintCell(label_, canvas, xOff, yOff, dx_, dy_, label_.IsPrintRect);
     }
-    return image;
+    return cellImage_;
 }
 
 void TPrintJob::PlaceCell(const QImage& image, const QRect& cell) {

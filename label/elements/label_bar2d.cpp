@@ -2,17 +2,12 @@
 
 #include "label/document/label_print.h"
 #include "label/elements/rotate_in_box.h"
+#include "label/elements/symbol_picture.h"
 #include "label/foundation/log.h"
 #include "platform/exception.h"
 #include "platform/round.h"
 
-#include <QBuffer>
-#include <QFile>
-#include <QImageWriter>
-#include <algorithm>
 #include <cmath>
-#include <mutex>
-#include <optional>
 
 namespace zentrik {
 
@@ -41,98 +36,7 @@ void DrawMessage(TCanvas& canvas, const QRect& box, const QString& message) {
     canvas.TextRectWrapped(box, message);
 }
 
-// A printed symbol has two colours, bars and background: one bit a pixel with the two in the
-// palette is the same picture in a twentieth of the bytes of a true-colour file. Any other
-// picture is written as it is.
-QImage TwoColourImage(const QImage& image) {
-    if (image.format() != QImage::Format_RGB32 || image.isNull())
-        return image;
-    const int width = image.width();
-    const int height = image.height();
-    const QRgb first = image.pixel(0, 0);
-    std::optional<QRgb> second;
-    QImage mono(width, height, QImage::Format_Mono);
-    mono.fill(0);
-    uchar* bits = mono.bits();
-    const qsizetype stride = mono.bytesPerLine();
-    for (int y = 0; y < height; ++y) {
-        const auto* pixels = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        uchar* row = bits + y * stride;
-        for (int x = 0; x < width; ++x) {
-            const QRgb pixel = pixels[x];
-            if (pixel == first)
-                continue;
-            if (!second)
-                second = pixel;
-            else if (pixel != *second)
-                return image;
-            row[x >> 3] |= uchar(0x80 >> (x & 7));
-        }
-    }
-    mono.setColorTable({first, second.value_or(first)});
-    mono.setDotsPerMeterX(image.dotsPerMeterX());
-    mono.setDotsPerMeterY(image.dotsPerMeterY());
-    return mono;
-}
-
-// The last number given to a picture name per millisecond: fast printing makes several pictures
-// a millisecond, and the next one starts after the names already taken instead of trying each
-// of them again.
-struct TNameNumbers {
-    std::mutex mutex;
-    QString stem;
-    int last = -1;
-};
-
-TNameNumbers& NameNumbers() {
-    static TNameNumbers numbers;
-    return numbers;
-}
-
-int FirstNumberToTry(const QString& stem) {
-    TNameNumbers& numbers = NameNumbers();
-    std::lock_guard lock(numbers.mutex);
-    return stem == numbers.stem ? numbers.last + 1 : 0;
-}
-
-void RememberNumber(const QString& stem, int number) {
-    TNameNumbers& numbers = NameNumbers();
-    std::lock_guard lock(numbers.mutex);
-    if (stem != numbers.stem || number > numbers.last) {
-        numbers.stem = stem;
-        numbers.last = number;
-    }
-}
-
 } // namespace
-
-QString SaveBmpUnique(const QImage& image, const QString& path) {
-    // The picture is made in memory and written in one piece: one write call per printed symbol.
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "bmp");
-    if (!writer.write(TwoColourImage(image)))
-        throw EFileError(QStringLiteral("Cannot write file %1: %2").arg(path, writer.errorString()));
-    const QString stem = path.endsWith(QLatin1String(".bmp")) ? path.chopped(4) : path;
-    for (int n = FirstNumberToTry(stem);; ++n) {
-        const QString name =
-            n == 0 ? stem + QStringLiteral(".bmp") : QStringLiteral("%1-%2.bmp").arg(stem).arg(n);
-        QFile file(name);
-        // Opening only a new file reserves the name, also against other print threads.
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            if (file.write(bytes) != bytes.size() || !file.flush()) {
-                const QString error = file.errorString();
-                file.remove();
-                throw EFileError(QStringLiteral("Cannot write file %1: %2").arg(name, error));
-            }
-            RememberNumber(stem, n);
-            return name;
-        }
-        if (!file.exists())
-            throw EFileError(QStringLiteral("Cannot write file %1: %2").arg(name, file.errorString()));
-    }
-}
 
 TLabelBar2D::TLabelBar2D(TLabelPrint* owner)
     : TLabelItem(owner), ObjBarcode(std::make_unique<TBarcode2DView>()) {
@@ -295,8 +199,8 @@ void TLabelBar2D::Print_com(TCanvas& canvas, Length xOff, Length yOff, double dx
     if (!error.isEmpty())
         throw Exception(QStringLiteral("%1: %2").arg(Name, error));
     const QImage symbol = RenderSymbol();
-    // The log's clock is read once, for the picture's name: on some machines a clock reading costs
-    // as much as a tenth of drawing the label.
+    // The log's clock is read only for the picture's name: the idle calls of the design drawing read
+    // it for nothing, and a reading costs microseconds on some machines.
     SaveBmpUnique(symbol, gLog ? gLog->GetBmpFileName() : TLog().GetBmpFileName());
     canvas.StretchDraw(QRect(QPoint(r.Left, r.Top), QPoint(r.Right - 1, r.Bottom - 1)), symbol);
 }

@@ -80,9 +80,4 @@ private:
     QImage RenderSymbol() const;
 };
 
-// Saves a printed symbol's picture as a BMP file at the path, or beside it with "-1", "-2", ...
-// before ".bmp" when that name is taken; never replaces a file. Returns the path written; throws
-// EFileError when no file can be written.
-QString SaveBmpUnique(const QImage& image, const QString& path);
-
 } // namespace zentrik

@@ -159,7 +159,7 @@ void CheckImageSize(double width, double height) {
                             .arg(kMaxImagePixels / 1e6, 0, 'f', 0));
 }
 
-QImage TPrinter::NewCapturePage() const {
+QImage TPrinter::NewCapturePage(QImage previous) const {
     const TPageCapture* capture = SelectedCapture();
     const bool user = HasUserPaper(devMode_);
     const double widthMm = (user ? devMode_.dmPaperWidth : kA4WidthTenths) / 10.0;
@@ -169,7 +169,11 @@ QImage TPrinter::NewCapturePage() const {
     int height = int(Round(lengthMm * capture->DpiY() / kMmPerInch));
     if (IsLandscape(devMode_))
         std::swap(width, height);
-    QImage page = MakeBitmap(width, height);
+    QImage page = std::move(previous);
+    if (page.isDetached() && page.size() == QSize(width, height))
+        page.fill(ToQColor(clWhite));
+    else
+        page = MakeBitmap(width, height);
     if (page.isNull())
         throw Exception(GLangMsg(&TGLang::sMsgPageTooLarge));
     const double dotsPerMetreX = capture->DpiX() / kMmPerInch * 1000;
@@ -216,7 +220,7 @@ void TPrinter::NewPage() {
     ++pageNumber_;
     if (SelectedCapture()) {
         FinishCapturePage();
-        page_ = NewCapturePage();
+        page_ = NewCapturePage(std::move(page_));
         canvas_ = std::make_unique<TCanvas>(page_);
         return;
     }

@@ -116,7 +116,9 @@ public:
 private:
     void Select(const QString& name);
     TPageCapture* SelectedCapture() const;
-    QImage NewCapturePage() const;
+    // A white page of the capture; a finished page that nothing else holds is cleared and given
+    // back instead, so a long job allocates no page per label.
+    QImage NewCapturePage(QImage previous = {}) const;
     void FinishCapturePage();
     void ApplyDevModeToPrinter();
 

@@ -4,6 +4,7 @@
 #include "common/test_support.h"
 #include "label/document/label_print.h"
 #include "label/elements/rotate_in_box.h"
+#include "label/elements/symbol_picture.h"
 #include "label/foundation/log.h"
 #include "label/foundation/picture.h"
 #include "label/foundation/printer.h"
@@ -228,6 +229,34 @@ TEST(LabelBar2D, PrintedSymbolPictureIsATwoColourBmp) {
     reader.start(QStringLiteral("zbarimg"), {QStringLiteral("--quiet"), QStringLiteral("--raw"), path});
     ASSERT_TRUE(reader.waitForFinished(60000));
     EXPECT_EQ(reader.readAllStandardOutput().trimmed(), "picture of a label");
+}
+
+// Pictures of one or two colours take one bit a pixel, any other keeps its colours; each reads
+// back as the picture it was.
+TEST(LabelBar2D, SymbolPicturesReadBackUnchanged) {
+    struct Case {
+        QList<QRgb> colours;
+        int bitsPerPixel;
+    };
+    const Case cases[] = {
+        {{qRgb(0, 0, 0), qRgb(255, 255, 255)}, 1},
+        {{qRgb(255, 255, 255)}, 1},
+        {{qRgb(0, 0, 128), qRgb(255, 255, 0)}, 1},
+        {{qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(255, 0, 0)}, 24},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.colours.size());
+        QImage picture = MakeBitmap(37, 5);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, c.colours[(x * 7 + y * 3) % c.colours.size()]);
+        const QString path = SaveBmpUnique(picture, dir.filePath(QStringLiteral("picture.bmp")));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(qFromLittleEndian<quint16>(file.readAll().constData() + 28), c.bitsPerPixel);
+        EXPECT_EQ(QImage(path).convertToFormat(QImage::Format_RGB32), picture);
+    }
 }
 
 TEST(LabelBar2D, UnwritableLogFolderFailsThePrint) {
