@@ -88,6 +88,34 @@ bool FillTiledBand(QImage& image, const std::vector<QRect>& boxes, const std::ve
     return true;
 }
 
+// The source pixel of each target pixel along one axis, as the painter's nearest-neighbour
+// scaling picks it: a 16.16 fixed-point step from the middle of the first pixel.
+std::vector<int> NearestSources(int targetSize, int sourceSize, int first, int count) {
+    const auto step = int64_t(65536.0 / (double(targetSize) / sourceSize));
+    const int64_t start = (step + 1) / 2 - 1;
+    std::vector<int> sources(size_t(std::max(count, 0)));
+    for (int i = 0; i < count; ++i)
+        sources[size_t(i)] = int(std::clamp<int64_t>((start + (first + i) * step) >> 16, 0, sourceSize - 1));
+    return sources;
+}
+
+// Nearest-neighbour scaling of an opaque picture straight into the page's pixels.
+void StretchNearest(QImage& page, const QRect& target, const QImage& image) {
+    const QRect visible = target & page.rect();
+    if (visible.isEmpty())
+        return;
+    const std::vector<int> columns =
+        NearestSources(target.width(), image.width(), visible.left() - target.left(), visible.width());
+    const std::vector<int> rows =
+        NearestSources(target.height(), image.height(), visible.top() - target.top(), visible.height());
+    for (int y = 0; y < visible.height(); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(image.constScanLine(rows[size_t(y)]));
+        auto* to = reinterpret_cast<QRgb*>(page.scanLine(visible.top() + y)) + visible.left();
+        for (size_t i = 0; i < columns.size(); ++i)
+            to[i] = from[columns[i]];
+    }
+}
+
 } // namespace
 
 void TCanvas::ApplyPen() {
@@ -351,6 +379,12 @@ void TCanvas::LineTo(int x, int y) {
 void TCanvas::StretchDraw(const QRect& target, const QImage& image) {
     if (image.isNull() || target.isEmpty())
         return;
+    QPoint offset;
+    QImage* page = DirectImage(offset);
+    if (page && image.format() == QImage::Format_RGB32) {
+        StretchNearest(*page, target.translated(offset), image);
+        return;
+    }
     painter_->save();
     painter_->setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter_->drawImage(target, image);
