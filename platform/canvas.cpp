@@ -109,8 +109,14 @@ void StretchNearest(QImage& page, const QRect& target, const QImage& image) {
     const std::vector<int> rows =
         NearestSources(target.height(), image.height(), visible.top() - target.top(), visible.height());
     for (int y = 0; y < visible.height(); ++y) {
-        const auto* from = reinterpret_cast<const QRgb*>(image.constScanLine(rows[size_t(y)]));
         auto* to = reinterpret_cast<QRgb*>(page.scanLine(visible.top() + y)) + visible.left();
+        // An enlarged picture repeats rows: a repeated one is the line above copied.
+        if (y > 0 && rows[size_t(y)] == rows[size_t(y - 1)]) {
+            const auto* above = reinterpret_cast<const QRgb*>(page.constScanLine(visible.top() + y - 1));
+            std::memcpy(to, above + visible.left(), columns.size() * sizeof(QRgb));
+            continue;
+        }
+        const auto* from = reinterpret_cast<const QRgb*>(image.constScanLine(rows[size_t(y)]));
         for (size_t i = 0; i < columns.size(); ++i)
             to[i] = from[columns[i]];
     }
