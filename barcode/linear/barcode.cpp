@@ -30,28 +30,6 @@ QByteArray TrimControls(const QByteArray& text) {
     return text.mid(first, last - first);
 }
 
-// Where nearest-neighbour scaling from `from` pixels to `to` pixels puts the edge before source
-// pixel e: the first target pixel filled from e or later. Qt's raster scaling steps through the
-// source in 16.16 fixed point, starting half a step in; the same arithmetic here puts every edge
-// where a stretched bitmap would have it.
-class ScaledAxis {
-public:
-    ScaledAxis(int from, int to)
-        : step_(int64_t(65536.0 / (double(to) / from))), start_(int64_t(std::ceil(0.5 * double(step_))) - 1),
-          to_(to) {}
-    int Edge(int e) const {
-        const int64_t distance = (int64_t(e) << 16) - start_;
-        if (step_ <= 0 || distance <= 0)
-            return 0;
-        return int(std::min<int64_t>((distance + step_ - 1) / step_, to_));
-    }
-
-private:
-    int64_t step_;
-    int64_t start_;
-    int to_;
-};
-
 } // namespace
 
 void TBarcode::Assign(const TBarcode& source) {
@@ -221,10 +199,8 @@ void TBarcode::DrawBarcode(TCanvas& canvas, const QRect& rect, bool ShowText) {
     if (bitmap.isNull())
         return;
     if (QuarterTurn()) {
-        const QRgb light = ToQColor(FColor).rgb();
-        const QRgb dark = ToQColor(FColorBar).rgb();
-        for (const Bar& bar : BarBoxes(data, W, size))
-            FillImageBox(bitmap, bar.box, bar.dark ? dark : light);
+        bar_raster::WriteBars(bitmap, bitmap.rect(), size, BarBoxes(data, W, size), ToQColor(FColor).rgb(),
+                              ToQColor(FColorBar).rgb());
     } else {
         TCanvas scratch(bitmap);
         std::lock_guard lock(scratch.Mutex());
@@ -322,20 +298,19 @@ void TBarcode::DoLines(const QByteArray& data, int W, TCanvas& canvas) const {
 }
 
 // At a quarter turn every bar is an upright box of the scratch bitmap, its outline included.
-std::vector<TBarcode::Bar> TBarcode::BarBoxes(const QByteArray& data, int W, const QSize& size) const {
+std::vector<bar_raster::Bar> TBarcode::BarBoxes(const QByteArray& data, int W, const QSize& size) const {
     const Turn turn = MakeTurn(W);
     // At a quarter turn sine and cosine are whole, so the corners are whole too.
     const int is = int(Round(turn.s));
     const int ic = int(Round(turn.c));
     const int H = FHeight;
-    std::vector<Bar> bars;
-    bars.reserve(size_t(data.size()));
+    std::vector<bar_raster::Bar> bars(size_t(data.size()));
     int x = 0;
-    for (char code : data) {
-        int w = 0;
-        TBarLineType lt;
-        OneBarProps(code, w, lt);
-        const bool half = lt == TBarLineType::black_half;
+    for (size_t i = 0; i < bars.size(); ++i) {
+        // WidthOf has checked every character, so the table lookups need no check of their own.
+        const uint8_t code = uint8_t(data[qsizetype(i)]);
+        const int w = modules[size_t(kWidthClass[code])];
+        const bool half = code >= 'A';
         const int y0 = half ? H : 0;
         const int y1 = half ? H - H * 2 / 5 : H;
         const int x1 = x + w - 1;
@@ -345,7 +320,7 @@ std::vector<TBarcode::Bar> TBarcode::BarBoxes(const QByteArray& data, int W, con
         const int top = std::max(std::min(ay, by) + turn.origin.y(), 0);
         const int right = std::min(std::max(ax, bx) + turn.origin.x(), size.width() - 1);
         const int bottom = std::min(std::max(ay, by) + turn.origin.y(), size.height() - 1);
-        bars.push_back({QRect(QPoint(left, top), QPoint(right, bottom)), lt != TBarLineType::white});
+        bars[i] = {QRect(QPoint(left, top), QPoint(right, bottom)), code >= '5'};
         x += w;
     }
     // Left to right and top to bottom whatever the turn, so the bars of an upright symbol follow
@@ -355,36 +330,26 @@ std::vector<TBarcode::Bar> TBarcode::BarBoxes(const QByteArray& data, int W, con
     return bars;
 }
 
-// The scratch bitmap's boxes painted straight onto the canvas where stretching the bitmap would
-// put them, without the bitmap.
+// The scratch bitmap's boxes painted onto the canvas where stretching the bitmap would put them,
+// without the bitmap.
 void TBarcode::PaintBars(TCanvas& canvas, const QRect& rect, const QSize& size,
-                         const std::vector<Bar>& bars) const {
-    const ScaledAxis across(size.width(), rect.width());
-    const ScaledAxis down(size.height(), rect.height());
-    std::vector<QRect> boxes;
-    std::vector<TColor> colors;
-    boxes.reserve(bars.size());
-    colors.reserve(bars.size());
-    int64_t covered = 0;
-    for (const Bar& bar : bars) {
-        if (bar.box.isEmpty())
-            continue;
-        covered += int64_t(bar.box.width()) * bar.box.height();
-        const QPoint topLeft(rect.left() + across.Edge(bar.box.left()),
-                             rect.top() + down.Edge(bar.box.top()));
-        const QPoint end(rect.left() + across.Edge(bar.box.right() + 1),
-                         rect.top() + down.Edge(bar.box.bottom() + 1));
-        boxes.push_back(QRect(topLeft, end - QPoint(1, 1)));
-        colors.push_back(bar.dark ? FColorBar : FColor);
+                         const std::vector<bar_raster::Bar>& bars) const {
+    QPoint offset;
+    if (QImage* image = canvas.DirectImage(offset)) {
+        bar_raster::WriteBars(*image, rect.translated(offset), size, bars, ToQColor(FColor).rgb(),
+                              ToQColor(FColorBar).rgb());
+        return;
     }
-    // What no bar covers shows the scratch bitmap's white.
-    if (covered < int64_t(size.width()) * size.height()) {
-        const TColor brush = canvas.BrushColor();
-        canvas.SetBrushColor(clWhite);
-        canvas.FillRect(rect);
-        canvas.SetBrushColor(brush);
-    }
-    canvas.FillColoredRects(boxes, colors);
+    const bar_raster::ScaledAxis across(size.width(), rect.width());
+    const bar_raster::ScaledAxis down(size.height(), rect.height());
+    if (bar_raster::LeavesGaps(bars, size))
+        canvas.Painter().fillRect(rect, Qt::white);
+    const QColor light = ToQColor(FColor);
+    const QColor dark = ToQColor(FColorBar);
+    for (const bar_raster::Bar& bar : bars)
+        if (!bar.box.isEmpty())
+            canvas.Painter().fillRect(bar_raster::TargetBox(across, down, rect, bar.box),
+                                      bar.dark ? dark : light);
 }
 
 } // namespace zentrik
