@@ -4,7 +4,6 @@
 #include <QPaintEngine>
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace zentrik {
 
