@@ -5,8 +5,7 @@
 namespace zentrik {
 
 TLabelFileLocks::THold::~THold() {
-    if (owner_)
-        owner_->Release(key_);
+    owner_.Release(key_);
 }
 
 TLabelFileLocks::THold TLabelFileLocks::Acquire(const QString& path) {
@@ -18,7 +17,7 @@ TLabelFileLocks::THold TLabelFileLocks::Acquire(const QString& path) {
     TEntry& entry = entries_[key];
     const uint64_t ticket = entry.next++;
     entry.turn.wait(lock, [&] { return entry.serving == ticket; });
-    return THold(*this, std::move(key));
+    return THold(*this, key);
 }
 
 void TLabelFileLocks::Release(const QString& key) {

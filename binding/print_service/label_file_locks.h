@@ -18,20 +18,16 @@ public:
     // Releases its file's lock when it goes.
     class THold {
     public:
-        THold(THold&& other) noexcept : owner_(other.owner_), key_(std::move(other.key_)) {
-            other.owner_ = nullptr;
-        }
         THold(const THold&) = delete;
         THold& operator=(const THold&) = delete;
-        THold& operator=(THold&&) = delete;
         ~THold();
 
     private:
         friend class TLabelFileLocks;
-        THold(TLabelFileLocks& owner, QString key) : owner_(&owner), key_(std::move(key)) {}
+        THold(TLabelFileLocks& owner, QString key) : owner_(owner), key_(std::move(key)) {}
 
-        TLabelFileLocks* owner_;
-        QString key_;
+        TLabelFileLocks& owner_;
+        const QString key_;
     };
 
     // Waits for the file's turn; a file that cannot be resolved is keyed by its absolute path.
