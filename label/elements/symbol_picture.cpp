@@ -42,6 +42,7 @@ void PutHeaders(QByteArray& bytes, const QImage& image, QRgb first, QRgb second)
     PutU32(bytes, 22, quint32(image.height()));
     PutU16(bytes, 26, 1);
     PutU16(bytes, 28, 1);
+    PutU32(bytes, 34, quint32(bytes.size() - kPixelsOffset));
     PutU32(bytes, 38, quint32(image.dotsPerMeterX()));
     PutU32(bytes, 42, quint32(image.dotsPerMeterY()));
     PutU32(bytes, 46, 2);

@@ -222,6 +222,7 @@ TEST(LabelBar2D, PrintedSymbolPictureIsATwoColourBmp) {
     EXPECT_EQ(u16(26), 1);
     EXPECT_EQ(u16(28), 1);
     EXPECT_EQ(u32(30), 0u);
+    EXPECT_EQ(u32(34), quint32(rowBytes * side));
     EXPECT_EQ(bytes.size(), 62 + rowBytes * side);
     const QList<quint32> palette{u32(54) & 0xFFFFFF, u32(58) & 0xFFFFFF};
     EXPECT_TRUE(palette == (QList<quint32>{0, 0xFFFFFF}) || palette == (QList<quint32>{0xFFFFFF, 0}));
