@@ -162,7 +162,7 @@ void TFmAddDateTime::UpdateMsg() {
     SetHeaders({section.Text("FORMAT", QStringLiteral("格式")),
                 section.Text("VALUE", QStringLiteral("当前值")),
                 section.Text("REMARK", QStringLiteral("说明"))});
-    remarks_ = section.Items("");
+    remarks_ = section.Entries("Item");
 }
 
 TFmAddSysVar::TFmAddSysVar(QWidget* parent)
@@ -183,7 +183,7 @@ void TFmAddSysVar::UpdateMsg() {
     SetButtons(*this, section, "OK", "Cancel");
     SetHeaders({section.Text("Name", QStringLiteral("变量名称")),
                 section.Text("Remark", QStringLiteral("变量说明"))});
-    const QStringList remarks = section.Items("");
+    const QStringList remarks = section.Entries("Item");
     std::vector<QStringList> rows;
     const std::vector<TSysVar>& vars = SysVarTable();
     for (size_t row = 0; row < vars.size(); ++row)
