@@ -218,7 +218,7 @@ void TFmBar2DProp::ShowValues() {
 }
 
 void TFmBar2DProp::UpdateItems() {
-    const bool chinese = LanguageIsChinese();
+    const bool chinese = IsChineseSetting();
     const char* automatic = chinese ? "自动" : "Auto";
     SetItemsKeepingChoice(cmbPDFErrorCorrection, PdfCorrections(chinese));
     SetItemsKeepingChoice(cmbPDFCompactionMode, PdfCompactions(chinese));
