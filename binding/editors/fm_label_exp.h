@@ -13,6 +13,7 @@ class QLineEdit;
 namespace zentrik {
 
 class TLabelExp;
+class TLangSection;
 
 // The calculations an expression offers, with their remarks.
 struct TExpAction {
@@ -66,6 +67,9 @@ private:
     // A calculation the table does not offer is kept as it was.
     QString keptAction_;
 };
+
+// The captions of an expression table's columns, as a language section names them.
+QStringList LabelExpHeaders(const TLangSection& section);
 
 // The main window's expression command: the list for the label, shown modally.
 void EditLabelExps(TLabelPrint& label, QWidget* parent = nullptr);

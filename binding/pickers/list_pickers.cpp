@@ -1,5 +1,6 @@
 #include "binding/pickers/list_pickers.h"
 
+#include "binding/editors/fm_label_exp.h"
 #include "binding/lang_section.h"
 #include "binding/pickers/gs1_ai_table.h"
 #include "binding/pickers/picker_tables.h"
@@ -214,12 +215,7 @@ void TFmLabelExpSelect::UpdateMsg() {
         return;
     setWindowTitle(section.Text("Caption", QStringLiteral("选择表达式")));
     SetButtons(*this, section, "ActionOK", "ActionCancel");
-    SetHeaders({section.Text("memItemName", QStringLiteral("名称")),
-                section.Text("memItemCacuAction", QStringLiteral("动作")),
-                section.Text("memItemParaA", QStringLiteral("参数1")),
-                section.Text("memItemParaB", QStringLiteral("参数2")),
-                section.Text("memItemParaC", QStringLiteral("参数3")),
-                section.Text("memItemValue", QStringLiteral("值"))});
+    SetHeaders(LabelExpHeaders(section));
 }
 
 TFmAddAI::TFmAddAI(QWidget* parent)

@@ -144,6 +144,17 @@ protected:
         return buttons;
     }
 
+    // The "Rotate" list of the four quarter turns; the lock disables it.
+    TCloseUpCombo* AddRotation(QFormLayout* form) {
+        auto* combo = new TCloseUpCombo(this);
+        combo->setObjectName(QStringLiteral("cbRotate"));
+        combo->addItems(
+            {QStringLiteral("0"), QStringLiteral("90"), QStringLiteral("180"), QStringLiteral("270")});
+        this->AddRow(form, QStringLiteral("Rotate"), QStringLiteral("旋转角度"), combo);
+        this->AddEditable(combo);
+        return combo;
+    }
+
     // Turns the element to a direction (0 to 3): a quarter turn swaps its width and height. No
     // direction (-1, a list closed with none chosen) changes nothing.
     void Turn(int T::*direction, int to, unsigned after) {

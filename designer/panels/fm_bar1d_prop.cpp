@@ -72,12 +72,7 @@ void TFmBar1DProp::BuildBarcodeGroup(QVBoxLayout* column) {
             },
             aInvalidate);
     });
-    cbRotate = new TCloseUpCombo(this);
-    cbRotate->setObjectName(QStringLiteral("cbRotate"));
-    cbRotate->addItems(
-        {QStringLiteral("0"), QStringLiteral("90"), QStringLiteral("180"), QStringLiteral("270")});
-    AddRow(form, QStringLiteral("Rotate"), QStringLiteral("旋转角度"), cbRotate);
-    AddEditable(cbRotate);
+    cbRotate = AddRotation(form);
     OnCloseUp(cbRotate, [this] { Turn(&TLabelBar1D::Rotation, cbRotate->currentIndex(), kRedraw); });
     ckPrintBetter =
         AddCheck(form, "ckPrintBetter", QStringLiteral("PrintBetter"), QStringLiteral("打印优化"));

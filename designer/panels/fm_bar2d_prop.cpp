@@ -74,12 +74,7 @@ void TFmBar2DProp::BuildBarcodeGroup(QVBoxLayout* column) {
     form->addRow(cb1);
     AddEditable(cb1);
     OnCloseUp(cb1, [this] { ChangeSymbology(cb1->currentIndex()); });
-    cbRotate = new TCloseUpCombo(this);
-    cbRotate->setObjectName(QStringLiteral("cbRotate"));
-    cbRotate->addItems(
-        {QStringLiteral("0"), QStringLiteral("90"), QStringLiteral("180"), QStringLiteral("270")});
-    AddRow(form, QStringLiteral("Rotate"), QStringLiteral("旋转角度"), cbRotate);
-    AddEditable(cbRotate);
+    cbRotate = AddRotation(form);
     // The symbol turns inside the element's box, so width and height stay.
     OnIndex(cbRotate, &TLabelBar2D::Rotation, kRedraw);
 }
