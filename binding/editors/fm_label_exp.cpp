@@ -175,15 +175,13 @@ TFmLabelExpEdit::TFmLabelExpEdit(QWidget* parent)
 
 void TFmLabelExpEdit::LoadRow(const TMemTable& table) {
     txtName->setText(Field(table, "Name"));
-    keptAction_ = Field(table, "CacuAction");
-    cbCacuAction->setCurrentIndex(cbCacuAction->findData(keptAction_));
+    cacuAction_.Show(Field(table, "CacuAction"));
     txtText->SetText(Field(table, "ParaA"));
 }
 
 void TFmLabelExpEdit::StoreRow(TMemTable& table) const {
     table.SetFieldValue("Name", txtName->text());
-    const int action = cbCacuAction->currentIndex();
-    table.SetFieldValue("CacuAction", action < 0 ? keptAction_ : cbCacuAction->currentData().toString());
+    table.SetFieldValue("CacuAction", cacuAction_.Name());
     table.SetFieldValue("ParaA", txtText->Text());
 }
 

@@ -64,8 +64,7 @@ protected:
     void StoreRow(TMemTable& table) const override;
 
 private:
-    // A calculation the table does not offer is kept as it was.
-    QString keptAction_;
+    TKeptChoice cacuAction_{cbCacuAction};
 };
 
 // The captions of an expression table's columns, as a language section names them.
