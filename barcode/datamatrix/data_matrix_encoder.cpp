@@ -371,6 +371,21 @@ std::vector<int> ReedSolomon(const std::vector<int>& data, const std::vector<int
     return remainder;
 }
 
+// The modules of one codeword as (row, column) for bits 0..7, in the standard's order.
+using TShape = std::array<std::array<int, 2>, 8>;
+
+// The regular shape, relative to the module of bit 7.
+constexpr TShape kUtah{{{-2, -2}, {-2, -1}, {-1, -2}, {-1, -1}, {-1, 0}, {0, -2}, {0, -1}, {0, 0}}};
+
+// The four corner shapes; a negative coordinate counts from the far side (-1: the last row or
+// column).
+constexpr std::array<TShape, 4> kCorners{{
+    {{{-1, 0}, {-1, 1}, {-1, 2}, {0, -2}, {0, -1}, {1, -1}, {2, -1}, {3, -1}}},
+    {{{-3, 0}, {-2, 0}, {-1, 0}, {0, -4}, {0, -3}, {0, -2}, {0, -1}, {1, -1}}},
+    {{{-3, 0}, {-2, 0}, {-1, 0}, {0, -2}, {0, -1}, {1, -1}, {2, -1}, {3, -1}}},
+    {{{-1, 0}, {-1, -1}, {0, -3}, {0, -2}, {0, -1}, {1, -3}, {1, -2}, {1, -1}}},
+}};
+
 struct TPlacement {
     int nrow;
     int ncol;
@@ -387,65 +402,16 @@ struct TPlacement {
         }
         map[row * ncol + col] = chr * 8 + bit;
     }
-    // The standard's shapes as lists of (row, column) for bits 0..7.
-    void Shape(const std::array<std::array<int, 2>, 8>& cells, int chr) {
-        for (int bit = 0; bit < 8; ++bit)
-            Module(cells[bit][0], cells[bit][1], chr, bit);
-    }
     void Utah(int r, int c, int chr) {
-        Shape({{{r - 2, c - 2},
-                {r - 2, c - 1},
-                {r - 1, c - 2},
-                {r - 1, c - 1},
-                {r - 1, c},
-                {r, c - 2},
-                {r, c - 1},
-                {r, c}}},
-              chr);
+        for (int bit = 0; bit < 8; ++bit)
+            Module(r + kUtah[bit][0], c + kUtah[bit][1], chr, bit);
     }
-    void Corner1(int chr) {
-        Shape({{{nrow - 1, 0},
-                {nrow - 1, 1},
-                {nrow - 1, 2},
-                {0, ncol - 2},
-                {0, ncol - 1},
-                {1, ncol - 1},
-                {2, ncol - 1},
-                {3, ncol - 1}}},
-              chr);
-    }
-    void Corner2(int chr) {
-        Shape({{{nrow - 3, 0},
-                {nrow - 2, 0},
-                {nrow - 1, 0},
-                {0, ncol - 4},
-                {0, ncol - 3},
-                {0, ncol - 2},
-                {0, ncol - 1},
-                {1, ncol - 1}}},
-              chr);
-    }
-    void Corner3(int chr) {
-        Shape({{{nrow - 3, 0},
-                {nrow - 2, 0},
-                {nrow - 1, 0},
-                {0, ncol - 2},
-                {0, ncol - 1},
-                {1, ncol - 1},
-                {2, ncol - 1},
-                {3, ncol - 1}}},
-              chr);
-    }
-    void Corner4(int chr) {
-        Shape({{{nrow - 1, 0},
-                {nrow - 1, ncol - 1},
-                {0, ncol - 3},
-                {0, ncol - 2},
-                {0, ncol - 1},
-                {1, ncol - 3},
-                {1, ncol - 2},
-                {1, ncol - 1}}},
-              chr);
+    void Corner(const TShape& cells, int chr) {
+        for (int bit = 0; bit < 8; ++bit) {
+            const int row = cells[bit][0];
+            const int col = cells[bit][1];
+            Module(row < 0 ? nrow + row : row, col < 0 ? ncol + col : col, chr, bit);
+        }
     }
     bool Free(int row, int col) const { return map[row * ncol + col] == 0; }
 
@@ -455,13 +421,13 @@ struct TPlacement {
         int col = 0;
         do {
             if (row == nrow && col == 0)
-                Corner1(chr++);
+                Corner(kCorners[0], chr++);
             if (row == nrow - 2 && col == 0 && ncol % 4 != 0)
-                Corner2(chr++);
+                Corner(kCorners[1], chr++);
             if (row == nrow - 2 && col == 0 && ncol % 8 == 4)
-                Corner3(chr++);
+                Corner(kCorners[2], chr++);
             if (row == nrow + 4 && col == 2 && ncol % 8 == 0)
-                Corner4(chr++);
+                Corner(kCorners[3], chr++);
             do {
                 if (row < nrow && col >= 0 && Free(row, col))
                     Utah(row, col, chr++);
@@ -559,13 +525,17 @@ void CompleteDataMatrixCodewords(TDataMatrixCodewords& codewords, const TDataMat
     const int blocks = size.Blocks();
     const auto generator = Generator(size.ecBlock);
     codewords.resize(size.TotalCodewords());
+    // The blocks give one codeword each in turn, a block's error correction codewords going on
+    // from its data. Where blocks differ in length (144 x 144) the shorter ones therefore start
+    // their error correction codewords one turn early, ahead of the longer blocks' first ones.
     for (int b = 0; b < blocks; ++b) {
         std::vector<int> data;
         for (int i = b; i < size.dataCodewords; i += blocks)
             data.push_back(codewords[i]);
         const auto ec = ReedSolomon(data, generator);
+        const auto turn = static_cast<int>(data.size());
         for (int j = 0; j < size.ecBlock; ++j)
-            codewords[size.dataCodewords + j * blocks + b] = static_cast<uint8_t>(ec[j]);
+            codewords[(turn + j) * blocks + b] = static_cast<uint8_t>(ec[j]);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "label/foundation/gset.h"
 #include "label/foundation/sn_arithmetic.h"
 #include "label/settings/label_batch_gen_no_repeat.h"
+#include "label/settings/label_sn.h"
 #include "platform/exception.h"
 #include "platform/message_box.h"
 
@@ -228,8 +229,12 @@ void TFmBatchGenNoRepeat::CheckValue() {
             throw Exception(sMsgCurValueError);
     if (txtStep->value() == 0)
         throw Exception(sMsgStepCannotEmpty);
-    if (VarAsIntDef(TrimControls(txtLen->text()), 0) < start.size())
+    const int length = VarAsIntDef(TrimControls(txtLen->text()), 0);
+    if (length < start.size())
         throw Exception(sMsgLengthError);
+    // Every code is padded to the length, so an unbounded one would fill the table with gigabytes.
+    if (length > kMaxSNLen)
+        throw Exception(GLangMsg(&TGLang::sMsgSNLenTooLong) + QStringLiteral(" (%1)").arg(kMaxSNLen));
 }
 
 QString TFmBatchGenNoRepeat::DateText(const QComboBox* format) const {

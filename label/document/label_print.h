@@ -138,15 +138,20 @@ public:
     QString GetExpValue(const QString& ExpName, bool IsGS1);
     QString GetParaValue(const QString& ParaName) const;
     bool IsParaExist(const QString& ParaName) const;
-    // The templates that decide which sources and serial numbers a label uses: the contents of its
-    // text, 1D-barcode and 2D-code elements, its non-empty save-item texts and expression first
-    // operands.
+    // The templates whose values a printed label depends on, so they decide which sources advance
+    // and which serial numbers count: the contents of its text, 1D-barcode and 2D-code elements,
+    // its save-item texts, expression first operands and content-check operands.
+    QStringList ValueTemplates() const;
+    // Every template that can name a placeholder: the value templates and the expressions' later
+    // operands, which are evaluated but enter no calculation. A parameter or serial number named
+    // in any of them is in use and must not be deleted.
     QStringList UseTemplates() const;
     bool IsUseData() const;
     bool IsUseSqlData() const;
     bool IsUseTxtData() const;
     bool IsUseSN(const QString& SNName) const;
     bool IsUsePara(const QString& ParaName) const;
+    // Whether a serial number of the label counts with the printed labels.
     bool IsUseSNAny() const;
     // Renames the parameter in every template IsUsePara scans; elements are evaluated again.
     void RenameParaAll(const QString& sOldName, const QString& sNewName);
@@ -370,7 +375,7 @@ private:
     void LoadGlobal(TXmlNode node);
     void LoadItems(TXmlNode node);
     void LoadTxtLines();
-    // The serial numbers that some template of the label prints.
+    // The serial numbers that count with the printed labels: those named in a value template.
     std::vector<TLabelSN*> UsedSNs() const;
     void OpenSqlSource();
     void LoadTxtSource();

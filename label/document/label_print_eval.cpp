@@ -45,9 +45,10 @@ template <class T> T* ExactlyOf(TLabelItem* item, const char* className) {
 } // namespace
 
 std::vector<TLabelSN*> TLabelPrint::UsedSNs() const {
+    const QStringList templates = ValueTemplates();
     std::vector<TLabelSN*> used;
     for (const auto& sn : SNs)
-        if (IsUseSN(sn->Name))
+        if (zentrik::IsUseSN(templates, sn->Name))
             used.push_back(sn.get());
     return used;
 }

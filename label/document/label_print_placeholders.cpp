@@ -74,30 +74,37 @@ bool TLabelPrint::IsParaExist(const QString& ParaName) const {
     return std::any_of(Paras.begin(), Paras.end(), [&](const auto& para) { return para->Name == ParaName; });
 }
 
-QStringList TLabelPrint::UseTemplates() const {
+QStringList TLabelPrint::ValueTemplates() const {
     QStringList templates;
     for (const auto& item : Items)
         if (HasTemplate(*item))
             templates << item->Text();
     for (const auto& saveItem : SaveItems)
-        if (!saveItem->Text.isEmpty())
-            templates << saveItem->Text;
+        templates << saveItem->Text;
     for (const auto& exp : ExpItems)
-        if (!exp->ParaA.isEmpty())
-            templates << exp->ParaA;
+        templates << exp->ParaA;
+    for (const auto& check : CheckItems)
+        templates << check->ParaA;
+    return templates;
+}
+
+QStringList TLabelPrint::UseTemplates() const {
+    QStringList templates = ValueTemplates();
+    for (const auto& exp : ExpItems)
+        templates << exp->ParaB << exp->ParaC;
     return templates;
 }
 
 bool TLabelPrint::IsUseData() const {
-    return zentrik::IsUseData(UseTemplates());
+    return zentrik::IsUseData(ValueTemplates());
 }
 
 bool TLabelPrint::IsUseSqlData() const {
-    return zentrik::IsUseSqlData(UseTemplates());
+    return zentrik::IsUseSqlData(ValueTemplates());
 }
 
 bool TLabelPrint::IsUseTxtData() const {
-    return zentrik::IsUseTxtData(UseTemplates());
+    return zentrik::IsUseTxtData(ValueTemplates());
 }
 
 bool TLabelPrint::IsUseSN(const QString& SNName) const {
@@ -109,9 +116,7 @@ bool TLabelPrint::IsUsePara(const QString& ParaName) const {
 }
 
 bool TLabelPrint::IsUseSNAny() const {
-    const QStringList templates = UseTemplates();
-    return std::any_of(SNs.begin(), SNs.end(),
-                       [&](const auto& sn) { return zentrik::IsUseSN(templates, sn->Name); });
+    return !UsedSNs().empty();
 }
 
 void TLabelPrint::RenameParaAll(const QString& sOldName, const QString& sNewName) {

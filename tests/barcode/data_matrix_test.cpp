@@ -15,6 +15,24 @@ QStringList Decode(TBarcodeDataMatrix& symbol) {
     return DmtxDecode(RenderSymbol(symbol, 4));
 }
 
+// What dmtxread makes of a symbol of the size holding the text. The 144 x 144 size alone has blocks
+// of two lengths (eight of 156 data codewords, two of 155); the blocks give their codewords in turn,
+// so the two shorter blocks begin their error correction codewords first. dmtxread instead takes
+// the error correction codewords as dealt out afresh from the first block, finds every block in
+// error and reads nothing, while zxing-cpp reads the symbol. Should dmtxread come to read it, this
+// fails, and the size can join the others.
+QStringList DmtxReading(DatamatrixSymbolSize size, const QString& text) {
+    return size == DatamatrixSymbolSize::Size144x144 ? QStringList{} : QStringList{text};
+}
+
+// The text one reader gets back: zxing-cpp for the 144 x 144 size, dmtxread for the others.
+QStringList ReadBack(TBarcodeDataMatrix& symbol) {
+    const QImage image = RenderSymbol(symbol, 4);
+    if (symbol.ModuleRows() == 144)
+        return {QString::fromLatin1(test::ZxingBytes(image, ZXing::BarcodeFormat::DataMatrix))};
+    return DmtxDecode(image);
+}
+
 // Letters and digits that ASCII encodes one codeword each.
 QString AsciiText(int length) {
     QString text;
@@ -44,8 +62,7 @@ TEST(DataMatrix, DefaultTextIsFourDigitPairsInTwelveByTwelve) {
 
 class DataMatrixSizes : public testing::TestWithParam<int> {};
 
-// Every size filled to its last data codeword reads back with both readers; one codeword more does
-// not fit.
+// Every size filled to its last data codeword reads back; one codeword more does not fit.
 TEST_P(DataMatrixSizes, FullSymbolReadsBack) {
     const auto value = static_cast<DatamatrixSymbolSize>(GetParam());
     const TDataMatrixSize& size = DataMatrixSize(value);
@@ -57,13 +74,8 @@ TEST_P(DataMatrixSizes, FullSymbolReadsBack) {
     EXPECT_EQ(symbol.ModuleRows(), size.rows);
     EXPECT_EQ(symbol.ModuleColumns(), size.columns);
     const QImage image = RenderSymbol(symbol, 4);
-    EXPECT_EQ(DmtxDecode(image), QStringList{symbol.Text()});
-    // zxing-cpp 1.4 finds checksum errors in every 144 x 144 symbol, the one size whose blocks differ
-    // in length (eight of 156 data codewords, two of 155, interleaved one codeword each in turn);
-    // dmtxread reads them.
-    if (value != DatamatrixSymbolSize::Size144x144) {
-        EXPECT_EQ(test::ZxingBytes(image, ZXing::BarcodeFormat::DataMatrix), symbol.Text().toLatin1());
-    }
+    EXPECT_EQ(test::ZxingBytes(image, ZXing::BarcodeFormat::DataMatrix), symbol.Text().toLatin1());
+    EXPECT_EQ(DmtxDecode(image), DmtxReading(value, symbol.Text()));
 
     symbol.SetText(AsciiText(size.dataCodewords + 1));
     EXPECT_EQ(symbol.ErrorText(), " The text is too big.");
@@ -91,7 +103,7 @@ TEST_P(DataMatrixAutoSize, SmallestFittingSize) {
     symbol.SetText(AsciiText(c.codewords));
     EXPECT_EQ(symbol.ModuleRows(), c.rows);
     EXPECT_EQ(symbol.ModuleColumns(), c.columns);
-    EXPECT_EQ(Decode(symbol), QStringList{symbol.Text()});
+    EXPECT_EQ(ReadBack(symbol), QStringList{symbol.Text()});
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DataMatrixAutoSize,

@@ -116,7 +116,9 @@ TEST_P(DataMatrixReadByZxing, BothReadersGetTheText) {
     ASSERT_EQ(symbol.ErrorText(), "");
     const QImage image = RenderSymbol(symbol, 2);
     EXPECT_EQ(ZxingBytes(image, ZXing::BarcodeFormat::DataMatrix), c.text.toUtf8());
-    EXPECT_EQ(DmtxDecode(image), QStringList{c.text});
+    // dmtxread misreads the interleaving of the 144 x 144 size (see the data matrix size test).
+    const bool dmtxReads = c.size != DatamatrixSymbolSize::Size144x144;
+    EXPECT_EQ(DmtxDecode(image), dmtxReads ? QStringList{c.text} : QStringList{});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -136,4 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
         TDataMatrixCase{"automatic_mixed_case", Repeat("Label 2026 ", 250), DatamatrixEncoding::Auto,
                         DatamatrixSymbolSize::AutoSize},
         TDataMatrixCase{"c40_132x132", Repeat("SERIAL 0042 ", 1800), DatamatrixEncoding::C40,
-                        DatamatrixSymbolSize::Size132x132}));
+                        DatamatrixSymbolSize::Size132x132},
+        TDataMatrixCase{"base256_144x144", Repeat(QString::fromUtf8("Grüße 42 "), 1272),
+                        DatamatrixEncoding::Base256, DatamatrixSymbolSize::Size144x144},
+        TDataMatrixCase{"automatic_full_144x144", Repeat("LOT 0042 AB ", 2300), DatamatrixEncoding::Auto,
+                        DatamatrixSymbolSize::Size144x144}));

@@ -175,6 +175,21 @@ TEST_F(FmParasTest, DeleteRefusesAUsedParameter) {
     EXPECT_EQ(window.memPara.RecordCount(), 3);
 }
 
+// A content check or an expression's last operand is as much a use as an element's content.
+TEST_F(FmParasTest, DeleteRefusesAParameterUsedOnlyInACheckOrALaterOperand) {
+    label.CheckItems.push_back(std::make_unique<TLabelCheck>());
+    label.CheckItems.back()->ParaA = "[#%A%#]";
+    label.ExpItems.push_back(std::make_unique<TLabelExp>());
+    label.ExpItems.back()->ParaC = "x[#%B%#]";
+    RecordedMessages messages;
+    for (const int row : {0, 1}) {
+        window.SelectRow(row);
+        window.ActionDel->trigger();
+    }
+    EXPECT_EQ(messages.Texts(), (QStringList{"参数已被使用,不能删除", "参数已被使用,不能删除"}));
+    EXPECT_EQ(window.memPara.RecordCount(), 3);
+}
+
 TEST_F(FmParasTest, ClosingRebuildsTheListInRowOrder) {
     window.SelectRow(2);
     window.ActionUp->trigger();

@@ -74,9 +74,56 @@ TEST(LabelPlaceholders, UseTestsScanContentsSaveItemsAndFirstOperands) {
     label.ExpItems.back()->ParaB = "[#%P%#][#&S1&#]";
     EXPECT_TRUE(label.IsUseSNAny());
     EXPECT_TRUE(label.IsUseSN("S2"));
-    EXPECT_FALSE(label.IsUseSN("S1"));
-    EXPECT_FALSE(label.IsUsePara("P"));
+    EXPECT_TRUE(label.IsUseSN("S1"));
+    EXPECT_TRUE(label.IsUsePara("P"));
     EXPECT_TRUE(label.IsUseTxtData());
+}
+
+// Every template that names a placeholder makes it used, so it cannot be deleted; only those whose
+// values reach a printed label or its checks advance the sources and count the serial number.
+TEST(LabelPlaceholders, UseTestsScanEveryOperandAndCheck) {
+    enum Place { Element, Line, SaveItem, OperandA, OperandB, OperandC, Check };
+    struct Case {
+        const char* name;
+        Place place;
+        bool used;
+        bool counted;
+    };
+    const Case cases[] = {{"text element", Element, true, true},     {"line element", Line, false, false},
+                          {"save item", SaveItem, true, true},       {"first operand", OperandA, true, true},
+                          {"second operand", OperandB, true, false}, {"third operand", OperandC, true, false},
+                          {"content check", Check, true, true}};
+    const QString text = "[#%P%#][#&S&#][#(field1)#][#$Qty$#][#T0T#]";
+    for (const Case& c : cases) {
+        TLabelPrint label;
+        label.SNs.push_back(std::make_unique<TLabelSN>("S"));
+        label.ExpItems.push_back(std::make_unique<TLabelExp>());
+        label.CheckItems.push_back(std::make_unique<TLabelCheck>());
+        TLabelExp& exp = *label.ExpItems.back();
+        switch (c.place) {
+        case Element:
+        case Line:
+            AddItem(label, c.place == Element ? "TLabelText" : "TLabelLine", text);
+            break;
+        case SaveItem:
+            label.SaveItems.push_back(std::make_unique<TLabelSaveItem>("SN_200", "No.", text));
+            break;
+        case OperandA:
+        case OperandB:
+        case OperandC:
+            (c.place == OperandA ? exp.ParaA : c.place == OperandB ? exp.ParaB : exp.ParaC) = text;
+            break;
+        case Check:
+            label.CheckItems.back()->ParaA = text;
+            break;
+        }
+        EXPECT_EQ(label.IsUsePara("P"), c.used) << c.name;
+        EXPECT_EQ(label.IsUseSN("S"), c.used) << c.name;
+        EXPECT_EQ(label.IsUseSNAny(), c.counted) << c.name;
+        EXPECT_EQ(label.IsUseData(), c.counted) << c.name;
+        EXPECT_EQ(label.IsUseSqlData(), c.counted) << c.name;
+        EXPECT_EQ(label.IsUseTxtData(), c.counted) << c.name;
+    }
 }
 
 TEST(LabelPlaceholders, RenameParameterEverywhere) {
