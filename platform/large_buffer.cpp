@@ -8,11 +8,14 @@ namespace zentrik {
 namespace {
 
 constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
+constexpr qsizetype kLargeBuffer = qsizetype(8) << 20;
 
 } // namespace
 
 QByteArray UninitializedBuffer(qsizetype size) {
     QByteArray buffer(size, Qt::Uninitialized);
+    if (size < kLargeBuffer)
+        return buffer;
     // Only whole huge pages inside the buffer can be advised; the advice is a hint, so a system
     // without them simply keeps small pages.
     const auto begin = reinterpret_cast<uintptr_t>(buffer.data());
