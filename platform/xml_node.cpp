@@ -26,6 +26,7 @@ bool SameName(const pugi::xml_node& node, const QString& name) {
 // Keeps CR LF and lone CR inside texts as they are: a multi-line code content must survive a save.
 constexpr unsigned kParseOptions = pugi::parse_default & ~pugi::parse_eol;
 
+// Takes pugixml's output straight into the bytes the caller gets.
 struct ByteWriter : pugi::xml_writer {
     QByteArray bytes;
     void write(const void* data, size_t size) override {

@@ -147,11 +147,10 @@ QByteArray Base64Lines(const std::vector<QByteArray>& pieces) {
 // than its data actually expands to.
 class Inflater {
 public:
-    explicit Inflater(qsizetype packedSize) {
+    explicit Inflater(qsizetype packedSize)
+        : out_(UninitializedBuffer(std::clamp<qsizetype>(packedSize * 16, 16384, kFirstRoom))) {
         if (inflateInit(&zs_) != Z_OK)
             throw EConvertError(QStringLiteral("Cannot unpack the data"));
-        constexpr qsizetype kFirstRoom = qsizetype(1) << 28;
-        out_ = UninitializedBuffer(std::clamp<qsizetype>(packedSize * 16, 16384, kFirstRoom));
     }
     ~Inflater() { inflateEnd(&zs_); }
     Inflater(const Inflater&) = delete;
@@ -188,8 +187,9 @@ public:
     }
 
 private:
-    z_stream zs_{};
+    static constexpr qsizetype kFirstRoom = qsizetype(1) << 28;
     QByteArray out_;
+    z_stream zs_{};
     qsizetype used_ = 0;
     int status_ = Z_OK;
 };
