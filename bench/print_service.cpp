@@ -1,8 +1,8 @@
 // Print-service throughput: 16 clients on loopback send one-label print requests, each on a new
-// connection as clients do. Target: at least 400 requests per second and a p99 under 100 ms, with
-// the latency percentiles reported beside it. The program folder lies on tmpfs so that the disk does not set
-// the pace; the label, a serial number shown as text and as a Code 128, prints through the
-// document's own printing onto the page capture.
+// connection as clients do, all to one label file or each to a file of its own. Target: at least
+// 400 requests per second and a p99 under 100 ms, with the latency percentiles reported beside it. The
+// program folder lies on tmpfs so that the disk does not set the pace; the label, a serial number shown as
+// text and as a Code 128, prints through the document's own printing onto the page capture.
 #include "binding/print_service/print_request_handler.h"
 #include "binding/print_service/print_server.h"
 #include "label/document/label_print.h"
@@ -81,20 +81,26 @@ double Percentile(std::vector<double> sorted, double p) {
 void BM_PrintService16Clients(benchmark::State& state) {
     QTemporaryDir folder(QStringLiteral("/dev/shm/zentrik-bench-XXXXXX"));
     TGSET settings(folder.filePath(QStringLiteral("Setting.ini")));
-    WriteLabel(folder.filePath(QStringLiteral("bench.zlt")));
+    // Requests for one file take turns from its load to its save; other files' requests go on
+    // beside them and wait only for the printer.
+    const int files = int(state.range(0));
+    std::vector<QByteArray> requests;
+    for (int f = 0; f < files; ++f) {
+        const QString path = folder.filePath(QStringLiteral("bench%1.zlt").arg(f));
+        WriteLabel(path);
+        requests.push_back(QStringLiteral("{\"FILE_NAME\":\"%1\",\"P_Lot\":\"B7\"}").arg(path).toUtf8());
+    }
     const auto capture = std::make_shared<TPageCapture>(QStringLiteral("Capture"), 203, 203);
     capture->KeepPages = false;
     Printer().InstallCapture(capture);
     TPrintRequestHandler handler(settings, DocumentPrinter(), [](const QString&) {});
     TPrintServer server(handler);
     server.Start(0);
-    const QByteArray request =
-        QStringLiteral("{\"FILE_NAME\":\"%1\",\"P_Lot\":\"B7\"}").arg(folder.filePath("bench.zlt")).toUtf8();
 
     // The service as it runs for hours: its workers have started and set up their fonts.
     std::vector<std::thread> warmUp;
     for (int c = 0; c < kClients; ++c)
-        warmUp.emplace_back([&] { RequestOnce(server.Port(), request); });
+        warmUp.emplace_back([&, c] { RequestOnce(server.Port(), requests[size_t(c % files)]); });
     for (std::thread& client : warmUp)
         client.join();
 
@@ -104,7 +110,8 @@ void BM_PrintService16Clients(benchmark::State& state) {
     for (auto _ : state) {
         std::vector<std::thread> clients;
         for (int c = 0; c < kClients; ++c)
-            clients.emplace_back([&] {
+            clients.emplace_back([&, c] {
+                const QByteArray& request = requests[size_t(c % files)];
                 std::vector<double> own;
                 int64_t failed = 0;
                 for (int r = 0; r < kRequestsPerClient; ++r) {
@@ -132,6 +139,11 @@ void BM_PrintService16Clients(benchmark::State& state) {
     state.counters["pages"] = double(capture->PageCount() - kClients);
     Printer().RemoveCapture(capture);
 }
-BENCHMARK(BM_PrintService16Clients)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PrintService16Clients)
+    ->ArgName("files")
+    ->Arg(1)
+    ->Arg(kClients)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace

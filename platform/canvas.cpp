@@ -4,7 +4,6 @@
 #include <QPaintEngine>
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace zentrik {
 
@@ -66,28 +65,6 @@ QList<qreal> GdiDashPattern(int style) {
     }
 }
 
-// Boxes of one band that follow each other without a gap (the bars of an upright symbol) are
-// filled in the band's first row, which is then copied down: row after row instead of bar after bar.
-bool FillTiledBand(QImage& image, const std::vector<QRect>& boxes, const std::vector<QRgb>& colors) {
-    const QRect& front = boxes.front();
-    for (size_t i = 0; i < boxes.size(); ++i) {
-        const QRect& r = boxes[i];
-        if (r.top() != front.top() || r.bottom() != front.bottom() ||
-            (i > 0 && r.left() != boxes[i - 1].right() + 1))
-            return false;
-    }
-    const QRect band =
-        QRect(QPoint(front.left(), front.top()), QPoint(boxes.back().right(), front.bottom())) & image.rect();
-    if (band.isEmpty())
-        return true;
-    for (size_t i = 0; i < boxes.size(); ++i)
-        FillImageBox(image, QRect(boxes[i].left(), band.top(), boxes[i].width(), 1), colors[i]);
-    const uchar* first = image.constScanLine(band.top()) + band.left() * 4;
-    for (int y = band.top() + 1; y <= band.bottom(); ++y)
-        std::memcpy(image.scanLine(y) + band.left() * 4, first, size_t(band.width()) * 4);
-    return true;
-}
-
 } // namespace
 
 void TCanvas::ApplyPen() {
@@ -128,26 +105,6 @@ void TCanvas::FillRect(const QRect& r) {
     QRect n = r.normalized();
     if (!n.isEmpty())
         painter_->fillRect(n, ToQColor(brushColor_));
-}
-
-void TCanvas::FillColoredRects(const std::vector<QRect>& rects, const std::vector<TColor>& colors) {
-    if (rects.empty())
-        return;
-    QPoint offset;
-    if (QImage* image = DirectImage(offset)) {
-        std::vector<QRect> moved;
-        std::vector<QRgb> rgb;
-        for (size_t i = 0; i < rects.size(); ++i) {
-            moved.push_back(rects[i].translated(offset));
-            rgb.push_back(ToQColor(colors[i]).rgb());
-        }
-        if (!FillTiledBand(*image, moved, rgb))
-            for (size_t i = 0; i < moved.size(); ++i)
-                FillImageBox(*image, moved[i], rgb[i]);
-        return;
-    }
-    for (size_t i = 0; i < rects.size(); ++i)
-        painter_->fillRect(rects[i], ToQColor(colors[i]));
 }
 
 void TCanvas::FillRects(const std::vector<QRect>& rects) {

@@ -75,8 +75,6 @@ public:
     void FillRect(const QRect& r);
     // Many half-open boxes filled with the brush in one call (the modules of a symbol).
     void FillRects(const std::vector<QRect>& rects);
-    // The same, each box in its own colour (the bars and spaces of a symbol).
-    void FillColoredRects(const std::vector<QRect>& rects, const std::vector<TColor>& colors);
     // GDI Polygon: filled with the brush, outlined with the pen.
     void Polygon(const std::vector<QPoint>& points);
     // GDI Ellipse and RoundRect over the half-open box; a rounded corner is a quarter of an ellipse
@@ -120,6 +118,10 @@ public:
     // GDI DrawText with word breaks: the text in the font and font colour, wrapped into the box.
     void TextRectWrapped(const QRect& box, const QString& text);
 
+    // The image this canvas draws into when its pixels may be written directly: a 32-bit image of
+    // its own, no clipping and a whole-pixel translation at most (given in offset); nullptr otherwise.
+    QImage* DirectImage(QPoint& offset) const;
+
     // Serialises drawing when one canvas is shared between threads (the printer canvas).
     void Lock() { mutex_.lock(); }
     void Unlock() { mutex_.unlock(); }
@@ -128,7 +130,6 @@ public:
 private:
     void ApplyPen();
     void ApplyBrush();
-    QImage* DirectImage(QPoint& offset) const;
     void DrawText(const QRect& clip, int x, int y, const QString& text, int escapement, bool opaque);
 
     QPaintDevice* device_;

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <mutex>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 namespace zentrik {
@@ -20,37 +21,21 @@ using module_string::Fail;
 namespace {
 
 // Blanks and control characters around the data are typing noise for the numeric symbologies.
-QByteArray TrimControls(const QByteArray& text) {
+void TrimControls(QByteArray& text) {
+    const char* chars = text.constData();
     qsizetype first = 0;
     qsizetype last = text.size();
-    while (first < last && uint8_t(text[first]) <= ' ')
+    while (first < last && uint8_t(chars[first]) <= ' ')
         ++first;
-    while (last > first && uint8_t(text[last - 1]) <= ' ')
+    while (last > first && uint8_t(chars[last - 1]) <= ' ')
         --last;
-    return text.mid(first, last - first);
+    if (first > 0 || last < text.size())
+        text = text.mid(first, last - first);
 }
 
-// Where nearest-neighbour scaling from `from` pixels to `to` pixels puts the edge before source
-// pixel e: the first target pixel filled from e or later. Qt's raster scaling steps through the
-// source in 16.16 fixed point, starting half a step in; the same arithmetic here puts every edge
-// where a stretched bitmap would have it.
-class ScaledAxis {
-public:
-    ScaledAxis(int from, int to)
-        : step_(int64_t(65536.0 / (double(to) / from))), start_(int64_t(std::ceil(0.5 * double(step_))) - 1),
-          to_(to) {}
-    int Edge(int e) const {
-        const int64_t distance = (int64_t(e) << 16) - start_;
-        if (step_ <= 0 || distance <= 0)
-            return 0;
-        return int(std::min<int64_t>((distance + step_ - 1) / step_, to_));
-    }
-
-private:
-    int64_t step_;
-    int64_t start_;
-    int to_;
-};
+bool AllDigits(QByteArrayView text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
 
 } // namespace
 
@@ -93,12 +78,10 @@ QByteArray TBarcode::MakeData() {
 }
 
 void TBarcode::CheckNumeric() {
-    FText = TrimControls(FText);
+    TrimControls(FText);
     const bool escapes = FTyp == bcCode128C || FTyp == bcCodeEAN128C;
-    const QByteArray digits = escapes ? code128::RemoveEscapes(FText) : FText;
-    for (char c : digits)
-        if (c < '0' || c > '9')
-            Fail(QStringLiteral("Barcode must be numeric"));
+    if (!(escapes ? AllDigits(code128::RemoveEscapes(FText)) : AllDigits(FText)))
+        Fail(QStringLiteral("Barcode must be numeric"));
 }
 
 QByteArray TBarcode::Encode() {
@@ -152,7 +135,10 @@ QByteArray TBarcode::DoCheckSumming(const QByteArray& data) const {
         weightThree = !weightThree;
     }
     const int rest = sum % 10;
-    return data + char('0' + (rest == 0 ? 0 : 10 - rest));
+    QByteArray out(data.size() + 1, Qt::Uninitialized);
+    std::copy(data.begin(), data.end(), out.begin());
+    out.back() = char('0' + (rest == 0 ? 0 : 10 - rest));
+    return out;
 }
 
 void TBarcode::OneBarProps(char code, int& Width, TBarLineType& lt) const {
@@ -221,10 +207,8 @@ void TBarcode::DrawBarcode(TCanvas& canvas, const QRect& rect, bool ShowText) {
     if (bitmap.isNull())
         return;
     if (QuarterTurn()) {
-        const QRgb light = ToQColor(FColor).rgb();
-        const QRgb dark = ToQColor(FColorBar).rgb();
-        for (const Bar& bar : BarBoxes(data, W, size))
-            FillImageBox(bitmap, bar.box, bar.dark ? dark : light);
+        bar_raster::WriteBars(bitmap, bitmap.rect(), size, BarBoxes(data, W, size), ToQColor(FColor).rgb(),
+                              ToQColor(FColorBar).rgb());
     } else {
         TCanvas scratch(bitmap);
         std::lock_guard lock(scratch.Mutex());
@@ -321,70 +305,72 @@ void TBarcode::DoLines(const QByteArray& data, int W, TCanvas& canvas) const {
     }
 }
 
-// At a quarter turn every bar is an upright box of the scratch bitmap, its outline included.
-std::vector<TBarcode::Bar> TBarcode::BarBoxes(const QByteArray& data, int W, const QSize& size) const {
+// At a quarter turn every bar is an upright box of the scratch bitmap, its outline included. Along
+// the symbol a box runs from the bar's first pixel to its last, backwards where the turn runs the
+// symbol backwards; across it every full bar spans the same pixels, and so does every half bar.
+std::vector<bar_raster::Bar> TBarcode::BarBoxes(const QByteArray& data, int W, const QSize& size) const {
     const Turn turn = MakeTurn(W);
     // At a quarter turn sine and cosine are whole, so the corners are whole too.
     const int is = int(Round(turn.s));
     const int ic = int(Round(turn.c));
+    const bool horizontal = is == 0;
+    const int along = horizontal ? ic : -is;
+    const int alongOrigin = horizontal ? turn.origin.x() : turn.origin.y();
+    const int alongLast = (horizontal ? size.width() : size.height()) - 1;
+    const auto span = [&](int y0, int y1) {
+        const int across = horizontal ? ic : is;
+        const int origin = horizontal ? turn.origin.y() : turn.origin.x();
+        const int last = (horizontal ? size.height() : size.width()) - 1;
+        const int a = y0 * across;
+        const int b = y1 * across;
+        return std::pair(std::max(std::min(a, b) + origin, 0), std::min(std::max(a, b) + origin, last));
+    };
     const int H = FHeight;
-    std::vector<Bar> bars;
-    bars.reserve(size_t(data.size()));
+    const std::pair full = span(0, H);
+    const std::pair half = span(H, H - H * 2 / 5);
+    std::vector<bar_raster::Bar> bars(size_t(data.size()));
     int x = 0;
-    for (char code : data) {
-        int w = 0;
-        TBarLineType lt;
-        OneBarProps(code, w, lt);
-        const bool half = lt == TBarLineType::black_half;
-        const int y0 = half ? H : 0;
-        const int y1 = half ? H - H * 2 / 5 : H;
-        const int x1 = x + w - 1;
-        const int ax = x * ic + y0 * is, ay = -x * is + y0 * ic;
-        const int bx = x1 * ic + y1 * is, by = -x1 * is + y1 * ic;
-        const int left = std::max(std::min(ax, bx) + turn.origin.x(), 0);
-        const int top = std::max(std::min(ay, by) + turn.origin.y(), 0);
-        const int right = std::min(std::max(ax, bx) + turn.origin.x(), size.width() - 1);
-        const int bottom = std::min(std::max(ay, by) + turn.origin.y(), size.height() - 1);
-        bars.push_back({QRect(QPoint(left, top), QPoint(right, bottom)), lt != TBarLineType::white});
+    for (size_t i = 0; i < bars.size(); ++i) {
+        // WidthOf has checked every character, so the table lookups need no check of their own.
+        const uint8_t code = uint8_t(data[qsizetype(i)]);
+        const int w = modules[size_t(kWidthClass[code])];
+        const int a = x * along;
+        const int b = (x + w - 1) * along;
+        const int first = std::max(std::min(a, b) + alongOrigin, 0);
+        const int last = std::min(std::max(a, b) + alongOrigin, alongLast);
+        const auto [low, high] = code >= 'A' ? half : full;
+        const QRect box = horizontal ? QRect(QPoint(first, low), QPoint(last, high))
+                                     : QRect(QPoint(low, first), QPoint(high, last));
+        bars[i] = {box, code >= '5'};
         x += w;
     }
     // Left to right and top to bottom whatever the turn, so the bars of an upright symbol follow
     // each other along its band: at 180 and 90 degrees they were made the other way.
-    if (ic < 0 || is > 0)
+    if (along < 0)
         std::reverse(bars.begin(), bars.end());
     return bars;
 }
 
-// The scratch bitmap's boxes painted straight onto the canvas where stretching the bitmap would
-// put them, without the bitmap.
+// The scratch bitmap's boxes painted onto the canvas where stretching the bitmap would put them,
+// without the bitmap.
 void TBarcode::PaintBars(TCanvas& canvas, const QRect& rect, const QSize& size,
-                         const std::vector<Bar>& bars) const {
-    const ScaledAxis across(size.width(), rect.width());
-    const ScaledAxis down(size.height(), rect.height());
-    std::vector<QRect> boxes;
-    std::vector<TColor> colors;
-    boxes.reserve(bars.size());
-    colors.reserve(bars.size());
-    int64_t covered = 0;
-    for (const Bar& bar : bars) {
-        if (bar.box.isEmpty())
-            continue;
-        covered += int64_t(bar.box.width()) * bar.box.height();
-        const QPoint topLeft(rect.left() + across.Edge(bar.box.left()),
-                             rect.top() + down.Edge(bar.box.top()));
-        const QPoint end(rect.left() + across.Edge(bar.box.right() + 1),
-                         rect.top() + down.Edge(bar.box.bottom() + 1));
-        boxes.push_back(QRect(topLeft, end - QPoint(1, 1)));
-        colors.push_back(bar.dark ? FColorBar : FColor);
+                         const std::vector<bar_raster::Bar>& bars) const {
+    QPoint offset;
+    if (QImage* image = canvas.DirectImage(offset)) {
+        bar_raster::WriteBars(*image, rect.translated(offset), size, bars, ToQColor(FColor).rgb(),
+                              ToQColor(FColorBar).rgb());
+        return;
     }
-    // What no bar covers shows the scratch bitmap's white.
-    if (covered < int64_t(size.width()) * size.height()) {
-        const TColor brush = canvas.BrushColor();
-        canvas.SetBrushColor(clWhite);
-        canvas.FillRect(rect);
-        canvas.SetBrushColor(brush);
-    }
-    canvas.FillColoredRects(boxes, colors);
+    const bar_raster::ScaledAxis across(size.width(), rect.width());
+    const bar_raster::ScaledAxis down(size.height(), rect.height());
+    if (bar_raster::LeavesGaps(bars, size))
+        canvas.Painter().fillRect(rect, Qt::white);
+    const QColor light = ToQColor(FColor);
+    const QColor dark = ToQColor(FColorBar);
+    for (const bar_raster::Bar& bar : bars)
+        if (!bar.box.isEmpty())
+            canvas.Painter().fillRect(bar_raster::TargetBox(across, down, rect, bar.box),
+                                      bar.dark ? dark : light);
 }
 
 } // namespace zentrik

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "barcode/linear/bar_raster.h"
 #include "platform/font.h"
 #include "platform/tcolor.h"
 
@@ -166,13 +167,10 @@ private:
     std::array<QPoint, 4> BarCorners(int x, int w, TBarLineType lt, const Turn& turn) const;
     // Paints the module string at one pixel per narrow module, turned by Angle.
     void DoLines(const QByteArray& data, int W, TCanvas& canvas) const;
-    // At quarter turns: each bar's box in the scratch bitmap of the given size.
-    struct Bar {
-        QRect box;
-        bool dark;
-    };
-    std::vector<Bar> BarBoxes(const QByteArray& data, int W, const QSize& size) const;
-    void PaintBars(TCanvas& canvas, const QRect& rect, const QSize& size, const std::vector<Bar>& bars) const;
+    // At quarter turns: each bar's box in the scratch bitmap of the given size; data has passed WidthOf.
+    std::vector<bar_raster::Bar> BarBoxes(const QByteArray& data, int W, const QSize& size) const;
+    void PaintBars(TCanvas& canvas, const QRect& rect, const QSize& size,
+                   const std::vector<bar_raster::Bar>& bars) const;
 
     QByteArray Code_2_5_interleaved();
     QByteArray Code_2_5_industrial();

@@ -28,30 +28,33 @@ const tables::TCode39Row* FindCode39(char ch) {
     return row < 0 ? nullptr : &tables::kCode39[row];
 }
 
-// Characters outside the table are skipped; '*' is the start and stop character, not data.
+// Characters outside the table are skipped; '*' is the start and stop character, not data. Every
+// character but the stop is followed by a narrow gap.
 QByteArray Code39Modules(const QByteArray& text, bool checksum) {
     const std::string_view star = FindCode39('*')->pattern;
-    QByteArray out;
-    out.reserve((text.size() + 3) * 10);
-    Append(out, star);
-    out += '0';
+    QByteArray out((text.size() + 3) * qsizetype(star.size() + 1), Qt::Uninitialized);
+    char* end = out.data();
+    const auto put = [&end](std::string_view pattern) {
+        end = std::copy(pattern.begin(), pattern.end(), end);
+        *end++ = '0';
+    };
+    put(star);
     int sum = 0;
     for (char ch : text) {
         const tables::TCode39Row* row = ch == '*' ? nullptr : FindCode39(ch);
         if (row == nullptr)
             continue;
-        Append(out, row->pattern);
-        out += '0';
+        put(row->pattern);
         sum += row->value;
     }
     if (checksum) {
         const auto check =
             std::find_if(tables::kCode39.begin(), tables::kCode39.end(),
                          [sum](const tables::TCode39Row& row) { return row.value == sum % 43; });
-        Append(out, check->pattern);
-        out += '0';
+        put(check->pattern);
     }
-    Append(out, star);
+    end = std::copy(star.begin(), star.end(), end);
+    out.truncate(end - out.constData());
     return out;
 }
 

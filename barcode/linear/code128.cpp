@@ -5,8 +5,8 @@
 #include "barcode/linear/symbology_tables.h"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
-#include <vector>
 
 namespace zentrik {
 
@@ -15,6 +15,45 @@ namespace code128 {
 namespace {
 
 constexpr std::string_view kEscapeLetters = "ABCS1234";
+
+// The patterns of values 0 to 105 in the module notation, converted once at compile time.
+constexpr auto kPatterns = [] {
+    std::array<std::array<char, 6>, symbology_tables::kCode128.size()> patterns{};
+    for (size_t v = 0; v < patterns.size(); ++v)
+        for (size_t i = 0; i < 6; ++i)
+            patterns[v][i] = module_string::CountModule(i, symbology_tables::kCode128[v][i]);
+    return patterns;
+}();
+
+// The symbol characters of a text written out as they are read, each summed into the check
+// character with its position as weight (the start character's weight is 1, as the first data
+// character's).
+class SymbolWriter {
+public:
+    // Room for at most `values` symbol characters besides the check character and stop.
+    explicit SymbolWriter(qsizetype values)
+        : out_((values + 1) * 6 + qsizetype(symbology_tables::kCode128Stop.size()), Qt::Uninitialized),
+          end_(out_.data()) {}
+    void Put(int value) {
+        sum_ += value * std::max(count_, 1);
+        ++count_;
+        end_ = std::copy(kPatterns[size_t(value)].begin(), kPatterns[size_t(value)].end(), end_);
+    }
+    QByteArray Finish() {
+        Put(sum_ % 103);
+        const std::string_view stop = symbology_tables::kCode128Stop;
+        for (size_t i = 0; i < stop.size(); ++i)
+            *end_++ = module_string::CountModule(i, stop[i]);
+        out_.truncate(end_ - out_.constData());
+        return out_;
+    }
+
+private:
+    QByteArray out_;
+    char* end_;
+    int sum_ = 0;
+    int count_ = 0;
+};
 
 [[noreturn]] void InvalidBarcode() {
     module_string::Fail(QStringLiteral("Invalid Barcode"));
@@ -109,18 +148,18 @@ int SwitchValue(char set) {
 }
 
 // Appends the values of one escape token read in set (which a code-set switch changes).
-void EscapeValues(char escape, const QByteArray& text, qsizetype& p, char& set, std::vector<int>& values) {
+void EscapeValues(char escape, const QByteArray& text, qsizetype& p, char& set, SymbolWriter& values) {
     switch (escape) {
     case 'A':
     case 'B':
     case 'C':
         // A switch to the set in use would write FNC4 or a digit pair instead.
         if (escape != set)
-            values.push_back(SwitchValue(escape));
+            values.Put(SwitchValue(escape));
         set = escape;
         return;
     case '1':
-        values.push_back(102);
+        values.Put(102);
         return;
     default:
         break;
@@ -133,14 +172,14 @@ void EscapeValues(char escape, const QByteArray& text, qsizetype& p, char& set, 
         const Token next = ReadToken(text, p, shifted);
         if (next.escape != 0 || next.chars.isEmpty())
             InvalidBarcode();
-        values.push_back(98);
-        values.push_back(DataValue(next.chars, shifted));
+        values.Put(98);
+        values.Put(DataValue(next.chars, shifted));
     } else if (escape == '2') {
-        values.push_back(97);
+        values.Put(97);
     } else if (escape == '3') {
-        values.push_back(96);
+        values.Put(96);
     } else {
-        values.push_back(set == 'A' ? 101 : 100);
+        values.Put(set == 'A' ? 101 : 100);
     }
 }
 
@@ -209,27 +248,17 @@ QByteArray Modules(const QByteArray& text) {
     if (first.escape != 'A' && first.escape != 'B' && first.escape != 'C')
         InvalidBarcode();
     char set = first.escape;
-    std::vector<int> values;
-    values.reserve(size_t(text.size()) + 2);
-    values.push_back(symbology_tables::kCode128StartA + (set - 'A'));
+    // Each symbol character takes at least one character of the text.
+    SymbolWriter values(text.size());
+    values.Put(symbology_tables::kCode128StartA + (set - 'A'));
     while (p < text.size()) {
         const Token token = ReadToken(text, p, set);
         if (token.escape != 0)
             EscapeValues(token.escape, text, p, set, values);
         else
-            values.push_back(DataValue(token.chars, set));
+            values.Put(DataValue(token.chars, set));
     }
-    int sum = values[0];
-    for (size_t i = 1; i < values.size(); ++i)
-        sum += int(i) * values[i];
-    values.push_back(sum % 103);
-
-    QByteArray out;
-    out.reserve(qsizetype(values.size()) * 6 + 7);
-    for (int v : values)
-        module_string::AppendCounts(out, symbology_tables::kCode128[v]);
-    module_string::AppendCounts(out, symbology_tables::kCode128Stop);
-    return out;
+    return values.Finish();
 }
 
 } // namespace code128

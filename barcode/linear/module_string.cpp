@@ -25,7 +25,7 @@ void AppendCounts(QByteArray& out, std::string_view counts) {
     out.resize(start + qsizetype(counts.size()));
     char* p = out.data() + start;
     for (size_t i = 0; i < counts.size(); ++i)
-        p[i] = char((i % 2 == 0 ? '5' : '0') + (counts[i] - '1'));
+        p[i] = CountModule(i, counts[i]);
 }
 
 } // namespace zentrik::module_string

@@ -13,6 +13,10 @@ namespace zentrik::module_string {
 int DigitOf(char c);
 // The text left-padded with '0' to length characters; longer texts come back whole.
 QByteArray PadLeft(const QByteArray& text, int length);
+// The module character of count (1 to 4) at index i of a count string: bars at even indexes.
+constexpr char CountModule(size_t i, char count) {
+    return char((i % 2 == 0 ? '5' : '0') + (count - '1'));
+}
 // Appends module counts 1 to 4 (bar first) in the module notation: a count n becomes the bar or
 // space of width class n - 1.
 void AppendCounts(QByteArray& out, std::string_view counts);

@@ -66,25 +66,22 @@ QString LogHead(const QString& text) {
 
 } // namespace
 
-// One request on its connection thread: the texts in force when it arrived, its members and the
-// print lock once it is taken.
+// One request on its connection thread: the texts in force when it arrived and its members.
 class TPrintRequestHandler::TRequest {
 public:
     TRequest(TPrintRequestHandler& owner, TPrintServiceTexts texts, QList<TJsonMember> members)
         : owner_(owner), texts_(std::move(texts)), members_(std::move(members)) {}
 
-    // The print lock is held for the labels only: the reply leaves after it is released, so a
-    // client that is slow to read holds up nobody else.
+    // Each label's file lock is held from its load to its save only: the reply leaves after it
+    // is released, so a client that is slow to read holds up nobody else.
     TPrintReply Run(const QString& fileNames) {
         TPrintReply reply;
-        std::unique_lock<std::mutex> lock;
         try {
             for (const QString& piece : FilesOf(fileNames)) {
                 if (!QFileInfo(piece).isFile())
                     throw Exception(QStringLiteral("%1 %2 %3")
                                         .arg(texts_.sMsgFile, LogHead(fileNames), texts_.sMsgNotExist));
-                if (!lock.owns_lock())
-                    lock = owner_.turns_.Acquire(owner_.settings_.PrintLock());
+                const TLabelFileLocks::THold hold = owner_.fileLocks_.Acquire(piece);
                 if (const std::optional<QString> answer = HandleLabel(piece)) {
                     reply.Bytes = (QStringLiteral("OK,") + *answer).toUtf8();
                     return reply;
@@ -139,6 +136,7 @@ private:
         const uint64_t generation = owner_.jobsGeneration_;
         label.StopRequested = [this, generation] { return owner_.jobsGeneration_ != generation; };
         label.TakeSerials = [&label, &path] { label.SaveToFile(path); };
+        label.ClaimPrinter = [this] { return owner_.turns_.Acquire(owner_.settings_.PrintLock()); };
         try {
             owner_.printer_(label, cntRepeat_, cntRecord_, label.ColumnCount == 1 && label.RowCount == 1);
         } catch (...) {

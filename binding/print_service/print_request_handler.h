@@ -1,6 +1,7 @@
 #pragma once
 
 #include "binding/print_service/json_reader.h"
+#include "binding/print_service/label_file_locks.h"
 #include "binding/print_service/print_service_texts.h"
 #include "binding/print_service/turn_queue.h"
 
@@ -37,8 +38,9 @@ struct TPrintReply {
 };
 
 // Turns one print request (the JSON text) into its reply: loads each named label into a document of
-// its own, applies the request's members, prints and saves it. Safe to call from several threads;
-// the settings' print lock serialises the label work.
+// its own, applies the request's members, prints and saves it. Safe to call from several threads:
+// requests for one label file take turns from its load to its save, and the settings' print lock
+// serialises only the print jobs on the process's printer.
 class TPrintRequestHandler {
 public:
     TPrintRequestHandler(TGSET& settings, TLabelPrinter printer, TServiceLog log);
@@ -72,6 +74,7 @@ private:
     TPrintServiceTexts texts_;
     std::atomic<uint64_t> jobsGeneration_ = 0;
     TTurnQueue turns_;
+    TLabelFileLocks fileLocks_;
 };
 
 } // namespace zentrik

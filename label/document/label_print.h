@@ -27,6 +27,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace zentrik {
@@ -336,6 +337,10 @@ public:
     // print record is committed and it reaches the printer: the owner keeps them where a killed
     // process finds them.
     std::function<void()> TakeSerials;
+    // Takes the process's printer for a print job, from its start to its end, after the labels'
+    // data is loaded and their values checked, so that other threads load and check theirs
+    // meanwhile. Unset, the caller holds the printer for the whole print.
+    std::function<std::unique_lock<std::mutex>()> ClaimPrinter;
 
     // The data sources at print time (print_sources.cpp).
     // Decides which sources the label uses and opens them: refreshes or opens the read query,

@@ -126,18 +126,20 @@ void TPrintJob::Run() {
     for (const auto& sn : label_.SNs)
         if (sn->SNLen > kMaxSNLen)
             Fail(&TGLang::sMsgSNLenTooLong);
-    if (SavesRecords()) {
-        if (!dmMaster)
-            throw Exception(QStringLiteral("The print-record database is not open"));
-        if (!dmMaster->IsTableExist(label_.SaveTableName))
-            dmMaster->CreateTable(label_.SaveTableName);
-    }
+    if (SavesRecords() && !dmMaster)
+        throw Exception(QStringLiteral("The print-record database is not open"));
     sources_ = label_.LoadAllData();
     cntRecord_ = label_.CapRecordCnt(sources_, cntRecord_);
     cntRepeat_ = std::max(cntRepeat_, 1);
     pos_ = label_.SaveCurPrintPos();
+    std::unique_lock<std::mutex> printerHeld;
     try {
         Prepare();
+        if (label_.ClaimPrinter)
+            printerHeld = label_.ClaimPrinter();
+        // Under the printer's lock, so that two jobs never both find the table missing.
+        if (SavesRecords() && !dmMaster->IsTableExist(label_.SaveTableName))
+            dmMaster->CreateTable(label_.SaveTableName);
         StartJob();
     } catch (...) {
         label_.LoadCurPrintPos(sources_, pos_);

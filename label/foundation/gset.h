@@ -63,8 +63,11 @@ public:
 
     QString FileName() const { return sFileName_; }
 
-    // Serialises the print-service requests: held from loading a request's first label until its
-    // reply. Printing from the GUI thread does not take it.
+    // Serialises the print jobs on the process's one printer: its selection, device mode, copies and
+    // open page are shared by every thread, so a job holds it from its start to its end. Loading,
+    // evaluating and saving labels need no turn here: each thread works on a document and data
+    // context of its own, Qt's font engines are per thread and the font size cache has a lock of
+    // its own.
     std::mutex& PrintLock() { return printLock_; }
 
 private:

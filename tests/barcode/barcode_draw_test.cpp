@@ -172,5 +172,53 @@ TEST(DrawBarcode, AnEmptyRectanglePaintsNothing) {
     EXPECT_EQ(barcode.TextReal(), "0000000001236");
 }
 
+constexpr TColor kYellow = 0x00FFFF;
+
+// The symbol drawn onto a yellow image through a canvas shifted by `shift`: straight into the pixels,
+// or through the painter when a clip stands in the way.
+QImage DrawShifted(TBarcode& barcode, const QSize& size, const QRect& rect, QPoint shift, bool clipped,
+                   bool showText) {
+    QImage image = MakeBitmap(size.width(), size.height(), kYellow);
+    {
+        TCanvas canvas(image);
+        canvas.Painter().translate(shift);
+        if (clipped)
+            canvas.Painter().setClipRect(QRect(-1000, -1000, 4000, 4000));
+        barcode.DrawBarcode(canvas, rect, showText);
+    }
+    return image;
+}
+
+// Writing the bars into the image's scanlines gives the pixels the painter gives, at every turn and
+// scale, with the text band and half bars, and where the symbol reaches past the image.
+TEST(DrawBarcode, PixelsWrittenDirectlyMatchThePainters) {
+    const struct {
+        TBarcodeType typ;
+        QByteArray text;
+        double angle;
+        QSize image;
+        QRect rect;
+        QPoint shift;
+        bool showText;
+    } cases[] = {
+        {bcCodeEAN13, "590123412345", 0, {95, 40}, {0, 0, 95, 40}, {0, 0}, false},
+        {bcCodeEAN13, "590123412345", 180, {70, 30}, {0, 0, 60, 20}, {4, 3}, true},
+        {bcCode128, "Zentrik 42", 180, {200, 45}, {3, 2, 181, 37}, {0, 0}, true},
+        {bcCode128, "Zentrik 42", 0, {150, 40}, {10, 0, 242, 40}, {7, -2}, false},
+        {bcCode39, "LABEL-1", 90, {30, 300}, {-4, 5, 30, 250}, {0, 0}, false},
+        {bcCode39, "LABEL-1", 270, {40, 260}, {0, 0, 37, 259}, {2, 1}, true},
+        {bcCodePostNet, "12345", 0, {400, 40}, {2, 1, 352, 30}, {5, 3}, false},
+        {bcCodePostNet, "12345", 270, {30, 120}, {0, 0, 25, 95}, {0, 0}, false},
+        {bcCodePostNet, "12345", 90, {30, 120}, {0, -10, 25, 140}, {0, 0}, false},
+    };
+    for (const auto& c : cases) {
+        TBarcode barcode = Make(c.typ, c.text, c.angle);
+        const QImage direct = DrawShifted(barcode, c.image, c.rect, c.shift, false, c.showText);
+        const QImage painted = DrawShifted(barcode, c.image, c.rect, c.shift, true, c.showText);
+        EXPECT_EQ(direct, painted) << BCdata[c.typ].Name << " " << c.angle;
+        EXPECT_NE(direct, MakeBitmap(c.image.width(), c.image.height(), kYellow)) << BCdata[c.typ].Name;
+    }
+}
+
 } // namespace
 } // namespace zentrik

@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <chrono>
+#include <future>
 #include <gtest/gtest.h>
 
 using namespace zentrik;
@@ -246,6 +248,77 @@ TEST(PrintRequestHandlerCheck, StepsDownwardAndCustomAlphabets) {
     custom.ValueStep = 0;
     EXPECT_NO_THROW(TPrintRequestHandler::CheckSNValue(custom, "ZZZ", texts));
     EXPECT_THROW(TPrintRequestHandler::CheckSNValue(custom, "zz", texts), Exception);
+}
+
+// Fulfils the promise when it goes, so that a failing test never leaves a thread waiting on it.
+class FulfilOnExit {
+public:
+    explicit FulfilOnExit(std::promise<void>& promise) : promise_(promise) {}
+    ~FulfilOnExit() { promise_.set_value(); }
+
+private:
+    std::promise<void>& promise_;
+};
+
+// Requests for one label file take turns from its load to its save, whatever the spelling of its
+// path, so no serial number prints twice; a request for another file goes on meanwhile.
+TEST(PrintRequestHandlerTurns, OneFileTakesTurnsWhileAnotherPrintsBeside) {
+    using namespace std::chrono_literals;
+    ServiceFixture fixture;
+    const QString a = fixture.MakeLabel("a.zlt");
+    const QString b = fixture.MakeLabel("b.zlt");
+    ASSERT_TRUE(QDir(fixture.folder.Path()).mkdir("sub"));
+    std::promise<void> holding;
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    const TLabelPrinter print = fixture.printer.Routine();
+    // The request with the lot "hold" stays in its print, its file's lock held, until released.
+    TPrintRequestHandler handler(
+        *fixture.settings,
+        [&](TLabelPrint& label, int repeat, int record, bool systemCopy) {
+            print(label, repeat, record, systemCopy);
+            if (label.GetParaValue("Lot") == "hold") {
+                holding.set_value();
+                released.wait();
+            }
+        },
+        fixture.Log());
+    const auto ask = [&handler](const QString& file, const QString& lot) {
+        const QString request =
+            QStringLiteral("{\"FILE_NAME\":%1,\"P_Lot\":%2}").arg(JsonQuote(file), JsonQuote(lot));
+        return QString::fromUtf8(handler.Handle(request, "peer").Bytes);
+    };
+
+    auto held = std::async(std::launch::async, ask, a, QStringLiteral("hold"));
+    std::future<QString> sameFile;
+    std::future<QString> otherFile;
+    bool otherWhileHeld = false;
+    {
+        const FulfilOnExit releaseHeld(release);
+        ASSERT_EQ(holding.get_future().wait_for(30s), std::future_status::ready);
+        sameFile = std::async(std::launch::async, ask, fixture.folder.Path() + "/sub/../a.zlt",
+                              QStringLiteral("same"));
+        otherFile = std::async(std::launch::async, ask, b, QStringLiteral("other"));
+        otherWhileHeld = otherFile.wait_for(30s) == std::future_status::ready;
+    }
+    EXPECT_TRUE(otherWhileHeld);
+    const QString printed = QString::fromUtf8("OK,打印完成");
+    EXPECT_EQ(held.get(), printed);
+    EXPECT_EQ(sameFile.get(), printed);
+    EXPECT_EQ(otherFile.get(), printed);
+
+    const auto calls = fixture.printer.Calls();
+    ASSERT_EQ(calls.size(), 3u);
+    const struct {
+        const char* lot;
+        const char* serial;
+    } order[] = {{"hold", "A-00001"}, {"other", "A-00001"}, {"same", "A-00002"}};
+    for (size_t i = 0; i < calls.size(); ++i) {
+        EXPECT_EQ(calls[i].paras.value("Lot"), order[i].lot) << i;
+        EXPECT_EQ(calls[i].printed, QStringList{order[i].serial}) << i;
+    }
+    EXPECT_EQ(StoredSNValue(a, "SN1"), "3");
+    EXPECT_EQ(StoredSNValue(b, "SN1"), "2");
 }
 
 TEST_F(PrintRequestHandlerTest, LogsTheRequestAndEachMember) {

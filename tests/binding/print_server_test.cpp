@@ -9,14 +9,17 @@
 #include <QSet>
 #include <arpa/inet.h>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <ctime>
 #include <fcntl.h>
 #include <future>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <netinet/in.h>
 #include <optional>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <thread>
@@ -235,21 +238,64 @@ TEST_F(PrintServerTest, AFailingAcceptWaitsInsteadOfSpinningAndServesTheClientLa
     EXPECT_EQ(QString::fromUtf8(client->ReadUntilClosed()), QString::fromUtf8("OK,打印完成"));
 }
 
-// Leaves the process too little address space for another thread's stack while it lives. A stack
-// kept from a thread that ended earlier in the process would still serve: ctest runs each test in a
-// process of its own.
+long MappedPages() {
+    long pages = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld", &pages) != 1)
+            pages = 0;
+        std::fclose(statm);
+    }
+    return pages;
+}
+
+// Parks threads on the stacks the C library keeps from threads that ended earlier in the process
+// (the other tests' workers), until a new thread has to map a stack of its own: a thread started
+// meanwhile then needs fresh address space too.
+class KeptStacksTaken {
+public:
+    KeptStacksTaken() {
+        pthread_attr_t attributes;
+        size_t stackSize = 0;
+        pthread_getattr_default_np(&attributes);
+        pthread_attr_getstacksize(&attributes, &stackSize);
+        pthread_attr_destroy(&attributes);
+        const long freshPages = long(stackSize / 2) / sysconf(_SC_PAGESIZE);
+        for (int i = 0; i < kMaxKept; ++i) {
+            const long before = MappedPages();
+            parked_.emplace_back([this] {
+                std::unique_lock lock(mutex_);
+                done_.wait(lock, [this] { return ended_; });
+            });
+            if (MappedPages() - before >= freshPages)
+                break;
+        }
+    }
+    ~KeptStacksTaken() {
+        {
+            const std::lock_guard lock(mutex_);
+            ended_ = true;
+        }
+        done_.notify_all();
+        for (std::thread& thread : parked_)
+            thread.join();
+    }
+
+private:
+    // Far above the few stacks the C library keeps.
+    static constexpr int kMaxKept = 64;
+    std::mutex mutex_;
+    std::condition_variable done_;
+    bool ended_ = false;
+    std::vector<std::thread> parked_;
+};
+
+// Leaves the process too little address space for another thread's stack while it lives.
 class AddressSpaceShortage {
 public:
     AddressSpaceShortage() {
         getrlimit(RLIMIT_AS, &saved_);
-        long pages = 0;
-        if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-            if (std::fscanf(statm, "%ld", &pages) != 1)
-                pages = 0;
-            std::fclose(statm);
-        }
         rlimit low = saved_;
-        low.rlim_cur = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (2 << 20);
+        low.rlim_cur = rlim_t(MappedPages()) * rlim_t(sysconf(_SC_PAGESIZE)) + (2 << 20);
         setrlimit(RLIMIT_AS, &low);
     }
     ~AddressSpaceShortage() { setrlimit(RLIMIT_AS, &saved_); }
@@ -260,6 +306,7 @@ private:
 
 TEST_F(PrintServerTest, NoThreadToSpareTurnsTheClientAwayAndTheServiceGoesOn) {
     {
+        const KeptStacksTaken kept;
         const AddressSpaceShortage shortage;
         SocketClient client(port);
         ASSERT_TRUE(client.Connected());
@@ -309,7 +356,11 @@ TEST_F(PrintServerTest, ConnectionsAreLogged) {
     {
         TPrintServer local(handler);
         local.Start(0);
-        Request(local.Port(), "{}");
+        // The reply keeps the connection open: the client reads it and leaves.
+        SocketClient client(local.Port());
+        client.Send("{}");
+        const QByteArray noFile = QString::fromUtf8("FILE_NAME为空").toUtf8();
+        EXPECT_EQ(client.Read(noFile.size()), noFile);
         // Leaving the scope waits for the connection thread and its last line.
     }
     const QStringList expected = {QString::fromUtf8("客户端127.0.0.1连接"),

@@ -14,6 +14,8 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -213,6 +215,50 @@ TEST_F(DocumentPrintingTest, SixteenClientsPrintEverySerialValueOnceWithItsRecor
     EXPECT_TRUE(recorded.contains("00001") && recorded.contains("00800"));
     EXPECT_EQ(StoredSNValue(file, "SN1"), "801");
     EXPECT_TRUE(server.IsActive());
+}
+
+// Only a print job waits for the printer: while another job holds it, serial numbers are read and
+// set, and a label whose value fails its checks is refused without asking for the printer.
+TEST_F(DocumentPrintingTest, WorkWithoutThePrinterGoesOnWhileAJobHoldsIt) {
+    using namespace std::chrono_literals;
+    const QString file = fixture.folder.FilePath("held.zlt");
+    {
+        TLabelPrint label;
+        SizeFor(label, capture->Name());
+        label.Paras.push_back(std::make_unique<TLabelPara>("Lot", "L1", 0));
+        auto sn = std::make_unique<TLabelSN>("SN1");
+        sn->ValueLast = "99999";
+        label.SNs.push_back(std::move(sn));
+        AddCode128(label, "[#%Lot%#]-[#&SN1&#]");
+        label.SaveToFile(file);
+    }
+    const struct {
+        const char* members;
+        const char* reply;
+    } cases[] = {
+        {",\"SN_GET_SN1\":1", "OK,1,00001"},
+        {",\"SN_SET_SN1\":\"7\"", "OK,7,00007"},
+        {",\"PARA_GET\":1", R"(OK,{"paras":[{"value":"L1","name":"Lot"}]})"},
+        {",\"P_Lot\":\"中\"", "NG,条码内容错误"},
+    };
+    std::unique_lock printer(fixture.settings->PrintLock());
+    for (const auto& c : cases) {
+        const QString request = QString::fromUtf8(RequestFor(file, QString::fromUtf8(c.members)));
+        auto reply = std::async(std::launch::async, [&] { return handler.Handle(request, "peer").Bytes; });
+        const bool answered = reply.wait_for(30s) == std::future_status::ready;
+        EXPECT_TRUE(answered) << c.members;
+        // Frees a request that waits after all, so that a failure ends the test.
+        if (!answered && printer.owns_lock())
+            printer.unlock();
+        EXPECT_EQ(QString::fromUtf8(reply.get()), QString::fromUtf8(c.reply)) << c.members;
+    }
+    EXPECT_TRUE(capture->Pages().empty());
+    if (printer.owns_lock())
+        printer.unlock();
+    EXPECT_EQ(Request(server.Port(), RequestFor(file, QString())), kPrinted);
+    ASSERT_EQ(capture->Pages().size(), 1u);
+    EXPECT_EQ(ZbarDecode(capture->Pages()[0]), QStringList{"L1-00007"});
+    EXPECT_EQ(StoredSNValue(file, "SN1"), "8");
 }
 
 TEST(PrintServiceCups, ARequestPrintsThroughThePdfQueue) {

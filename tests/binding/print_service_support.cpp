@@ -23,6 +23,10 @@ TLabelPrinter FakePrinter::CaptureRoutine() {
     capture_ = std::make_shared<TPageCapture>(QStringLiteral("Capture"), 50, 50);
     Printer().InstallCapture(capture_);
     return [this](TLabelPrint& label, int repeat, int record, bool systemCopy) {
+        // Requests for other files print beside this one: the printer is taken as the document's
+        // own printing takes it.
+        const std::unique_lock<std::mutex> printerHeld =
+            label.ClaimPrinter ? label.ClaimPrinter() : std::unique_lock<std::mutex>();
         Printer().SelectPrinter(label.IsDefPrinter ? capture_->Name() : label.PrinterName);
         Printer().BeginDoc();
         Record(label, repeat, record, systemCopy, true);
