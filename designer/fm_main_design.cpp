@@ -1,6 +1,7 @@
 #include "designer/fm_main_design.h"
 
 #include "binding/editors/fm_content.h"
+#include "binding/lang_section.h"
 #include "binding/print_service/fm_print_server.h"
 #include "designer/document_controller.h"
 #include "designer/file_dialog.h"
@@ -132,13 +133,8 @@ constexpr int kClientWidth = 1240;
 constexpr int kClientHeight = 781;
 constexpr int kRulerSize = 32;
 
-uint32_t CurrentLangID() {
-    return gLang ? gLang->langID : TGLang::LangIdFor(QString());
-}
-
 QString MainText(const char* key, const char* builtIn) {
-    const QString text = QString::fromUtf8(builtIn);
-    return gLang ? gLang->Text(kSection, QString::fromLatin1(key), text) : text;
+    return TLangSection(kSection).Text(QString::fromLatin1(key), QString::fromUtf8(builtIn));
 }
 
 void AddGroups(const char* items, const std::function<void()>& addSeparator,
@@ -455,7 +451,7 @@ void TFmMainDesign::ChangeLang() {
 }
 
 void TFmMainDesign::UpdateMsg() {
-    if (!gLang || gLang->FindNode(kSection).IsNull())
+    if (!TLangSection(kSection).Exists())
         return;
     setWindowTitle(QStringLiteral("Zentrik") + MainText("FormTitle", "条码打印软件") +
                    QStringLiteral(" V2.0"));
@@ -569,7 +565,7 @@ void TFmMainDesign::N_ShowClick() {
 
 void TFmMainDesign::N_ExitClick() {
     const QString title = QGuiApplication::applicationDisplayName();
-    if (AskQuestion(sMsgSureExit, title, TMsgButtons::YesNo, CurrentLangID()) == TMsgAnswer::Yes)
+    if (AskQuestion(sMsgSureExit, title, TMsgButtons::YesNo, CurrentLangId()) == TMsgAnswer::Yes)
         close();
 }
 
@@ -685,7 +681,7 @@ void TFmMainDesign::closeEvent(QCloseEvent* event) {
 bool TFmMainDesign::FormCloseQuery() {
     if (!aLabelPrint || !aLabelPrint->IsModified)
         return true;
-    switch (AskQuestion(sMsgModified, sMsgFileSave, TMsgButtons::YesNoCancel, CurrentLangID())) {
+    switch (AskQuestion(sMsgModified, sMsgFileSave, TMsgButtons::YesNoCancel, CurrentLangId())) {
     case TMsgAnswer::Cancel:
         return false;
     case TMsgAnswer::No:

@@ -1,5 +1,6 @@
 #include "designer/fm_paper_property.h"
 
+#include "binding/lang_section.h"
 #include "binding/number_edit.h"
 #include "designer/fm_main_design.h"
 #include "label/document/label_print.h"
@@ -130,10 +131,11 @@ template <class W> W* TFmPaperProperty::Captioned(W* widget, const QString& key,
 }
 
 void TFmPaperProperty::UpdateMsg() {
-    if (!gLang || gLang->FindNode(kSection).IsNull())
+    const TLangSection section(kSection);
+    if (!section.Exists())
         return;
     for (const TKey& k : keys_)
-        k.set(gLang->Text(kSection, k.key, k.builtIn));
+        k.set(section.Text(k.key, k.builtIn));
 }
 
 QWidget* TFmPaperProperty::BuildPreview() {

@@ -1,5 +1,6 @@
 #include "designer/label_design.h"
 
+#include "binding/lang_section.h"
 #include "designer/document_controller.h"
 #include "designer/file_dialog.h"
 #include "designer/property_holder.h"
@@ -7,7 +8,6 @@
 #include "label/document/label_print.h"
 #include "label/elements/label_pic.h"
 #include "label/elements/label_text.h"
-#include "label/foundation/glang.h"
 #include "label/foundation/log.h"
 #include "platform/canvas.h"
 #include "platform/user_message.h"
@@ -175,10 +175,11 @@ QList<std::pair<QString, QString>> TLabelDesign::BuiltInTexts() {
 }
 
 void TLabelDesign::UpdateMsg() {
-    if (!gLang || gLang->FindNode(kSection).IsNull())
+    const TLangSection section(kSection);
+    if (!section.Exists())
         return;
     for (const TMsgKey& m : kMsgKeys)
-        this->*m.field = gLang->Text(kSection, QString::fromLatin1(m.key), QString::fromUtf8(m.builtIn));
+        this->*m.field = section.Text(QString::fromLatin1(m.key), QString::fromUtf8(m.builtIn));
 }
 
 void TLabelDesign::SetZoom(long double zoom) {

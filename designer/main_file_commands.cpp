@@ -1,7 +1,7 @@
+#include "binding/lang_section.h"
 #include "designer/dialogs/fm_preview.h"
 #include "designer/dialogs/fm_print_count_data.h"
 #include "designer/dialogs/fm_save_to_pic.h"
-#include "designer/dialogs/language_section.h"
 #include "designer/file_dialog.h"
 #include "designer/fm_main_design.h"
 #include "designer/label_design.h"

@@ -1,6 +1,6 @@
 #include "designer/widget_message_box.h"
 
-#include "label/foundation/glang.h"
+#include "binding/lang_section.h"
 #include "platform/message_box.h"
 
 #include <QApplication>
@@ -20,7 +20,7 @@ void ShowWidgetMessage(const QString& text, const QString& caption, uint32_t lan
 uint32_t EffectiveLangID(uint32_t langID) {
     if (langID != 0)
         return langID;
-    return gLang ? gLang->langID : TGLang::LangIdFor(QStringLiteral("CHINESE"));
+    return CurrentLangId();
 }
 
 // Captions by language id: Chinese, Korean, Portuguese, and English for every other id.

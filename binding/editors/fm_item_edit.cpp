@@ -5,12 +5,22 @@
 #include "platform/mem_table.h"
 #include "platform/message_box.h"
 
+#include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace zentrik {
+
+void TKeptChoice::Show(const QString& name) {
+    kept_ = name;
+    combo_->setCurrentIndex(combo_->findData(name));
+}
+
+QString TKeptChoice::Name() const {
+    return combo_->currentIndex() < 0 ? kept_ : combo_->currentData().toString();
+}
 
 TFmItemEdit::TFmItemEdit(QWidget* parent)
     : TVexoForm<QDialog>(parent), txtText(new TTemplateEdit(this)),

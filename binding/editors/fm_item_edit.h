@@ -3,7 +3,9 @@
 #include "binding/vexo_form.h"
 
 #include <QDialog>
+#include <QString>
 
+class QComboBox;
 class QFormLayout;
 class QPushButton;
 
@@ -12,6 +14,21 @@ namespace zentrik {
 class TLabelPrint;
 class TMemTable;
 class TTemplateEdit;
+
+// A list whose items carry the names a row stores. A stored name the list does not offer is kept
+// as it was, so editing a row never loses what a newer or hand-edited label file holds.
+class TKeptChoice {
+public:
+    explicit TKeptChoice(QComboBox* combo) : combo_(combo) {}
+    // Chooses the item of that name, or none.
+    void Show(const QString& name);
+    // The chosen item's name, or the shown name when none is chosen.
+    QString Name() const;
+
+private:
+    QComboBox* combo_;
+    QString kept_;
+};
 
 // The frame of the dialogs that edit one row of a list's table: a form of fields, a template edit
 // for the operand and OK and Cancel. OK stores the row, and the dialog stays open with the row

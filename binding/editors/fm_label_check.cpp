@@ -139,8 +139,7 @@ TFmLabelCheckEdit::TFmLabelCheckEdit(const std::vector<TCheckAction>& actions, Q
 
 void TFmLabelCheckEdit::LoadRow(const TMemTable& table) {
     txtName->setText(Field(table, "Name"));
-    keptAction_ = Field(table, "CheckAction");
-    cbCheckAction->setCurrentIndex(cbCheckAction->findData(keptAction_));
+    checkAction_.Show(Field(table, "CheckAction"));
     txtText->SetText(Field(table, "ParaA"));
     txtMinV->setText(Field(table, "MinV"));
     txtMaxV->setText(Field(table, "MaxV"));
@@ -148,8 +147,7 @@ void TFmLabelCheckEdit::LoadRow(const TMemTable& table) {
 
 void TFmLabelCheckEdit::StoreRow(TMemTable& table) const {
     table.SetFieldValue("Name", txtName->text());
-    const int action = cbCheckAction->currentIndex();
-    table.SetFieldValue("CheckAction", action < 0 ? keptAction_ : cbCheckAction->currentData().toString());
+    table.SetFieldValue("CheckAction", checkAction_.Name());
     table.SetFieldValue("ParaA", txtText->Text());
     table.SetFieldValue("MinV", txtMinV->text());
     table.SetFieldValue("MaxV", txtMaxV->text());

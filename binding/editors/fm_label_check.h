@@ -65,7 +65,7 @@ protected:
     void StoreRow(TMemTable& table) const override;
 
 private:
-    QString keptAction_;
+    TKeptChoice checkAction_{cbCheckAction};
 };
 
 // The main window's check command: the list for the label, shown modally.

@@ -137,6 +137,15 @@ void TFmLabelExpList::memItemBeforePost(TMemTable& table) const {
     table.SetFieldValue("SonExps", all.join(QLatin1Char(';')));
 }
 
+QStringList LabelExpHeaders(const TLangSection& section) {
+    return {section.Text("memItemName", QStringLiteral("名称")),
+            section.Text("memItemCacuAction", QStringLiteral("动作")),
+            section.Text("memItemParaA", QStringLiteral("参数1")),
+            section.Text("memItemParaB", QStringLiteral("参数2")),
+            section.Text("memItemParaC", QStringLiteral("参数3")),
+            section.Text("memItemValue", QStringLiteral("值"))};
+}
+
 void TFmLabelExpList::UpdateMsg() {
     const TLangSection section(QStringLiteral("FmLabelExpList"));
     if (!section.Exists())
@@ -146,12 +155,7 @@ void TFmLabelExpList::UpdateMsg() {
     ActionEdit->setText(section.Text("ActionEdit", QStringLiteral("编辑")));
     ActionDel->setText(section.Text("ActionDel", QStringLiteral("删除")));
     ActionExit->setText(section.Text("ActionExit", QStringLiteral("关闭")));
-    SetHeaders({section.Text("memItemName", QStringLiteral("名称")),
-                section.Text("memItemCacuAction", QStringLiteral("动作")),
-                section.Text("memItemParaA", QStringLiteral("参数1")),
-                section.Text("memItemParaB", QStringLiteral("参数2")),
-                section.Text("memItemParaC", QStringLiteral("参数3")),
-                section.Text("memItemValue", QStringLiteral("值"))});
+    SetHeaders(LabelExpHeaders(section));
 }
 
 TFmLabelExpEdit::TFmLabelExpEdit(QWidget* parent)
@@ -171,15 +175,13 @@ TFmLabelExpEdit::TFmLabelExpEdit(QWidget* parent)
 
 void TFmLabelExpEdit::LoadRow(const TMemTable& table) {
     txtName->setText(Field(table, "Name"));
-    keptAction_ = Field(table, "CacuAction");
-    cbCacuAction->setCurrentIndex(cbCacuAction->findData(keptAction_));
+    cacuAction_.Show(Field(table, "CacuAction"));
     txtText->SetText(Field(table, "ParaA"));
 }
 
 void TFmLabelExpEdit::StoreRow(TMemTable& table) const {
     table.SetFieldValue("Name", txtName->text());
-    const int action = cbCacuAction->currentIndex();
-    table.SetFieldValue("CacuAction", action < 0 ? keptAction_ : cbCacuAction->currentData().toString());
+    table.SetFieldValue("CacuAction", cacuAction_.Name());
     table.SetFieldValue("ParaA", txtText->Text());
 }
 

@@ -13,6 +13,7 @@ class QLineEdit;
 namespace zentrik {
 
 class TLabelExp;
+class TLangSection;
 
 // The calculations an expression offers, with their remarks.
 struct TExpAction {
@@ -63,9 +64,11 @@ protected:
     void StoreRow(TMemTable& table) const override;
 
 private:
-    // A calculation the table does not offer is kept as it was.
-    QString keptAction_;
+    TKeptChoice cacuAction_{cbCacuAction};
 };
+
+// The captions of an expression table's columns, as a language section names them.
+QStringList LabelExpHeaders(const TLangSection& section);
 
 // The main window's expression command: the list for the label, shown modally.
 void EditLabelExps(TLabelPrint& label, QWidget* parent = nullptr);

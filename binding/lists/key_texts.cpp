@@ -1,6 +1,6 @@
 #include "binding/lists/key_texts.h"
 
-#include "label/foundation/glang.h"
+#include "binding/lang_section.h"
 
 #include <stdexcept>
 
@@ -21,11 +21,10 @@ QString TKeyTexts::operator()(const QString& key) const {
 }
 
 void TKeyTexts::Update() {
-    texts_ = builtIns_;
-    if (!gLang)
-        return;
-    for (auto it = texts_.begin(); it != texts_.end(); ++it)
-        *it = gLang->Text(section_, it.key(), builtIns_.value(it.key()));
+    const TLangSection section(section_);
+    texts_.clear();
+    for (auto it = builtIns_.cbegin(); it != builtIns_.cend(); ++it)
+        texts_.insert(it.key(), section.Text(it.key(), it.value()));
 }
 
 } // namespace zentrik

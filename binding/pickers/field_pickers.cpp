@@ -1,5 +1,6 @@
 #include "binding/pickers/field_pickers.h"
 
+#include "binding/combo_items.h"
 #include "binding/lang_section.h"
 #include "binding/number_edit.h"
 #include "label/foundation/glang.h"
@@ -21,20 +22,24 @@ namespace {
 constexpr int kFieldCount = 20;
 
 void FillFieldItems(QComboBox& combo, const QString& word) {
-    const int current = std::max(combo.currentIndex(), 0);
-    combo.clear();
+    QStringList items;
     for (int n = 1; n <= kFieldCount; ++n)
-        combo.addItem(word + QString::number(n));
-    combo.setCurrentIndex(current);
+        items << word + QString::number(n);
+    SetItemsKeepingChoice(&combo, items);
 }
 
-QHBoxLayout* ButtonRow(QPushButton* ok, QPushButton* cancel) {
+// The form over a row of OK (the default) and Cancel on the right, which close the dialog.
+void LayOut(QDialog* dialog, QFormLayout* form, QPushButton* ok, QPushButton* cancel) {
     auto* row = new QHBoxLayout;
     row->addStretch();
     row->addWidget(ok);
     row->addWidget(cancel);
     ok->setDefault(true);
-    return row;
+    auto* layout = new QVBoxLayout(dialog);
+    layout->addLayout(form);
+    layout->addLayout(row);
+    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
 }
 
 } // namespace
@@ -55,11 +60,7 @@ TFmTableFieldSelect::TFmTableFieldSelect(QWidget* parent)
     form->addRow(cxLabel2, txtPos1);
     form->addRow(cxLabel3, txtLen1);
     form->addRow(ckFromBack);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(ButtonRow(btOK, btCancel));
-    connect(btOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
+    LayOut(this, form, btOK, btCancel);
     UpdateMsg();
 }
 
@@ -106,11 +107,7 @@ TFmTxtFieldSelect::TFmTxtFieldSelect(QWidget* parent)
     FillFieldItems(*cbFieldName, QStringLiteral("字段"));
     auto* form = new QFormLayout;
     form->addRow(labField, cbFieldName);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(ButtonRow(btOK, btCancel));
-    connect(btOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
+    LayOut(this, form, btOK, btCancel);
     UpdateMsg();
 }
 

@@ -1,5 +1,6 @@
 #include "binding/pickers/list_pickers.h"
 
+#include "binding/editors/fm_label_exp.h"
 #include "binding/lang_section.h"
 #include "binding/pickers/gs1_ai_table.h"
 #include "binding/pickers/picker_tables.h"
@@ -162,7 +163,7 @@ void TFmAddDateTime::UpdateMsg() {
     SetHeaders({section.Text("FORMAT", QStringLiteral("格式")),
                 section.Text("VALUE", QStringLiteral("当前值")),
                 section.Text("REMARK", QStringLiteral("说明"))});
-    remarks_ = section.Items("");
+    remarks_ = section.Entries("Item");
 }
 
 TFmAddSysVar::TFmAddSysVar(QWidget* parent)
@@ -183,7 +184,7 @@ void TFmAddSysVar::UpdateMsg() {
     SetButtons(*this, section, "OK", "Cancel");
     SetHeaders({section.Text("Name", QStringLiteral("变量名称")),
                 section.Text("Remark", QStringLiteral("变量说明"))});
-    const QStringList remarks = section.Items("");
+    const QStringList remarks = section.Entries("Item");
     std::vector<QStringList> rows;
     const std::vector<TSysVar>& vars = SysVarTable();
     for (size_t row = 0; row < vars.size(); ++row)
@@ -214,12 +215,7 @@ void TFmLabelExpSelect::UpdateMsg() {
         return;
     setWindowTitle(section.Text("Caption", QStringLiteral("选择表达式")));
     SetButtons(*this, section, "ActionOK", "ActionCancel");
-    SetHeaders({section.Text("memItemName", QStringLiteral("名称")),
-                section.Text("memItemCacuAction", QStringLiteral("动作")),
-                section.Text("memItemParaA", QStringLiteral("参数1")),
-                section.Text("memItemParaB", QStringLiteral("参数2")),
-                section.Text("memItemParaC", QStringLiteral("参数3")),
-                section.Text("memItemValue", QStringLiteral("值"))});
+    SetHeaders(LabelExpHeaders(section));
 }
 
 TFmAddAI::TFmAddAI(QWidget* parent)

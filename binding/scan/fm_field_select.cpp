@@ -1,5 +1,6 @@
 #include "binding/scan/fm_field_select.h"
 
+#include "binding/lang_section.h"
 #include "binding/scan/work_form_parts.h"
 
 #include <QAction>
@@ -40,12 +41,12 @@ TFmFieldSelect::TFmFieldSelect(QWidget* parent) : TVexoForm<QDialog>(parent) {
 }
 
 void TFmFieldSelect::UpdateMsg() {
-    setWindowTitle(SectionText(kSection, QStringLiteral("Caption"), QStringLiteral("选择数据字段")));
-    ActionOK->setText(SectionText(kSection, QStringLiteral("ActionOK"), QStringLiteral("确定")));
-    ActionCancel->setText(SectionText(kSection, QStringLiteral("ActionCancel"), QStringLiteral("取消")));
-    viewS->setHorizontalHeaderLabels(
-        {SectionText(kSection, QStringLiteral("FieldName"), QStringLiteral("字段名称"))});
-    const QString shown = SectionText(kSection, QStringLiteral("Field"), QStringLiteral("字段"));
+    const TLangSection section(kSection);
+    setWindowTitle(section.Text("Caption", QStringLiteral("选择数据字段")));
+    ActionOK->setText(section.Text("ActionOK", QStringLiteral("确定")));
+    ActionCancel->setText(section.Text("ActionCancel", QStringLiteral("取消")));
+    viewS->setHorizontalHeaderLabels({section.Text("FieldName", QStringLiteral("字段名称"))});
+    const QString shown = section.Text("Field", QStringLiteral("字段"));
     for (int row = 0; row < kFieldCount; ++row) {
         auto* item = new QTableWidgetItem(shown + QString::number(row + 1));
         item->setData(Qt::UserRole, QStringLiteral("Field%1").arg(row + 1));

@@ -1,5 +1,6 @@
 #include "binding/scan/fm_scan_strategy.h"
 
+#include "binding/combo_items.h"
 #include "binding/scan/work_form_parts.h"
 #include "label/document/label_print.h"
 
@@ -18,20 +19,7 @@ namespace zentrik {
 
 namespace {
 
-const QString kSection = QStringLiteral("FmScanStrategy");
 enum { colIdx, colLen, colParaName };
-
-QString T(const char* key, const QString& builtIn) {
-    return SectionText(kSection, QString::fromLatin1(key), builtIn);
-}
-
-// The items of a combo's language child element, as far as there are entries; the chosen index
-// stays.
-void ApplyComboItems(QComboBox* combo, const QString& key) {
-    const QStringList items = SectionItems(kSection, key, {});
-    for (int i = 0; i < items.size() && i < combo->count(); ++i)
-        combo->setItemText(i, items[i]);
-}
 
 // The PARA_NAME cells edit with the label's parameter names, and free text is allowed.
 class TParaNameDelegate : public QStyledItemDelegate {
@@ -71,12 +59,7 @@ bool SameStrategy(const TLabelScanStrategy& a, const TLabelScanStrategy& b) {
 
 } // namespace
 
-TFmScanStrategy::TFmScanStrategy(QWidget* parent) : TVexoForm<QDialog>(parent) {
-    setObjectName(QStringLiteral("FmScanStrategy"));
-    ActionSave = new QAction(this);
-    ActionSave->setObjectName(QStringLiteral("ActionSave"));
-    ActionCancel = new QAction(this);
-    ActionCancel->setObjectName(QStringLiteral("ActionCancel"));
+TFmScanStrategy::TFmScanStrategy(QWidget* parent) : TWorkSetForm(QStringLiteral("FmScanStrategy"), parent) {
     ActionAdd = new QAction(this);
     ActionAdd->setObjectName(QStringLiteral("ActionAdd"));
     ActionDelete = new QAction(this);
@@ -89,11 +72,6 @@ TFmScanStrategy::TFmScanStrategy(QWidget* parent) : TVexoForm<QDialog>(parent) {
     viewM->setObjectName(QStringLiteral("viewM"));
     BuildLayout();
     UpdateMsg();
-    connect(ActionSave, &QAction::triggered, this, [this] {
-        SaveSetting();
-        accept();
-    });
-    connect(ActionCancel, &QAction::triggered, this, &QDialog::reject);
     connect(ActionAdd, &QAction::triggered, this, &TFmScanStrategy::AddRow);
     connect(ActionDelete, &QAction::triggered, this, &TFmScanStrategy::DeleteRow);
 }
@@ -123,26 +101,22 @@ void TFmScanStrategy::BuildLayout() {
     auto* body = new QHBoxLayout;
     body->addLayout(grid);
     body->addLayout(items, 1);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(MakeTopBar(this, {ActionSave, ActionCancel}));
-    layout->addLayout(body, 1);
+    SetBody(body);
 }
 
 void TFmScanStrategy::UpdateMsg() {
-    setWindowTitle(T("Caption", QStringLiteral("扫描策略")));
-    ActionSave->setText(T("ActionSave", QStringLiteral("保存")));
-    ActionCancel->setText(T("ActionCancel", QStringLiteral("取消")));
-    Check_Enable->setText(T("Check_Enable", QStringLiteral("启用扫描策略")));
-    labels_[0]->setText(T("Label_DivideCnt", QStringLiteral("拆分数量")));
-    labels_[1]->setText(T("Label_DivideStyle", QStringLiteral("拆分方式")));
-    labels_[2]->setText(T("Label_DivideSeparator", QStringLiteral("分隔符")));
-    ApplyComboItems(Combo_DivideStyle, QStringLiteral("Combo_DivideStyle"));
-    ApplyComboItems(Combo_DivideSeparator, QStringLiteral("Combo_DivideSeparator"));
-    ActionAdd->setText(T("ActionAdd", QStringLiteral("新增")));
-    ActionDelete->setText(T("ActionDelete", QStringLiteral("删除")));
-    viewM->setHorizontalHeaderLabels({T("memItemIDX", QStringLiteral("序号")),
-                                      T("memItemLEN", QStringLiteral("长度")),
-                                      T("memItemPARA_NAME", QStringLiteral("对应参数"))});
+    UpdateFrameMsg(Text("Caption", QStringLiteral("扫描策略")));
+    Check_Enable->setText(Text("Check_Enable", QStringLiteral("启用扫描策略")));
+    labels_[0]->setText(Text("Label_DivideCnt", QStringLiteral("拆分数量")));
+    labels_[1]->setText(Text("Label_DivideStyle", QStringLiteral("拆分方式")));
+    labels_[2]->setText(Text("Label_DivideSeparator", QStringLiteral("分隔符")));
+    SetItemsKeepingChoice(Combo_DivideStyle, Items("Combo_DivideStyle"));
+    SetItemsKeepingChoice(Combo_DivideSeparator, Items("Combo_DivideSeparator"));
+    ActionAdd->setText(Text("ActionAdd", QStringLiteral("新增")));
+    ActionDelete->setText(Text("ActionDelete", QStringLiteral("删除")));
+    viewM->setHorizontalHeaderLabels({Text("memItemIDX", QStringLiteral("序号")),
+                                      Text("memItemLEN", QStringLiteral("长度")),
+                                      Text("memItemPARA_NAME", QStringLiteral("对应参数"))});
 }
 
 void TFmScanStrategy::SetData(TLabelScanStrategy* aaLabelScanStrategy, TLabelPrint* aaLabelPrint) {

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "binding/vexo_form.h"
+#include "binding/scan/work_set_form.h"
 
-#include <QDialog>
 #include <QList>
 
 class QAction;
@@ -19,7 +18,7 @@ class TLabelScanStrategy;
 
 // Edits the label's rule for splitting a scanned code into parameters. The table is a copy that
 // Save writes back, renumbering the parts in row order.
-class TFmScanStrategy : public TVexoForm<QDialog> {
+class TFmScanStrategy : public TWorkSetForm {
     Q_OBJECT
 public:
     explicit TFmScanStrategy(QWidget* parent = nullptr);
@@ -28,8 +27,6 @@ public:
     // The parameter names the PARA_NAME cells offer.
     const QStringList& ParaNames() const { return paraNames_; }
 
-    QAction* ActionSave;
-    QAction* ActionCancel;
     QAction* ActionAdd;
     QAction* ActionDelete;
     QCheckBox* Check_Enable;
@@ -42,7 +39,7 @@ private:
     void BuildLayout();
     void UpdateMsg();
     void ReadSetting();
-    void SaveSetting();
+    void SaveSetting() override;
     void AddRow();
     void DeleteRow();
     void AppendRow(int idx, int len, const QString& paraName);

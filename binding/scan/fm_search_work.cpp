@@ -1,7 +1,7 @@
 #include "binding/scan/fm_search_work.h"
 
+#include "binding/lang_section.h"
 #include "binding/scan/fm_search_set.h"
-#include "binding/scan/work_form_parts.h"
 #include "label/document/label_print.h"
 #include "label/foundation/error_handler.h"
 #include "label/foundation/glang.h"
@@ -16,7 +16,7 @@ namespace zentrik {
 QString SearchDataFieldName(const QString& fieldName) {
     const QStringList forms = {
         QStringLiteral("字段"), QStringLiteral("Field"),
-        SectionText(QStringLiteral("FmFieldSelect"), QStringLiteral("Field"), QStringLiteral("字段"))};
+        TLangSection(QStringLiteral("FmFieldSelect")).Text("Field", QStringLiteral("字段"))};
     for (const QString& form : forms) {
         if (form.isEmpty() || !fieldName.startsWith(form, Qt::CaseInsensitive))
             continue;

@@ -1,5 +1,6 @@
 #include "binding/scan/scan_work_shell.h"
 
+#include "binding/lang_section.h"
 #include "label/document/label_print.h"
 #include "label/foundation/glang.h"
 #include "label/foundation/gset.h"
@@ -72,7 +73,7 @@ void TScanWorkShell::BuildLayout() {
 }
 
 QString TScanWorkShell::Text(const QString& key, const QString& builtIn) const {
-    return gLang ? gLang->Text(section_, key, builtIn) : builtIn;
+    return TLangSection(section_).Text(key, builtIn);
 }
 
 // The messages start from their built-in texts, so no box is ever empty without a language file.

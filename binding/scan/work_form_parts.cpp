@@ -1,22 +1,10 @@
 #include "binding/scan/work_form_parts.h"
 
-#include "binding/scan/scan_serial_input.h"
-#include "label/foundation/glang.h"
-
 #include <QAction>
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QToolButton>
 
 namespace zentrik {
-
-QString SectionText(const QString& section, const QString& key, const QString& builtIn) {
-    return gLang ? gLang->Text(section, key, builtIn) : builtIn;
-}
-
-QStringList SectionItems(const QString& section, const QString& key, const QStringList& builtIn) {
-    return gLang ? gLang->Items(section, key, builtIn) : builtIn;
-}
 
 QWidget* MakeTopBar(QWidget* parent, std::initializer_list<QAction*> actions) {
     auto* bar = new QWidget(parent);
@@ -29,13 +17,6 @@ QWidget* MakeTopBar(QWidget* parent, std::initializer_list<QAction*> actions) {
     }
     layout->addStretch();
     return bar;
-}
-
-// The dialogs offer the first 24 ports only, so label files keep their indexes.
-void FillPortCombos(QComboBox* cmbCom, QComboBox* cmbBaud) {
-    cmbCom->addItems(ScanPortNames().mid(0, 24));
-    cmbBaud->addItems(ScanBaudRates());
-    cmbBaud->setCurrentIndex(4);
 }
 
 } // namespace zentrik

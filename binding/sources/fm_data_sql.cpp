@@ -1,7 +1,8 @@
 #include "binding/sources/fm_data_sql.h"
 
+#include "binding/combo_items.h"
+#include "binding/data_table/data_import_export.h"
 #include "label/foundation/error_handler.h"
-#include "label/foundation/gset.h"
 #include "platform/exception.h"
 #include "platform/message_box.h"
 #include "platform/user_message.h"
@@ -30,10 +31,6 @@ QStringList Lines(const QPlainTextEdit* memo) {
     return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
 }
 
-bool IsChinese() {
-    return !gSet || gSet->Values().Language == QLatin1String("CHINESE");
-}
-
 } // namespace
 
 TFmDataSql::TFmDataSql(TSqlSource& source, TMemTable& dataTable, QWidget* parent)
@@ -44,28 +41,7 @@ TFmDataSql::TFmDataSql(TSqlSource& source, TMemTable& dataTable, QWidget* parent
       gridData(new QStandardItemModel(this)), viewS(new QTableView(this)), ActionSave(new QAction(this)),
       ActionTest(new QAction(this)), ActionCancel(new QAction(this)), ActionGetData(new QAction(this)),
       ActionTestWrite(new QAction(this)), ActionSaveAs1(new QAction(this)), source_(source),
-      dataTable_(dataTable), texts_(QStringLiteral("FmDataSql"), {{"Title", "数据库"},
-                                                                  {"ActionTest", "测试连接"},
-                                                                  {"ActionGetData", "获取数据"},
-                                                                  {"ActionTestWrite", "回写测试"},
-                                                                  {"ActionSave", "保存"},
-                                                                  {"ActionCancel", "取消"},
-                                                                  {"SaveTo", "转存"},
-                                                                  {"Table1", "数据表1"},
-                                                                  {"DatabaseType", "数据库类型"},
-                                                                  {"ServerIP", "服务器地址"},
-                                                                  {"DBUser", "数据库账号"},
-                                                                  {"DBPass", "服务器密码"},
-                                                                  {"DBName", "数据库名称"},
-                                                                  {"StartPos", "打印起始位置"},
-                                                                  {"CursorMove", "记录移动"},
-                                                                  {"ReadSql", "获取数据Sql"},
-                                                                  {"WriteSql", "回写数据Sql"},
-                                                                  {"EnableWrite", "启用回写"},
-                                                                  {"FromFirstRecord", "第一笔记录"},
-                                                                  {"FromCurRecord", "当前记录"},
-                                                                  {"RecStep0", "不移动"},
-                                                                  {"RecStep1", "打印一笔向下移动一行"}}) {
+      dataTable_(dataTable) {
     cmbDriverID->addItems(
         {QStringLiteral("MS SQL Server"), QStringLiteral("FireBird"), QStringLiteral("MySQL")});
     viewS->setModel(gridData);
@@ -104,21 +80,21 @@ void TFmDataSql::BuildLayout() {
     toolBar->addActions(
         {ActionSave, ActionTest, ActionCancel, ActionGetData, ActionTestWrite, ActionSaveAs1});
     auto* form = new QFormLayout;
-    const auto addRow = [&](const char* key, QWidget* field) {
+    const auto addRow = [&](const char* key, const char* builtIn, QWidget* field) {
         auto* label = new QLabel(this);
-        labels_.emplace_back(label, QString::fromLatin1(key));
+        labels_.push_back({label, key, builtIn});
         form->addRow(label, field);
     };
-    addRow("DatabaseType", cmbDriverID);
-    addRow("ServerIP", txtServer);
-    addRow("DBUser", txtUser);
-    addRow("DBPass", txtPass);
-    addRow("DBName", txtDBName);
-    addRow("StartPos", cmbBeginPos);
-    addRow("CursorMove", cmbRecStep);
+    addRow("DatabaseType", "数据库类型", cmbDriverID);
+    addRow("ServerIP", "服务器地址", txtServer);
+    addRow("DBUser", "数据库账号", txtUser);
+    addRow("DBPass", "服务器密码", txtPass);
+    addRow("DBName", "数据库名称", txtDBName);
+    addRow("StartPos", "打印起始位置", cmbBeginPos);
+    addRow("CursorMove", "记录移动", cmbRecStep);
     form->addRow(QString(), ckEnabeWrite);
-    addRow("ReadSql", txtSqlRead);
-    addRow("WriteSql", txtSqlWrite);
+    addRow("ReadSql", "获取数据Sql", txtSqlRead);
+    addRow("WriteSql", "回写数据Sql", txtSqlWrite);
     auto* top = new QHBoxLayout;
     top->addLayout(form, 1);
     top->addWidget(viewS, 2);
@@ -140,8 +116,8 @@ void TFmDataSql::ReadSetting() {
     txtUser->setText(aSet->UserName);
     txtPass->setText(aSet->Password);
     txtDBName->setText(aSet->Database);
-    cmbBeginPos->setCurrentIndex(aSet->BeginPos);
-    cmbRecStep->setCurrentIndex(aSet->RecStep);
+    ChooseIndexOrFirst(cmbBeginPos, aSet->BeginPos);
+    ChooseIndexOrFirst(cmbRecStep, aSet->RecStep);
     ckEnabeWrite->setChecked(aSet->EnableWrite != 0);
     txtSqlRead->setPlainText(aSet->SqlRead.join(QLatin1Char('\n')));
     txtSqlWrite->setPlainText(aSet->SqlWrite.join(QLatin1Char('\n')));
@@ -232,18 +208,11 @@ void TFmDataSql::ActionTestWriteExecute() {
     ShowMsg(Message("ExeOK"));
 }
 
+// The copy walks the query, so the row the user clicked is made current again for printing.
 void TFmDataSql::ActionSaveAs1Execute() {
     TDbQuery& query = source_.qrSql;
-    const QStringList fields = query.FieldNames().mid(0, kTableFields);
     const int current = query.RecNo();
-    for (int recNo = 1; recNo <= query.RecordCount(); ++recNo) {
-        query.SetRecNo(recNo);
-        dataTable_.Append();
-        for (int i = 0; i < fields.size(); ++i)
-            dataTable_.SetFieldValue(QStringLiteral("field%1").arg(i + 1),
-                                     query.FieldValue(fields[i]).toString());
-        dataTable_.Post();
-    }
+    CopyQueryToTable(query, dataTable_, kTableFields, dataTable_.FieldIndex(QStringLiteral("field1")));
     query.SetRecNo(current);
     ShowMsgLang(Message("SaveOK"), Message("Save"), 0);
 }
@@ -273,33 +242,26 @@ QString TFmDataSql::Message(const char* key) const {
         {"NotExist", {"不存在", "is not exist"}}};
     for (const auto& [name, text] : messages)
         if (qstrcmp(name, key) == 0)
-            return QString::fromUtf8(IsChinese() ? text.first : text.second);
+            return QString::fromUtf8(IsChineseSetting() ? text.first : text.second);
     return QString();
 }
 
 void TFmDataSql::UpdateMsg() {
-    texts_.Update();
-    const auto text = [this](const char* key) { return texts_(QString::fromLatin1(key)); };
-    setWindowTitle(text("Title"));
-    ActionTest->setText(text("ActionTest"));
-    ActionGetData->setText(text("ActionGetData"));
-    ActionTestWrite->setText(text("ActionTestWrite"));
-    ActionSave->setText(text("ActionSave"));
-    ActionCancel->setText(text("ActionCancel"));
-    ActionSaveAs1->setText(text("SaveTo"));
-    ActionSaveAs1->setToolTip(text("Table1"));
-    ckEnabeWrite->setText(text("EnableWrite"));
-    for (const auto& [label, key] : labels_)
-        label->setText(texts_(key));
-    const auto fill = [&](QComboBox* box, std::initializer_list<const char*> keys) {
-        const int current = box->currentIndex();
-        box->clear();
-        for (const char* key : keys)
-            box->addItem(text(key));
-        box->setCurrentIndex(qMax(current, 0));
-    };
-    fill(cmbBeginPos, {"FromFirstRecord", "FromCurRecord"});
-    fill(cmbRecStep, {"RecStep0", "RecStep1"});
+    const TLangSection section(QStringLiteral("FmDataSql"));
+    setWindowTitle(section.Text("Title", "数据库"));
+    ActionTest->setText(section.Text("ActionTest", "测试连接"));
+    ActionGetData->setText(section.Text("ActionGetData", "获取数据"));
+    ActionTestWrite->setText(section.Text("ActionTestWrite", "回写测试"));
+    ActionSave->setText(section.Text("ActionSave", "保存"));
+    ActionCancel->setText(section.Text("ActionCancel", "取消"));
+    ActionSaveAs1->setText(section.Text("SaveTo", "转存"));
+    ActionSaveAs1->setToolTip(section.Text("Table1", "数据表1"));
+    ckEnabeWrite->setText(section.Text("EnableWrite", "启用回写"));
+    SetCaptions(section, labels_);
+    SetItemsKeepingChoice(cmbBeginPos, {section.Text("FromFirstRecord", "第一笔记录"),
+                                        section.Text("FromCurRecord", "当前记录")});
+    SetItemsKeepingChoice(
+        cmbRecStep, {section.Text("RecStep0", "不移动"), section.Text("RecStep1", "打印一笔向下移动一行")});
 }
 
 } // namespace zentrik

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "binding/lists/key_texts.h"
+#include "binding/lang_section.h"
 #include "binding/vexo_form.h"
 #include "label/foundation/sql_source.h"
 #include "label/settings/label_sql.h"
@@ -11,7 +11,6 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
-class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QStandardItemModel;
@@ -74,8 +73,7 @@ private:
     TSqlSource& source_;
     TMemTable& dataTable_;
     TLabelSql* aSet = nullptr;
-    TKeyTexts texts_;
-    std::vector<std::pair<QLabel*, QString>> labels_;
+    std::vector<TLangCaption> labels_;
 };
 
 } // namespace zentrik

@@ -1,5 +1,6 @@
 #include "binding/sources/fm_data_txt.h"
 
+#include "binding/combo_items.h"
 #include "label/foundation/error_handler.h"
 #include "label/foundation/file_routines.h"
 #include "platform/user_message.h"
@@ -24,6 +25,8 @@ namespace zentrik {
 
 namespace {
 
+const QString kSection = QStringLiteral("FmDataTxt");
+
 QChar Separator(int delimeter) {
     switch (delimeter) {
     case 1:
@@ -44,28 +47,7 @@ TFmDataTxt::TFmDataTxt(QWidget* parent)
       cmbBeginPos(new QComboBox(this)), cmbRecStep(new QComboBox(this)), txtCurPos(new QSpinBox(this)),
       memData(new QStandardItemModel(0, kFieldCount + 1, this)), viewS(new QTableView(this)),
       ActionSave(new QAction(this)), ActionCancel(new QAction(this)), ActionGetData(new QAction(this)),
-      ActionOpen(new QAction(style()->standardIcon(QStyle::SP_DialogOpenButton), QString(), this)),
-      texts_(QStringLiteral("FmDataTxt"), {{"Caption", "文本文件"},
-                                           {"ActionGetData", "获取数据"},
-                                           {"ActionSave", "保存"},
-                                           {"ActionCancel", "取消"},
-                                           {"ActionOpen", "打开"},
-                                           {"FileName", "文件名称"},
-                                           {"Separator", "分隔符"},
-                                           {"BeginPostion", "打印起始位置"},
-                                           {"Move", "记录移动"},
-                                           {"CurPosition", "当前位置"},
-                                           {"Separator0", "逗号[ , ]"},
-                                           {"Separator1", "TAB"},
-                                           {"Separator2", "分号[ ; ]"},
-                                           {"Separator3", "竖线[ | ]"},
-                                           {"BeginPostion0", "第一笔记录"},
-                                           {"BeginPostion1", "当前记录"},
-                                           {"RecStep0", "不移动"},
-                                           {"RecStep1", "打印一笔向下移动一行"},
-                                           {"ID", "序号"},
-                                           {"Field", "字段"},
-                                           {"dlgOpenTxt.Filter", "文本文件"}}) {
+      ActionOpen(new QAction(style()->standardIcon(QStyle::SP_DialogOpenButton), QString(), this)) {
     txtFileName->setReadOnly(true);
     txtCurPos->setRange(1, std::numeric_limits<int>::max());
     viewS->setModel(memData);
@@ -98,16 +80,16 @@ void TFmDataTxt::BuildLayout() {
     fileRow->addWidget(txtFileName);
     fileRow->addWidget(openButton);
     auto* form = new QFormLayout;
-    const auto addRow = [&](const char* key, auto* field) {
+    const auto addRow = [&](const char* key, const char* builtIn, auto* field) {
         auto* label = new QLabel(this);
-        labels_.emplace_back(label, QString::fromLatin1(key));
+        labels_.push_back({label, key, builtIn});
         form->addRow(label, field);
     };
-    addRow("FileName", fileRow);
-    addRow("Separator", cmbDelimeter);
-    addRow("BeginPostion", cmbBeginPos);
-    addRow("Move", cmbRecStep);
-    addRow("CurPosition", txtCurPos);
+    addRow("FileName", "文件名称", fileRow);
+    addRow("Separator", "分隔符", cmbDelimeter);
+    addRow("BeginPostion", "打印起始位置", cmbBeginPos);
+    addRow("Move", "记录移动", cmbRecStep);
+    addRow("CurPosition", "当前位置", txtCurPos);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(toolBar);
     layout->addLayout(form);
@@ -164,7 +146,7 @@ void TFmDataTxt::ShowLines(const QStringList& lines) {
 
 void TFmDataTxt::ActionOpenExecute() {
     const QString fileName =
-        chooseFile(texts_(QStringLiteral("dlgOpenTxt.Filter")) + QStringLiteral("(*.txt)"));
+        chooseFile(TLangSection(kSection).Text("dlgOpenTxt.Filter", "文本文件") + QStringLiteral("(*.txt)"));
     if (fileName.isEmpty())
         return;
     txtFileName->setText(fileName);
@@ -181,28 +163,24 @@ void TFmDataTxt::ActionCancelExecute() {
 }
 
 void TFmDataTxt::UpdateMsg() {
-    texts_.Update();
-    const auto text = [this](const char* key) { return texts_(QString::fromLatin1(key)); };
-    setWindowTitle(text("Caption"));
-    ActionGetData->setText(text("ActionGetData"));
-    ActionSave->setText(text("ActionSave"));
-    ActionCancel->setText(text("ActionCancel"));
-    ActionOpen->setText(text("ActionOpen"));
-    for (const auto& [label, key] : labels_)
-        label->setText(texts_(key));
-    const auto fill = [&](QComboBox* box, std::initializer_list<const char*> keys) {
-        const int current = box->currentIndex();
-        box->clear();
-        for (const char* key : keys)
-            box->addItem(text(key));
-        box->setCurrentIndex(qMax(current, 0));
-    };
-    fill(cmbDelimeter, {"Separator0", "Separator1", "Separator2", "Separator3"});
-    fill(cmbBeginPos, {"BeginPostion0", "BeginPostion1"});
-    fill(cmbRecStep, {"RecStep0", "RecStep1"});
-    QStringList captions{text("ID")};
-    for (int field = 1; field <= kFieldCount; ++field)
-        captions.append(text("Field") + QString::number(field));
+    const TLangSection section(kSection);
+    setWindowTitle(section.Text("Caption", "文本文件"));
+    ActionGetData->setText(section.Text("ActionGetData", "获取数据"));
+    ActionSave->setText(section.Text("ActionSave", "保存"));
+    ActionCancel->setText(section.Text("ActionCancel", "取消"));
+    ActionOpen->setText(section.Text("ActionOpen", "打开"));
+    SetCaptions(section, labels_);
+    SetItemsKeepingChoice(cmbDelimeter,
+                          {section.Text("Separator0", "逗号[ , ]"), section.Text("Separator1", "TAB"),
+                           section.Text("Separator2", "分号[ ; ]"), section.Text("Separator3", "竖线[ | ]")});
+    SetItemsKeepingChoice(cmbBeginPos, {section.Text("BeginPostion0", "第一笔记录"),
+                                        section.Text("BeginPostion1", "当前记录")});
+    SetItemsKeepingChoice(
+        cmbRecStep, {section.Text("RecStep0", "不移动"), section.Text("RecStep1", "打印一笔向下移动一行")});
+    QStringList captions{section.Text("ID", "序号")};
+    const QString field = section.Text("Field", "字段");
+    for (int i = 1; i <= kFieldCount; ++i)
+        captions.append(field + QString::number(i));
     memData->setHorizontalHeaderLabels(captions);
 }
 

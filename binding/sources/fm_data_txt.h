@@ -1,6 +1,6 @@
 #pragma once
 
-#include "binding/lists/key_texts.h"
+#include "binding/lang_section.h"
 #include "binding/vexo_form.h"
 #include "label/settings/label_txt_data.h"
 
@@ -9,7 +9,6 @@
 
 class QAction;
 class QComboBox;
-class QLabel;
 class QLineEdit;
 class QSpinBox;
 class QStandardItemModel;
@@ -59,8 +58,7 @@ private:
     void ShowLines(const QStringList& lines);
 
     TLabelTxtData* aSet = nullptr;
-    TKeyTexts texts_;
-    std::vector<std::pair<QLabel*, QString>> labels_;
+    std::vector<TLangCaption> labels_;
 };
 
 } // namespace zentrik

@@ -1,6 +1,6 @@
 #include "designer/dialogs/fm_about.h"
 
-#include "designer/dialogs/language_section.h"
+#include "binding/lang_section.h"
 #include "platform/shell.h"
 
 #include <QHBoxLayout>
@@ -74,13 +74,13 @@ TFmAbout::TFmAbout(QWidget* parent)
 }
 
 void TFmAbout::UpdateMsg() {
-    const TLanguageSection section(QStringLiteral("FmAbout"));
-    if (!section.Present())
+    const TLangSection section(QStringLiteral("FmAbout"));
+    if (!section.Exists())
         return;
     setWindowTitle(section.Text("Caption", "关于"));
     lab2->setText(QStringLiteral("Zentrik ") + section.Text("SoftName", "条码打印软件") + strVersion);
     mmo1->clear();
-    for (const QString& line : section.Items())
+    for (const QString& line : section.Entries("Item"))
         mmo1->appendPlainText(line);
 }
 

@@ -1,7 +1,7 @@
 #include "designer/dialogs/fm_file_link.h"
 
+#include "binding/lang_section.h"
 #include "designer/dialogs/file_association.h"
-#include "designer/dialogs/language_section.h"
 #include "label/foundation/error_handler.h"
 #include "platform/message_box.h"
 
@@ -29,8 +29,8 @@ TFmFileLink::TFmFileLink(QWidget* parent)
 }
 
 void TFmFileLink::UpdateMsg() {
-    const TLanguageSection section(QStringLiteral("FmFileLink"));
-    if (!section.Present())
+    const TLangSection section(QStringLiteral("FmFileLink"));
+    if (!section.Exists())
         return;
     setWindowTitle(section.Text("Caption", "关联文件类型"));
     btLink->setText(section.Text("btLink", "关联 *.zlt 类型文件到Zentrik"));

@@ -1,6 +1,6 @@
 #include "designer/dialogs/fm_image_store.h"
 
-#include "designer/dialogs/language_section.h"
+#include "binding/lang_section.h"
 #include "label/foundation/dm_bar.h"
 
 #include <QHBoxLayout>
@@ -75,8 +75,8 @@ int TFmImageStore::exec() {
 }
 
 void TFmImageStore::UpdateMsg() {
-    const TLanguageSection section(QStringLiteral("FmImageStore"));
-    if (!section.Present())
+    const TLangSection section(QStringLiteral("FmImageStore"));
+    if (!section.Exists())
         return;
     setWindowTitle(section.Text("Caption", "选择图片"));
     btOK->setText(section.Text("ActionOK", "确定"));

@@ -1,6 +1,6 @@
 #include "designer/dialogs/fm_input_space.h"
 
-#include "designer/dialogs/language_section.h"
+#include "binding/lang_section.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -40,8 +40,8 @@ Length TFmInputSpace::Space() const {
 }
 
 void TFmInputSpace::UpdateMsg() {
-    const TLanguageSection section(QStringLiteral("FmInputSpace"));
-    if (!section.Present())
+    const TLangSection section(QStringLiteral("FmInputSpace"));
+    if (!section.Exists())
         return;
     setWindowTitle(section.Text("Caption", "间距"));
     LabelGap->setText(section.Text("LabelGap", "请输入间距(mm)"));

@@ -1,6 +1,6 @@
 #include "designer/dialogs/fm_preview.h"
 
-#include "designer/dialogs/language_section.h"
+#include "binding/lang_section.h"
 #include "label/document/label_print.h"
 #include "label/foundation/error_handler.h"
 #include "label/foundation/glang.h"
@@ -152,8 +152,8 @@ QAction* TFmPreview::Action(const QString& name) const {
 }
 
 void TFmPreview::UpdateMsg() {
-    const TLanguageSection section(QStringLiteral("FmPreview"));
-    if (!section.Present())
+    const TLangSection section(QStringLiteral("FmPreview"));
+    if (!section.Exists())
         return;
     setWindowTitle(section.Text("Caption", "预览"));
     Action(QStringLiteral("Action_Print"))->setText(section.Text("Action_Print", "打印"));

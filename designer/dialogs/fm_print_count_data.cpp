@@ -1,6 +1,6 @@
 #include "designer/dialogs/fm_print_count_data.h"
 
-#include "designer/dialogs/language_section.h"
+#include "binding/lang_section.h"
 #include "label/foundation/gset.h"
 
 #include <QCheckBox>
@@ -63,8 +63,8 @@ TFmPrintCountData::TFmPrintCountData(QWidget* parent)
 }
 
 void TFmPrintCountData::UpdateMsg() {
-    const TLanguageSection section(QStringLiteral("FmPrintCountData"));
-    if (!section.Present())
+    const TLangSection section(QStringLiteral("FmPrintCountData"));
+    if (!section.Exists())
         return;
     setWindowTitle(section.Text("Caption", "设置打印数量"));
     lab1->setText(section.Text("PrintCount", "打印数据笔数"));

@@ -1,6 +1,6 @@
 #include "designer/dialogs/fm_save_to_pic.h"
 
-#include "designer/dialogs/language_section.h"
+#include "binding/lang_section.h"
 #include "designer/file_dialog.h"
 #include "label/document/label_print.h"
 #include "label/foundation/error_handler.h"
@@ -113,8 +113,8 @@ void TFmSaveToPic::btOKClick() {
 }
 
 void TFmSaveToPic::UpdateMsg() {
-    const TLanguageSection section(QStringLiteral("FmSaveToPic"));
-    if (!section.Present())
+    const TLangSection section(QStringLiteral("FmSaveToPic"));
+    if (!section.Exists())
         return;
     setWindowTitle(section.Text("Caption", "图片边框"));
     Label2->setText(section.Text("BorderWidth", "边框宽度"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "binding/combo_items.h"
+#include "binding/lang_section.h"
 #include "binding/number_edit.h"
 #include "designer/panels/prop_panel.h"
 
@@ -17,10 +19,6 @@
 
 namespace zentrik {
 
-// Whether the settings choose the Chinese texts, which the built-in items are.
-bool LanguageIsChinese();
-// Replaces a list's items and keeps its chosen index.
-void SetItemsKeepingChoice(QComboBox* combo, const QStringList& items);
 // The list's index to show for a stored value: none when the value lies outside the list.
 void ShowIndex(QComboBox* combo, int value);
 // A flat choice or toggle button that shows a small picture of our own and names itself.
@@ -144,6 +142,36 @@ protected:
         line->addStretch();
         this->AddRow(form, key, builtIn, row);
         return buttons;
+    }
+
+    // The "Rotate" list of the four quarter turns; the lock disables it.
+    TCloseUpCombo* AddRotation(QFormLayout* form) {
+        auto* combo = new TCloseUpCombo(this);
+        combo->setObjectName(QStringLiteral("cbRotate"));
+        combo->addItems(
+            {QStringLiteral("0"), QStringLiteral("90"), QStringLiteral("180"), QStringLiteral("270")});
+        this->AddRow(form, QStringLiteral("Rotate"), QStringLiteral("旋转角度"), combo);
+        this->AddEditable(combo);
+        return combo;
+    }
+
+    // Turns the element to a direction (0 to 3): a quarter turn swaps its width and height. No
+    // direction (-1, a list closed with none chosen) changes nothing.
+    void Turn(int T::*direction, int to, unsigned after) {
+        this->Change(
+            [this, direction, to] {
+                T& item = *this->OwnerObj();
+                if (to < 0 || item.*direction == to)
+                    return false;
+                if (to % 2 != item.*direction % 2) {
+                    const Length width = item.Width();
+                    item.SetWidth(item.Height());
+                    item.SetHeight(width);
+                }
+                item.*direction = to;
+                return true;
+            },
+            after);
     }
 
     // A length edit that writes a field strictly: a text that is no number changes nothing.

@@ -72,13 +72,8 @@ void TFmBar1DProp::BuildBarcodeGroup(QVBoxLayout* column) {
             },
             aInvalidate);
     });
-    cbRotate = new TCloseUpCombo(this);
-    cbRotate->setObjectName(QStringLiteral("cbRotate"));
-    cbRotate->addItems(
-        {QStringLiteral("0"), QStringLiteral("90"), QStringLiteral("180"), QStringLiteral("270")});
-    AddRow(form, QStringLiteral("Rotate"), QStringLiteral("旋转角度"), cbRotate);
-    AddEditable(cbRotate);
-    OnCloseUp(cbRotate, [this] { SetRotation(cbRotate->currentIndex()); });
+    cbRotate = AddRotation(form);
+    OnCloseUp(cbRotate, [this] { Turn(&TLabelBar1D::Rotation, cbRotate->currentIndex(), kRedraw); });
     ckPrintBetter =
         AddCheck(form, "ckPrintBetter", QStringLiteral("PrintBetter"), QStringLiteral("打印优化"));
     OnClick(ckPrintBetter, [this] {
@@ -145,23 +140,6 @@ QCheckBox* TFmBar1DProp::AddCheck(QFormLayout* form, const char* name, const QSt
     return box;
 }
 
-void TFmBar1DProp::SetRotation(int rotation) {
-    Change(
-        [this, rotation] {
-            TLabelBar1D& bar = *OwnerObj();
-            if (rotation < 0 || rotation == bar.Rotation)
-                return false;
-            if (rotation % 2 != bar.Rotation % 2) {
-                const Length width = bar.Width();
-                bar.SetWidth(bar.Height());
-                bar.SetHeight(width);
-            }
-            bar.Rotation = rotation;
-            return true;
-        },
-        kRedraw);
-}
-
 void TFmBar1DProp::ChooseSize() {
     const int index = ckFontSize->currentIndex();
     if (index < 0 || index >= kTypeSizeCount)
@@ -197,7 +175,7 @@ void TFmBar1DProp::ShowValues() {
 }
 
 void TFmBar1DProp::UpdateItems() {
-    SetItemsKeepingChoice(ckFontSize, SizeItems(LanguageIsChinese()));
+    SetItemsKeepingChoice(ckFontSize, SizeItems(IsChineseSetting()));
 }
 
 } // namespace zentrik

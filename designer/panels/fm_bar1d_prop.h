@@ -40,7 +40,6 @@ private:
     void BuildBarcodeGroup(QVBoxLayout* column);
     void BuildTextGroup(QVBoxLayout* column);
     QCheckBox* AddCheck(QFormLayout* form, const char* name, const QString& key, const QString& builtIn);
-    void SetRotation(int rotation);
     void ChooseSize();
 };
 

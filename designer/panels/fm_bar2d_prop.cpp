@@ -74,12 +74,7 @@ void TFmBar2DProp::BuildBarcodeGroup(QVBoxLayout* column) {
     form->addRow(cb1);
     AddEditable(cb1);
     OnCloseUp(cb1, [this] { ChangeSymbology(cb1->currentIndex()); });
-    cbRotate = new TCloseUpCombo(this);
-    cbRotate->setObjectName(QStringLiteral("cbRotate"));
-    cbRotate->addItems(
-        {QStringLiteral("0"), QStringLiteral("90"), QStringLiteral("180"), QStringLiteral("270")});
-    AddRow(form, QStringLiteral("Rotate"), QStringLiteral("旋转角度"), cbRotate);
-    AddEditable(cbRotate);
+    cbRotate = AddRotation(form);
     // The symbol turns inside the element's box, so width and height stay.
     OnIndex(cbRotate, &TLabelBar2D::Rotation, kRedraw);
 }
@@ -218,7 +213,7 @@ void TFmBar2DProp::ShowValues() {
 }
 
 void TFmBar2DProp::UpdateItems() {
-    const bool chinese = LanguageIsChinese();
+    const bool chinese = IsChineseSetting();
     const char* automatic = chinese ? "自动" : "Auto";
     SetItemsKeepingChoice(cmbPDFErrorCorrection, PdfCorrections(chinese));
     SetItemsKeepingChoice(cmbPDFCompactionMode, PdfCompactions(chinese));

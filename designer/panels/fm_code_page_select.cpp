@@ -1,6 +1,6 @@
 #include "designer/panels/fm_code_page_select.h"
 
-#include "label/foundation/glang.h"
+#include "binding/lang_section.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -195,15 +195,12 @@ void TFmCodePageSelect::LoadCodePages() {
 }
 
 void TFmCodePageSelect::UpdateMsg() {
-    const QString section = QStringLiteral("FmCodePageSelect");
-    const auto text = [&](const QString& key, const char* builtIn) {
-        return gLang ? gLang->Text(section, key, QString::fromUtf8(builtIn)) : QString::fromUtf8(builtIn);
-    };
-    setWindowTitle(text(QStringLiteral("Caption"), "选择代码页"));
-    btOK->setText(text(QStringLiteral("btOK"), "确定"));
-    btCancel->setText(text(QStringLiteral("btCancel"), "取消"));
+    const TLangSection section(QStringLiteral("FmCodePageSelect"));
+    setWindowTitle(section.Text("Caption", "选择代码页"));
+    btOK->setText(section.Text("btOK", "确定"));
+    btCancel->setText(section.Text("btCancel", "取消"));
     for (int i = 0; i < 3; ++i)
-        table->setHeaderData(i, Qt::Horizontal, text(QLatin1String(kFields[i]), kColumnCaptions[i]));
+        table->setHeaderData(i, Qt::Horizontal, section.Text(kFields[i], kColumnCaptions[i]));
 }
 
 void TFmCodePageSelect::Choose() {

@@ -76,7 +76,7 @@ void TFmLineProp::ShowValues() {
 }
 
 void TFmLineProp::UpdateItems() {
-    const bool chinese = LanguageIsChinese();
+    const bool chinese = IsChineseSetting();
     SetItemsKeepingChoice(cmbCapStart, Caps(chinese, false));
     SetItemsKeepingChoice(cmbCapEnd, Caps(chinese, false));
     SetItemsKeepingChoice(cmbCapDash, Caps(chinese, true));

@@ -79,7 +79,7 @@ void TFmTextProp::BuildLayoutRows(QFormLayout* form) {
                             {"btFontD_down", "↓", "180°"},
                             {"btFontD_right", "→", "270°"}});
     for (int face = 0; face < 4; ++face)
-        OnClick(btFontD[size_t(face)], [this, face] { SetCharFace(face); });
+        OnClick(btFontD[size_t(face)], [this, face] { Turn(&TLabelText::CharFace, face, kRedraw); });
     btHAlign = AddChoiceRow(
         form, QStringLiteral("AlignH"), QStringLiteral("水平对齐"),
         {{"btHAlign_left", "⇤", "左"}, {"btHAlign_center", "↔", "中"}, {"btHAlign_right", "⇥", "右"}});
@@ -163,23 +163,6 @@ void TFmTextProp::Measured(const std::function<bool(TLabelText&)>& write, TRefil
             return true;
         },
         kRedraw, refill);
-}
-
-void TFmTextProp::SetCharFace(int face) {
-    Change(
-        [this, face] {
-            TLabelText& text = *OwnerObj();
-            if (text.CharFace == face)
-                return false;
-            if (text.CharFace % 2 != face % 2) {
-                const Length width = text.Width();
-                text.SetWidth(text.Height());
-                text.SetHeight(width);
-            }
-            text.CharFace = face;
-            return true;
-        },
-        kRedraw);
 }
 
 void TFmTextProp::ChooseSize() {

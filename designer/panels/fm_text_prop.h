@@ -41,7 +41,6 @@ private:
     void BuildSwitches(QFormLayout* form);
     QCheckBox* AddSwitch(QFormLayout* form, const char* name, const QString& key, const QString& builtIn);
     void Measured(const std::function<bool(TLabelText&)>& write, TRefill refill = TRefill::All);
-    void SetCharFace(int face);
     void ChooseSize();
 };
 

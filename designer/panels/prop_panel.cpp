@@ -1,7 +1,7 @@
 #include "designer/panels/prop_panel.h"
 
+#include "binding/lang_section.h"
 #include "binding/number_edit.h"
-#include "label/foundation/glang.h"
 #include "platform/user_message.h"
 
 #include <QAbstractButton>
@@ -52,12 +52,12 @@ void TPropPanel::UpdateState() {
 }
 
 void TPropPanel::UpdateMsg() {
-    if (!gLang)
-        return;
-    for (const TKey& k : keys_)
-        if (!gLang->FindNode(k.section).IsNull())
-            k.set(gLang->Text(k.section, k.key, k.builtIn));
-    if (!gLang->FindNode(section_).IsNull())
+    for (const TKey& k : keys_) {
+        const TLangSection section(k.section);
+        if (section.Exists())
+            k.set(section.Text(k.key, k.builtIn));
+    }
+    if (TLangSection(section_).Exists())
         UpdateItems();
 }
 

@@ -94,6 +94,15 @@ QStringList TGLang::Items(const QString& section, const QString& key, const QStr
     return items.isEmpty() ? builtIn : items;
 }
 
+QStringList TGLang::Entries(const QString& section, const QString& name, const QStringList& builtIn) const {
+    std::shared_lock lock(mutex_);
+    const TXmlNode node = FindNode(section);
+    QStringList entries;
+    if (!node.IsNull())
+        node.vecGetSonStrList(name, entries);
+    return entries.isEmpty() ? builtIn : entries;
+}
+
 QString TGLang::FileNameFor(const QString& language) {
     if (language == QLatin1String("ENGLISH"))
         return QStringLiteral("english.txt");

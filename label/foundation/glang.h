@@ -29,6 +29,9 @@ public:
     QString Text(const QString& section, const QString& key, const QString& builtIn) const;
     // The "Item" entries of a key, or the built-in list when there are none.
     QStringList Items(const QString& section, const QString& key, const QStringList& builtIn) const;
+    // The texts of the section's own repeated children of that name, or the built-in list when
+    // there are none.
+    QStringList Entries(const QString& section, const QString& name, const QStringList& builtIn) const;
 
     // The file name and language id chosen by the "Language" setting.
     static QString FileNameFor(const QString& language);

@@ -182,7 +182,9 @@ TEST_P(FmDataSqlTest, WriteBackBindsEveryParameterFromTheCurrentRow) {
 
 TEST_P(FmDataSqlTest, CopiesAtMost20ColumnsWithoutEmptyingTheTable) {
     window->ActionGetData->trigger();
+    context.sqlSource->qrSql.SetRecNo(2);
     window->ActionSaveAs1->trigger();
+    EXPECT_EQ(context.sqlSource->qrSql.RecNo(), 2);
     window->txtSqlRead->setPlainText("SELECT * FROM " + Wide());
     window->ActionGetData->trigger();
     window->ActionSaveAs1->trigger();

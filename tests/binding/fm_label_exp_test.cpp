@@ -183,3 +183,21 @@ TEST_F(ExpressionEditors, LongOperandsComeBackUnchangedInTheSavedLabel) {
 }
 
 } // namespace
+
+TEST(KeptChoice, AStoredNameTheListLacksIsKeptUntilAnItemIsChosen) {
+    QComboBox combo;
+    combo.addItem("Sum", "SUM");
+    combo.addItem("Difference", "SUB");
+    TKeptChoice choice(&combo);
+    const struct {
+        QString shown;
+        int index;
+    } cases[] = {{"SUB", 1}, {"FUTURE", -1}, {"", -1}};
+    for (const auto& c : cases) {
+        choice.Show(c.shown);
+        EXPECT_EQ(combo.currentIndex(), c.index) << c.shown.toStdString();
+        EXPECT_EQ(choice.Name(), c.shown) << c.shown.toStdString();
+    }
+    combo.setCurrentIndex(0);
+    EXPECT_EQ(choice.Name(), "SUM");
+}

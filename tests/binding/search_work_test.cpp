@@ -1,4 +1,5 @@
 #include "binding/scan/fm_field_select.h"
+#include "binding/scan/fm_scan_set.h"
 #include "binding/scan/fm_search_set.h"
 #include "binding/scan/fm_search_work.h"
 #include "label/foundation/glang.h"
@@ -106,6 +107,25 @@ TEST(SearchDataFieldName, EveryLanguagesFormNamesTheSameField) {
         EXPECT_EQ(SearchDataFieldName(stored), field) << stored.toStdString();
     gLang = previous;
     EXPECT_NE(koreanField, "字段7");
+}
+
+TEST(WorkSettingsTexts, TheExplanationAndTableListAreTheSectionsOwnEntries) {
+    TGLang english;
+    english.LoadFile(QStringLiteral(ZENTRIK_SOURCE_DIR "/resources/Language/english.txt"));
+    TGLang* previous = gLang;
+    gLang = &english;
+    TFmScanSet scanSet(TWorkHooks{});
+    TFmSearchSet searchSet(TWorkHooks{});
+    gLang = previous;
+    EXPECT_EQ(scanSet.windowTitle(), "Scan-and-print settings");
+    EXPECT_TRUE(scanSet.cxMemo1->toPlainText().startsWith("How scan-and-print works:\n1. "));
+    EXPECT_EQ(scanSet.ActionSave->text(), "Save");
+    EXPECT_TRUE(searchSet.cxMemo1->toPlainText().startsWith("How search-and-print works:\n1. "));
+    EXPECT_EQ(searchSet.cbTableIndex->itemText(1), "Database table");
+    EXPECT_EQ(searchSet.cbTableIndex->count(), 2);
+    TFmSearchSet builtIn(TWorkHooks{});
+    EXPECT_TRUE(builtIn.cxMemo1->toPlainText().startsWith(QStringLiteral("查询打印工作机制：")));
+    EXPECT_EQ(builtIn.cbTableIndex->itemText(1), QStringLiteral("数据库表"));
 }
 
 TEST(FieldSelect, OffersTheLocalisedNamesAndReturnsTheLanguageFreeOne) {

@@ -48,6 +48,29 @@ TEST_F(LanguageTest, SectionAndKeyAreFoundIgnoringCaseAndMissingKeysKeepBuiltInT
         EXPECT_EQ(lang.Text(c.section, c.key, "内置"), c.text) << c.section << "/" << c.key;
 }
 
+TEST_F(LanguageTest, ListsComeFromAKeysItemsOrTheSectionsOwnEntriesElseTheBuiltInList) {
+    WriteLanguageFile("english.txt", "<Lang><FmList><Item>one</Item><Item>two</Item><Row>r</Row>"
+                                     "<Combo><Item>a</Item></Combo><Empty/></FmList></Lang>");
+    TGLang lang;
+    lang.SelectLanguage("ENGLISH");
+    const QStringList builtIn{"内置"};
+    const struct {
+        const char* section;
+        const char* key;
+        QStringList items;
+        QStringList entries;
+    } cases[] = {{"FmList", "Item", builtIn, {"one", "two"}},
+                 {"FmList", "Row", builtIn, {"r"}},
+                 {"FmList", "Combo", {"a"}, {""}},
+                 {"FmList", "Empty", builtIn, {""}},
+                 {"FmList", "Missing", builtIn, builtIn},
+                 {"FmAbsent", "Item", builtIn, builtIn}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(lang.Items(c.section, c.key, builtIn), c.items) << c.section << "/" << c.key;
+        EXPECT_EQ(lang.Entries(c.section, c.key, builtIn), c.entries) << c.section << "/" << c.key;
+    }
+}
+
 TEST_F(LanguageTest, MissingOrMalformedFileKeepsThePreviousTexts) {
     QTemporaryDir logDir;
     TLog log(logDir.path());
