@@ -157,7 +157,7 @@ void TMemTable::AddField(const QString& name, TFieldType type, int32_t size) {
     for (int i = 0; i < RecordCount(); ++i)
         rows.push_back(DecodeRow(i));
     fields_.push_back({name, type, size});
-    Rows stored;
+    Rows stored = EmptyRows();
     for (Row& row : rows) {
         row.resize(fields_.size());
         const QByteArray bytes = EncodeRow(row);
@@ -204,8 +204,8 @@ void TMemTable::StoreRow(int row, const QByteArray& bytes) {
 }
 
 void TMemTable::Compact() {
-    Rows compact;
-    compact.data.reserve(rows_.data.size() - rows_.unused);
+    Rows compact = EmptyRows();
+    compact.data.reserve(compact.data.size() + rows_.data.size() - rows_.unused);
     for (const Rows::Span& span : rows_.spans) {
         compact.spans.push_back({compact.data.size(), span.size});
         compact.data.append(rows_.data.constData() + span.offset, span.size);
@@ -302,6 +302,10 @@ void TMemTable::Post() {
         BeforePost(*this);
     const QByteArray bytes = EncodeRow(buffer_);
     if (state_ == TState::dsInsert) {
+        if (rows_.data.isEmpty()) {
+            rows_.data = StreamHeader();
+            rows_.unused += rows_.data.size();
+        }
         rows_.spans.push_back({rows_.data.size(), bytes.size()});
         rows_.data += bytes;
         state_ = TState::dsBrowse;
@@ -352,7 +356,7 @@ void TMemTable::EmptyTable() {
     ReplaceRows({});
 }
 
-QByteArray TMemTable::SaveToStream() const {
+QByteArray TMemTable::StreamHeader() const {
     QByteArray bytes;
     StreamWriter out(bytes);
     out.Bytes(kSignature, sizeof kSignature);
@@ -365,9 +369,35 @@ QByteArray TMemTable::SaveToStream() const {
         out.Number<int16_t>(int16_t(name.size() + 1));
         out.Bytes(name.constData(), name.size() + 1);
     }
+    return bytes;
+}
+
+TMemTable::Rows TMemTable::EmptyRows() const {
+    Rows rows;
+    rows.data = StreamHeader();
+    rows.unused = rows.data.size();
+    return rows;
+}
+
+bool TMemTable::StoredAsStream(const QByteArray& header) const {
+    if (!rows_.data.startsWith(header))
+        return false;
+    qsizetype end = header.size();
+    for (const Rows::Span& span : rows_.spans) {
+        if (span.offset != end)
+            return false;
+        end += span.size;
+    }
+    return end == rows_.data.size();
+}
+
+QByteArray TMemTable::SaveToStream() const {
+    QByteArray bytes = StreamHeader();
+    if (StoredAsStream(bytes))
+        return rows_.data;
     bytes.reserve(bytes.size() + rows_.data.size() - rows_.unused);
     for (const Rows::Span& span : rows_.spans)
-        out.Bytes(rows_.data.constData() + span.offset, span.size);
+        bytes.append(rows_.data.constData() + span.offset, span.size);
     return bytes;
 }
 
@@ -387,7 +417,7 @@ TMemTable::Rows TMemTable::ParseStream(const QByteArray& bytes) const {
                                                         return def.target == int(&field - fields_.data()) &&
                                                                def.type == field.Type;
                                                     });
-    Rows rows;
+    Rows rows = EmptyRows();
     const size_t maxRows = kMaxStreamCells / std::max<size_t>(fields_.size(), 1);
     // A stream of this table's own layout is kept as it is: the rows are where they stand in it.
     if (sameLayout) {

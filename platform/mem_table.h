@@ -27,7 +27,8 @@ public:
     using Row = std::vector<QVariant>;
     // The stored rows: each row's values one after the other in the stream's own layout for this
     // table's fields, all in one buffer. A value is decoded when it is read, so loading and saving
-    // a table copy bytes rather than make an object per cell.
+    // a table copy bytes rather than make an object per cell. The buffer starts with the stream's
+    // header, so a table whose rows stand in order is its own stream and saves without a copy.
     struct Rows {
         struct Span {
             qsizetype offset;
@@ -102,6 +103,10 @@ public:
 private:
     int RequireField(const QString& name) const;
     void MoveTo(int index);
+    QByteArray StreamHeader() const;
+    Rows EmptyRows() const;
+    // Whether the buffer holds exactly the header and then every row in order.
+    bool StoredAsStream(const QByteArray& header) const;
     Row DecodeRow(int row) const;
     QByteArray EncodeRow(const Row& row) const;
     void StoreRow(int row, const QByteArray& bytes);

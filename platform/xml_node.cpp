@@ -6,7 +6,6 @@
 #include <QSaveFile>
 #include <QTimeZone>
 #include <cmath>
-#include <sstream>
 
 namespace zentrik {
 
@@ -26,6 +25,14 @@ bool SameName(const pugi::xml_node& node, const QString& name) {
 
 // Keeps CR LF and lone CR inside texts as they are: a multi-line code content must survive a save.
 constexpr unsigned kParseOptions = pugi::parse_default & ~pugi::parse_eol;
+
+// Takes pugixml's output straight into the bytes the caller gets.
+struct ByteWriter : pugi::xml_writer {
+    QByteArray bytes;
+    void write(const void* data, size_t size) override {
+        bytes.append(static_cast<const char*>(data), qsizetype(size));
+    }
+};
 
 const QDateTime& DayZero() {
     static const QDateTime zero(QDate(1899, 12, 30), QTime(0, 0));
@@ -56,6 +63,16 @@ void TXmlNode::SetValue(const QString& value) {
     }
     if (!value.isEmpty())
         node_.prepend_child(pugi::node_pcdata).set_value(Utf8(value).c_str());
+}
+
+QByteArrayView TXmlNode::Utf8Value() const {
+    return QByteArrayView(node_.child_value());
+}
+
+void TXmlNode::SetUtf8Value(QByteArrayView value) {
+    SetValue(QString());
+    if (!value.isEmpty())
+        node_.prepend_child(pugi::node_pcdata).set_value(value.data(), size_t(value.size()));
 }
 
 int TXmlNode::NodeCount() const {
@@ -113,6 +130,13 @@ void TXmlNode::vecSetSonValue(const QString& name, const QString& value) {
     if (!child)
         child = NodeNew(name);
     child.SetValue(value);
+}
+
+void TXmlNode::vecSetSonUtf8(const QString& name, QByteArrayView value) {
+    TXmlNode child = NodeByName(name);
+    if (!child)
+        child = NodeNew(name);
+    child.SetUtf8Value(value);
 }
 
 void TXmlNode::vecGetSonStrList(const QString& name, QStringList& list) const {
@@ -208,14 +232,18 @@ TXmlNode TXmlDocument::CreateRoot(const QString& name) {
 
 void TXmlDocument::Clear() {
     doc_.reset();
+    buffer_.clear();
 }
 
-bool TXmlDocument::LoadFromBytes(const QByteArray& bytes) {
+bool TXmlDocument::LoadFromBytes(QByteArray bytes) {
+    doc_.reset();
+    buffer_ = std::move(bytes);
     const pugi::xml_parse_result result =
-        doc_.load_buffer(bytes.constData(), size_t(bytes.size()), kParseOptions, pugi::encoding_auto);
+        doc_.load_buffer_inplace(buffer_.data(), size_t(buffer_.size()), kParseOptions, pugi::encoding_auto);
     if (!result || !doc_.document_element()) {
         error_ = result ? QStringLiteral("No root element") : QString::fromUtf8(result.description());
         doc_.reset();
+        buffer_.clear();
         return false;
     }
     error_.clear();
@@ -238,11 +266,10 @@ bool TXmlDocument::LoadFromString(const QString& text) {
 
 QByteArray TXmlDocument::SaveToBytes() const {
     // pugixml's own declaration names no encoding; readers of our files expect UTF-8 named.
-    std::ostringstream out;
-    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    ByteWriter out;
+    out.bytes = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     doc_.save(out, "  ", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
-    const std::string s = out.str();
-    return QByteArray(s.data(), qsizetype(s.size()));
+    return out.bytes;
 }
 
 QString TXmlDocument::SaveToString() const {

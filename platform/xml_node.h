@@ -3,6 +3,7 @@
 #include "platform/length.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -26,6 +27,10 @@ public:
     void SetName(const QString& name);
     QString Value() const;
     void SetValue(const QString& value);
+    // The text as it stands in the document, UTF-8, valid while the document is unchanged: large
+    // texts go in and out without a conversion to QString and back.
+    QByteArrayView Utf8Value() const;
+    void SetUtf8Value(QByteArrayView value);
 
     // Element children by index, in document order.
     int NodeCount() const;
@@ -44,6 +49,7 @@ public:
     QString vecGetSonValue(const QString& name, const QString& defaultText = QString());
     // Sets the text of the first child of that name, creating it when there is none.
     void vecSetSonValue(const QString& name, const QString& value);
+    void vecSetSonUtf8(const QString& name, QByteArrayView value);
     // Appends the text of every child of that name to the list (which is not emptied first).
     void vecGetSonStrList(const QString& name, QStringList& list) const;
     // Appends one new child of that name per entry.
@@ -89,7 +95,8 @@ public:
     // Loading keeps CR LF inside texts as it stands. Each returns false and leaves the document
     // empty when the bytes are not well-formed XML; ErrorText() says why.
     bool LoadFromFile(const QString& path);
-    bool LoadFromBytes(const QByteArray& bytes);
+    // The document is parsed in the bytes themselves, which it keeps.
+    bool LoadFromBytes(QByteArray bytes);
     bool LoadFromString(const QString& text);
     QString ErrorText() const { return error_; }
 
@@ -99,6 +106,7 @@ public:
     void SaveToFile(const QString& path) const;
 
 private:
+    QByteArray buffer_;
     pugi::xml_document doc_;
     QString error_;
 };

@@ -14,8 +14,8 @@ std::shared_ptr<TMemTable> NewLabelDataTable() {
     return table;
 }
 
-QString SaveTableToText(const TMemTable& table) {
-    return PackBytes(table.SaveToStream());
+QByteArray SaveTableToText(const TMemTable& table) {
+    return PackToAscii(table.SaveToStream());
 }
 
 void LoadTableFromText(TMemTable& table, const QString& text) {

@@ -10,9 +10,10 @@ namespace zentrik {
 // most 100 characters), print_cnt and print_time (text of at most 30 characters), in this order.
 std::shared_ptr<TMemTable> NewLabelDataTable();
 
-// The table in its stream format packed as text (PackBytes), and back: the table is emptied, and a
-// non-empty text is unpacked and loaded. Bad text throws and leaves the rows as they were.
-QString SaveTableToText(const TMemTable& table);
+// The table in its stream format packed as ASCII text (PackToAscii), and back: the table is
+// emptied, and a non-empty text is unpacked and loaded. Bad text throws and leaves the rows as
+// they were.
+QByteArray SaveTableToText(const TMemTable& table);
 void LoadTableFromText(TMemTable& table, const QString& text);
 
 } // namespace zentrik

@@ -201,7 +201,7 @@ void TLabelPrint::SaveToXml(TXmlDocument& xml) {
     // it again. Older readers skip the element.
     if (dataTable_->Eof() && !dataTable_->IsEmpty())
         table.SetSonBool(Q("Eof"), true);
-    table.vecSetSonValue(Q("Data"), SaveTableToText(*dataTable_));
+    table.vecSetSonUtf8(Q("Data"), SaveTableToText(*dataTable_));
     SettingChanged = false;
 }
 
@@ -265,9 +265,9 @@ void TLabelPrint::LoadTxtLines() {
     }
 }
 
-void TLabelPrint::LoadFromStream(const QByteArray& bytes, TRootCheck check, const QString& source) {
+void TLabelPrint::LoadFromStream(QByteArray bytes, TRootCheck check, const QString& source) {
     TXmlDocument xml;
-    if (!xml.LoadFromBytes(bytes) || xml.Root().Name() != kRootName) {
+    if (!xml.LoadFromBytes(std::move(bytes)) || xml.Root().Name() != kRootName) {
         if (check == TRootCheck::Silent)
             return;
         throw EFileError(GLangMsg(&TGLang::sMsgNotLabelFile) + QStringLiteral(": ") + source);
@@ -280,9 +280,9 @@ void TLabelPrint::LoadFromStream(const QByteArray& bytes, TRootCheck check, cons
     int recNo = 0;
     bool usedUp = false;
     if (table) {
-        const QString data = table.vecGetSonValue(Q("Data"));
+        const QByteArrayView data = table.NodeByName(Q("Data")).Utf8Value();
         if (!data.isEmpty())
-            rows = dataTable_->ParseStream(UnpackText(data));
+            rows = dataTable_->ParseStream(UnpackAscii(data));
         recNo = StrictInt(table.vecGetSonValue(Q("RecNo"), Q("0")));
         usedUp = table.FindNode(Q("Eof")) && table.GetSonBool(Q("Eof"));
     }

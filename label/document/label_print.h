@@ -375,7 +375,7 @@ private:
     void MoveToRemoved(TItemList::iterator it);
 
     enum class TRootCheck { Silent, Strict };
-    void LoadFromStream(const QByteArray& bytes, TRootCheck check, const QString& source);
+    void LoadFromStream(QByteArray bytes, TRootCheck check, const QString& source);
     void SaveGlobal(TXmlNode node) const;
     void LoadGlobal(TXmlNode node);
     void LoadItems(TXmlNode node);

@@ -1,6 +1,7 @@
 #include "label/foundation/file_routines.h"
 
 #include "platform/exception.h"
+#include "platform/large_buffer.h"
 #include "platform/locale_info.h"
 
 #include <QDir>
@@ -63,15 +64,16 @@ QByteArray DeflateSlice(const QByteArray& bytes, qsizetype begin, bool last) {
     return out;
 }
 
-QByteArray Deflate(const QByteArray& bytes) {
+// The deflated slices behind one zlib header, ending with the Adler-32 of the whole data.
+std::vector<QByteArray> Deflate(const QByteArray& bytes) {
     const qsizetype slices = std::max<qsizetype>(1, (bytes.size() + kSliceSize - 1) / kSliceSize);
-    std::vector<QByteArray> parts(static_cast<size_t>(slices));
+    std::vector<QByteArray> parts(static_cast<size_t>(slices) + 2);
     std::vector<std::exception_ptr> errors(static_cast<size_t>(slices));
     std::atomic<qsizetype> next{0};
     auto work = [&] {
         for (qsizetype i = next++; i < slices; i = next++) {
             try {
-                parts[size_t(i)] = DeflateSlice(bytes, i * kSliceSize, i == slices - 1);
+                parts[size_t(i) + 1] = DeflateSlice(bytes, i * kSliceSize, i == slices - 1);
             } catch (...) {
                 errors[size_t(i)] = std::current_exception();
             }
@@ -88,55 +90,109 @@ QByteArray Deflate(const QByteArray& bytes) {
         if (e)
             std::rethrow_exception(e);
 
-    QByteArray out("\x78\x9C", 2);
-    for (const QByteArray& part : parts)
-        out.append(part);
+    parts.front() = QByteArray("\x78\x9C", 2);
     const uLong adler = adler32_z(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(bytes.constData()),
                                   size_t(bytes.size()));
-    char trailer[4];
-    qToBigEndian(quint32(adler), trailer);
-    out.append(trailer, 4);
+    parts.back().resize(4);
+    qToBigEndian(quint32(adler), parts.back().data());
+    return parts;
+}
+
+// Base64 of the pieces taken as one sequence, in lines separated by CR LF. The pieces are encoded
+// in blocks of whole lines, so no block needs padding but the last.
+QByteArray Base64Lines(const std::vector<QByteArray>& pieces) {
+    constexpr qsizetype kLineBytes = kLineLength / 4 * 3;
+    constexpr qsizetype kBlockBytes = kLineBytes * 1024;
+    qsizetype total = 0;
+    for (const QByteArray& piece : pieces)
+        total += piece.size();
+    const qsizetype chars = (total + 2) / 3 * 4;
+    const qsizetype lines = (chars + kLineLength - 1) / kLineLength;
+    QByteArray out = UninitializedBuffer(chars + std::max<qsizetype>(lines - 1, 0) * 2);
+    char* to = out.data();
+    auto encode = [&](const char* block, qsizetype size) {
+        const QByteArray base64 = QByteArray::fromRawData(block, size).toBase64();
+        for (qsizetype i = 0; i < base64.size(); i += kLineLength) {
+            if (to != out.data()) {
+                *to++ = '\r';
+                *to++ = '\n';
+            }
+            const qsizetype n = std::min(kLineLength, base64.size() - i);
+            std::memcpy(to, base64.constData() + i, size_t(n));
+            to += n;
+        }
+    };
+    std::vector<char> block(static_cast<size_t>(kBlockBytes));
+    qsizetype filled = 0;
+    for (const QByteArray& piece : pieces) {
+        for (qsizetype at = 0; at < piece.size();) {
+            const qsizetype n = std::min(kBlockBytes - filled, piece.size() - at);
+            std::memcpy(block.data() + filled, piece.constData() + at, size_t(n));
+            filled += n;
+            at += n;
+            if (filled == kBlockBytes) {
+                encode(block.data(), filled);
+                filled = 0;
+            }
+        }
+    }
+    if (filled > 0)
+        encode(block.data(), filled);
     return out;
 }
 
-// Inflates straight into the result. The packed form carries no length: room for sixteen times
-// the packed size is set aside first (pages never written take no memory), and it doubles when the
-// data expands further, so a hostile text never makes us allocate much more than its data
-// actually expands to.
-QByteArray Inflate(const QByteArray& packed) {
-    z_stream zs{};
-    if (inflateInit(&zs) != Z_OK)
-        throw EConvertError(QStringLiteral("Cannot unpack the data"));
-    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.constData()));
-    zs.avail_in = uInt(packed.size());
-    constexpr qsizetype kFirstRoom = qsizetype(1) << 28;
-    QByteArray out;
-    out.resize(std::clamp<qsizetype>(packed.size() * 16, 16384, kFirstRoom));
-    qsizetype used = 0;
-    int status = Z_OK;
-    while (status == Z_OK) {
-        // One byte beyond the bound is room enough to tell that the data would pass it.
-        if (used == out.size())
-            out.resize(std::min(out.size() * 2, kMaxUnpackedBytes + 1));
-        const qsizetype room = std::min<qsizetype>(out.size() - used, std::numeric_limits<uInt>::max());
-        zs.next_out = reinterpret_cast<Bytef*>(out.data() + used);
-        zs.avail_out = uInt(room);
-        status = inflate(&zs, Z_NO_FLUSH);
-        used += room - qsizetype(zs.avail_out);
-        if (used > kMaxUnpackedBytes) {
-            inflateEnd(&zs);
-            throw EConvertError(
-                QStringLiteral("The packed data unpacks to more than %1 MiB").arg(kMaxUnpackedBytes >> 20));
-        }
-        if (status == Z_BUF_ERROR && zs.avail_in > 0 && used == out.size())
-            status = Z_OK;
+// Inflates data given in pieces straight into the result. The packed form carries no length: room
+// for sixteen times the packed size is set aside first (pages never written take no memory), and
+// it doubles when the data expands further, so a hostile text never makes us allocate much more
+// than its data actually expands to.
+class Inflater {
+public:
+    explicit Inflater(qsizetype packedSize)
+        : out_(UninitializedBuffer(std::clamp<qsizetype>(packedSize * 16, 16384, kFirstRoom))) {
+        if (inflateInit(&zs_) != Z_OK)
+            throw EConvertError(QStringLiteral("Cannot unpack the data"));
     }
-    inflateEnd(&zs);
-    if (status != Z_STREAM_END)
-        throw EConvertError(QStringLiteral("The packed data is damaged"));
-    out.truncate(used);
-    return out;
-}
+    ~Inflater() { inflateEnd(&zs_); }
+    Inflater(const Inflater&) = delete;
+    Inflater& operator=(const Inflater&) = delete;
+
+    // Inflates the piece and all output it allows; input after the end of the stream is ignored.
+    void Feed(const QByteArray& piece) {
+        zs_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.constData()));
+        zs_.avail_in = uInt(piece.size());
+        while (status_ == Z_OK) {
+            // One byte beyond the bound is room enough to tell that the data would pass it.
+            if (used_ == out_.size())
+                out_.resize(std::min(out_.size() * 2, kMaxUnpackedBytes + 1));
+            const qsizetype room = std::min<qsizetype>(out_.size() - used_, std::numeric_limits<uInt>::max());
+            zs_.next_out = reinterpret_cast<Bytef*>(out_.data() + used_);
+            zs_.avail_out = uInt(room);
+            const int status = inflate(&zs_, Z_NO_FLUSH);
+            used_ += room - qsizetype(zs_.avail_out);
+            if (used_ > kMaxUnpackedBytes)
+                throw EConvertError(QStringLiteral("The packed data unpacks to more than %1 MiB")
+                                        .arg(kMaxUnpackedBytes >> 20));
+            // Without progress, or with room left over, the piece is used up.
+            if (status == Z_BUF_ERROR || (status == Z_OK && zs_.avail_out > 0))
+                return;
+            status_ = status;
+        }
+    }
+
+    QByteArray Finish() {
+        if (status_ != Z_STREAM_END)
+            throw EConvertError(QStringLiteral("The packed data is damaged"));
+        out_.truncate(used_);
+        return std::move(out_);
+    }
+
+private:
+    static constexpr qsizetype kFirstRoom = qsizetype(1) << 28;
+    QByteArray out_;
+    z_stream zs_{};
+    qsizetype used_ = 0;
+    int status_ = Z_OK;
+};
 
 // Temporary files are named after their file, this mark, the writing process and a counter.
 const QString kTemporaryMark = QStringLiteral(".saving-");
@@ -199,28 +255,43 @@ QStringList ReadTextFileLines(const QString& fileName) {
     return lines;
 }
 
+QByteArray PackToAscii(const QByteArray& bytes) {
+    return Base64Lines(Deflate(bytes));
+}
+
 QString PackBytes(const QByteArray& bytes) {
-    const QByteArray base64 = Deflate(bytes).toBase64();
-    QString lines;
-    lines.reserve(base64.size() + base64.size() / kLineLength * 2 + 2);
-    for (qsizetype i = 0; i < base64.size(); i += kLineLength) {
-        if (i > 0)
-            lines += QLatin1String("\r\n");
-        lines += QLatin1String(base64.constData() + i, std::min(kLineLength, base64.size() - i));
+    return QString::fromLatin1(PackToAscii(bytes));
+}
+
+// The Base64 text goes to the inflater in blocks as it is read, line ends and blanks dropped, so
+// neither the whole decoded data nor a copy of the text is ever held.
+QByteArray UnpackAscii(QByteArrayView text) {
+    constexpr qsizetype kBlockChars = 64 * 1024;
+    Inflater inflater(text.size() / 4 * 3);
+    std::vector<char> block(static_cast<size_t>(kBlockChars));
+    qsizetype filled = 0;
+    auto feed = [&](bool last) {
+        const QByteArray chars = QByteArray::fromRawData(block.data(), filled);
+        // Padding ends the text: a block before the last may not hold any.
+        const auto decoded = QByteArray::fromBase64Encoding(chars, QByteArray::AbortOnBase64DecodingErrors);
+        if (!decoded || (!last && chars.contains('=')))
+            throw EConvertError(QStringLiteral("The packed text is not Base64"));
+        inflater.Feed(*decoded);
+        filled = 0;
+    };
+    for (const char c : text) {
+        if (c == '\r' || c == '\n' || c == ' ')
+            continue;
+        if (filled == kBlockChars)
+            feed(false);
+        block[size_t(filled++)] = c;
     }
-    return lines;
+    feed(true);
+    return inflater.Finish();
 }
 
 QByteArray UnpackText(const QString& text) {
-    // Line ends and blanks dropped in one pass, in place.
-    QByteArray base64 = text.toLatin1();
-    base64.truncate(std::remove_if(base64.begin(), base64.end(),
-                                   [](char c) { return c == '\r' || c == '\n' || c == ' '; }) -
-                    base64.begin());
-    const auto decoded = QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded)
-        throw EConvertError(QStringLiteral("The packed text is not Base64"));
-    return Inflate(*decoded);
+    return UnpackAscii(text.toLatin1());
 }
 
 void WriteFileReplacing(const QString& path, const QByteArray& bytes) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QIODevice>
 #include <QString>
 #include <QStringList>
@@ -19,8 +20,11 @@ QStringList ReadTextFileLines(const QString& fileName);
 // Bytes compressed as one zlib stream and written as Base64 in lines of 76 characters separated by
 // CR LF (the form of packed tables and pictures in label files).
 QString PackBytes(const QByteArray& bytes);
+// The same text in ASCII bytes, as it stands in a UTF-8 file.
+QByteArray PackToAscii(const QByteArray& bytes);
 // The inverse; throws EConvertError for text that is not Base64 of a zlib stream.
 QByteArray UnpackText(const QString& text);
+QByteArray UnpackAscii(QByteArrayView text);
 
 // Writes the bytes to path through a temporary file beside it that then replaces it whole, so a
 // process killed meanwhile leaves the old file or the new one. The temporary files that killed

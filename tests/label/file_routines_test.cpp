@@ -57,6 +57,32 @@ TEST(FileRoutines, PackedTextIsZlibInBase64LinesOf76) {
     EXPECT_EQ(out, data);
 }
 
+// Packed text as other programs write it: zlib at any level, Base64 with or without padding, in
+// lines of any length or none. Stored blocks make the zlib stream's length exact, so the Base64
+// text ends just before, at and just after the size the reader takes it in.
+TEST(FileRoutines, StrangersPackedTextUnpacks) {
+    for (const qsizetype size : {49139, 49140, 49141, 49142, 49143}) {
+        QByteArray data(size, Qt::Uninitialized);
+        for (qsizetype i = 0; i < size; ++i)
+            data[i] = char(i * 7919 % 251);
+        for (const int level : {0, 6}) {
+            QByteArray zlibData(qsizetype(compressBound(uLong(size))), Qt::Uninitialized);
+            uLongf zlibSize = uLongf(zlibData.size());
+            ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(zlibData.data()), &zlibSize,
+                                reinterpret_cast<const Bytef*>(data.constData()), uLong(size), level),
+                      Z_OK);
+            zlibData.truncate(qsizetype(zlibSize));
+            const QByteArray base64 = zlibData.toBase64();
+            QByteArray mime;
+            for (qsizetype i = 0; i < base64.size(); i += 64)
+                mime += base64.mid(i, 64) + "\n";
+            const QByteArray unpadded = zlibData.toBase64(QByteArray::OmitTrailingEquals);
+            for (const QByteArray& text : {base64, mime, unpadded})
+                EXPECT_EQ(UnpackAscii(text), data) << size << " level " << level;
+        }
+    }
+}
+
 TEST(FileRoutines, StreamsRoundTripAndDamagedTextIsRefused) {
     for (const QByteArray& data : {QByteArray(), QByteArray("Ver"), QByteArray(100000, 'x')}) {
         QBuffer source;

@@ -6,6 +6,7 @@
 #include <QDataStream>
 #include <QIODevice>
 #include <QtEndian>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace zentrik;
@@ -170,6 +171,56 @@ TEST(MemTableStream, EditedRowsSaveAsAStrangerWritesThem) {
     EXPECT_EQ(table->Value(0, 1), QVariant(QStringLiteral("a longer text")));
     EXPECT_EQ(table->Value(1, 21), QVariant(0));
     EXPECT_FALSE(table->Value(1, 23).isValid());
+}
+
+// A table whose rows stand in order is saved as its own buffer: every change that leaves a gap,
+// moves a row or adds one must still save exactly the stranger's bytes, and a saved stream must
+// not change with later edits of the table.
+TEST(MemTableStream, TableKeptAsItsStreamSavesEveryChange) {
+    StrangerStream s;
+    s.Header().LabelDefs();
+    Record(s, 1, QStringLiteral("one"), true, 0, QString());
+    Record(s, 2, QStringLiteral("two"), true, 0, QString());
+    Record(s, 3, QStringLiteral("three"), true, 0, QString());
+    const auto edit = [](TMemTable& t, int recNo, const QVariant& value) {
+        t.SetRecNo(recNo);
+        t.Edit();
+        t.SetFieldValue("field1", value);
+        t.Post();
+    };
+    const auto remove = [](TMemTable& t, int recNo) {
+        t.SetRecNo(recNo);
+        t.Delete();
+    };
+    const struct {
+        const char* what;
+        std::function<void(TMemTable&)> change;
+        std::vector<int> ids;
+        QStringList texts;
+    } cases[] = {
+        {"nothing", [](TMemTable&) {}, {1, 2, 3}, {"one", "two", "three"}},
+        {"same length", [&](TMemTable& t) { edit(t, 2, "TWO"); }, {1, 2, 3}, {"one", "TWO", "three"}},
+        {"longer", [&](TMemTable& t) { edit(t, 1, "eleven"); }, {1, 2, 3}, {"eleven", "two", "three"}},
+        {"last deleted", [&](TMemTable& t) { remove(t, 3); }, {1, 2}, {"one", "two"}},
+        {"first deleted", [&](TMemTable& t) { remove(t, 1); }, {2, 3}, {"two", "three"}},
+        {"appended",
+         [](TMemTable& t) { AppendRow(t, 4, "four", 0, QString()); },
+         {1, 2, 3, 4},
+         {"one", "two", "three", "four"}},
+    };
+    for (const auto& c : cases) {
+        auto table = NewLabelDataTable();
+        table->LoadFromStream(s.Bytes());
+        c.change(*table);
+        StrangerStream expected;
+        expected.Header().LabelDefs();
+        for (size_t i = 0; i < c.ids.size(); ++i)
+            Record(expected, c.ids[i], c.texts[qsizetype(i)], true, 0, QString());
+        const QByteArray saved = table->SaveToStream();
+        EXPECT_EQ(saved, expected.Bytes()) << c.what;
+        edit(*table, 1, "six");
+        EXPECT_EQ(saved, expected.Bytes()) << c.what;
+    }
 }
 
 TEST(MemTableStream, DefinitionsMatchByNameAndUnknownFieldsAreSkipped) {
