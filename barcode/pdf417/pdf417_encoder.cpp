@@ -260,21 +260,46 @@ std::vector<int> Generator(int k) {
     return g;
 }
 
+// The generator of each error-correction level (2 to 512 codewords) with its coefficients
+// negated, so that the division adds with one reduction a step. Built once: building it costs
+// more than dividing a short message by it.
+const std::vector<int>& NegatedGenerator(int level) {
+    static const std::array<std::vector<int>, 9> generators = [] {
+        std::array<std::vector<int>, 9> all;
+        for (size_t i = 0; i < all.size(); ++i) {
+            all[i] = Generator(2 << i);
+            for (int& c : all[i])
+                c = (kPrime - c) % kPrime;
+        }
+        return all;
+    }();
+    return generators.at(size_t(level));
+}
+
+// Writes a row of the symbol's bitmap from its left edge, most significant bit first, a byte at
+// a time: bit by bit the rows took most of the time of a short symbol.
 class TBitRow {
 public:
-    TBitRow(QByteArray& image, int offset) : image_(image), offset_(offset) {}
+    explicit TBitRow(char* row) : out_(reinterpret_cast<uint8_t*>(row)) {}
+    // Appends the low `width` bits of pattern (width at most 32).
     void Put(uint32_t pattern, int width) {
-        for (int k = width - 1; k >= 0; --k, ++bit_) {
-            if ((pattern >> k) & 1u)
-                image_[offset_ + bit_ / 8] =
-                    static_cast<char>(image_[offset_ + bit_ / 8] | (0x80 >> (bit_ % 8)));
+        bits_ = (bits_ << width) | (pattern & ((uint64_t(1) << width) - 1));
+        count_ += width;
+        while (count_ >= 8) {
+            count_ -= 8;
+            *out_++ = uint8_t(bits_ >> count_);
         }
+    }
+    // Writes the last, partly used byte with its unused bits light.
+    void Finish() {
+        if (count_ > 0)
+            *out_ = uint8_t(bits_ << (8 - count_));
     }
 
 private:
-    QByteArray& image_;
-    int offset_;
-    int bit_ = 0;
+    uint8_t* out_;
+    uint64_t bits_ = 0;
+    int count_ = 0;
 };
 
 } // namespace
@@ -339,13 +364,13 @@ std::vector<int> Pdf417DataCodewords(const QByteArray& bytes, const TSegmentList
 
 std::vector<int> Pdf417ErrorCorrection(const std::vector<int>& data, int level) {
     const int k = 2 << level;
-    const std::vector<int> g = Generator(k);
+    const std::vector<int>& g = NegatedGenerator(level);
     std::vector<int> r(k, 0);
     for (const int d : data) {
         const int f = (d + r[0]) % kPrime;
         for (int j = 0; j + 1 < k; ++j)
-            r[j] = (r[j + 1] + kPrime - f * g[j + 1] % kPrime) % kPrime;
-        r[k - 1] = (kPrime - f * g[k] % kPrime) % kPrime;
+            r[j] = (r[j + 1] + f * g[j + 1]) % kPrime;
+        r[k - 1] = f * g[k] % kPrime;
     }
     for (int& v : r)
         v = (kPrime - v) % kPrime;
@@ -355,7 +380,8 @@ std::vector<int> Pdf417ErrorCorrection(const std::vector<int>& data, int level) 
 QByteArray DrawPdf417(const std::vector<int>& codewords, int columns, int rows, int level) {
     const int width = 17 * columns + 69;
     const int stride = (width + 7) / 8;
-    QByteArray image(rows * stride, '\0');
+    // Every byte of every row is written below.
+    QByteArray image(rows * stride, Qt::Uninitialized);
     for (int r = 0; r < rows; ++r) {
         const int cluster = r % 3;
         const auto& patterns = kPdf417Patterns[cluster];
@@ -363,13 +389,14 @@ QByteArray DrawPdf417(const std::vector<int>& codewords, int columns, int rows, 
         const std::array<int, 3> rowsPart{(rows - 1) / 3, level * 3 + (rows - 1) % 3, columns - 1};
         const int left = base + rowsPart[cluster];
         const int right = base + rowsPart[(cluster + 2) % 3];
-        TBitRow row(image, r * stride);
+        TBitRow row(image.data() + r * stride);
         row.Put(kPdf417Start, kPdf417StartWidth);
         row.Put(patterns[left], 17);
         for (int c = 0; c < columns; ++c)
             row.Put(patterns[codewords[r * columns + c]], 17);
         row.Put(patterns[right], 17);
         row.Put(kPdf417Stop, kPdf417StopWidth);
+        row.Finish();
     }
     return image;
 }
