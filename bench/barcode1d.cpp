@@ -1,4 +1,5 @@
 #include "barcode/linear/barcode.h"
+#include "common/two_texts.h"
 #include "platform/canvas.h"
 
 #include <benchmark/benchmark.h>
@@ -27,8 +28,10 @@ void BM_Encode(benchmark::State& state) {
     TBarcode barcode;
     barcode.SetTyp(sample.typ);
     barcode.SetChecksum(true);
+    const std::array<QByteArray, 2> texts = bench::TwoTexts(sample.text);
+    int turn = 0;
     for (auto _ : state) {
-        barcode.SetText(sample.text);
+        barcode.SetText(texts[turn++ & 1]);
         benchmark::DoNotOptimize(barcode.GetWidth());
     }
     state.SetItemsProcessed(state.iterations());
@@ -47,8 +50,10 @@ void BM_Draw(benchmark::State& state) {
     const int width = barcode.GetWidth();
     QImage target = MakeBitmap(width * scale, 40 * scale);
     TCanvas canvas(target);
+    const std::array<QByteArray, 2> texts = bench::TwoTexts(sample.text);
+    int turn = 0;
     for (auto _ : state) {
-        barcode.SetText(sample.text);
+        barcode.SetText(texts[turn++ & 1]);
         barcode.DrawBarcode(canvas, target.rect(), false);
     }
     state.SetItemsProcessed(state.iterations());

@@ -7,8 +7,10 @@
 #include "barcode/linear/barcode.h"
 #include "barcode/pdf417/barcode_pdf417.h"
 #include "barcode/qr/barcode_qr.h"
+#include "common/two_texts.h"
 #include "platform/canvas.h"
 
+#include <array>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <functional>
@@ -117,10 +119,12 @@ void BM_PeerEncode1D(benchmark::State& state) {
     TBarcode barcode = MakeLinear(sample);
     const ZintSymbol peer = MakePeer({sample.peerSymbology, -1, sample.peerCheck});
     const QByteArray text(sample.text);
+    const std::array<QByteArray, 2> texts = bench::TwoTexts(text);
+    int turn = 0;
     Interleave(
         state, 16,
         [&] {
-            barcode.SetText(text);
+            barcode.SetText(texts[turn++ & 1]);
             benchmark::DoNotOptimize(barcode.GetWidth());
         },
         [&] { PeerEncode(state, peer.get(), text); });
@@ -137,10 +141,12 @@ void BM_PeerDraw1D(benchmark::State& state) {
     TCanvas canvas(target);
     const ZintSymbol peer = MakePeer({sample.peerSymbology, -1, sample.peerCheck, scale / 2.0f, 40});
     const QByteArray text(sample.text);
+    const std::array<QByteArray, 2> texts = bench::TwoTexts(text);
+    int turn = 0;
     Interleave(
         state, 1,
         [&] {
-            barcode.SetText(text);
+            barcode.SetText(texts[turn++ & 1]);
             barcode.DrawBarcode(canvas, target.rect(), false);
         },
         [&] { PeerDraw(state, peer.get(), text); });

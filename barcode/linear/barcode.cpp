@@ -42,6 +42,8 @@ bool AllDigits(QByteArrayView text) {
 void TBarcode::Assign(const TBarcode& source) {
     FHeight = source.FHeight;
     FText = source.FText;
+    textSet_ = source.FText;
+    encoded_ = false;
     FTop = source.FTop;
     FLeft = source.FLeft;
     FModul = source.FModul;
@@ -70,11 +72,24 @@ void TBarcode::MakeModules() {
 
 QByteArray TBarcode::MakeData() {
     MakeModules();
+    if (encoded_)
+        return encodedData_;
     if (FTyp < 0 || FTyp >= kBarcodeTypeCount)
         Fail(QStringLiteral("TBarcode: wrong BarcodeType"));
     if (BCdata[FTyp].num)
         CheckNumeric();
-    return Encode();
+    encodedData_ = Encode();
+    encoded_ = true;
+    return encodedData_;
+}
+
+void TBarcode::SetText(const QByteArray& text) {
+    // The text as set before, or as encoding rewrote it, encodes to the symbol kept.
+    if (encoded_ && (text == textSet_ || text == FText))
+        return;
+    textSet_ = text;
+    FText = text;
+    encoded_ = false;
 }
 
 void TBarcode::CheckNumeric() {

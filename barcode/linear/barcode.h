@@ -88,8 +88,9 @@ inline constexpr std::array<TBCdata, kBarcodeTypeCount> BCdata = {{
 }};
 
 // A linear barcode: encodes Text for Typ into a module string (one character per bar or space,
-// see OneBarProps), measures it and paints it into a rectangle at a quarter turn. Nothing is
-// cached: every MakeData, GetWidth and DrawBarcode encodes again from Text. One object is used by
+// see OneBarProps), measures it and paints it into a rectangle at a quarter turn. The last
+// encoding is kept while Text, Typ, Checksum and CheckSumMethod keep their values: a label checks,
+// measures and draws one value, and would otherwise encode it for each. One object is used by
 // one thread at a time; the symbology tables it reads are constant.
 class TBarcode {
 public:
@@ -99,17 +100,17 @@ public:
     void Assign(const TBarcode& source);
 
     const QByteArray& Text() const { return FText; }
-    void SetText(const QByteArray& text) { FText = text; }
+    void SetText(const QByteArray& text);
     int Modul() const { return FModul; }
     void SetModul(int modul) { FModul = modul; }
     double Ratio() const { return FRatio; }
     void SetRatio(double ratio) { FRatio = ratio; }
     TBarcodeType Typ() const { return FTyp; }
-    void SetTyp(TBarcodeType typ) { FTyp = typ; }
+    void SetTyp(TBarcodeType typ) { Change(FTyp, typ); }
     bool Checksum() const { return FCheckSum; }
-    void SetChecksum(bool on) { FCheckSum = on; }
+    void SetChecksum(bool on) { Change(FCheckSum, on); }
     TCheckSumMethod CheckSumMethod() const { return FCheckSumMethod; }
-    void SetCheckSumMethod(TCheckSumMethod method) { FCheckSumMethod = method; }
+    void SetCheckSumMethod(TCheckSumMethod method) { Change(FCheckSumMethod, method); }
     double Angle() const { return FAngle; }
     void SetAngle(double angle) { FAngle = angle; }
     int Height() const { return FHeight; }
@@ -146,6 +147,13 @@ public:
     QByteArray SetLen(int pI) const;
 
 private:
+    // Sets an input of the encoding; a new value drops the kept encoding.
+    template <typename T> void Change(T& input, T value) {
+        if (input != value) {
+            input = value;
+            encoded_ = false;
+        }
+    }
     void CheckNumeric();
     QByteArray Encode();
     int WidthOf(const QByteArray& data) const;
@@ -205,6 +213,12 @@ private:
     TFont FFont;
     std::array<int8_t, 4> modules = {1, 2, 3, 4};
     QByteArray FTextReal;
+    // The text as last set: encoding may trim it or add check digits to Text, and setting it again
+    // must not count as a change.
+    QByteArray textSet_;
+    // The module string of Text, kept while encoded_ holds (Text and TextReal are as it left them).
+    QByteArray encodedData_;
+    bool encoded_ = false;
 };
 
 } // namespace zentrik

@@ -230,12 +230,11 @@ bool TLabelBar1D::ContentPasses(const QString& value) const {
     const QByteArray data = ToAnsi(value);
     if (!CheckBarcodeStr(barcodeType_, data))
         return false;
-    TBarcode probe;
-    probe.SetText(data);
-    probe.SetTyp(barcodeType_);
-    probe.SetChecksum(true);
+    ObjBarcode.SetText(data);
+    ObjBarcode.SetTyp(barcodeType_);
+    ObjBarcode.SetChecksum(true);
     try {
-        return probe.GetWidth() > 0;
+        return ObjBarcode.GetWidth() > 0;
     } catch (const std::exception&) {
         return false;
     }

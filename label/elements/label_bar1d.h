@@ -53,7 +53,9 @@ public:
     int FontSizeIndex = 13;
     // Module count of the last successful encoding.
     int BarWidth = 0;
-    TBarcode ObjBarcode;
+    // Mutable because the content check encodes the value with it: the drawing that follows then
+    // finds that encoding kept instead of encoding the value again.
+    mutable TBarcode ObjBarcode;
 
     TBarcodeType BarcodeType() const { return barcodeType_; }
     // Stores the symbology; the GS1 flag follows it (the Code 128 and EAN-128 families).

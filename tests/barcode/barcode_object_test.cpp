@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -279,6 +280,58 @@ TEST(TBarcode, RewrittenTextsEncodeToTheSameSymbol) {
         const QByteArray rewritten = barcode.Text();
         EXPECT_EQ(barcode.MakeData(), first) << BCdata[c.typ].Name;
         EXPECT_EQ(barcode.Text(), rewritten) << BCdata[c.typ].Name;
+    }
+}
+
+// One object changed step by step encodes as a new object with its settings would: a kept
+// encoding never outlives a change of what it was made from, and setting a text again after the
+// symbology changed encodes that text, not the one the former symbology rewrote.
+TEST(TBarcode, AKeptEncodingFollowsEveryChangeOfItsInputs) {
+    const struct {
+        std::optional<TBarcodeType> typ;
+        std::optional<bool> checksum;
+        std::optional<TCheckSumMethod> method;
+        std::optional<QByteArray> text;
+    } steps[] = {
+        {{}, {}, {}, "590123412346"},
+        {{}, {}, {}, "590123412346"},
+        {bcCode128, {}, {}, "590123412346"},
+        {{}, {}, {}, "\t590123412346\r"},
+        {bcCode39, {}, {}, {}},
+        {{}, false, {}, {}},
+        {bcCodeMSI, {}, {}, {}},
+        {{}, {}, csmNone, {}},
+        {{}, {}, {}, "12A"},
+        {{}, {}, {}, "7"},
+    };
+    TBarcode kept = Make(bcCodeEAN13, "590123412345");
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        const auto& step = steps[i];
+        ErrorOf(kept);
+        TBarcode fresh;
+        fresh.Assign(kept);
+        for (TBarcode* b : {&kept, &fresh}) {
+            if (step.typ)
+                b->SetTyp(*step.typ);
+            if (step.checksum)
+                b->SetChecksum(*step.checksum);
+            if (step.method)
+                b->SetCheckSumMethod(*step.method);
+        }
+        if (step.text) {
+            kept.SetText(*step.text);
+            fresh = TBarcode();
+            fresh.SetTyp(kept.Typ());
+            fresh.SetChecksum(kept.Checksum());
+            fresh.SetCheckSumMethod(kept.CheckSumMethod());
+            fresh.SetText(*step.text);
+        }
+        EXPECT_EQ(ErrorOf(kept), ErrorOf(fresh)) << "step " << i;
+        EXPECT_EQ(kept.Text(), fresh.Text()) << "step " << i;
+        if (ErrorOf(fresh).isEmpty()) {
+            EXPECT_EQ(kept.MakeData(), fresh.MakeData()) << "step " << i;
+            EXPECT_EQ(kept.TextReal(), fresh.TextReal()) << "step " << i;
+        }
     }
 }
 
