@@ -1,4 +1,5 @@
 #include "binding/sources/fm_data_sql.h"
+#include "common/test_database_servers.h"
 #include "common/test_support.h"
 #include "label/foundation/data_context.h"
 #include "platform/exception.h"
@@ -26,11 +27,8 @@ namespace {
 
 struct Server {
     const char* name;
-    int driver;
     const char* serverVariable;
-    const char* databaseVariable;
-    const char* database;
-    const char* user;
+    std::optional<TLabelSql> (*sql)();
 };
 
 // Counts the refresh requests the dialog sends to the main form.
@@ -58,14 +56,10 @@ class FmDataSqlTest : public testing::TestWithParam<Server> {
 protected:
     void SetUp() override {
         const Server& server = GetParam();
-        settings.DriverID = server.driver;
-        settings.Server = qEnvironmentVariable(server.serverVariable);
-        if (settings.Server.isEmpty())
+        const std::optional<TLabelSql> started = server.sql();
+        if (!started)
             GTEST_SKIP() << server.serverVariable << " is not set (the test command starts the server)";
-        settings.Database = server.databaseVariable ? qEnvironmentVariable(server.databaseVariable)
-                                                    : QString::fromLatin1(server.database);
-        settings.UserName = server.user;
-        settings.Password = "quillbark";
+        settings = *started;
         // Only a dead holder frees the turn, however long a test takes.
         serverTurn.setStaleLockTime(0);
         serverTurn.lock();
@@ -222,10 +216,9 @@ TEST_P(FmDataSqlTest, ScreenshotShowsTheServersRows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, FmDataSqlTest,
-                         testing::Values(Server{"MariaDb", 2, "ZENTRIK_TEST_MARIADB", nullptr, "zentrik",
-                                                "zentrik"},
-                                         Server{"Firebird", 1, "ZENTRIK_TEST_FIREBIRD",
-                                                "ZENTRIK_TEST_FIREBIRD_DB", nullptr, "sysdba"}),
+                         testing::Values(Server{"MariaDb", "ZENTRIK_TEST_MARIADB", test::MariaDbServerSql},
+                                         Server{"Firebird", "ZENTRIK_TEST_FIREBIRD",
+                                                test::FirebirdServerSql}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

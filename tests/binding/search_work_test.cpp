@@ -2,6 +2,7 @@
 #include "binding/scan/fm_scan_set.h"
 #include "binding/scan/fm_search_set.h"
 #include "binding/scan/fm_search_work.h"
+#include "common/test_database_servers.h"
 #include "label/foundation/glang.h"
 #include "label/foundation/sql_source.h"
 #include "label/print_fixture.h"
@@ -213,15 +214,11 @@ TEST_F(SearchWorkTest, SerialChunksSearchOncePerChunkWhileWorking) {
 // The database read query that the MariaDB server of the test command holds: its first record
 // whose CODE equals the scan ignoring case prints, although the label starts at the first record.
 TEST_F(SearchWorkTest, SearchesTheDatabaseReadQuery) {
-    const QString server = qEnvironmentVariable("ZENTRIK_TEST_MARIADB");
-    if (server.isEmpty())
+    const std::optional<TLabelSql> server = test::MariaDbServerSql();
+    if (!server)
         GTEST_SKIP() << "ZENTRIK_TEST_MARIADB is not set (the test command starts the server)";
     TLabelSql& sql = *fx.doc.LabelSql;
-    sql.DriverID = 2;
-    sql.Server = server;
-    sql.Database = "zentrik";
-    sql.UserName = "zentrik";
-    sql.Password = "quillbark";
+    sql = *server;
     TDbConnection conn;
     conn.SetParams(SqlConnectionParams(sql));
     for (const char* statement :

@@ -1,6 +1,7 @@
 #include "binding/pickers/list_pickers.h"
 #include "binding/pickers/select_entries.h"
 #include "common/modal_answer.h"
+#include "common/test_database_servers.h"
 #include "label/document/label_print.h"
 #include "label/foundation/glang.h"
 #include "label/foundation/sql_source.h"
@@ -54,29 +55,17 @@ void ExercisePicker(TLabelSql settings) {
 }
 
 TEST(SqlFieldPicker, MariaDb) {
-    const QString server = qEnvironmentVariable("ZENTRIK_TEST_MARIADB");
-    if (server.isEmpty())
+    const std::optional<TLabelSql> sql = test::MariaDbServerSql();
+    if (!sql)
         GTEST_SKIP() << "ZENTRIK_TEST_MARIADB is not set (the test command starts the server)";
-    TLabelSql sql;
-    sql.DriverID = 2;
-    sql.Server = server;
-    sql.Database = "zentrik";
-    sql.UserName = "zentrik";
-    sql.Password = "quillbark";
-    ExercisePicker(sql);
+    ExercisePicker(*sql);
 }
 
 TEST(SqlFieldPicker, Firebird) {
-    const QString server = qEnvironmentVariable("ZENTRIK_TEST_FIREBIRD");
-    if (server.isEmpty())
+    const std::optional<TLabelSql> sql = test::FirebirdServerSql();
+    if (!sql)
         GTEST_SKIP() << "ZENTRIK_TEST_FIREBIRD is not set (the test command starts the server)";
-    TLabelSql sql;
-    sql.DriverID = 1;
-    sql.Server = server;
-    sql.Database = qEnvironmentVariable("ZENTRIK_TEST_FIREBIRD_DB");
-    sql.UserName = "sysdba";
-    sql.Password = "quillbark";
-    ExercisePicker(sql);
+    ExercisePicker(*sql);
 }
 
 TEST(SqlFieldPicker, AnUnreachableServerFailsAndTheNextCallReusesTheWindow) {

@@ -1,3 +1,4 @@
+#include "common/test_database_servers.h"
 #include "common/test_support.h"
 #include "label/foundation/dm_bar.h"
 #include "label/foundation/glang.h"
@@ -122,30 +123,16 @@ TEST(SqlSource, ConnectionLinesByDriver) {
     }
 }
 
-namespace {
-
-TLabelSql MariaDbSql(const QString& server, const QString& select) {
-    TLabelSql sql;
-    sql.DriverID = 2;
-    sql.Server = server;
-    sql.Database = QStringLiteral("zentrik");
-    sql.UserName = QStringLiteral("zentrik");
-    sql.Password = QStringLiteral("quillbark");
-    sql.SqlRead = QStringList{select};
-    return sql;
-}
-
-} // namespace
-
 // The read query of one label is never reused for another label's settings.
 TEST(SqlSource, ChangedSettingsReopenTheQuery) {
-    const QString server = qEnvironmentVariable("ZENTRIK_TEST_MARIADB");
-    if (server.isEmpty())
+    const std::optional<TLabelSql> server = test::MariaDbServerSql();
+    if (!server)
         GTEST_SKIP() << "ZENTRIK_TEST_MARIADB is not set (the test command starts the server)";
     TSqlSource source;
-    const TLabelSql first =
-        MariaDbSql(server, QStringLiteral("SELECT 'first' AS NAME UNION ALL SELECT 'second'"));
-    const TLabelSql other = MariaDbSql(server, QStringLiteral("SELECT 'other' AS NAME"));
+    TLabelSql first = *server;
+    first.SqlRead = QStringList{QStringLiteral("SELECT 'first' AS NAME UNION ALL SELECT 'second'")};
+    TLabelSql other = *server;
+    other.SqlRead = QStringList{QStringLiteral("SELECT 'other' AS NAME")};
     EXPECT_EQ(source.GetSqlFieldValue(first, QStringLiteral("NAME")), QStringLiteral("first"));
     source.qrSql.Next();
     EXPECT_EQ(source.GetSqlFieldValue(first, QStringLiteral("NAME")), QStringLiteral("second"));
@@ -163,18 +150,13 @@ TEST(SqlSource, ChangedSettingsReopenTheQuery) {
 }
 
 TEST(SqlSource, FirebirdLabelSource) {
-    const QString server = qEnvironmentVariable("ZENTRIK_TEST_FIREBIRD");
-    if (server.isEmpty())
+    std::optional<TLabelSql> sql = test::FirebirdServerSql();
+    if (!sql)
         GTEST_SKIP() << "ZENTRIK_TEST_FIREBIRD is not set (the test command starts the server)";
-    TLabelSql sql;
-    sql.DriverID = 1;
-    sql.Server = server;
-    sql.Database = qEnvironmentVariable("ZENTRIK_TEST_FIREBIRD_DB");
-    sql.UserName = QStringLiteral("sysdba");
-    sql.Password = QStringLiteral("quillbark");
-    sql.SqlRead = QStringList{QStringLiteral("SELECT CAST('条码' AS VARCHAR(10)) AS NAME FROM RDB$DATABASE")};
+    sql->SqlRead =
+        QStringList{QStringLiteral("SELECT CAST('条码' AS VARCHAR(10)) AS NAME FROM RDB$DATABASE")};
     TSqlSource source;
-    EXPECT_EQ(source.GetSqlFieldValue(sql, QStringLiteral("NAME")), QStringLiteral("条码"));
+    EXPECT_EQ(source.GetSqlFieldValue(*sql, QStringLiteral("NAME")), QStringLiteral("条码"));
 }
 
 TEST(DataContext, ARequestContextSharesNothingWithTheDesigner) {

@@ -1,3 +1,4 @@
+#include "common/test_database_servers.h"
 #include "label/document/label_print.h"
 #include "label/foundation/glang.h"
 #include "label/foundation/sql_source.h"
@@ -114,27 +115,15 @@ void ExerciseDatabaseSource(const TLabelSql& settings) {
 } // namespace
 
 TEST(PrintSourcesDatabase, MariaDb) {
-    const QString server = qEnvironmentVariable("ZENTRIK_TEST_MARIADB");
-    if (server.isEmpty())
+    const std::optional<TLabelSql> sql = test::MariaDbServerSql();
+    if (!sql)
         GTEST_SKIP() << "ZENTRIK_TEST_MARIADB is not set (the test command starts the server)";
-    TLabelSql sql;
-    sql.DriverID = 2;
-    sql.Server = server;
-    sql.Database = "zentrik";
-    sql.UserName = "zentrik";
-    sql.Password = "quillbark";
-    ExerciseDatabaseSource(sql);
+    ExerciseDatabaseSource(*sql);
 }
 
 TEST(PrintSourcesDatabase, Firebird) {
-    const QString server = qEnvironmentVariable("ZENTRIK_TEST_FIREBIRD");
-    if (server.isEmpty())
+    const std::optional<TLabelSql> sql = test::FirebirdServerSql();
+    if (!sql)
         GTEST_SKIP() << "ZENTRIK_TEST_FIREBIRD is not set (the test command starts the server)";
-    TLabelSql sql;
-    sql.DriverID = 1;
-    sql.Server = server;
-    sql.Database = qEnvironmentVariable("ZENTRIK_TEST_FIREBIRD_DB");
-    sql.UserName = "sysdba";
-    sql.Password = "quillbark";
-    ExerciseDatabaseSource(sql);
+    ExerciseDatabaseSource(*sql);
 }
