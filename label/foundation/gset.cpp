@@ -1,5 +1,6 @@
 #include "label/foundation/gset.h"
 
+#include "label/foundation/file_routines.h"
 #include "label/foundation/log.h"
 #include "platform/exception.h"
 #include "platform/locale_info.h"
@@ -147,7 +148,8 @@ void TGSET::WriteSetting() {
     TXmlNode list = root.NodeNew(QStringLiteral("PathItems"));
     for (const TPathItem& item : v.PathItems)
         item.Save2Node(list.NodeNew(QStringLiteral("TPathItem")));
-    doc.SaveToFile(sFileName_);
+    // A failed write is told in the language's words, like a label's.
+    WriteFileReplacing(sFileName_, doc.SaveToBytes());
     std::lock_guard lock(mutex_);
     savedChanges_ = changes;
 }
