@@ -489,6 +489,8 @@ void TFmMainDesign::UpdateMsg() {
     N_Show->setText(MainText(kTrayKeys[0].first, kTrayKeys[0].second));
     N_Exit->setText(MainText(kTrayKeys[1].first, kTrayKeys[1].second));
     ReadMessages();
+    // The zoom text starts with a word of the language.
+    UpdateState();
     for (const std::function<void()>& updateMsg : msgTargets_)
         if (updateMsg)
             updateMsg();

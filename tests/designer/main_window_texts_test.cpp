@@ -19,6 +19,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -111,9 +112,14 @@ void CollectTexts(QWidget* widget, QList<std::pair<QString, QString>>& texts) {
 }
 
 // What the language files leave in Chinese: the text panel's type sizes, the line panel's five
-// list captions, the label setup dialog's presets.
+// list captions, the label setup dialog's presets. Nor is a fixed dock's float and close button
+// ever shown.
 bool Untranslated(QWidget* widget, QWidget* main) {
     if (widget == main->findChild<TFmTextProp*>()->ckFontSize || widget->objectName() == "ComboPaper")
+        return true;
+    const auto* dock = qobject_cast<QDockWidget*>(widget->parentWidget());
+    if (dock && dock->features() == QDockWidget::NoDockWidgetFeatures &&
+        widget->objectName().startsWith("qt_dockwidget_"))
         return true;
     const QStringList lineCaptions = {"线粗", "线型", "起点线帽", "终点线帽", "虚线线帽"};
     auto* label = qobject_cast<QLabel*>(widget);
@@ -165,12 +171,31 @@ TEST_F(MainWindowTextsTest, EveryToolbarCommandShowsAtTheBuiltInSizeInEveryLangu
     }
 }
 
+// Chooses English in the language menu, as the user does with the mouse.
+void ChooseEnglish(TFmMainDesign& main) {
+    QMenuBar* bar = main.menuBar();
+    QAction* language = nullptr;
+    for (QAction* action : bar->actions())
+        if (action->menu() && action->menu()->objectName() == "BarButtonLanguage")
+            language = action;
+    ASSERT_TRUE(language);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(language).center());
+    QMenu* menu = language->menu();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions().at(1)).center());
+}
+
 TEST_F(MainWindowTextsTest, UnderEnglishNoWindowOrPanelShowsChinese) {
-    TFmMainDesign& main = Start("ENGLISH");
-    EXPECT_EQ(CjkTexts(&main, &main), QStringList());
-    TFmPaperProperty setup(&main);
-    setup.SetLabel(main.aLabelPrint);
-    EXPECT_EQ(CjkTexts(&setup, &main), QStringList());
+    for (const bool switched : {false, true}) {
+        SCOPED_TRACE(switched ? "switched from Chinese" : "started in English");
+        TFmMainDesign& main = Start(switched ? "CHINESE" : "ENGLISH");
+        if (switched)
+            ChooseEnglish(main);
+        EXPECT_EQ(CjkTexts(&main, &main), QStringList());
+        TFmPaperProperty setup(&main);
+        setup.SetLabel(main.aLabelPrint);
+        EXPECT_EQ(CjkTexts(&setup, &main), QStringList());
+    }
 }
 
 TEST_F(MainWindowTextsTest, MessagesAndQtsOwnTextsSpeakTheChosenLanguage) {
