@@ -214,6 +214,8 @@ public:
     QMenu* TrayMenu() const { return PopupMenu2; }
     QMenu* ZoomMenu() const { return PopupMenu1; }
     QSystemTrayIcon* TrayIcon() const { return trayIcon; }
+    QToolBar* TopBar() const { return topBar; }
+    QToolBar* LeftBar() const { return leftBar; }
 
     // The windows that stay alive once opened.
     TFmImageStore* FmImageStore = nullptr;
@@ -282,6 +284,8 @@ private:
     std::array<QLabel*, 3> statusPanels{};
     QMenu* PopupMenu1 = nullptr;
     QMenu* PopupMenu2 = nullptr;
+    QAction* N_Show = nullptr;
+    QAction* N_Exit = nullptr;
     QSystemTrayIcon* trayIcon = nullptr;
     QToolBar* topBar = nullptr;
     QToolBar* leftBar = nullptr;
