@@ -23,7 +23,6 @@
 #include "platform/tcolor.h"
 #include "platform/user_message.h"
 
-#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -164,6 +163,10 @@ TFmMainDesign::TFmMainDesign(const QStringList& arguments, std::shared_ptr<TMemT
     FmMainDesign = this;
     SetMainFormReceiver(this);
     document_ = new TDocumentController(this);
+    // The commands' states follow the selection and the undo list as they change.
+    connect(document_, &TDocumentController::changed, this, &TFmMainDesign::UpdateCommandStates);
+    connect(document_, &TDocumentController::selectionChanged, this, &TFmMainDesign::UpdateCommandStates);
+    connect(document_, &TDocumentController::undoStateChanged, this, &TFmMainDesign::ShowUndoState);
 
     CreateActions();
     CreateMenus();
@@ -184,9 +187,6 @@ TFmMainDesign::TFmMainDesign(const QStringList& arguments, std::shared_ptr<TMemT
     UpdateMsg();
     if (pendingReport_)
         std::exchange(pendingReport_, {})();
-    UpdateState();
-    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
-            &TFmMainDesign::UpdateState);
     qApp->installEventFilter(this);
 }
 
@@ -364,16 +364,11 @@ void TFmMainDesign::CreateTray() {
 
 void TFmMainDesign::InitDesigner() {
     if (!aDesigner)
-        aDesigner = new TLabelDesign(pnl3);
+        aDesigner = new TLabelDesign(*document_, pnl3);
     pnl3->setWidget(aDesigner);
     aDesigner->move(0, 0);
     aDesigner->SetZoom(1.0);
-    aDesigner->LabelPrint = aLabelPrint;
     aDesigner->Openers.ContentEditor = [this](TLabelItem& item) { return EditItemContent(item, this); };
-    aDesigner->Controller = document_;
-    // An edit made anywhere (a panel, a command) shows on the canvas.
-    connect(document_, &TDocumentController::changed, aDesigner, &TLabelDesign::Invalidate,
-            Qt::UniqueConnection);
     aDesigner->Panel_CheckResult = Panel_CheckResult;
     aDesigner->ruX = vcrlr1;
     aDesigner->ruY = vcrlr2;
@@ -489,8 +484,7 @@ void TFmMainDesign::UpdateMsg() {
     N_Show->setText(MainText(kTrayKeys[0].first, kTrayKeys[0].second));
     N_Exit->setText(MainText(kTrayKeys[1].first, kTrayKeys[1].second));
     ReadMessages();
-    // The zoom text starts with a word of the language.
-    UpdateState();
+    ShowZoom();
     for (const std::function<void()>& updateMsg : msgTargets_)
         if (updateMsg)
             updateMsg();
@@ -519,37 +513,40 @@ QString TFmMainDesign::LabelFileFilter() const {
     return sMsgLabelFile + QStringLiteral("(*.zlt)|*.zlt");
 }
 
-void TFmMainDesign::UpdateState() {
-    if (!aLabelPrint)
+TLabelPrint* TFmMainDesign::LabelPrint() const {
+    return document_->Document();
+}
+
+void TFmMainDesign::UpdateCommandStates() {
+    if (!LabelPrint())
         return;
-    const int n = aLabelPrint->GetSelectCnt();
+    const int n = LabelPrint()->GetSelectCnt();
     for (const char* name :
          {"ActionAlignLeft", "ActionAlignRight", "ActionAlignTop", "ActionAlignBottom", "ActionAlignCenterH",
           "ActionAlignCenterV", "ActionSpaceH", "ActionSpaceV", "ActionSameWidth", "ActionSameHeight"})
         Action(QString::fromLatin1(name))->setEnabled(n > 1);
-    const TLabelItem* current = aLabelPrint->CurPrintItem;
+    const TLabelItem* current = LabelPrint()->CurPrintItem;
     Action("ActionSameFont")
         ->setEnabled(n > 1 && current && current->ClassName() == QLatin1String("TLabelText"));
     for (const char* name : {"ActionTop", "ActionBottom", "ActionDelete"})
         Action(QString::fromLatin1(name))->setEnabled(current != nullptr);
     Action("ActionMiddleH")->setEnabled(n > 0);
     Action("ActionMiddleV")->setEnabled(n > 0);
+}
+
+void TFmMainDesign::ShowUndoState(bool canUndo, bool canRedo) {
+    Action("ActionUndo")->setEnabled(canUndo);
+    Action("ActionReDo")->setEnabled(canRedo);
+}
+
+void TFmMainDesign::ShowZoom() {
     const double zoom = aDesigner ? aDesigner->Zoom() : 1.0;
     statusPanels[2]->setText(QStringLiteral("%1: %2%").arg(sMsgMagnification).arg(Round(zoom * 100)));
 }
 
 void TFmMainDesign::ReplaceDocument(std::unique_ptr<TLabelPrint> doc) {
-    if (aDesigner)
-        aDesigner->LabelPrint = nullptr;
     document_->Replace(std::move(doc));
-    aLabelPrint = document_->Document();
     RebindDataWindow();
-    if (!aDesigner)
-        return;
-    aDesigner->LabelPrint = aLabelPrint;
-    aDesigner->Invalidate();
-    aDesigner->UpdateRuler();
-    aDesigner->UpdateEditor();
 }
 
 void TFmMainDesign::ShowFileName(const QString& fileName) {
@@ -563,13 +560,13 @@ void TFmMainDesign::Redraw() {
 
 // Runs while a print moves through the records too: the canvas shows each record at once.
 void TFmMainDesign::RefreshLabel() {
-    if (!aLabelPrint)
+    if (!LabelPrint())
         return;
-    aLabelPrint->UpdateTextValue();
-    aLabelPrint->UpdateTextSize();
+    LabelPrint()->UpdateTextValue();
+    LabelPrint()->UpdateTextSize();
+    document_->NotifyChanged();
     if (!aDesigner)
         return;
-    aDesigner->Invalidate();
     aDesigner->repaint();
     aDesigner->UpdateCheckResult();
 }
@@ -708,7 +705,7 @@ void TFmMainDesign::closeEvent(QCloseEvent* event) {
 // A modified label is saved, kept or abandoned as the user answers; a save that was cancelled
 // or failed keeps the window open, so no work is lost.
 bool TFmMainDesign::FormCloseQuery() {
-    if (!aLabelPrint || !aLabelPrint->IsModified)
+    if (!LabelPrint() || !LabelPrint()->IsModified)
         return true;
     switch (AskQuestion(sMsgModified, sMsgFileSave, TMsgButtons::YesNoCancel, CurrentLangId())) {
     case TMsgAnswer::Cancel:
@@ -726,11 +723,10 @@ bool TFmMainDesign::FormCloseQuery() {
     }
 }
 
+// The listeners let go of the document while they all still live; the canvas goes last.
 void TFmMainDesign::FormClose() {
-    TLabelDesign* designer = std::exchange(aDesigner, nullptr);
-    delete designer;
-    aLabelPrint = nullptr;
     document_->Replace(nullptr);
+    delete std::exchange(aDesigner, nullptr);
 }
 
 } // namespace zentrik
