@@ -9,6 +9,7 @@
 #include "designer/main_commands.h"
 #include "designer/panels/element_panels.h"
 #include "designer/panels/fm_paper_prop.h"
+#include "designer/qt_translation.h"
 #include "designer/vec_ruler.h"
 #include "designer/vec_scroll_box.h"
 #include "label/document/label_print.h"
@@ -107,6 +108,9 @@ const std::pair<const char*, const char*> kMenuKeys[] = {
     {"BarButtonFile", "文件"},        {"BarButtonEdit", "编辑"}, {"BarButtonLanguage", "语言"},
     {"BarButtonApplication", "应用"}, {"BarButtonHelp", "帮助"},
 };
+
+// The tray menu's items: the key is the item's name.
+const std::pair<const char*, const char*> kTrayKeys[] = {{"N_Show", "显示主界面"}, {"N_Exit", "退出程序"}};
 
 struct TMessageKey {
     QString TFmMainDesign::*field;
@@ -249,14 +253,32 @@ void TFmMainDesign::CreateToolBars() {
     leftBar = new QToolBar(QStringLiteral("Left"), this);
     leftBar->setObjectName(QStringLiteral("dxbrmngr1Bar2"));
     addToolBar(Qt::LeftToolBarArea, leftBar);
+    // The top row holds twenty-one commands: at the window's built-in width they fit in every
+    // language only as pictures, each naming itself in its tooltip. The left column has room for
+    // its captions beside smaller pictures, which keeps its fourteen commands within the height.
+    topBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    topBar->setIconSize(QSize(32, 32));
+    leftBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    leftBar->setIconSize(QSize(24, 24));
     for (QToolBar* bar : {topBar, leftBar}) {
         bar->setMovable(false);
-        bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        bar->setIconSize(QSize(32, 32));
         AddGroups(
             bar == topBar ? kTopBar : kLeftBar, [bar] { bar->addSeparator(); },
             [this, bar](TCommandId id) { bar->addAction(Action(id)); });
     }
+    // The column's buttons take the widest one's width, so their pictures line up whatever the
+    // language's captions.
+    const auto lineUp = [bar = leftBar] {
+        const QList<QAction*> actions = bar->actions();
+        int width = 0;
+        for (QAction* action : actions)
+            width = std::max(width, bar->widgetForAction(action)->sizeHint().width());
+        for (QAction* action : actions)
+            bar->widgetForAction(action)->setMinimumWidth(width);
+    };
+    for (QAction* action : leftBar->actions())
+        connect(action, &QAction::changed, leftBar, lineUp);
+    lineUp();
 }
 
 // The centre: the rulers above and left of the scroll box that hosts the canvas, the check-result
@@ -341,13 +363,13 @@ void TFmMainDesign::CreateStatusBar() {
 void TFmMainDesign::CreateTray() {
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    QAction* show = PopupMenu2->addAction(QStringLiteral("显示主界面"));
-    show->setObjectName(QStringLiteral("N_Show"));
+    N_Show = PopupMenu2->addAction(QString::fromUtf8(kTrayKeys[0].second));
+    N_Show->setObjectName(QString::fromLatin1(kTrayKeys[0].first));
     PopupMenu2->addSeparator()->setVisible(false);
-    QAction* exit = PopupMenu2->addAction(QStringLiteral("退出程序"));
-    exit->setObjectName(QStringLiteral("N_Exit"));
-    connect(show, &QAction::triggered, this, &TFmMainDesign::N_ShowClick);
-    connect(exit, &QAction::triggered, this, &TFmMainDesign::N_ExitClick);
+    N_Exit = PopupMenu2->addAction(QString::fromUtf8(kTrayKeys[1].second));
+    N_Exit->setObjectName(QString::fromLatin1(kTrayKeys[1].first));
+    connect(N_Show, &QAction::triggered, this, &TFmMainDesign::N_ShowClick);
+    connect(N_Exit, &QAction::triggered, this, &TFmMainDesign::N_ExitClick);
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         return;
     trayIcon = new QSystemTrayIcon(style()->standardIcon(QStyle::SP_ComputerIcon), this);
@@ -469,6 +491,7 @@ void TFmMainDesign::ChangeLang() {
     ShowLanguageMarks();
     if (gLang)
         gLang->SelectLanguage(LanguageSetting());
+    SelectQtTranslation(LanguageSetting());
 }
 
 void TFmMainDesign::UpdateMsg() {
@@ -484,6 +507,8 @@ void TFmMainDesign::UpdateMsg() {
             text.prepend(QStringLiteral("  "));
         Action(command.id)->setText(text);
     }
+    N_Show->setText(MainText(kTrayKeys[0].first, kTrayKeys[0].second));
+    N_Exit->setText(MainText(kTrayKeys[1].first, kTrayKeys[1].second));
     ReadMessages();
     ShowZoom();
     for (const std::function<void()>& updateMsg : msgTargets_)
@@ -500,6 +525,8 @@ QList<std::pair<QString, QString>> TFmMainDesign::BuiltInTexts() {
                       QString::fromUtf8(command.text ? command.text : command.caption)});
     for (const TMessageKey& m : kMessageKeys)
         texts.append({QString::fromLatin1(m.key), QString::fromUtf8(m.builtIn)});
+    for (const auto& [name, builtIn] : kTrayKeys)
+        texts.append({QString::fromLatin1(name), QString::fromUtf8(builtIn)});
     return texts;
 }
 

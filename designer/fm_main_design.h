@@ -216,6 +216,8 @@ public:
     QMenu* TrayMenu() const { return PopupMenu2; }
     QMenu* ZoomMenu() const { return PopupMenu1; }
     QSystemTrayIcon* TrayIcon() const { return trayIcon; }
+    QToolBar* TopBar() const { return topBar; }
+    QToolBar* LeftBar() const { return leftBar; }
 
     // The windows that stay alive once opened.
     TFmImageStore* FmImageStore = nullptr;
@@ -284,6 +286,8 @@ private:
     std::array<QLabel*, 3> statusPanels{};
     QMenu* PopupMenu1 = nullptr;
     QMenu* PopupMenu2 = nullptr;
+    QAction* N_Show = nullptr;
+    QAction* N_Exit = nullptr;
     QSystemTrayIcon* trayIcon = nullptr;
     QToolBar* topBar = nullptr;
     QToolBar* leftBar = nullptr;

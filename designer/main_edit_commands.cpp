@@ -13,6 +13,7 @@
 #include "label/elements/label_pic.h"
 #include "label/elements/label_rect.h"
 #include "label/elements/label_text.h"
+#include "label/foundation/glang.h"
 #include "platform/exception.h"
 
 namespace zentrik {
@@ -91,7 +92,7 @@ bool TFmMainDesign::ChoosePicture(TLabelPic& pic) {
     if (name.isEmpty())
         return false;
     if (!pic.LoadImageFromFile(name))
-        throw EFileError(QStringLiteral("Cannot read the picture \"%1\"").arg(name));
+        throw EFileError(GLangMsg(&TGLang::sMsgCannotOpenFile).arg(name));
     return true;
 }
 

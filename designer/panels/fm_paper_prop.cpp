@@ -160,6 +160,12 @@ void TFmPaperProp::FillPrinters() {
     cbPrinter->addItems(Printer().Printers());
 }
 
+// The default printer's item speaks the language that was chosen after the list was filled.
+void TFmPaperProp::UpdateItems() {
+    if (cbPrinter->count() > 0)
+        cbPrinter->setItemText(0, GLangMsg(&TGLang::sMsgDefaultPrinter));
+}
+
 void TFmPaperProp::ShowValues() {
     const TLabelPrint& doc = *OwnerObj();
     txtPaperWidth->SetLength(doc.PaperWidth);

@@ -41,6 +41,7 @@ public:
 
 protected:
     void ShowValues() override;
+    void UpdateItems() override;
 
 private:
     void BuildPaperGroup(QVBoxLayout* column);
