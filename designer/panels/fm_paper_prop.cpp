@@ -225,8 +225,8 @@ void TFmPaperProp::bt1Click() {
     UpdateShow();
     emit Modified();
     emit InvalidateRequested();
-    if (FmMainDesign && OwnerDesigner)
-        FmMainDesign->SetZoom(OwnerDesigner->Zoom());
+    // The label's size may have changed: the main window sizes the canvas again.
+    emit UpdateSizeRequested();
 }
 
 TFmPaperProp* CreatePaperPanel(TFmMainDesign& main) {
