@@ -25,7 +25,7 @@ TPropPanel::~TPropPanel() {
 }
 
 void TPropPanel::UpdateShow() {
-    if (!HasOwner())
+    if (!HasOwner() || telling_)
         return;
     {
         const QScopedValueRollback blocking(loading_, true);
@@ -69,6 +69,7 @@ void TPropPanel::Change(const std::function<bool()>& write, unsigned after, TRef
     }
     if (changed) {
         label->IsModified = true;
+        const QScopedValueRollback telling(telling_, true);
         emit Modified();
         Request(after);
     }

@@ -204,7 +204,7 @@ protected:
             QTimerEvent timeout(canvas->SizingTimer()->timerId());
             QApplication::sendEvent(canvas->SizingTimer(), &timeout);
         }
-        const TLabelPrint* doc = canvas->LabelPrint;
+        const TLabelPrint* doc = canvas->Document();
         const double p = double(canvas->PixelsPerMm());
         const QPoint at(int(std::lround((xMm + doc->Left.Mm()) * p)),
                         int(std::lround((yMm + doc->Top.Mm()) * p)));
