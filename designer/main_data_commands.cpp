@@ -9,15 +9,21 @@
 #include "label/foundation/dm_master.h"
 #include "label/foundation/file_routines.h"
 #include "label/settings/label_txt_data.h"
-#include "platform/exception.h"
 #include "platform/message_box.h"
 #include "platform/user_message.h"
 
 namespace zentrik {
 
+bool TFmMainDesign::HasLabelOrSay() {
+    if (aLabelPrint)
+        return true;
+    ShowMsgLang(sMsgLabelNoCreate, sMsgError, CurrentLangId());
+    return false;
+}
+
 void TFmMainDesign::ActionParasExecute() {
-    if (!aLabelPrint)
-        throw Exception(sMsgLabelNoCreate);
+    if (!HasLabelOrSay())
+        return;
     TFmParas paras(this);
     paras.SetList(aLabelPrint, &aLabelPrint->Paras);
     paras.exec();
@@ -25,8 +31,8 @@ void TFmMainDesign::ActionParasExecute() {
 }
 
 void TFmMainDesign::ActionSNsExecute() {
-    if (!aLabelPrint)
-        throw Exception(sMsgLabelNoCreate);
+    if (!HasLabelOrSay())
+        return;
     TFmSNList list(this);
     list.SetList(&aLabelPrint->SNs, aLabelPrint);
     list.exec();
@@ -35,8 +41,8 @@ void TFmMainDesign::ActionSNsExecute() {
 }
 
 void TFmMainDesign::ActionDBExecute() {
-    if (!aLabelPrint)
-        throw Exception(sMsgLabelNoCreate);
+    if (!HasLabelOrSay())
+        return;
     const std::shared_ptr<TSqlSource> source = aLabelPrint->DataContext().sqlSource;
     TFmDataSql dialog(*source, aLabelPrint->DataTable(), this);
     dialog.SetData(aLabelPrint->LabelSql.get());
@@ -46,8 +52,8 @@ void TFmMainDesign::ActionDBExecute() {
 }
 
 void TFmMainDesign::ActionTxtDataExecute() {
-    if (!aLabelPrint)
-        throw Exception(sMsgLabelNoCreate);
+    if (!HasLabelOrSay())
+        return;
     if (!fmDataTxt_)
         fmDataTxt_ = new TFmDataTxt(this);
     fmDataTxt_->SetData(aLabelPrint->LabelTxtData.get());
@@ -63,8 +69,8 @@ void TFmMainDesign::ActionTxtDataExecute() {
 }
 
 void TFmMainDesign::ActionSaveItemExecute() {
-    if (!aLabelPrint)
-        throw Exception(sMsgLabelNoCreate);
+    if (!HasLabelOrSay())
+        return;
     TFmSaveItems items(this);
     items.SetLabelPrint(aLabelPrint);
     items.SetList(&aLabelPrint->SaveItems);
