@@ -13,7 +13,7 @@ namespace {
 // and a modified flag the list set reaches everything that shows it.
 void AfterLabelList(TFmMainDesign& window) {
     SendMainFormMessage(UM_REFRESHLABEL);
-    window.Document()->NotifyChanged();
+    window.Document()->CommitEdit();
 }
 
 } // namespace
@@ -21,14 +21,14 @@ void AfterLabelList(TFmMainDesign& window) {
 void TFmMainDesign::ActionExpExecute() {
     if (!HasLabelOrSay())
         return;
-    EditLabelExps(*aLabelPrint, this);
+    EditLabelExps(*LabelPrint(), this);
     AfterLabelList(*this);
 }
 
 void TFmMainDesign::ActionCheckExecute() {
     if (!HasLabelOrSay())
         return;
-    EditLabelChecks(*aLabelPrint, this);
+    EditLabelChecks(*LabelPrint(), this);
     AfterLabelList(*this);
 }
 

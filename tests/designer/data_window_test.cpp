@@ -75,22 +75,22 @@ TEST_F(DataWindowTest, DataCommandBindsTheWindowToEachNewOrOpenedLabel) {
     main.Action("ActionData")->trigger();
     ASSERT_NE(FmData, nullptr);
     EXPECT_TRUE(FmData->isVisible());
-    EXPECT_EQ(FmData->aLabelPrint, main.aLabelPrint);
+    EXPECT_EQ(FmData->aLabelPrint, main.LabelPrint());
     fileAnswers = {path};
     main.Action("ActionOpen")->trigger();
-    EXPECT_EQ(FmData->aLabelPrint, main.aLabelPrint);
+    EXPECT_EQ(FmData->aLabelPrint, main.LabelPrint());
     EXPECT_TRUE(FmData->Check_IgnoreFirstLine1->isChecked());
     main.Action("ActionNew")->trigger();
-    EXPECT_EQ(FmData->aLabelPrint, main.aLabelPrint);
+    EXPECT_EQ(FmData->aLabelPrint, main.LabelPrint());
     EXPECT_FALSE(FmData->Check_IgnoreFirstLine1->isChecked());
     FmData->Check_AutoImport1->setChecked(true);
     main.WriteDataSetting();
-    EXPECT_TRUE(main.aLabelPrint->dataAutoImport1);
+    EXPECT_TRUE(main.LabelPrint()->dataAutoImport1);
     FmData->Check_AutoImport1->setChecked(false);
     FmData->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(FmData, nullptr);
-    EXPECT_FALSE(main.aLabelPrint->dataAutoImport1) << "closing writes the settings";
+    EXPECT_FALSE(main.LabelPrint()->dataAutoImport1) << "closing writes the settings";
 }
 
 TEST_F(DataWindowTest, PrintingWritesTheWindowsSettingsFirst) {
@@ -102,8 +102,8 @@ TEST_F(DataWindowTest, PrintingWritesTheWindowsSettingsFirst) {
             modal->close();
     });
     main.Action("ActionPrint")->trigger();
-    EXPECT_TRUE(main.aLabelPrint->dataIgnoreFirsLine1);
-    EXPECT_TRUE(main.aLabelPrint->SettingChanged);
+    EXPECT_TRUE(main.LabelPrint()->dataIgnoreFirsLine1);
+    EXPECT_TRUE(main.LabelPrint()->SettingChanged);
 }
 
 // A click on the close box reaches a window as the window system's close event.
@@ -235,7 +235,7 @@ TEST_F(DataWindowCloseTest, EveryWayOfClosingKeepsEachSettingForTheNextPrint) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.setting) + (way == TCloseBy::Escape ? ", Escape" : ", close box"));
             TFmMainDesign& main = Start();
-            TLabelPrint& doc = *main.aLabelPrint;
+            TLabelPrint& doc = *main.LabelPrint();
             doc.IsDefPrinter = false;
             doc.PrinterName = capture->Name();
             for (const char* value : {"A", "B", "C"}) {
@@ -276,14 +276,14 @@ TEST_F(DataWindowTest, ClosingTheProgramAsksToSaveSettingsChangedInTheOpenWindow
     TFmMainDesign& main = Start();
     main.Action("ActionData")->trigger();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(FmData));
-    main.aLabelPrint->IsModified = false;
+    main.LabelPrint()->IsModified = false;
     QTest::keyClick(Choice(FmData->rgMoveStep1, 1), Qt::Key_Space);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
     ClickCloseBox(main);
     ASSERT_EQ(messages.asked.size(), 1u);
     EXPECT_EQ(messages.asked[0].text, "文件已经修改, 是否保存?");
     EXPECT_TRUE(main.isVisible()) << "the question was cancelled";
-    EXPECT_EQ(main.aLabelPrint->dataMoveStep1, 1);
+    EXPECT_EQ(main.LabelPrint()->dataMoveStep1, 1);
 }
 
 TEST_F(DataWindowTest, ALanguageSwitchRetitlesTheOpenDataWindow) {
@@ -313,7 +313,7 @@ TEST_F(DataWindowTest, DataWindowScreenshotWithImportedRowsBesideTheMainWindow) 
     FmData->Check_IgnoreFirstLine1->setChecked(true);
     fileAnswers = {csv};
     FmData->ActionImportCSV->trigger();
-    EXPECT_EQ(main.aLabelPrint->DataTable().RecordCount(), 3);
+    EXPECT_EQ(main.LabelPrint()->DataTable().RecordCount(), 3);
     EXPECT_EQ(FmData->lblRowCount->text(), "3");
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(FmData));

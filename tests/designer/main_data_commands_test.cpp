@@ -7,7 +7,6 @@
 #include "designer/document_controller.h"
 #include "designer/file_dialog.h"
 #include "designer/fm_main_design.h"
-#include "designer/label_design.h"
 #include "dialog_fixture.h"
 #include "label/document/label_print.h"
 #include "label/settings/label_sql.h"
@@ -58,13 +57,13 @@ TEST_F(MainDataCommandsTest, SerialNumbersAreStoredAndTheLabelSaved) {
         list->ActionClose->trigger();
     });
     main->Action("ActionSNs")->trigger();
-    ASSERT_EQ(main->aLabelPrint->SNs.size(), 1u);
-    EXPECT_EQ(main->aLabelPrint->SNs.front()->Name, "序号1");
+    ASSERT_EQ(main->LabelPrint()->SNs.size(), 1u);
+    EXPECT_EQ(main->LabelPrint()->SNs.front()->Name, "序号1");
     EXPECT_TRUE(QFileInfo::exists(Path("sn.zlt")));
 }
 
 TEST_F(MainDataCommandsTest, ParametersMarkTheLabelModified) {
-    main->aLabelPrint->IsModified = false;
+    main->LabelPrint()->IsModified = false;
     test::AnswerNextModal([](QWidget* modal) {
         auto* paras = qobject_cast<TFmParas*>(modal);
         ASSERT_NE(paras, nullptr);
@@ -73,8 +72,8 @@ TEST_F(MainDataCommandsTest, ParametersMarkTheLabelModified) {
         paras->ActionExit->trigger();
     });
     main->Action("ActionParas")->trigger();
-    EXPECT_EQ(main->aLabelPrint->Paras.size(), 1u);
-    EXPECT_TRUE(main->aLabelPrint->IsModified);
+    EXPECT_EQ(main->LabelPrint()->Paras.size(), 1u);
+    EXPECT_TRUE(main->LabelPrint()->IsModified);
 }
 
 TEST_F(MainDataCommandsTest, TextFileOKReloadsTheLinesAndTheWindowIsReused) {
@@ -92,8 +91,8 @@ TEST_F(MainDataCommandsTest, TextFileOKReloadsTheLinesAndTheWindowIsReused) {
         dialog->ActionSave->trigger();
     });
     main->Action("ActionTxtData")->trigger();
-    EXPECT_EQ(main->aLabelPrint->LabelTxtData->FileName, text);
-    EXPECT_EQ(main->aLabelPrint->listTxtData, QStringList({"a,1", "b,2"}));
+    EXPECT_EQ(main->LabelPrint()->LabelTxtData->FileName, text);
+    EXPECT_EQ(main->LabelPrint()->listTxtData, QStringList({"a,1", "b,2"}));
     EXPECT_TRUE(QFileInfo::exists(Path("txt.zlt")));
 
     TFmDataTxt* first = main->FmDataTxt();
@@ -112,7 +111,7 @@ TEST_F(MainDataCommandsTest, DatabaseSaveWritesTheSettingsAndSavesTheLabel) {
         dialog->ActionSave->trigger();
     });
     main->Action("ActionDB")->trigger();
-    EXPECT_EQ(main->aLabelPrint->LabelSql->Server, "db.example");
+    EXPECT_EQ(main->LabelPrint()->LabelSql->Server, "db.example");
     EXPECT_TRUE(QFileInfo::exists(Path("db.zlt")));
     test::AnswerNextModal([](QWidget* modal) {
         auto* dialog = qobject_cast<TFmDataSql*>(modal);
@@ -120,14 +119,12 @@ TEST_F(MainDataCommandsTest, DatabaseSaveWritesTheSettingsAndSavesTheLabel) {
         dialog->ActionCancel->trigger();
     });
     main->Action("ActionDB")->trigger();
-    EXPECT_EQ(main->aLabelPrint->LabelSql->Server, "db.example");
+    EXPECT_EQ(main->LabelPrint()->LabelSql->Server, "db.example");
 }
 
 // Without a label the list and data commands say so in the program's own message, not as a failure.
 TEST_F(MainDataCommandsTest, WithoutALabelTheListAndDataCommandsShowTheNoLabelMessage) {
     main->Document()->Replace(nullptr);
-    main->aLabelPrint = nullptr;
-    main->aDesigner->LabelPrint = nullptr;
     for (const char* command : {"ActionParas", "ActionSNs", "ActionDB", "ActionTxtData", "ActionSaveItem",
                                 "ActionExp", "ActionCheck"}) {
         messages.shown.clear();
@@ -140,7 +137,7 @@ TEST_F(MainDataCommandsTest, WithoutALabelTheListAndDataCommandsShowTheNoLabelMe
 
 TEST_F(MainDataCommandsTest, BrowserNeedsASaveTableAndItems) {
     main->Action("ActionBrowData")->trigger();
-    main->aLabelPrint->SaveTableName = "T";
+    main->LabelPrint()->SaveTableName = "T";
     main->Action("ActionBrowData")->trigger();
     EXPECT_EQ(messages.Texts(), QStringList({"该标签未设置数据保存", "该标签未设置数据保存"}));
     EXPECT_EQ(messages.shown.back().caption, "提示");
