@@ -731,6 +731,8 @@ void TFmMainDesign::closeEvent(QCloseEvent* event) {
 // A modified label is saved, kept or abandoned as the user answers; a save that was cancelled
 // or failed keeps the window open, so no work is lost.
 bool TFmMainDesign::FormCloseQuery() {
+    // Settings changed in the open data-table window are changes to the label too.
+    WriteDataSetting();
     if (!LabelPrint() || !LabelPrint()->IsModified)
         return true;
     switch (AskQuestion(sMsgModified, sMsgFileSave, TMsgButtons::YesNoCancel, CurrentLangId())) {

@@ -261,8 +261,11 @@ private:
     void Arrange(void (TLabelPrint::*operation)());
     void MoveCurrent(double dxMm, double dyMm);
     void Space(void (TLabelPrint::*operation)(Length));
+    // True with a label; without one, the no-document message and false.
+    bool HasLabelOrSay();
     // The counts of a print or preview, after saving a changed label; false when cancelled.
     bool AskPrintCounts(int& repeat, int& records);
+    void SaveBeforePrint();
     void PrintAndSave(int repeat, int records);
     void SaveAfterPrint();
     QString StartFolder() const;

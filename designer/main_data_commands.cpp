@@ -9,15 +9,21 @@
 #include "label/foundation/dm_master.h"
 #include "label/foundation/file_routines.h"
 #include "label/settings/label_txt_data.h"
-#include "platform/exception.h"
 #include "platform/message_box.h"
 #include "platform/user_message.h"
 
 namespace zentrik {
 
+bool TFmMainDesign::HasLabelOrSay() {
+    if (LabelPrint())
+        return true;
+    ShowMsgLang(sMsgLabelNoCreate, sMsgError, CurrentLangId());
+    return false;
+}
+
 void TFmMainDesign::ActionParasExecute() {
-    if (!LabelPrint())
-        throw Exception(sMsgLabelNoCreate);
+    if (!HasLabelOrSay())
+        return;
     TFmParas paras(this);
     paras.SetList(LabelPrint(), &LabelPrint()->Paras);
     paras.exec();
@@ -25,8 +31,8 @@ void TFmMainDesign::ActionParasExecute() {
 }
 
 void TFmMainDesign::ActionSNsExecute() {
-    if (!LabelPrint())
-        throw Exception(sMsgLabelNoCreate);
+    if (!HasLabelOrSay())
+        return;
     TFmSNList list(this);
     list.SetList(&LabelPrint()->SNs, LabelPrint());
     list.exec();
@@ -35,8 +41,8 @@ void TFmMainDesign::ActionSNsExecute() {
 }
 
 void TFmMainDesign::ActionDBExecute() {
-    if (!LabelPrint())
-        throw Exception(sMsgLabelNoCreate);
+    if (!HasLabelOrSay())
+        return;
     const std::shared_ptr<TSqlSource> source = LabelPrint()->DataContext().sqlSource;
     TFmDataSql dialog(*source, LabelPrint()->DataTable(), this);
     dialog.SetData(LabelPrint()->LabelSql.get());
@@ -46,8 +52,8 @@ void TFmMainDesign::ActionDBExecute() {
 }
 
 void TFmMainDesign::ActionTxtDataExecute() {
-    if (!LabelPrint())
-        throw Exception(sMsgLabelNoCreate);
+    if (!HasLabelOrSay())
+        return;
     if (!fmDataTxt_)
         fmDataTxt_ = new TFmDataTxt(this);
     fmDataTxt_->SetData(LabelPrint()->LabelTxtData.get());
@@ -63,8 +69,8 @@ void TFmMainDesign::ActionTxtDataExecute() {
 }
 
 void TFmMainDesign::ActionSaveItemExecute() {
-    if (!LabelPrint())
-        throw Exception(sMsgLabelNoCreate);
+    if (!HasLabelOrSay())
+        return;
     TFmSaveItems items(this);
     items.SetLabelPrint(LabelPrint());
     items.SetList(&LabelPrint()->SaveItems);

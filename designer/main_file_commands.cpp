@@ -7,6 +7,7 @@
 #include "designer/label_design.h"
 #include "label/document/label_print.h"
 #include "label/foundation/gset.h"
+#include "platform/exception.h"
 #include "platform/message_box.h"
 
 #include <QCheckBox>
@@ -126,9 +127,23 @@ void TFmMainDesign::ActionSaveToPicExecute() {
     dialog.exec();
 }
 
+// A label that cannot be saved is not printed: the serial numbers and records the print uses could
+// not be kept, and the next print would repeat them. The message says both what failed and that
+// nothing printed.
+void TFmMainDesign::SaveBeforePrint() {
+    try {
+        SaveMute();
+    } catch (const Exception& e) {
+        throw Exception(
+            e.Message() + QLatin1Char('\n') +
+                TLangSection(QStringLiteral("Main")).Text("MsgNotPrinted", "标签未能保存，没有打印"),
+            e.ClassName());
+    }
+}
+
 bool TFmMainDesign::AskPrintCounts(int& repeat, int& records) {
     if (LabelPrint()->IsModified || LabelPrint()->SettingChanged)
-        SaveMute();
+        SaveBeforePrint();
     TFmPrintCountData dialog(gSet, this);
     if (LabelPrint()->IsLockRepeatCnt)
         dialog.txtRepeatCount->setEnabled(false);

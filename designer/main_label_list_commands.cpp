@@ -3,7 +3,6 @@
 #include "designer/document_controller.h"
 #include "designer/fm_main_design.h"
 #include "label/document/label_print.h"
-#include "platform/exception.h"
 #include "platform/user_message.h"
 
 namespace zentrik {
@@ -20,15 +19,15 @@ void AfterLabelList(TFmMainDesign& window) {
 } // namespace
 
 void TFmMainDesign::ActionExpExecute() {
-    if (!LabelPrint())
-        throw Exception(sMsgLabelNoCreate);
+    if (!HasLabelOrSay())
+        return;
     EditLabelExps(*LabelPrint(), this);
     AfterLabelList(*this);
 }
 
 void TFmMainDesign::ActionCheckExecute() {
-    if (!LabelPrint())
-        throw Exception(sMsgLabelNoCreate);
+    if (!HasLabelOrSay())
+        return;
     EditLabelChecks(*LabelPrint(), this);
     AfterLabelList(*this);
 }

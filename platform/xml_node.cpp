@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QTimeZone>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace zentrik {
 
@@ -34,6 +36,35 @@ struct ByteWriter : pugi::xml_writer {
     }
 };
 
+// XML 1.0 holds no control character but TAB, LF and CR, and neither U+FFFE nor U+FFFF, not even
+// as a character reference. A text with one of them is stored as Base64 of its UTF-8 bytes and its
+// element marked Encoding="Base64": every XML reader takes the file and the text comes back exactly.
+const char* const kEncoding = "Encoding";
+const char* const kBase64 = "Base64";
+
+bool XmlHolds(const QString& text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= 0x20 || u == 0x09 || u == 0x0A || u == 0x0D) && u != 0xFFFE && u != 0xFFFF;
+    });
+}
+
+// UTF-8 has no form for half of a surrogate pair: such a text cannot be stored at all.
+void RequireWholeCharacters(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (text[i].isSurrogate())
+            throw EConvertError(QStringLiteral("文本含有无法保存的字符(U+%1，第%2个字符)")
+                                    .arg(int(text[i].unicode()), 4, 16, QLatin1Char('0'))
+                                    .arg(i + 1));
+    }
+}
+
+bool IsBase64(const pugi::xml_node& node) {
+    return std::strcmp(node.attribute(kEncoding).value(), kBase64) == 0;
+}
+
 const QDateTime& DayZero() {
     static const QDateTime zero(QDate(1899, 12, 30), QTime(0, 0));
     return zero;
@@ -50,10 +81,17 @@ void TXmlNode::SetName(const QString& name) {
 }
 
 QString TXmlNode::Value() const {
+    if (IsBase64(node_)) {
+        const auto decoded = QByteArray::fromBase64Encoding(QByteArray(node_.child_value()),
+                                                            QByteArray::AbortOnBase64DecodingErrors);
+        if (decoded)
+            return QString::fromUtf8(*decoded);
+    }
     return FromUtf8(node_.child_value());
 }
 
 void TXmlNode::SetValue(const QString& value) {
+    RequireWholeCharacters(value);
     // Replace every text child by one, so the value reads back exactly as written.
     for (pugi::xml_node child = node_.first_child(); child;) {
         pugi::xml_node next = child.next_sibling();
@@ -61,8 +99,15 @@ void TXmlNode::SetValue(const QString& value) {
             node_.remove_child(child);
         child = next;
     }
-    if (!value.isEmpty())
+    node_.remove_attribute(kEncoding);
+    if (value.isEmpty())
+        return;
+    if (XmlHolds(value)) {
         node_.prepend_child(pugi::node_pcdata).set_value(Utf8(value).c_str());
+        return;
+    }
+    node_.append_attribute(kEncoding).set_value(kBase64);
+    node_.prepend_child(pugi::node_pcdata).set_value(value.toUtf8().toBase64().constData());
 }
 
 QByteArrayView TXmlNode::Utf8Value() const {
@@ -142,7 +187,7 @@ void TXmlNode::vecSetSonUtf8(const QString& name, QByteArrayView value) {
 void TXmlNode::vecGetSonStrList(const QString& name, QStringList& list) const {
     for (pugi::xml_node child : node_.children())
         if (child.type() == pugi::node_element && SameName(child, name))
-            list.append(FromUtf8(child.child_value()));
+            list.append(TXmlNode(child).Value());
 }
 
 void TXmlNode::vecSetSonStrList(const QString& name, const QStringList& list) {

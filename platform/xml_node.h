@@ -13,7 +13,9 @@
 namespace zentrik {
 
 // An element of an XML document. Values live in the text of child elements ("<Left>4.5</Left>"),
-// never in attributes; child names are compared ignoring letter case.
+// never in attributes; child names are compared ignoring letter case. A text that XML 1.0 cannot
+// hold (control characters but TAB, LF and CR; U+FFFE, U+FFFF) is stored as Base64 of its UTF-8
+// bytes in an element marked Encoding="Base64", so any XML reader takes the file.
 class TXmlNode {
 public:
     TXmlNode() = default;
@@ -26,6 +28,7 @@ public:
     QString Name() const;
     void SetName(const QString& name);
     QString Value() const;
+    // Throws EConvertError for a text with half of a surrogate pair, which no file can hold.
     void SetValue(const QString& value);
     // The text as it stands in the document, UTF-8, valid while the document is unchanged: large
     // texts go in and out without a conversion to QString and back.

@@ -17,7 +17,6 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -523,9 +522,9 @@ void TFmData::keyPressEvent(QKeyEvent* event) {
     TVexoForm<QDialog>::keyPressEvent(event);
 }
 
-void TFmData::closeEvent(QCloseEvent* event) {
+void TFmData::done(int result) {
     WriteSetting();
-    TVexoForm<QDialog>::closeEvent(event);
+    TVexoForm<QDialog>::done(result);
 }
 
 } // namespace zentrik

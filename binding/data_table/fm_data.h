@@ -58,6 +58,9 @@ public:
     void ActionGenBmpExecute();
     // One tick of the automatic import.
     void Timer1Timer();
+    // Every way of closing ends here (Escape, the close box, the window system): the settings
+    // the window shows go into the label first.
+    void done(int result) override;
 
     // Ask for a file to open or save (empty when cancelled) and for a folder; tests answer them.
     // The filter is written as "Description|*.a;*.b|Other|*.c"; the suffix without a dot.
@@ -100,7 +103,6 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void CreateActions();

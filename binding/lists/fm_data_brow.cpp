@@ -34,7 +34,7 @@ TFmDataBrow::TFmDataBrow(TDbConnection& connection, QDate today, QWidget* parent
     : QDialog(parent), dateStart(new QDateEdit(today, this)), dateEnd(new QDateEdit(today, this)),
       ActionSearch(new QAction(QStringLiteral("查找"), this)),
       ActionExport(new QAction(QStringLiteral("导出"), this)), memData(new QStandardItemModel(this)),
-      viewD(new QTableView(this)), qrData(connection) {
+      viewD(new QTableView(this)), lblRowCount(new QLabel(QStringLiteral("0"), this)), qrData(connection) {
     setWindowTitle(QStringLiteral("数据浏览"));
     for (QDateEdit* edit : {dateStart, dateEnd}) {
         edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
@@ -62,6 +62,8 @@ TFmDataBrow::TFmDataBrow(TDbConnection& connection, QDate today, QWidget* parent
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(toolBar);
     layout->addWidget(viewD);
+    lblRowCount->setObjectName(QStringLiteral("lblRowCount"));
+    layout->addWidget(lblRowCount);
     resize(900, 500);
     connect(ActionSearch, &QAction::triggered, this,
             [this] { RunGuarded([this] { ActionSearchExecute(); }); });
@@ -103,6 +105,7 @@ void TFmDataBrow::ActionSearchExecute() {
     LimitDates();
     qrData.Close();
     memData->removeRows(0, memData->rowCount());
+    lblRowCount->setText(QStringLiteral("0"));
     if (!TDbQuery::IsPlainIdentifier(msTableName))
         throw Exception(kTableNameError);
     qrData.SetMacro(QStringLiteral("TB_NAME"), msTableName);
@@ -147,6 +150,7 @@ void TFmDataBrow::ShowRows() {
             row.append(new QStandardItem(qrData.FieldValue(field).toString()));
         memData->appendRow(row);
     }
+    lblRowCount->setText(QString::number(memData->rowCount()));
 }
 
 } // namespace zentrik

@@ -9,6 +9,7 @@
 
 class QAction;
 class QDateEdit;
+class QLabel;
 class QStandardItemModel;
 class QTableView;
 
@@ -42,6 +43,8 @@ public:
     QAction* ActionExport;
     QStandardItemModel* memData;
     QTableView* viewD;
+    // The footer under the row-number column: how many rows the search found.
+    QLabel* lblRowCount;
     TDbQuery qrData;
 
 private:

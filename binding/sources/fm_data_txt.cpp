@@ -1,8 +1,9 @@
 #include "binding/sources/fm_data_txt.h"
 
 #include "binding/combo_items.h"
+#include "binding/data_table/data_import_export.h"
 #include "label/foundation/error_handler.h"
-#include "label/foundation/file_routines.h"
+#include "platform/mem_table.h"
 #include "platform/user_message.h"
 
 #include <QAction>
@@ -26,6 +27,16 @@ namespace zentrik {
 namespace {
 
 const QString kSection = QStringLiteral("FmDataTxt");
+
+// The most characters a preview field shows.
+constexpr int kFieldSize = 100;
+
+QStringList FieldNames() {
+    QStringList names;
+    for (int i = 1; i <= TFmDataTxt::kFieldCount; ++i)
+        names << QStringLiteral("field%1").arg(i);
+    return names;
+}
 
 QChar Separator(int delimeter) {
     switch (delimeter) {
@@ -122,25 +133,25 @@ void TFmDataTxt::SaveSetting() {
     aSet->CurPos = txtCurPos->value() - 1;
 }
 
+// The preview reads the file as the data-table import does, so it shows the fields as they print.
 void TFmDataTxt::ActionGetDataExecute() {
     SaveSetting();
     memData->removeRows(0, memData->rowCount());
     if (txtFileName->text().isEmpty())
         return;
-    ShowLines(ReadTextFileLines(txtFileName->text()));
+    TMemTable table;
+    for (const QString& name : FieldNames())
+        table.AddField(name, TFieldType::ftWideString, kFieldSize);
+    ImportTextFile(txtFileName->text(), table, FieldNames(), Separator(cmbDelimeter->currentIndex()), 0);
+    ShowRows(table);
 }
 
-// Blank lines are left out: they hold no record.
-void TFmDataTxt::ShowLines(const QStringList& lines) {
-    const QChar separator = Separator(cmbDelimeter->currentIndex());
-    for (const QString& line : lines) {
-        if (line.trimmed().isEmpty())
-            continue;
-        QList<QStandardItem*> row{new QStandardItem(QString::number(memData->rowCount() + 1))};
-        const QStringList fields = line.split(separator);
+void TFmDataTxt::ShowRows(const TMemTable& table) {
+    for (int row = 0; row < table.RecordCount(); ++row) {
+        QList<QStandardItem*> items{new QStandardItem(QString::number(row + 1))};
         for (int field = 0; field < kFieldCount; ++field)
-            row.append(new QStandardItem(field < fields.size() ? fields[field].left(100) : QString()));
-        memData->appendRow(row);
+            items.append(new QStandardItem(table.Value(row, field).toString().left(kFieldSize)));
+        memData->appendRow(items);
     }
 }
 

@@ -17,6 +17,8 @@ class QToolButton;
 
 namespace zentrik {
 
+class TMemTable;
+
 // Edits the label's text-file source and previews the file's lines split into fields. The
 // window is kept and reused; each opening goes through SetData.
 class TFmDataTxt : public TVexoForm<QDialog> {
@@ -55,7 +57,7 @@ private:
     void BuildLayout();
     void ReadSetting();
     void SaveSetting();
-    void ShowLines(const QStringList& lines);
+    void ShowRows(const TMemTable& table);
 
     TLabelTxtData* aSet = nullptr;
     std::vector<TLangCaption> labels_;

@@ -1,23 +1,23 @@
 #include "designer/dialogs/fm_input_space.h"
 
 #include "binding/lang_section.h"
+#include "binding/number_edit.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
-#include <cmath>
 
 namespace zentrik {
 
 TFmInputSpace::TFmInputSpace(QWidget* parent)
     : TVexoForm<QDialog>(parent), LabelGap(new QLabel(QStringLiteral("请输入间距(毫米)"), this)),
-      txtSpace(new QLineEdit(QStringLiteral("1"), this)), btOK(new QPushButton(QStringLiteral("确定"), this)),
+      txtSpace(new TVecCurrenceEdit(this)), btOK(new QPushButton(QStringLiteral("确定"), this)),
       btCancel(new QPushButton(QStringLiteral("取消"), this)) {
     setObjectName(QStringLiteral("FmInputSpace"));
     setWindowTitle(QStringLiteral("提示"));
     txtSpace->setObjectName(QStringLiteral("txtSpace"));
+    txtSpace->setText(QStringLiteral("1"));
     auto* grid = new QGridLayout(this);
     grid->addWidget(LabelGap, 0, 0);
     grid->addWidget(txtSpace, 0, 1);
@@ -29,14 +29,13 @@ TFmInputSpace::TFmInputSpace(QWidget* parent)
     btOK->setDefault(true);
     connect(btOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
+    // The edit keeps Enter for itself; here Enter still means OK, as in any dialog.
+    connect(txtSpace, &QLineEdit::returnPressed, this, &QDialog::accept);
     UpdateMsg();
 }
 
 Length TFmInputSpace::Space() const {
-    bool ok = false;
-    const double mm = txtSpace->text().trimmed().toDouble(&ok);
-    // "nan" and "inf" read as numbers but give no gap.
-    return ok && std::isfinite(mm) ? Length::FromMm(mm) : Length();
+    return txtSpace->ToLength();
 }
 
 void TFmInputSpace::UpdateMsg() {

@@ -4,10 +4,11 @@
 #include "platform/length.h"
 
 class QLabel;
-class QLineEdit;
 class QPushButton;
 
 namespace zentrik {
+
+class TVecCurrenceEdit;
 
 // Asks for the gap in millimetres that the spacing commands put between the selected elements.
 class TFmInputSpace : public TVexoForm<QDialog> {
@@ -16,11 +17,11 @@ public:
     explicit TFmInputSpace(QWidget* parent = nullptr);
 
     QLabel* LabelGap;
-    QLineEdit* txtSpace;
+    TVecCurrenceEdit* txtSpace;
     QPushButton* btOK;
     QPushButton* btCancel;
 
-    // The gap typed; a text that is no number gives 0 mm.
+    // The gap typed, read as the panels read millimetres; a text that is no number gives 0 mm.
     Length Space() const;
     void UpdateMsg();
 };

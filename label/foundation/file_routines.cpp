@@ -5,6 +5,7 @@
 #include "platform/exception.h"
 #include "platform/large_buffer.h"
 #include "platform/locale_info.h"
+#include "platform/process_temp_folder.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,7 +16,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -199,18 +199,12 @@ private:
 // Temporary files are named after their file, this mark, the writing process and a counter.
 const QString kTemporaryMark = QStringLiteral(".saving-");
 
-bool ProcessIsGone(const QString& pidText) {
-    bool ok = false;
-    const pid_t pid = pidText.toInt(&ok);
-    return ok && pid > 0 && pid != getpid() && kill(pid, 0) != 0 && errno == ESRCH;
-}
-
 void RemoveStaleTemporaries(const QString& path) {
     const QFileInfo target(path);
     const QString prefix = target.fileName() + kTemporaryMark;
     const QDir folder = target.absoluteDir();
     for (const QString& name : folder.entryList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden))
-        if (ProcessIsGone(name.mid(prefix.size()).section(QLatin1Char('-'), 0, 0)))
+        if (ProcessIsGone(name.mid(prefix.size()).section(QLatin1Char('-'), 0, 0).toLongLong()))
             QFile::remove(folder.filePath(name));
 }
 

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QDateEdit>
+#include <QLabel>
 #include <QProcess>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -51,6 +52,7 @@ TEST_F(FmDataBrowTest, OpensOnTodayWithTheItemsColumnsAndCaptions) {
     TFmDataBrow window(master.connData, kToday);
     window.SetList("记录", &items);
     EXPECT_EQ(Shown(window), QStringList({"B2", "B3"}));
+    EXPECT_EQ(window.lblRowCount->text(), "2") << "the footer counts the rows";
     EXPECT_EQ(window.memData->item(1, 0)->text(), "2");
     EXPECT_EQ(window.memData->item(1, 4)->text(), "L3");
     EXPECT_EQ(window.memData->headerData(4, Qt::Horizontal).toString(), "批次");
@@ -68,11 +70,13 @@ TEST_F(FmDataBrowTest, RangeIsCutToSixMonthsAndAReversedRangeSearchesOneDay) {
     window.ActionSearch->trigger();
     EXPECT_EQ(window.dateEnd->date(), QDate(2024, 7, 31));
     EXPECT_EQ(Shown(window), QStringList({"B1", "B2", "B3", "B4"}));
+    EXPECT_EQ(window.lblRowCount->text(), "4");
     window.dateStart->setDate(QDate(2024, 8, 1));
     window.dateEnd->setDate(QDate(2024, 3, 1));
     window.ActionSearch->trigger();
     EXPECT_EQ(window.dateEnd->date(), QDate(2024, 8, 1));
     EXPECT_EQ(Shown(window), QStringList({"B5"}));
+    EXPECT_EQ(window.lblRowCount->text(), "1");
 }
 
 TEST_F(FmDataBrowTest, ATableNameHoldingSqlIsRefusedBeforeAnyQuery) {
@@ -81,6 +85,7 @@ TEST_F(FmDataBrowTest, ATableNameHoldingSqlIsRefusedBeforeAnyQuery) {
     window.SetList("记录 where 1=1; drop table 记录", &items);
     EXPECT_EQ(messages.Texts(), QStringList{"数据表名称只能由字母、数字和下划线组成，且不能以数字开头"});
     EXPECT_EQ(window.memData->rowCount(), 0);
+    EXPECT_EQ(window.lblRowCount->text(), "0");
     EXPECT_TRUE(master.IsTableExist("记录"));
 }
 

@@ -64,6 +64,12 @@ TEST_F(FmDataTxtTest, PreviewsEveryEncodingAndSeparatorWithoutBlankLines) {
     }
 }
 
+TEST_F(FmDataTxtTest, PreviewShowsTheFieldsTrimmedAsTheImportReadsThem) {
+    data.FileName = Write(QStringLiteral("blanks.txt"), "  a , b\t\n\t c ,  \n");
+    window.SetData(&data);
+    EXPECT_EQ(Preview(), QList<QStringList>({{"a", "b"}, {"c"}}));
+}
+
 TEST_F(FmDataTxtTest, NewFileResetsThePositionAndKeepsThePreviewUntilGetData) {
     data.FileName = Write(QStringLiteral("a.txt"), "a,1\nb,2\n");
     data.CurPos = 4;

@@ -503,6 +503,21 @@ TEST_F(DesignerPrintTest, AnUnnamedModifiedLabelAsksForANameBeforeAndAfterPrinti
     EXPECT_EQ(capture->PageCount(), 1);
 }
 
+// The print would advance serial numbers that a label which cannot be saved would not keep: it does
+// not print, and the one message says why and that nothing printed.
+TEST_F(DesignerPrintTest, AModifiedLabelThatCannotBeSavedIsNotPrintedAndTheMessageSaysSo) {
+    TFmMainDesign& main = StartOnCapture(1);
+    main.LabelPrint()->AddItem(std::make_unique<TLabelRect>(main.LabelPrint()));
+    main.FileName = folder.FilePath("no such folder/label.zlt");
+    Trigger(main, "ActionPrint");
+    EXPECT_EQ(capture->PageCount(), 0);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    const QString text = messages.shown[0].text;
+    EXPECT_TRUE(text.contains(main.FileName)) << text.toStdString();
+    EXPECT_TRUE(text.endsWith("\n标签未能保存，没有打印")) << text.toStdString();
+    EXPECT_TRUE(main.LabelPrint()->IsModified);
+}
+
 TEST_F(DesignerPrintTest, AJobStoppedByARepeatedUniqueValueSavesTheSerialNumberItAdvanced) {
     TFmMainDesign& main = StartOnCapture(1);
     TLabelPrint& doc = *main.LabelPrint();

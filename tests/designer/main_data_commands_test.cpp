@@ -4,6 +4,7 @@
 #include "binding/lists/fm_sn_list.h"
 #include "binding/sources/fm_data_sql.h"
 #include "binding/sources/fm_data_txt.h"
+#include "designer/document_controller.h"
 #include "designer/file_dialog.h"
 #include "designer/fm_main_design.h"
 #include "dialog_fixture.h"
@@ -119,6 +120,19 @@ TEST_F(MainDataCommandsTest, DatabaseSaveWritesTheSettingsAndSavesTheLabel) {
     });
     main->Action("ActionDB")->trigger();
     EXPECT_EQ(main->LabelPrint()->LabelSql->Server, "db.example");
+}
+
+// Without a label the list and data commands say so in the program's own message, not as a failure.
+TEST_F(MainDataCommandsTest, WithoutALabelTheListAndDataCommandsShowTheNoLabelMessage) {
+    main->Document()->Replace(nullptr);
+    for (const char* command : {"ActionParas", "ActionSNs", "ActionDB", "ActionTxtData", "ActionSaveItem",
+                                "ActionExp", "ActionCheck"}) {
+        messages.shown.clear();
+        main->Action(command)->trigger();
+        ASSERT_EQ(messages.shown.size(), 1u) << command;
+        EXPECT_EQ(messages.shown[0].text, "标签还未创建") << command;
+        EXPECT_EQ(messages.shown[0].caption, "错误") << command;
+    }
 }
 
 TEST_F(MainDataCommandsTest, BrowserNeedsASaveTableAndItems) {

@@ -1,3 +1,4 @@
+#include "binding/number_edit.h"
 #include "designer/dialogs/file_association.h"
 #include "designer/dialogs/fm_about.h"
 #include "designer/dialogs/fm_file_link.h"
@@ -23,6 +24,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace zentrik;
@@ -100,14 +102,30 @@ TEST_F(SmallDialogsTest, PrintCountEnterIsOkAndEscapeCancel) {
     }
 }
 
-TEST_F(SmallDialogsTest, SpacingTextThatIsNoNumberGivesNoGap) {
-    TFmInputSpace dialog;
-    EXPECT_EQ(dialog.txtSpace->text(), "1");
-    for (const auto& [text, units] : {std::pair{"abc", 0}, std::pair{"", 0}, std::pair{"nan", 0},
-                                      std::pair{"2.5", 25000}, std::pair{" 3 ", 30000}}) {
-        dialog.txtSpace->setText(text);
-        EXPECT_EQ(dialog.Space().Units(), units) << text;
+// The gap applied is the number the edit shows, whatever the locale: the edit takes only what a
+// millimetre edit of the panels takes, and Enter answers OK.
+TEST_F(SmallDialogsTest, SpacingTakesTheTypedMillimetresInAnyLocale) {
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    struct Case {
+        const char* typed;
+        const char* shown;
+        int64_t units;
+    };
+    for (const Case& c : {Case{"1.5", "1.5", 15000}, Case{"1,5", "15", 150000}, Case{"2x.5", "2.5", 25000},
+                          Case{"abc", "1", 10000}, Case{"-0.25", "-0.25", -2500}}) {
+        TFmInputSpace dialog;
+        EXPECT_EQ(dialog.txtSpace->text(), "1");
+        QTimer::singleShot(0, &dialog, [&] {
+            QTest::keyClick(dialog.txtSpace, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(dialog.txtSpace, c.typed);
+            QTest::keyClick(dialog.txtSpace, Qt::Key_Return);
+        });
+        EXPECT_EQ(dialog.exec(), QDialog::Accepted) << c.typed;
+        EXPECT_EQ(dialog.txtSpace->text(), c.shown) << c.typed;
+        EXPECT_EQ(dialog.Space().Units(), c.units) << c.typed;
     }
+    QLocale::setDefault(previous);
 }
 
 TEST_F(SmallDialogsTest, SaveAsPictureSizesBorderAndColour) {

@@ -5,11 +5,15 @@
 #include "label/elements/label_line.h"
 #include "label/elements/label_rect.h"
 #include "label/foundation/file_routines.h"
+#include "label/settings/label_para.h"
 #include "platform/exception.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <atomic>
@@ -509,6 +513,67 @@ TEST(LabelFile, TemporaryFilesOfKilledSavesGoWithTheNextSave) {
     TLabelPrint doc;
     doc.SaveToFile(path);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"a.zlt", QFileInfo(running).fileName()}));
+}
+
+// The parameter values of a label file as a stranger's program reads them: Python's own XML reader,
+// Base64 decoded where the element says so.
+QStringList ParaValuesByPython(const QString& path) {
+    const char* script = R"(
+import base64, json, sys
+import xml.etree.ElementTree as ET
+values = []
+for value in ET.parse(sys.argv[1]).getroot().find('Paras').iter('Value'):
+    text = value.text or ''
+    if value.get('Encoding') == 'Base64':
+        text = base64.b64decode(text).decode('utf-8')
+    values.append(text)
+print(json.dumps(values))
+)";
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(script), path});
+    python.waitForFinished();
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    QStringList values;
+    for (const QJsonValue& value : QJsonDocument::fromJson(python.readAllStandardOutput()).array())
+        values << value.toString();
+    return values;
+}
+
+TEST(LabelFile, ControlCharactersInParameterValuesRoundTripThroughAStandardXmlReader) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("para.zlt");
+    const QStringList values{QStringLiteral("01\x1d"
+                                            "10ABC\x1d"
+                                            "21XYZ"),
+                             QStringLiteral("a") + QChar(0) + "b", QStringLiteral("<plain & 中文>")};
+    TLabelPrint doc;
+    for (int i = 0; i < values.size(); ++i)
+        doc.Paras.push_back(std::make_unique<TLabelPara>(QStringLiteral("P%1").arg(i), values[i], i));
+    doc.SaveToFile(path);
+    EXPECT_EQ(ParaValuesByPython(path), values);
+    TLabelPrint loaded;
+    loaded.LoadFromFile(path);
+    QStringList read;
+    for (const auto& para : loaded.Paras)
+        read << para->Value;
+    EXPECT_EQ(read, values);
+}
+
+TEST(LabelFile, AValueNoFileCanHoldIsRefusedAndTheOldFileKept) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("keep.zlt");
+    TLabelPrint doc;
+    doc.Paras.push_back(std::make_unique<TLabelPara>(QStringLiteral("P"), QStringLiteral("ok"), 0));
+    doc.SaveToFile(path);
+    const QByteArray old = ReadFile(path);
+    doc.Paras.front()->Value = QStringLiteral("half ") + QChar(0xDC00);
+    try {
+        doc.SaveToFile(path);
+        ADD_FAILURE() << "the value was saved";
+    } catch (const EConvertError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("U+dc00"))) << e.Message().toStdString();
+    }
+    EXPECT_EQ(ReadFile(path), old);
 }
 
 // A save replaces the file a link names and keeps the link and the file's permissions.

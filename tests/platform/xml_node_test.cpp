@@ -85,3 +85,52 @@ TEST(XmlDocument, FileRoundTripKeepsTextsAndAFailedSaveThrows) {
     EXPECT_FALSE(again.LoadFromFile(dir.filePath("missing.xml")));
     EXPECT_THROW(doc.SaveToFile(dir.filePath("no/such/folder/a.xml")), EFileError);
 }
+
+// Texts XML 1.0 can hold stay as they are, so files read as before; the others go as Base64 and
+// come back exactly, in lists too.
+TEST(XmlDocument, TextsXmlCannotHoldGoAsBase64AndComeBackExactly) {
+    const QChar nul(0);
+    const struct {
+        QString text;
+        bool encoded;
+    } cases[] = {
+        {QStringLiteral("plain <&> 中文"), false},
+        {QStringLiteral("tab\tlf\ncr\r"), false},
+        {QStringLiteral("GS\x1d"
+                        "field"),
+         true},
+        {QStringLiteral("a") + nul + QStringLiteral("b"), true},
+        {QStringLiteral("\x01"), true},
+        {QString(QChar(0xFFFE)), true},
+        {QStringLiteral("😀"), false},
+    };
+    for (const auto& c : cases) {
+        TXmlDocument doc;
+        TXmlNode root = doc.CreateRoot("R");
+        root.vecSetSonValue("Value", c.text);
+        root.vecSetSonStrList("Item", {c.text});
+        const QByteArray bytes = doc.SaveToBytes();
+        EXPECT_EQ(bytes.contains("Encoding=\"Base64\""), c.encoded) << c.text.toStdString();
+        TXmlDocument again;
+        ASSERT_TRUE(again.LoadFromBytes(bytes)) << c.text.toStdString();
+        EXPECT_EQ(again.Root().vecGetSonValue("Value"), c.text) << c.text.toStdString();
+        QStringList items;
+        again.Root().vecGetSonStrList("Item", items);
+        EXPECT_EQ(items, QStringList{c.text});
+        // A plain value written over an encoded one loses the mark.
+        again.Root().vecSetSonValue("Value", "x");
+        EXPECT_FALSE(again.SaveToBytes().contains("<Value Encoding")) << c.text.toStdString();
+    }
+}
+
+TEST(XmlDocument, OldCharacterReferencesStillReadAndHalfCharactersAreRefused) {
+    TXmlDocument doc;
+    ASSERT_TRUE(doc.LoadFromBytes("<R><Value>a&#01;b</Value></R>"));
+    EXPECT_EQ(doc.Root().vecGetSonValue("Value"), QStringLiteral("a\x01"
+                                                                 "b"));
+    TXmlNode root = doc.Root();
+    EXPECT_THROW(root.vecSetSonValue("Value", QString(QChar(0xD800)) + "x"), EConvertError);
+    EXPECT_EQ(root.vecGetSonValue("Value"), QStringLiteral("a\x01"
+                                                           "b"))
+        << "the old value stays";
+}
