@@ -42,6 +42,7 @@ const TGLang::Message TGLang::kMessages[] = {
     {&TGLang::sMsgPrintCountInvalid, "sMsgPrintCountInvalid", "打印数量或标签行列数无效"},
     {&TGLang::sMsgPageTooLarge, "sMsgPageTooLarge", "页面图像无法生成"},
     {&TGLang::sMsgSNLenTooLong, "sMsgSNLenTooLong", "序列号长度超出上限"},
+    {&TGLang::sMsgWaitForPrint, "sMsgWaitForPrint", "打印机或标签正被其他打印任务使用,正在等待..."},
 };
 
 TGLang::TGLang() : xml(std::make_unique<TXmlDocument>()) {

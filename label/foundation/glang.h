@@ -74,6 +74,7 @@ public:
     QString sMsgPrintCountInvalid;
     QString sMsgPageTooLarge;
     QString sMsgSNLenTooLong;
+    QString sMsgWaitForPrint;
 
     // The built-in text of a message field.
     static QString BuiltIn(QString TGLang::*field);
