@@ -47,7 +47,7 @@ void TFmMainDesign::NewLabel() {
         doc->PrinterName = settings.PrinterName;
     }
     // A new label keeps the sheet and the printer of the one it replaces.
-    if (const TLabelPrint* old = aLabelPrint) {
+    if (const TLabelPrint* old = LabelPrint()) {
         doc->PaperIndex = old->PaperIndex;
         doc->PaperWidth = old->PaperWidth;
         doc->PaperHeight = old->PaperHeight;
@@ -64,7 +64,7 @@ void TFmMainDesign::NewLabel() {
         doc->PrinterName = old->PrinterName;
     }
     ReplaceDocument(std::move(doc));
-    aLabelPrint->DataTable().EmptyTable();
+    LabelPrint()->DataTable().EmptyTable();
     FileName.clear();
     ShowFileName(QString());
     CacuZoomByLabel();
@@ -98,12 +98,12 @@ void TFmMainDesign::ActionOpenExecute() {
 }
 
 void TFmMainDesign::SaveTo(const QString& fileName) {
-    aLabelPrint->Sort();
-    aLabelPrint->SaveToFile(fileName);
+    LabelPrint()->Sort();
+    LabelPrint()->SaveToFile(fileName);
 }
 
 bool TFmMainDesign::SaveMute() {
-    if (!aLabelPrint)
+    if (!LabelPrint())
         return false;
     if (FileName.isEmpty()) {
         const QString name = ExecuteFileDialog(TFileDialogKind::Save, this, LabelFileFilter(),
@@ -125,7 +125,7 @@ bool TFmMainDesign::ActionSaveExecute() {
 }
 
 void TFmMainDesign::ActionSaveAsExecute() {
-    if (!aLabelPrint)
+    if (!LabelPrint())
         return;
     const QString name = ExecuteFileDialog(TFileDialogKind::Save, this, LabelFileFilter(),
                                            QStringLiteral("zlt"), StartFolder());
@@ -137,9 +137,9 @@ void TFmMainDesign::ActionSaveAsExecute() {
 }
 
 void TFmMainDesign::ActionSaveToPicExecute() {
-    if (!aLabelPrint)
+    if (!LabelPrint())
         return;
-    TFmSaveToPic dialog(*aLabelPrint, aDesigner ? aDesigner->Zoom() : 1.0, this);
+    TFmSaveToPic dialog(*LabelPrint(), aDesigner ? aDesigner->Zoom() : 1.0, this);
     dialog.exec();
 }
 
@@ -151,22 +151,22 @@ bool TFmMainDesign::AskPrintCounts(int& repeat, int& records) {
         TPrintClaim claim(stored, nullptr);
         if (!ClaimWithProgress(this, claim))
             return false;
-        TakeStoredSerials(*aLabelPrint, stored);
-        if (aLabelPrint->IsModified || aLabelPrint->SettingChanged)
+        TakeStoredSerials(*LabelPrint(), stored);
+        if (LabelPrint()->IsModified || LabelPrint()->SettingChanged)
             SaveMute();
     }
     TFmPrintCountData dialog(this);
-    if (aLabelPrint->IsLockRepeatCnt)
+    if (LabelPrint()->IsLockRepeatCnt)
         dialog.txtRepeatCount->setEnabled(false);
-    if (aLabelPrint->IsUseTxtData()) {
+    if (LabelPrint()->IsUseTxtData()) {
         dialog.cbPrintAll->setVisible(true);
-        dialog.cbPrintAll->setChecked(aLabelPrint->IsPrintAll);
+        dialog.cbPrintAll->setChecked(LabelPrint()->IsPrintAll);
     }
     if (dialog.exec() != QDialog::Accepted)
         return false;
     repeat = dialog.FRepeatCnt;
     records = dialog.FRecordCnt;
-    aLabelPrint->IsPrintAll = dialog.cbPrintAll->isChecked();
+    LabelPrint()->IsPrintAll = dialog.cbPrintAll->isChecked();
     return true;
 }
 
@@ -182,10 +182,10 @@ void TFmMainDesign::PrintAndSave(int repeat, int records) {
     TPrintClaim claim(stored, gSet ? &gSet->PrintLock() : nullptr);
     if (!ClaimWithProgress(this, claim))
         return;
-    TakeStoredSerials(*aLabelPrint, stored);
+    TakeStoredSerials(*LabelPrint(), stored);
     try {
-        aLabelPrint->Print(repeat, records, aLabelPrint->ColumnCount * aLabelPrint->RowCount == 1, 0,
-                           aLabelPrint->Clock());
+        LabelPrint()->Print(repeat, records, LabelPrint()->ColumnCount * LabelPrint()->RowCount == 1, 0,
+                            LabelPrint()->Clock());
     } catch (...) {
         claim.ReleasePrinter();
         SaveAfterPrint();
@@ -196,7 +196,7 @@ void TFmMainDesign::PrintAndSave(int repeat, int records) {
 }
 
 void TFmMainDesign::ActionPrintExecute() {
-    if (!aLabelPrint)
+    if (!LabelPrint())
         return;
     WriteDataSetting();
     int repeat = 1;
@@ -206,17 +206,17 @@ void TFmMainDesign::ActionPrintExecute() {
 }
 
 void TFmMainDesign::ActionPreviewExecute() {
-    if (!aLabelPrint)
+    if (!LabelPrint())
         return;
     int repeat = 1;
     int records = 1;
     if (!AskPrintCounts(repeat, records))
         return;
     TFmPreview preview(this);
-    preview.Clock = aLabelPrint->Clock;
+    preview.Clock = LabelPrint()->Clock;
     preview.AfterPrint = [this] { SaveAfterPrint(); };
     preview.LabelFile = StoredLabel(FileName);
-    preview.SetLabel(aLabelPrint, repeat, records);
+    preview.SetLabel(LabelPrint(), repeat, records);
     preview.exec();
 }
 
