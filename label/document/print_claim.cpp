@@ -51,22 +51,27 @@ bool TPrintClaim::TryNow() {
     return true;
 }
 
-void TPrintClaim::Wait(std::function<void()> ready) {
-    thread_ = std::thread([this, ready = std::move(ready)] {
-        if (!labelPath_.isEmpty() && !file_) {
-            TLockWait result = TLockWait::Held;
-            file_ = LabelFileLocks().Acquire(labelPath_, TLabelFileLocks::Clock::time_point::max(),
-                                             {{stopFd_, POLLIN, 0}}, result);
-            if (!file_)
+void TPrintClaim::Wait(std::function<void()> settled) {
+    thread_ = std::thread([this, settled = std::move(settled)] {
+        bool takesPrinter = false;
+        try {
+            if (!labelPath_.isEmpty() && !file_) {
+                TLockWait result = TLockWait::Held;
+                file_ = LabelFileLocks().Acquire(labelPath_, TLabelFileLocks::Clock::time_point::max(),
+                                                 {{stopFd_, POLLIN, 0}}, result);
+                if (!file_)
+                    return;
+            }
+            takesPrinter = printer_ && !printerNow_.owns_lock();
+            if (takesPrinter && !TakePrinterOnThread())
                 return;
+            held_ = true;
+        } catch (const std::exception&) {
+            // The wait could not even start (no event descriptor left): it ends unheld.
         }
-        const bool takesPrinter = printer_ && !printerNow_.owns_lock();
-        if (takesPrinter && !TakePrinterOnThread())
-            return;
-        held_ = true;
-        ready();
+        settled();
         // The thread that took the printer gives it back.
-        if (takesPrinter) {
+        if (held_ && takesPrinter) {
             PauseUnlessSet(stopFd_, -1);
             printer_->unlock();
         }

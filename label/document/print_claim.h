@@ -25,8 +25,9 @@ public:
 
     // Takes what is free now, without waiting; true when the claim then holds everything.
     bool TryNow();
-    // Waits on the claim's thread for the rest; ready runs on that thread once all is held.
-    void Wait(std::function<void()> ready);
+    // Waits on the claim's thread for the rest; settled runs on that thread once all is held, or
+    // once the wait failed (Held stays false then), but not after a release ended the wait.
+    void Wait(std::function<void()> settled);
     // True once everything is held.
     bool Held() const { return held_; }
     // Gives the printer back (the label file stays locked until the claim goes).
