@@ -1,4 +1,5 @@
 #include "binding/lang_section.h"
+#include "binding/print_claim_box.h"
 #include "designer/dialogs/fm_preview.h"
 #include "designer/dialogs/fm_print_count_data.h"
 #include "designer/dialogs/fm_save_to_pic.h"
@@ -6,6 +7,7 @@
 #include "designer/fm_main_design.h"
 #include "designer/label_design.h"
 #include "label/document/label_print.h"
+#include "label/document/print_claim.h"
 #include "label/foundation/gset.h"
 #include "platform/exception.h"
 #include "platform/message_box.h"
@@ -14,9 +16,24 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QSpinBox>
-#include <mutex>
 
 namespace zentrik {
+
+namespace {
+
+// The label's file when it has one on disk: the file whose serial state others may move on.
+QString StoredLabel(const QString& fileName) {
+    return QFileInfo(fileName).isFile() ? fileName : QString();
+}
+
+// A print and the save after it start from the serial numbers the label file holds, which the
+// print service or another program may have moved on since the label was opened here.
+void TakeStoredSerials(TLabelPrint& label, const QString& storedFile) {
+    if (!storedFile.isEmpty())
+        label.TakeStoredSerials(storedFile);
+}
+
+} // namespace
 
 // The current label's folder; for a new label the folder last used.
 QString TFmMainDesign::StartFolder() const {
@@ -142,8 +159,17 @@ void TFmMainDesign::SaveBeforePrint() {
 }
 
 bool TFmMainDesign::AskPrintCounts(int& repeat, int& records) {
-    if (LabelPrint()->IsModified || LabelPrint()->SettingChanged)
-        SaveBeforePrint();
+    // The counts and the preview start from the stored serial numbers too, and a save here must
+    // not put older ones back into the file.
+    {
+        const QString stored = StoredLabel(FileName);
+        TPrintClaim claim(stored, nullptr);
+        if (!ClaimWithProgress(this, claim))
+            return false;
+        TakeStoredSerials(*LabelPrint(), stored);
+        if (LabelPrint()->IsModified || LabelPrint()->SettingChanged)
+            SaveBeforePrint();
+    }
     TFmPrintCountData dialog(gSet, this);
     if (LabelPrint()->IsLockRepeatCnt)
         dialog.txtRepeatCount->setEnabled(false);
@@ -164,15 +190,23 @@ void TFmMainDesign::SaveAfterPrint() {
     Redraw();
 }
 
+// The label file stays locked until the save after the print has written what the print moved
+// on; the printer goes back as soon as the print ends.
 void TFmMainDesign::PrintAndSave(int repeat, int records) {
+    const QString stored = StoredLabel(FileName);
+    TPrintClaim claim(stored, gSet ? &gSet->PrintLock() : nullptr);
+    if (!ClaimWithProgress(this, claim))
+        return;
+    TakeStoredSerials(*LabelPrint(), stored);
     try {
-        const std::unique_lock<std::mutex> lock = PrinterLock();
         LabelPrint()->Print(repeat, records, LabelPrint()->ColumnCount * LabelPrint()->RowCount == 1, 0,
                             LabelPrint()->Clock());
     } catch (...) {
+        claim.ReleasePrinter();
         SaveAfterPrint();
         throw;
     }
+    claim.ReleasePrinter();
     SaveAfterPrint();
 }
 
@@ -196,6 +230,7 @@ void TFmMainDesign::ActionPreviewExecute() {
     TFmPreview preview(this);
     preview.Clock = LabelPrint()->Clock;
     preview.AfterPrint = [this] { SaveAfterPrint(); };
+    preview.LabelFile = StoredLabel(FileName);
     preview.SetLabel(LabelPrint(), repeat, records);
     preview.exec();
 }

@@ -69,8 +69,9 @@ QString LogHead(const QString& text) {
 // One request on its connection thread: the texts in force when it arrived and its members.
 class TPrintRequestHandler::TRequest {
 public:
-    TRequest(TPrintRequestHandler& owner, TPrintServiceTexts texts, QList<TJsonMember> members)
-        : owner_(owner), texts_(std::move(texts)), members_(std::move(members)) {}
+    TRequest(TPrintRequestHandler& owner, TPrintServiceTexts texts, QList<TJsonMember> members,
+             const TAbortFds& abort)
+        : owner_(owner), texts_(std::move(texts)), members_(std::move(members)), abort_(abort) {}
 
     // Each label's file lock is held from its load to its save only: the reply leaves after it
     // is released, so a client that is slow to read holds up nobody else.
@@ -81,7 +82,15 @@ public:
                 if (!QFileInfo(piece).isFile())
                     throw Exception(QStringLiteral("%1 %2 %3")
                                         .arg(texts_.sMsgFile, LogHead(fileNames), texts_.sMsgNotExist));
-                const TLabelFileLocks::THold hold = owner_.fileLocks_.Acquire(piece);
+                TLockWait wait = TLockWait::Held;
+                const TLabelFileLocks::THold hold = LabelFileLocks().Acquire(
+                    piece, TLabelFileLocks::Clock::now() + owner_.labelWait_.load(), abort_, wait);
+                if (wait == TLockWait::Abandoned) {
+                    reply.Drop = true;
+                    return reply;
+                }
+                if (wait == TLockWait::TimedOut)
+                    throw Exception(QStringLiteral("%1: %2").arg(texts_.sMsgLabelBusy, piece));
                 if (const std::optional<QString> answer = HandleLabel(piece)) {
                     reply.Bytes = (QStringLiteral("OK,") + *answer).toUtf8();
                     return reply;
@@ -203,6 +212,7 @@ private:
     TPrintRequestHandler& owner_;
     const TPrintServiceTexts texts_;
     const QList<TJsonMember> members_;
+    const TAbortFds& abort_;
     int cntRepeat_ = 1;
     int cntRecord_ = 1;
 };
@@ -230,7 +240,8 @@ TPrintServiceTexts TPrintRequestHandler::Texts() const {
     return texts_;
 }
 
-TPrintReply TPrintRequestHandler::Handle(const QString& request, const QString& peer) {
+TPrintReply TPrintRequestHandler::Handle(const QString& request, const QString& peer,
+                                         const TAbortFds& abort) {
     const TPrintServiceTexts texts = Texts();
     log_(texts.sMsgRecv + peer + ':' + LogHead(request));
     const std::optional<TJsonValue> value = ReadJsonValue(request);
@@ -247,7 +258,7 @@ TPrintReply TPrintRequestHandler::Handle(const QString& request, const QString& 
         reply.KeepOpen = true;
         return reply;
     }
-    return TRequest(*this, texts, value->Members).Run(*fileNames);
+    return TRequest(*this, texts, value->Members, abort).Run(*fileNames);
 }
 
 TPrintReply TPrintRequestHandler::TooLong() const {

@@ -1,14 +1,15 @@
 #pragma once
 
 #include "binding/print_service/json_reader.h"
-#include "binding/print_service/label_file_locks.h"
 #include "binding/print_service/print_service_texts.h"
 #include "binding/print_service/turn_queue.h"
+#include "label/document/label_file_locks.h"
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -35,12 +36,15 @@ struct TPrintReply {
     QByteArray Bytes;
     // Only the two malformed-request answers keep the connection open.
     bool KeepOpen = false;
+    // The client left while its request waited: nothing is sent, the connection closes.
+    bool Drop = false;
 };
 
 // Turns one print request (the JSON text) into its reply: loads each named label into a document of
 // its own, applies the request's members, prints and saves it. Safe to call from several threads:
-// requests for one label file take turns from its load to its save, and the settings' print lock
-// serialises only the print jobs on the process's printer.
+// requests for one label file take turns from its load to its save with every other user of the
+// file, in this process or another (the label file locks), and the settings' print lock serialises
+// only the print jobs on the process's printer.
 class TPrintRequestHandler {
 public:
     TPrintRequestHandler(TGSET& settings, TLabelPrinter printer, TServiceLog log);
@@ -49,8 +53,12 @@ public:
     TPrintServiceTexts Texts() const;
     void Log(const QString& text) const { log_(text); }
 
-    // peer is the client's address, for the log.
-    TPrintReply Handle(const QString& request, const QString& peer);
+    // peer is the client's address, for the log. A request that waits for its label gives up when
+    // one of abort turns ready (its client left, the service stopped) and is then dropped.
+    TPrintReply Handle(const QString& request, const QString& peer, const TAbortFds& abort = {});
+    // How long a request waits for a label that another user holds before it answers that the
+    // label is busy.
+    void SetLabelWait(std::chrono::milliseconds wait) { labelWait_ = wait; }
     // The answer to a request that outgrew the framer's limit: the malformed-request text, and the
     // connection closes.
     TPrintReply TooLong() const;
@@ -74,7 +82,7 @@ private:
     TPrintServiceTexts texts_;
     std::atomic<uint64_t> jobsGeneration_ = 0;
     TTurnQueue turns_;
-    TLabelFileLocks fileLocks_;
+    std::atomic<std::chrono::milliseconds> labelWait_ = std::chrono::milliseconds(30000);
 };
 
 } // namespace zentrik

@@ -103,15 +103,17 @@ void CloseConnection(int fd) {
     close(fd);
 }
 
+// A request that waits for its label gives up when its client closes the connection (the peer's
+// end of the stream: the protocol has no half-closed clients) or the service stops.
 TPrintReply Answer(TPrintRequestHandler& handler, TPrintRequestFramer& framer,
-                   TPrintRequestFramer::TState state, const QString& peer) {
+                   TPrintRequestFramer::TState state, const QString& peer, int fd, int wakeFd) {
     switch (state) {
     case TPrintRequestFramer::TState::TooLong:
         return handler.TooLong();
     case TPrintRequestFramer::TState::NotObject:
         return handler.FormatError();
     default:
-        return handler.Handle(framer.TakeRequest(), peer);
+        return handler.Handle(framer.TakeRequest(), peer, {{fd, POLLRDHUP, 0}, {wakeFd, POLLIN, 0}});
     }
 }
 
@@ -343,7 +345,9 @@ bool TPrintServer::AnswerArrived(const std::shared_ptr<TSession>& session, int f
                                  TPrintRequestFramer& framer, TPrintRequestFramer::TState state) {
     bool open = true;
     for (; state != TPrintRequestFramer::TState::Incomplete; state = framer.Scan()) {
-        const TPrintReply reply = Answer(handler_, framer, state, peer);
+        const TPrintReply reply = Answer(handler_, framer, state, peer, fd, session->wakeFd);
+        if (reply.Drop)
+            return false;
         const TWait sent = SendAll(fd, session->wakeFd, reply.Bytes,
                                    Clock::now() + std::chrono::milliseconds(limits_.SendTimeoutMs));
         if (sent == TWait::TimedOut)

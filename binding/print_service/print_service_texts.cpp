@@ -24,6 +24,7 @@ const std::vector<TPrintServiceTexts::Key>& TPrintServiceTexts::Keys() {
         {&T::sMsgTooManyClients, "sMsgTooManyClients"},
         {&T::sMsgTimeout, "sMsgTimeout"},
         {&T::sMsgPrintStopped, "sMsgPrintStopped"},
+        {&T::sMsgLabelBusy, "sMsgLabelBusy"},
     };
     return keys;
 }

@@ -27,6 +27,7 @@ struct TPrintServiceTexts {
     QString sMsgTooManyClients = QStringLiteral("连接过多,已关闭");
     QString sMsgTimeout = QStringLiteral("超时,已断开");
     QString sMsgPrintStopped = QStringLiteral("服务已停止,打印中止");
+    QString sMsgLabelBusy = QStringLiteral("标签正被其他打印任务使用,请稍后再试");
 
     struct Key {
         QString TPrintServiceTexts::*field;

@@ -1,7 +1,9 @@
 #include "designer/dialogs/fm_preview.h"
 
 #include "binding/lang_section.h"
+#include "binding/print_claim_box.h"
 #include "label/document/label_print.h"
+#include "label/document/print_claim.h"
 #include "label/foundation/error_handler.h"
 #include "label/foundation/glang.h"
 #include "label/foundation/gset.h"
@@ -292,14 +294,20 @@ void TFmPreview::Action_PrintExecute() {
         return;
     if (PageCnt_ <= 0)
         throw Exception(GLangMsg(&TGLang::sMsgPrintCountInvalid));
+    TPrintClaim claim(LabelFile, gSet ? &gSet->PrintLock() : nullptr);
+    if (!ClaimWithProgress(this, claim))
+        return;
+    if (!LabelFile.isEmpty())
+        aLabel->TakeStoredSerials(LabelFile);
     try {
-        const std::unique_lock<std::mutex> lock = PrinterLock();
         aLabel->Print(nRepeat, nCnt, aLabel->ColumnCount * aLabel->RowCount == 1, 0, Clock());
     } catch (...) {
+        claim.ReleasePrinter();
         if (AfterPrint)
             AfterPrint();
         throw;
     }
+    claim.ReleasePrinter();
     if (AfterPrint)
         AfterPrint();
     accept();

@@ -46,6 +46,9 @@ public:
     std::function<QDateTime()> Clock;
     // Runs after a print from here, also after a failing one (the owner saves what it advanced).
     std::function<void()> AfterPrint;
+    // The label's file, locked from before a print here until AfterPrint has saved; empty for a
+    // label without one.
+    QString LabelFile;
 
     // Binds the document and the counts; the record count is capped by what the sources that
     // advance per record still hold. Throws the sources' messages.

@@ -319,6 +319,10 @@ public:
     uint64_t SNGetLeftMin();
     void SaveSNs();
     void LoadSNs();
+    // Takes the serial numbers' current values (by name) and the text file's current line from the
+    // label file at fileName, where a print-service request or another program may have moved them
+    // on since this document was loaded; a serial number the file lacks keeps its value.
+    void TakeStoredSerials(const QString& fileName);
     void ResetAllSNCur();
     // A new label GUID for the "GUID" system variable.
     void NextGUID();

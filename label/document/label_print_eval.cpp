@@ -152,6 +152,18 @@ void TLabelPrint::LoadSNs() {
         sn->LoadCur();
 }
 
+void TLabelPrint::TakeStoredSerials(const QString& fileName) {
+    TLabelPrint stored(TDataContext::New());
+    stored.LoadFromFile(fileName);
+    for (const auto& sn : SNs) {
+        const auto match = std::find_if(stored.SNs.begin(), stored.SNs.end(),
+                                        [&](const auto& other) { return other->Name == sn->Name; });
+        if (match != stored.SNs.end())
+            sn->ValueCur = (*match)->ValueCur;
+    }
+    LabelTxtData->CurPos = stored.LabelTxtData->CurPos;
+}
+
 void TLabelPrint::ResetAllSNCur() {
     for (const auto& sn : SNs)
         sn->ValueCur = sn->ValueFirst;

@@ -52,6 +52,7 @@ const TGLang::Message TGLang::kMessages[] = {
      "数据保存失败，其它用户已经更改了数据! 请刷新后再试！"},
     {&TGLang::sMsgRecordInUse, "sMsgRecordInUse", "该记录已被使用，无法删除！"},
     {&TGLang::sMsgUnknownError, "sMsgUnknownError", "未知错误"},
+    {&TGLang::sMsgWaitForPrint, "sMsgWaitForPrint", "打印机或标签正被其他打印任务使用,正在等待..."},
 };
 
 TGLang::TGLang() : xml(std::make_unique<TXmlDocument>()) {

@@ -84,6 +84,7 @@ public:
     QString sMsgDataChangedByOtherUser;
     QString sMsgRecordInUse;
     QString sMsgUnknownError;
+    QString sMsgWaitForPrint;
 
     // The built-in text of a message field.
     static QString BuiltIn(QString TGLang::*field);

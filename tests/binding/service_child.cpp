@@ -44,8 +44,10 @@ void LimitMemory(int64_t extra) {
 
 } // namespace
 
-ServiceChild::ServiceChild(int64_t memoryLimit, int dpi) {
+ServiceChild::ServiceChild(int64_t memoryLimit, int dpi, const QString& programFolder) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!programFolder.isEmpty())
+        environment.insert(QStringLiteral("ZENTRIK_PROGRAM_DIR"), programFolder);
     environment.insert(QString::fromLatin1(kChildVariable), QString::number(dpi));
     environment.insert(QString::fromLatin1(kMemoryVariable), QString::number(memoryLimit));
     process_.setProcessEnvironment(environment);

@@ -13,7 +13,9 @@ namespace zentrik::test {
 class ServiceChild {
 public:
     // memoryLimit: bytes the child may map beyond what it holds once started; 0 for no limit.
-    explicit ServiceChild(int64_t memoryLimit = 0, int dpi = 50);
+    // programFolder: the child's own program folder (settings, print records); empty for the
+    // test's.
+    explicit ServiceChild(int64_t memoryLimit = 0, int dpi = 50, const QString& programFolder = QString());
     // Ends the child: it leaves when its input closes, or is killed.
     ~ServiceChild();
     ServiceChild(const ServiceChild&) = delete;

@@ -1,0 +1,218 @@
+#include "label/document/label_file_locks.h"
+
+#include "platform/exception.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+#include <utility>
+
+namespace zentrik {
+
+namespace {
+
+using Clock = TLabelFileLocks::Clock;
+
+// How often the process whose turn it is tries a lock file that another process holds.
+constexpr auto kRetry = std::chrono::milliseconds(10);
+// Longer than kRetry: a process that finds another one waiting for the lock file leaves it a
+// round to take it, so two busy processes take turns instead of one starving the other.
+constexpr auto kYield = std::chrono::milliseconds(25);
+
+// The byte of the lock file that holds the label, and the one that processes waiting for it
+// share, so that the holder's process can see them.
+constexpr off_t kHoldByte = 0;
+constexpr off_t kWaitByte = 1;
+
+enum class TWake { Ready, Aborted, Elapsed };
+
+int PollTimeout(Clock::time_point until) {
+    if (until == Clock::time_point::max())
+        return -1;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
+    return int(std::clamp<int64_t>(left, 0, INT_MAX));
+}
+
+// Waits until readyFd (when given) is readable, an abort descriptor turns ready or the time is up;
+// a ready readyFd wins over an abort.
+TWake WaitAny(int readyFd, const TAbortFds& abort, Clock::time_point until) {
+    std::vector<pollfd> fds = abort;
+    if (readyFd >= 0)
+        fds.push_back({readyFd, POLLIN, 0});
+    for (;;) {
+        for (pollfd& fd : fds)
+            fd.revents = 0;
+        const int n = poll(fds.data(), nfds_t(fds.size()), PollTimeout(until));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return TWake::Aborted;
+        if (n == 0) {
+            if (Clock::now() < until)
+                continue;
+            return TWake::Elapsed;
+        }
+        if (readyFd >= 0 && fds.back().revents != 0)
+            return TWake::Ready;
+        return TWake::Aborted;
+    }
+}
+
+QString LockFilePath(const QString& key) {
+    const QFileInfo info(key);
+    return info.dir().filePath(QLatin1Char('.') + info.fileName() + QStringLiteral(".lock"));
+}
+
+bool LockByte(int fd, off_t byte, short type) {
+    struct flock range {};
+    range.l_type = type;
+    range.l_whence = SEEK_SET;
+    range.l_start = byte;
+    range.l_len = 1;
+    return fcntl(fd, F_OFD_SETLK, &range) == 0;
+}
+
+bool OtherProcessWaits(int fd) {
+    struct flock range {};
+    range.l_type = F_WRLCK;
+    range.l_whence = SEEK_SET;
+    range.l_start = kWaitByte;
+    range.l_len = 1;
+    return fcntl(fd, F_OFD_GETLK, &range) == 0 && range.l_type != F_UNLCK;
+}
+
+// Takes the lock file's hold byte, retrying while another process holds it.
+TLockWait LockAcrossProcesses(int fd, Clock::time_point deadline, const TAbortFds& abort) {
+    if (OtherProcessWaits(fd) &&
+        WaitAny(-1, abort, std::min(Clock::now() + kYield, deadline)) == TWake::Aborted)
+        return TLockWait::Abandoned;
+    bool marked = false;
+    TLockWait result = TLockWait::Held;
+    while (!LockByte(fd, kHoldByte, F_WRLCK)) {
+        // A file system without locks leaves the turn within this process as all there is.
+        if (errno != EAGAIN && errno != EACCES)
+            break;
+        if (!marked)
+            marked = LockByte(fd, kWaitByte, F_RDLCK);
+        if (Clock::now() >= deadline) {
+            result = TLockWait::TimedOut;
+            break;
+        }
+        if (WaitAny(-1, abort, std::min(Clock::now() + kRetry, deadline)) == TWake::Aborted) {
+            result = TLockWait::Abandoned;
+            break;
+        }
+    }
+    if (marked)
+        LockByte(fd, kWaitByte, F_UNLCK);
+    return result;
+}
+
+} // namespace
+
+TLabelFileLocks::THold::THold(THold&& other) noexcept
+    : owner_(std::exchange(other.owner_, nullptr)), key_(std::move(other.key_)),
+      fd_(std::exchange(other.fd_, -1)) {}
+
+TLabelFileLocks::THold& TLabelFileLocks::THold::operator=(THold&& other) noexcept {
+    if (this != &other) {
+        Release();
+        owner_ = std::exchange(other.owner_, nullptr);
+        key_ = std::move(other.key_);
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+TLabelFileLocks::THold::~THold() {
+    Release();
+}
+
+void TLabelFileLocks::THold::Release() {
+    if (!owner_)
+        return;
+    // Closing the only descriptor of the lock file drops its locks.
+    if (fd_ >= 0)
+        close(std::exchange(fd_, -1));
+    std::exchange(owner_, nullptr)->PassTurn(key_);
+}
+
+TLabelFileLocks::THold TLabelFileLocks::Acquire(const QString& path, Clock::time_point deadline,
+                                                const TAbortFds& abort, TLockWait& result) {
+    const QFileInfo info(path);
+    QString key = info.canonicalFilePath();
+    if (key.isEmpty())
+        key = info.absoluteFilePath();
+    result = TakeTurn(key, deadline, abort);
+    if (result != TLockWait::Held)
+        return {};
+    // A folder where no lock file can be made is one where this user cannot save the label
+    // either; the turn within this process is all there is then.
+    const int fd = open(QFile::encodeName(LockFilePath(key)).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        result = LockAcrossProcesses(fd, deadline, abort);
+        if (result != TLockWait::Held) {
+            close(fd);
+            PassTurn(key);
+            return {};
+        }
+    }
+    return THold(this, key, fd);
+}
+
+TLabelFileLocks::THold TLabelFileLocks::Acquire(const QString& path) {
+    TLockWait result = TLockWait::Held;
+    return Acquire(path, Clock::time_point::max(), {}, result);
+}
+
+TLockWait TLabelFileLocks::TakeTurn(const QString& key, Clock::time_point deadline, const TAbortFds& abort) {
+    std::unique_lock lock(mutex_);
+    TEntry& entry = entries_[key];
+    if (!entry.held) {
+        entry.held = true;
+        return TLockWait::Held;
+    }
+    TWaiter waiter;
+    waiter.eventFd = eventfd(0, EFD_CLOEXEC);
+    if (waiter.eventFd < 0)
+        throw Exception(QString::fromLocal8Bit(std::strerror(errno)));
+    entry.waiters.push_back(&waiter);
+    lock.unlock();
+    const TWake wake = WaitAny(waiter.eventFd, abort, deadline);
+    lock.lock();
+    close(waiter.eventFd);
+    if (waiter.granted)
+        return TLockWait::Held;
+    std::erase(entry.waiters, &waiter);
+    return wake == TWake::Aborted ? TLockWait::Abandoned : TLockWait::TimedOut;
+}
+
+// Hands the file to the next waiter of this process, who is woken through its event.
+void TLabelFileLocks::PassTurn(const QString& key) {
+    const std::lock_guard lock(mutex_);
+    const auto it = entries_.find(key);
+    TEntry& entry = it->second;
+    if (entry.waiters.empty()) {
+        entries_.erase(it);
+        return;
+    }
+    TWaiter* next = entry.waiters.front();
+    entry.waiters.pop_front();
+    next->granted = true;
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = write(next->eventFd, &one, sizeof one);
+}
+
+TLabelFileLocks& LabelFileLocks() {
+    static TLabelFileLocks locks;
+    return locks;
+}
+
+} // namespace zentrik

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QString>
+#include <chrono>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <poll.h>
+#include <vector>
+
+namespace zentrik {
+
+// Descriptors whose readiness ends a wait early: a client's socket whose peer left (POLLRDHUP), a
+// stop or cancel event (POLLIN).
+using TAbortFds = std::vector<pollfd>;
+
+enum class TLockWait {
+    Held,
+    // The deadline passed first.
+    TimedOut,
+    // One of the abort descriptors turned ready first.
+    Abandoned,
+};
+
+// Locks a label file from loading its serial numbers and record positions to saving them, so that
+// every user of the label (a print-service request, the designer, a second program on this machine
+// or on another one sharing the folder) starts where the one before it stopped.
+//
+// Within the process the users of a file take their turns in the order they came. The one whose
+// turn it is then takes an advisory lock on a lock file beside the label ("." + its name +
+// ".lock"), which holds across processes and which the system drops when a process dies. The
+// label file itself is not locked: a save replaces it with a new file, so a lock on it would stay
+// behind on the old one.
+class TLabelFileLocks {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // Releases its file when it goes; empty when the wait gave up.
+    class THold {
+    public:
+        THold() = default;
+        THold(THold&& other) noexcept;
+        THold& operator=(THold&& other) noexcept;
+        ~THold();
+        explicit operator bool() const { return owner_ != nullptr; }
+        void Release();
+
+    private:
+        friend class TLabelFileLocks;
+        THold(TLabelFileLocks* owner, QString key, int fd) : owner_(owner), key_(std::move(key)), fd_(fd) {}
+
+        TLabelFileLocks* owner_ = nullptr;
+        QString key_;
+        int fd_ = -1;
+    };
+
+    // Waits for the file until the deadline or an abort descriptor; result tells which ended it.
+    THold Acquire(const QString& path, Clock::time_point deadline, const TAbortFds& abort, TLockWait& result);
+    // Waits for as long as it takes.
+    THold Acquire(const QString& path);
+
+private:
+    struct TWaiter {
+        int eventFd = -1;
+        bool granted = false;
+    };
+    struct TEntry {
+        bool held = false;
+        std::deque<TWaiter*> waiters;
+    };
+
+    TLockWait TakeTurn(const QString& key, Clock::time_point deadline, const TAbortFds& abort);
+    void PassTurn(const QString& key);
+
+    std::mutex mutex_;
+    // Only files in use have an entry: the map does not grow with every file ever printed.
+    std::map<QString, TEntry> entries_;
+};
+
+// The process's label file locks, shared by the print service, the designer and the work modes.
+TLabelFileLocks& LabelFileLocks();
+
+} // namespace zentrik

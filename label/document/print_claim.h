@@ -1,0 +1,51 @@
+#pragma once
+
+#include "label/document/label_file_locks.h"
+
+#include <QString>
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace zentrik {
+
+// What a print from a window needs before it starts: its label file's lock (see TLabelFileLocks)
+// and the process's printer, which print-service jobs hold while they print. Whatever cannot be
+// had at once is waited for on a thread of the claim's own, so the window's thread never waits
+// on another job; that thread keeps the printer until the claim releases it.
+class TPrintClaim {
+public:
+    // labelPath empty: no label file to lock; printer null: no printer to take.
+    TPrintClaim(QString labelPath, std::mutex* printer);
+    // Ends a wait and releases what is held.
+    ~TPrintClaim();
+    TPrintClaim(const TPrintClaim&) = delete;
+    TPrintClaim& operator=(const TPrintClaim&) = delete;
+
+    // Takes what is free now, without waiting; true when the claim then holds everything.
+    bool TryNow();
+    // Waits on the claim's thread for the rest; settled runs on that thread once all is held, or
+    // once the wait failed (Held stays false then), but not after a release ended the wait.
+    void Wait(std::function<void()> settled);
+    // True once everything is held.
+    bool Held() const { return held_; }
+    // Gives the printer back (the label file stays locked until the claim goes).
+    void ReleasePrinter();
+
+private:
+    void Signal();
+    bool TakePrinterOnThread();
+
+    const QString labelPath_;
+    std::mutex* const printer_;
+    TLabelFileLocks::THold file_;
+    // The printer taken at once, by the caller's thread, which must give it back.
+    std::unique_lock<std::mutex> printerNow_;
+    // Ends the thread's wait, or tells it to give the printer back.
+    int stopFd_ = -1;
+    std::thread thread_;
+    std::atomic<bool> held_ = false;
+};
+
+} // namespace zentrik
