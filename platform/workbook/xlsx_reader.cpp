@@ -25,6 +25,9 @@ namespace {
 // relationship and style parts are read whole and are small in any real workbook.
 constexpr qsizetype kMaxPartBytes = qsizetype(TMemTable::kMaxStreamCells) * 64;
 constexpr qsizetype kMaxWholePartBytes = qsizetype(16) << 20;
+// The markup of a cell or string item with a value takes at least this many bytes ("<c><v>1</v></c>"
+// 15, "<si><t>a</t></si>" 17), so a part of n bytes holds no more than n / kMinItemBytes of them.
+constexpr qsizetype kMinItemBytes = 8;
 
 // A decimal number of digits alone, at most max; none when the text is not one.
 std::optional<quint32> ParseNumber(std::string_view text, quint32 max) {
@@ -141,6 +144,14 @@ private:
         return TXmlChunks(read, path, flatten, part, kMaxPartBytes);
     }
 
+    // The size a part says it unpacks to; 0 when the package lacks it.
+    qsizetype Size(const std::string& name) const {
+        zip_stat_t stat;
+        if (zip_stat(zip_.get(), name.c_str(), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
+            return 0;
+        return qsizetype(std::min<zip_uint64_t>(stat.size, zip_uint64_t(kMaxPartBytes)));
+    }
+
     // Parses a small part whole; false when the package lacks it.
     bool Load(pugi::xml_document& doc, const std::string& name) const {
         const ZipFile file = Open(name, kMaxWholePartBytes);
@@ -205,10 +216,11 @@ private:
 
     void ReadSharedStrings(const Relations& rels) {
         const auto part = rels.byType.find("sharedStrings");
-        std::optional<TXmlChunks> chunks =
-            Chunks(part != rels.byType.end() ? part->second : "xl/sharedStrings.xml", {}, false);
+        const std::string name = part != rels.byType.end() ? part->second : "xl/sharedStrings.xml";
+        std::optional<TXmlChunks> chunks = Chunks(name, {}, false);
         if (!chunks)
             return;
+        sharedStrings_.Reserve(Size(name) / kMinItemBytes);
         pugi::xml_document doc;
         for (QByteArray chunk = chunks->Next(); !chunk.isEmpty(); chunk = chunks->Next()) {
             Parse(doc, chunk, chunks->Part());
@@ -260,6 +272,7 @@ private:
         if (!chunks)
             throw EWorkbookError(QStringLiteral("The workbook lacks a sheet's part"));
         auto cells = std::make_unique<TSheetCells>(&sharedStrings_);
+        cells->Reserve(Size(part) / kMinItemBytes);
         pugi::xml_document doc;
         int row = -1, column = -1;
         for (QByteArray chunk = chunks->Next(); !chunk.isEmpty(); chunk = chunks->Next()) {

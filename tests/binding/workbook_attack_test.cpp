@@ -157,6 +157,7 @@ struct Outcome {
     QString message;
     QString failure;
     qint64 ms = 0;
+    qint64 cpuMs = 0;
 };
 
 // The import of the data-table window (first sheet, no row skipped), in a child process under the
@@ -209,8 +210,11 @@ Outcome ImportUnderCap(const QString& path) {
     }
     close(channel[0]);
     int status = 0;
-    waitpid(child, &status, 0);
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
     outcome.ms = timer.elapsed();
+    outcome.cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000 +
+                    (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
     if (hung || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         outcome.failure =
             hung ? QStringLiteral("hung") : QStringLiteral("child ended with status %1").arg(status);
@@ -365,7 +369,8 @@ TEST(WorkbookAttack, EachImportsWhatItHoldsOrIsRefusedUnderTheCap) {
         c.write(path);
         const Outcome outcome = ImportUnderCap(path);
         ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
-        std::printf("[ %5lld ms ] %s\n", static_cast<long long>(outcome.ms), c.name);
+        std::printf("[ %5lld ms, %5lld ms of processor time ] %s\n", static_cast<long long>(outcome.ms),
+                    static_cast<long long>(outcome.cpuMs), c.name);
         if (c.rows >= 0) {
             EXPECT_TRUE(outcome.imported) << outcome.message.toStdString();
             EXPECT_EQ(outcome.rows, c.rows);
