@@ -1,6 +1,6 @@
 #include "platform/workbook/sheet_cells.h"
 
-#include "platform/mem_table.h"
+#include "platform/table_bounds.h"
 
 #include <QDate>
 #include <QLocale>
@@ -19,21 +19,21 @@ bool Before(int row, int column, int otherRow, int otherColumn) {
 } // namespace
 
 quint32 TStringPool::Add(QStringView text) {
-    if (ends_.size() >= TMemTable::kMaxStreamCells)
+    if (qsizetype(ends_.size()) >= TTableBounds::kMaxCells)
         throw EWorkbookError(
             QStringLiteral("The workbook holds more than %L1 texts, more than a data table holds")
-                .arg(TMemTable::kMaxStreamCells));
-    if (chars_.size() + text.size() > TMemTable::kMaxStreamBytes / 2)
+                .arg(TTableBounds::kMaxCells));
+    if (chars_.size() + text.size() > TTableBounds::kMaxBytes / 2)
         throw EWorkbookError(
             QStringLiteral("The workbook holds more than %1 MiB of text, more than a data table holds")
-                .arg(TMemTable::kMaxStreamBytes >> 20));
+                .arg(TTableBounds::kMaxBytes >> 20));
     chars_ += text;
     ends_.push_back(chars_.size());
     return quint32(ends_.size() - 1);
 }
 
 void TStringPool::Reserve(qsizetype strings) {
-    ends_.reserve(std::min(size_t(std::max<qsizetype>(strings, 0)), TMemTable::kMaxStreamCells));
+    ends_.reserve(std::min(std::max<qsizetype>(strings, 0), TTableBounds::kMaxCells));
 }
 
 QStringView TStringPool::At(quint32 index) const {
@@ -56,7 +56,7 @@ void TSheetCells::SetShared(int row, int column, quint32 index) {
 }
 
 void TSheetCells::Reserve(qsizetype cells) {
-    cells_.reserve(std::min(size_t(std::max<qsizetype>(cells, 0)), TMemTable::kMaxStreamCells));
+    cells_.reserve(std::min(std::max<qsizetype>(cells, 0), TTableBounds::kMaxCells));
     own_.Reserve(cells);
 }
 
@@ -66,10 +66,10 @@ void TSheetCells::Add(int row, int column, quint32 index, bool shared) {
         throw EWorkbookError(QStringLiteral("Cell outside the sheet: row %1, column %2")
                                  .arg(qint64(row) + 1)
                                  .arg(qint64(column) + 1));
-    if (cells_.size() >= TMemTable::kMaxStreamCells)
+    if (qsizetype(cells_.size()) >= TTableBounds::kMaxCells)
         throw EWorkbookError(
             QStringLiteral("The sheet holds more than %L1 cells, more than a data table holds")
-                .arg(TMemTable::kMaxStreamCells));
+                .arg(TTableBounds::kMaxCells));
     if (!cells_.empty()) {
         const Cell& last = cells_.back();
         if (last.row == row && last.column == column)

@@ -1,6 +1,6 @@
 #include "platform/workbook/xls_reader.h"
 
-#include "platform/mem_table.h"
+#include "platform/table_bounds.h"
 #include "platform/workbook/compound_file.h"
 #include "platform/workbook/sheet_cells.h"
 
@@ -388,10 +388,10 @@ std::unique_ptr<TWorkbookReader> OpenXlsWorkbook(const QString& fileName) {
     if (!file.open(QIODevice::ReadOnly))
         throw EFileError(QStringLiteral("Cannot open the workbook: %1").arg(file.errorString()));
     // An .xls file is read whole; one past a data table's bytes holds more than the table could.
-    if (file.size() > TMemTable::kMaxStreamBytes)
+    if (file.size() > TTableBounds::kMaxBytes)
         throw EWorkbookError(
             QStringLiteral("The .xls workbook is larger than %1 MiB, more than a data table holds")
-                .arg(TMemTable::kMaxStreamBytes >> 20));
+                .arg(TTableBounds::kMaxBytes >> 20));
     return std::make_unique<TXlsWorkbook>(file.readAll());
 }
 

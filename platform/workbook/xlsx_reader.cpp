@@ -1,6 +1,6 @@
 #include "platform/workbook/xlsx_reader.h"
 
-#include "platform/mem_table.h"
+#include "platform/table_bounds.h"
 #include "platform/workbook/sheet_cells.h"
 #include "platform/workbook/xml_chunks.h"
 
@@ -23,7 +23,7 @@ namespace {
 // The sheet and shared-string parts are read in pieces, so their size costs time, not memory: a
 // part may hold as many cells as a data table with some 64 bytes of markup each. The workbook,
 // relationship and style parts are read whole and are small in any real workbook.
-constexpr qsizetype kMaxPartBytes = qsizetype(TMemTable::kMaxStreamCells) * 64;
+constexpr qsizetype kMaxPartBytes = TTableBounds::kMaxCells * 64;
 constexpr qsizetype kMaxWholePartBytes = qsizetype(16) << 20;
 // The markup of a cell or string item with a value takes at least this many bytes ("<c><v>1</v></c>"
 // 15, "<si><t>a</t></si>" 17), so a part of n bytes holds no more than n / kMinItemBytes of them.
@@ -286,10 +286,10 @@ private:
                 }
             }
             // Empty cells and rows are not kept but take time: they count against the same bound.
-            if (size_t(chunks->Elements()) > TMemTable::kMaxStreamCells + size_t(TSheetCells::kMaxRows))
+            if (chunks->Elements() > TTableBounds::kMaxCells + TSheetCells::kMaxRows)
                 throw EWorkbookError(
                     QStringLiteral("The sheet holds more than %L1 cells, more than a data table holds")
-                        .arg(TMemTable::kMaxStreamCells));
+                        .arg(TTableBounds::kMaxCells));
         }
         return cells;
     }
