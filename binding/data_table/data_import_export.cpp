@@ -7,6 +7,7 @@
 #include "platform/locale_info.h"
 #include "platform/mem_table.h"
 #include "platform/message_box.h"
+#include "platform/table_bounds.h"
 #include "platform/workbook/workbook_reader.h"
 
 #include <QDir>
@@ -85,13 +86,13 @@ QString Label(const TDisplayLabel& displayLabel, const QString& name) {
 
 // Refuses, before a row is read, a sheet whose rows the table could not hold.
 void CheckRowBound(const TMemTable& table, int rows) {
-    const size_t maxRows = TMemTable::kMaxStreamCells / std::max<size_t>(table.Fields().size(), 1);
-    if (size_t(std::max(rows, 0)) > maxRows)
+    const qsizetype fields = qsizetype(table.Fields().size());
+    if (rows > TTableBounds::MaxRows(fields))
         throw Exception(
             QStringLiteral("The sheet has %L1 rows to import; a data table of %2 fields holds at most %L3")
                 .arg(rows)
-                .arg(table.Fields().size())
-                .arg(maxRows));
+                .arg(fields)
+                .arg(TTableBounds::MaxRows(fields)));
 }
 
 // Reads the chosen sheet into the table; row is the used-range row being read, for the message.
@@ -119,10 +120,10 @@ bool ReadSheet(TWorkbookReader& workbook, TMemTable& table, const QStringList& f
                 continue;
             const QString text = TrimControls(workbook.CellText(sheet - 1, sheetRow, range.firstColumn + c));
             bytes += text.size() * 2;
-            if (bytes > TMemTable::kMaxStreamBytes)
+            if (bytes > TTableBounds::kMaxBytes)
                 throw Exception(
                     QStringLiteral("The sheet holds more than %1 MiB of text, more than a data table holds")
-                        .arg(TMemTable::kMaxStreamBytes >> 20));
+                        .arg(TTableBounds::kMaxBytes >> 20));
             SetField(table, fields[size_t(c)], text);
         }
         table.Post();
@@ -136,9 +137,9 @@ void CopyToTemporary(const QString& fileName, QTemporaryFile& copy) {
     const QFileInfo info(fileName);
     if (info.exists() && !info.isFile())
         throw EFileError(QStringLiteral("Not a file"));
-    if (info.size() > TMemTable::kMaxStreamBytes)
+    if (info.size() > TTableBounds::kMaxBytes)
         throw EFileError(QStringLiteral("The file is larger than %1 MiB, more than a data table holds")
-                             .arg(TMemTable::kMaxStreamBytes >> 20));
+                             .arg(TTableBounds::kMaxBytes >> 20));
     QFile source(fileName);
     if (!source.open(QIODevice::ReadOnly))
         throw EFileError(QStringLiteral("Cannot read the file: %1").arg(source.errorString()));
@@ -148,7 +149,7 @@ void CopyToTemporary(const QString& fileName, QTemporaryFile& copy) {
     qint64 copied = 0;
     while (!(block = source.read(1 << 20)).isEmpty()) {
         copied += block.size();
-        if (copied > TMemTable::kMaxStreamBytes || copy.write(block) != block.size())
+        if (copied > TTableBounds::kMaxBytes || copy.write(block) != block.size())
             throw EFileError(QStringLiteral("Cannot copy the file: %1").arg(copy.errorString()));
     }
     if (source.error() != QFileDevice::NoError || !copy.flush())

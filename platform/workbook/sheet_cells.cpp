@@ -1,6 +1,6 @@
 #include "platform/workbook/sheet_cells.h"
 
-#include "platform/mem_table.h"
+#include "platform/table_bounds.h"
 
 #include <QDate>
 #include <QLocale>
@@ -19,17 +19,21 @@ bool Before(int row, int column, int otherRow, int otherColumn) {
 } // namespace
 
 quint32 TStringPool::Add(QStringView text) {
-    if (ends_.size() >= TMemTable::kMaxStreamCells)
+    if (qsizetype(ends_.size()) >= TTableBounds::kMaxCells)
         throw EWorkbookError(
             QStringLiteral("The workbook holds more than %L1 texts, more than a data table holds")
-                .arg(TMemTable::kMaxStreamCells));
-    if (chars_.size() + text.size() > TMemTable::kMaxStreamBytes / 2)
+                .arg(TTableBounds::kMaxCells));
+    if (chars_.size() + text.size() > TTableBounds::kMaxBytes / 2)
         throw EWorkbookError(
             QStringLiteral("The workbook holds more than %1 MiB of text, more than a data table holds")
-                .arg(TMemTable::kMaxStreamBytes >> 20));
+                .arg(TTableBounds::kMaxBytes >> 20));
     chars_ += text;
     ends_.push_back(chars_.size());
     return quint32(ends_.size() - 1);
+}
+
+void TStringPool::Reserve(qsizetype strings) {
+    ends_.reserve(std::min(std::max<qsizetype>(strings, 0), TTableBounds::kMaxCells));
 }
 
 QStringView TStringPool::At(quint32 index) const {
@@ -38,7 +42,7 @@ QStringView TStringPool::At(quint32 index) const {
 }
 
 void TSheetCells::Set(int row, int column, QStringView text) {
-    Add({row, column, 0, false});
+    Add(row, column, 0, false);
     if (!text.isEmpty())
         cells_.back().index = own_.Add(text);
     else
@@ -46,29 +50,34 @@ void TSheetCells::Set(int row, int column, QStringView text) {
 }
 
 void TSheetCells::SetShared(int row, int column, quint32 index) {
-    Add({row, column, index, true});
+    Add(row, column, index, true);
     if (shared_->At(index).isEmpty())
         cells_.pop_back();
 }
 
+void TSheetCells::Reserve(qsizetype cells) {
+    cells_.reserve(std::min(std::max<qsizetype>(cells, 0), TTableBounds::kMaxCells));
+    own_.Reserve(cells);
+}
+
 // Cells mostly come in order, each after the one before; one that does not is sorted in later.
-void TSheetCells::Add(Cell cell) {
-    if (cell.row < 0 || cell.row >= kMaxRows || cell.column < 0 || cell.column >= kMaxColumns)
+void TSheetCells::Add(int row, int column, quint32 index, bool shared) {
+    if (row < 0 || row >= kMaxRows || column < 0 || column >= kMaxColumns)
         throw EWorkbookError(QStringLiteral("Cell outside the sheet: row %1, column %2")
-                                 .arg(qint64(cell.row) + 1)
-                                 .arg(qint64(cell.column) + 1));
-    if (cells_.size() >= TMemTable::kMaxStreamCells)
+                                 .arg(qint64(row) + 1)
+                                 .arg(qint64(column) + 1));
+    if (qsizetype(cells_.size()) >= TTableBounds::kMaxCells)
         throw EWorkbookError(
             QStringLiteral("The sheet holds more than %L1 cells, more than a data table holds")
-                .arg(TMemTable::kMaxStreamCells));
+                .arg(TTableBounds::kMaxCells));
     if (!cells_.empty()) {
         const Cell& last = cells_.back();
-        if (last.row == cell.row && last.column == cell.column)
+        if (last.row == row && last.column == column)
             cells_.pop_back();
-        else if (Before(cell.row, cell.column, last.row, last.column))
+        else if (Before(row, column, last.row, last.column))
             sorted_ = false;
     }
-    cells_.push_back(cell);
+    cells_.push_back({row, index, quint16(column), shared});
 }
 
 // Sorts by row and column; of two values of one cell the later stays.
@@ -104,8 +113,8 @@ TUsedRange TSheetCells::UsedRange() const {
     Sort();
     int firstColumn = kMaxColumns, lastColumn = -1;
     for (const Cell& cell : cells_) {
-        firstColumn = std::min(firstColumn, cell.column);
-        lastColumn = std::max(lastColumn, cell.column);
+        firstColumn = std::min(firstColumn, int(cell.column));
+        lastColumn = std::max(lastColumn, int(cell.column));
     }
     const int firstRow = cells_.front().row;
     return {firstRow, firstColumn, cells_.back().row - firstRow + 1, lastColumn - firstColumn + 1};

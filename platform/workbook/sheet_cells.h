@@ -13,6 +13,8 @@ class TStringPool {
 public:
     // Throws EWorkbookError when the pool would hold more than TMemTable's bounds allow.
     quint32 Add(QStringView text);
+    // Makes room for this many strings (at most the bound), so that filling it copies nothing.
+    void Reserve(qsizetype strings);
     QStringView At(quint32 index) const;
     qsizetype Size() const { return qsizetype(ends_.size()); }
 
@@ -36,18 +38,23 @@ public:
     // bound. Empty texts are not stored; a later value of a cell replaces the earlier.
     void Set(int row, int column, QStringView text);
     void SetShared(int row, int column, quint32 index);
+    // Makes room for about this many cells (at most the bound): a reader that knows its input's
+    // size asks for what it may hold, since copying millions of cells as they grow costs more
+    // than reading them.
+    void Reserve(qsizetype cells);
     QString Text(int row, int column) const;
     // The bounding box of the non-empty cells.
     TUsedRange UsedRange() const;
 
 private:
+    // Twelve bytes a cell: a dense sheet at the bound holds millions.
     struct Cell {
         int row;
-        int column;
         quint32 index;
+        quint16 column;
         bool shared;
     };
-    void Add(Cell cell);
+    void Add(int row, int column, quint32 index, bool shared);
     void Sort() const;
 
     const TStringPool* shared_;

@@ -1,6 +1,6 @@
 #include "platform/workbook/xls_reader.h"
 
-#include "platform/mem_table.h"
+#include "platform/table_bounds.h"
 #include "platform/workbook/compound_file.h"
 #include "platform/workbook/sheet_cells.h"
 
@@ -19,7 +19,7 @@ namespace {
     throw EWorkbookError(QStringLiteral("The .xls workbook is damaged (%1)").arg(QLatin1String(what)));
 }
 
-// A record's body with checked little-endian reads.
+// A record's body with checked little-endian reads; the bytes must outlive the reader.
 class Reader {
 public:
     explicit Reader(QByteArrayView bytes) : bytes_(bytes) {}
@@ -144,7 +144,8 @@ private:
     }
 
     QString ReadString() {
-        Reader head(Take(3));
+        const QByteArray headBytes = Take(3);
+        Reader head(headBytes);
         const qsizetype count = head.U16();
         const unsigned flags = head.U8();
         const qsizetype runs = (flags & 0x08) ? Reader(Take(2)).U16() : 0;
@@ -272,6 +273,8 @@ private:
 
     std::unique_ptr<TSheetCells> ReadSheet(uint32_t offset) const {
         auto sheet = std::make_unique<TSheetCells>(&strings_);
+        // A cell takes at least six bytes of a record (in a row of RK numbers).
+        sheet->Reserve((stream_.size() - qsizetype(offset)) / 6);
         TSheetCells& cells = *sheet;
         Records records(stream_, qsizetype(offset));
         int formulaRow = -1, formulaColumn = -1;
@@ -385,10 +388,10 @@ std::unique_ptr<TWorkbookReader> OpenXlsWorkbook(const QString& fileName) {
     if (!file.open(QIODevice::ReadOnly))
         throw EFileError(QStringLiteral("Cannot open the workbook: %1").arg(file.errorString()));
     // An .xls file is read whole; one past a data table's bytes holds more than the table could.
-    if (file.size() > TMemTable::kMaxStreamBytes)
+    if (file.size() > TTableBounds::kMaxBytes)
         throw EWorkbookError(
             QStringLiteral("The .xls workbook is larger than %1 MiB, more than a data table holds")
-                .arg(TMemTable::kMaxStreamBytes >> 20));
+                .arg(TTableBounds::kMaxBytes >> 20));
     return std::make_unique<TXlsWorkbook>(file.readAll());
 }
 

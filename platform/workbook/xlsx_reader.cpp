@@ -1,6 +1,6 @@
 #include "platform/workbook/xlsx_reader.h"
 
-#include "platform/mem_table.h"
+#include "platform/table_bounds.h"
 #include "platform/workbook/sheet_cells.h"
 #include "platform/workbook/xml_chunks.h"
 
@@ -23,8 +23,11 @@ namespace {
 // The sheet and shared-string parts are read in pieces, so their size costs time, not memory: a
 // part may hold as many cells as a data table with some 64 bytes of markup each. The workbook,
 // relationship and style parts are read whole and are small in any real workbook.
-constexpr qsizetype kMaxPartBytes = qsizetype(TMemTable::kMaxStreamCells) * 64;
+constexpr qsizetype kMaxPartBytes = TTableBounds::kMaxCells * 64;
 constexpr qsizetype kMaxWholePartBytes = qsizetype(16) << 20;
+// The markup of a cell or string item with a value takes at least this many bytes ("<c><v>1</v></c>"
+// 15, "<si><t>a</t></si>" 17), so a part of n bytes holds no more than n / kMinItemBytes of them.
+constexpr qsizetype kMinItemBytes = 8;
 
 // A decimal number of digits alone, at most max; none when the text is not one.
 std::optional<quint32> ParseNumber(std::string_view text, quint32 max) {
@@ -141,6 +144,14 @@ private:
         return TXmlChunks(read, path, flatten, part, kMaxPartBytes);
     }
 
+    // The size a part says it unpacks to; 0 when the package lacks it.
+    qsizetype Size(const std::string& name) const {
+        zip_stat_t stat;
+        if (zip_stat(zip_.get(), name.c_str(), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
+            return 0;
+        return qsizetype(std::min<zip_uint64_t>(stat.size, zip_uint64_t(kMaxPartBytes)));
+    }
+
     // Parses a small part whole; false when the package lacks it.
     bool Load(pugi::xml_document& doc, const std::string& name) const {
         const ZipFile file = Open(name, kMaxWholePartBytes);
@@ -205,10 +216,11 @@ private:
 
     void ReadSharedStrings(const Relations& rels) {
         const auto part = rels.byType.find("sharedStrings");
-        std::optional<TXmlChunks> chunks =
-            Chunks(part != rels.byType.end() ? part->second : "xl/sharedStrings.xml", {}, false);
+        const std::string name = part != rels.byType.end() ? part->second : "xl/sharedStrings.xml";
+        std::optional<TXmlChunks> chunks = Chunks(name, {}, false);
         if (!chunks)
             return;
+        sharedStrings_.Reserve(Size(name) / kMinItemBytes);
         pugi::xml_document doc;
         for (QByteArray chunk = chunks->Next(); !chunk.isEmpty(); chunk = chunks->Next()) {
             Parse(doc, chunk, chunks->Part());
@@ -260,6 +272,7 @@ private:
         if (!chunks)
             throw EWorkbookError(QStringLiteral("The workbook lacks a sheet's part"));
         auto cells = std::make_unique<TSheetCells>(&sharedStrings_);
+        cells->Reserve(Size(part) / kMinItemBytes);
         pugi::xml_document doc;
         int row = -1, column = -1;
         for (QByteArray chunk = chunks->Next(); !chunk.isEmpty(); chunk = chunks->Next()) {
@@ -273,10 +286,10 @@ private:
                 }
             }
             // Empty cells and rows are not kept but take time: they count against the same bound.
-            if (size_t(chunks->Elements()) > TMemTable::kMaxStreamCells + size_t(TSheetCells::kMaxRows))
+            if (chunks->Elements() > TTableBounds::kMaxCells + TSheetCells::kMaxRows)
                 throw EWorkbookError(
                     QStringLiteral("The sheet holds more than %L1 cells, more than a data table holds")
-                        .arg(TMemTable::kMaxStreamCells));
+                        .arg(TTableBounds::kMaxCells));
         }
         return cells;
     }

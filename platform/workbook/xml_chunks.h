@@ -19,7 +19,8 @@ public:
     // Reads up to size bytes into buffer; returns how many, 0 at the end. Throws when it fails.
     using Source = std::function<qsizetype(char* buffer, qsizetype size)>;
 
-    static constexpr qsizetype kChunkBytes = 1 << 20;
+    // A piece of this many bytes parses into a document of about a megabyte at most.
+    static constexpr qsizetype kChunkBytes = 64 << 10;
     static constexpr qsizetype kMaxElementBytes = 1 << 20;
     static constexpr int kMaxDepth = 256;
 

@@ -1,10 +1,10 @@
 // Hostile workbooks, made here byte by byte, each imported as the data-table window imports it in a
-// child process whose address space is capped at 1 GiB: every one imports what it holds or is
+// child process that may map no more than 1 GiB for it: every one imports what it holds or is
 // refused with a message that names the user's file, and none exhausts the memory or hangs.
 #include "binding/data_table/data_import_export.h"
 #include "label/document/label_data_table.h"
-#include "platform/mem_table.h"
 #include "platform/message_box.h"
+#include "platform/table_bounds.h"
 #include "platform/workbook/compound_file.h"
 
 #include <QDir>
@@ -29,7 +29,8 @@ using namespace zentrik;
 
 namespace {
 
-constexpr rlim_t kAddressSpaceCap = rlim_t(1) << 30;
+// The address space an import may map beyond what the test program holds when it forks.
+constexpr rlim_t kImportAddressSpace = rlim_t(1) << 30;
 // A guard against a hang only: every case ends well within a second or two.
 constexpr int kHangGuardMs = 60000;
 
@@ -149,6 +150,13 @@ QByteArray MulRk(unsigned row, unsigned count) {
     return Record(0x00BD, body + U16(count - 1));
 }
 
+rlim_t MappedBytes() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    return rlim_t(statm.readLine().split(' ').value(0).toULongLong()) * rlim_t(sysconf(_SC_PAGESIZE));
+}
+
 struct Outcome {
     bool imported = false;
     int rows = -1;
@@ -157,6 +165,7 @@ struct Outcome {
     QString message;
     QString failure;
     qint64 ms = 0;
+    qint64 cpuMs = 0;
 };
 
 // The import of the data-table window (first sheet, no row skipped), in a child process under the
@@ -173,7 +182,8 @@ Outcome ImportUnderCap(const QString& path) {
     const pid_t child = fork();
     if (child == 0) {
         close(channel[0]);
-        const rlimit cap{kAddressSpaceCap, kAddressSpaceCap};
+        const rlim_t limit = MappedBytes() + kImportAddressSpace;
+        const rlimit cap{limit, limit};
         setrlimit(RLIMIT_AS, &cap);
         QString shown;
         SetMessageBoxRoutine([&](const QString& text, const QString&, uint32_t) { shown = text; });
@@ -209,8 +219,11 @@ Outcome ImportUnderCap(const QString& path) {
     }
     close(channel[0]);
     int status = 0;
-    waitpid(child, &status, 0);
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
     outcome.ms = timer.elapsed();
+    outcome.cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000 +
+                    (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
     if (hung || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         outcome.failure =
             hung ? QStringLiteral("hung") : QStringLiteral("child ended with status %1").arg(status);
@@ -289,9 +302,8 @@ const std::vector<Case>& Cases() {
          -1, "cells"},
         {"many empty shared strings",
          [](const QString& p) {
-             WriteXlsx(
-                 p, SharedCell("0"),
-                 SharedStrings(QByteArray("<si/>").repeated(qsizetype(TMemTable::kMaxStreamCells) + 1)));
+             WriteXlsx(p, SharedCell("0"),
+                       SharedStrings(QByteArray("<si/>").repeated(TTableBounds::kMaxCells + 1)));
          },
          -1, "texts"},
         {"cells of empty shared strings",
@@ -365,7 +377,8 @@ TEST(WorkbookAttack, EachImportsWhatItHoldsOrIsRefusedUnderTheCap) {
         c.write(path);
         const Outcome outcome = ImportUnderCap(path);
         ASSERT_TRUE(outcome.failure.isEmpty()) << outcome.failure.toStdString();
-        std::printf("[ %5lld ms ] %s\n", static_cast<long long>(outcome.ms), c.name);
+        std::printf("[ %5lld ms, %5lld ms of processor time ] %s\n", static_cast<long long>(outcome.ms),
+                    static_cast<long long>(outcome.cpuMs), c.name);
         if (c.rows >= 0) {
             EXPECT_TRUE(outcome.imported) << outcome.message.toStdString();
             EXPECT_EQ(outcome.rows, c.rows);
