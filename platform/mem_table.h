@@ -90,6 +90,8 @@ public:
     Rows ParseStream(const QByteArray& bytes) const;
     // No stream fills more cells: a few kilobytes of packed empty rows must not take gigabytes.
     static constexpr size_t kMaxStreamCells = 8'000'000;
+    // Nor more text than a table stream may unpack to (256 MiB).
+    static constexpr qsizetype kMaxStreamBytes = qsizetype(256) << 20;
     // Replaces every row; the cursor goes to the first row.
     void ReplaceRows(Rows rows);
     // Hands every row over and leaves the table empty, so rows move between tables uncopied.
