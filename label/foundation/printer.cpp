@@ -151,10 +151,13 @@ std::shared_ptr<TPrintSystem> TPrinter::SetPrintSystem(std::shared_ptr<TPrintSys
     if (Printing())
         Abort();
     const bool captureSelected = SelectedCapture() != nullptr;
-    std::swap(system_, system);
+    {
+        const std::lock_guard lock(systemMutex_);
+        std::swap(system_, system);
+        systemRead_ = false;
+    }
     systemPrinterObjects_.clear();
     printer_ = nullptr;
-    systemRead_ = false;
     if (!captureSelected)
         Select(QString());
     return system;
