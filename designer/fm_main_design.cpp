@@ -42,6 +42,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <iterator>
+#include <vector>
 
 // The command pictures are compiled into the designer library.
 static void InitCommandIcons() {
@@ -54,38 +56,52 @@ TFmMainDesign* FmMainDesign = nullptr;
 
 namespace {
 
+using C = TCommandId;
+// Separates the groups of a menu or a toolbar.
+constexpr TCommandId kSeparator = TCommandId::Count;
+using TCommandList = std::vector<TCommandId>;
+
 struct TMenuInfo {
     const char* name;
     const char* caption;
-    const char* items; // action names; "|" separates groups
+    TCommandList items;
 };
 
 const TMenuInfo kMenus[] = {
-    {"BarButtonFile", "文件",
-     "ActionNew ActionOpen | ActionSave ActionSaveAs ActionSaveToPic | ActionPrint | ActionExit"},
-    {"BarButtonEdit", "编辑",
-     "ActionAlignLeft ActionAlignCenterH ActionAlignRight ActionAlignTop ActionAlignCenterV "
-     "ActionAlignBottom | "
-     "ActionUp ActionDown ActionLeft ActionRight | ActionSpaceH ActionSpaceV | "
-     "ActionSameWidth ActionSameHeight ActionSameFont | ActionDelete | ActionUndo ActionReDo"},
-    {"BarButtonLanguage", "语言", "ActionChinese ActionEnglish ActionPortugal ActionKorean"},
-    {"BarButtonApplication", "应用",
-     "ActionScanWork ActionSearchWork | ActionSaveItem ActionScanStrategy ActionCheck | "
-     "ActionPrintService ActionBrowData"},
-    {"BarButtonHelp", "帮助", "ActionManual | ActionAbout | ActionLink"},
-    {"dxBarTest", "测试", "ActionPaperProperty ActionPreview ActionLog"},
+    {"BarButtonFile",
+     "文件",
+     {C::New, C::Open, kSeparator, C::Save, C::SaveAs, C::SaveToPic, kSeparator, C::Print, kSeparator,
+      C::Exit}},
+    {"BarButtonEdit", "编辑", {C::AlignLeft,   C::AlignCenterH, C::AlignRight, C::AlignTop, C::AlignCenterV,
+                               C::AlignBottom, kSeparator,      C::Up,         C::Down,     C::Left,
+                               C::Right,       kSeparator,      C::SpaceH,     C::SpaceV,   kSeparator,
+                               C::SameWidth,   C::SameHeight,   C::SameFont,   kSeparator,  C::Delete,
+                               kSeparator,     C::Undo,         C::ReDo}},
+    {"BarButtonLanguage", "语言", {C::Chinese, C::English, C::Portugal, C::Korean}},
+    {"BarButtonApplication",
+     "应用",
+     {C::ScanWork, C::SearchWork, kSeparator, C::SaveItem, C::ScanStrategy, C::Check, kSeparator,
+      C::PrintService, C::BrowData}},
+    {"BarButtonHelp", "帮助", {C::Manual, kSeparator, C::About, kSeparator, C::Link}},
+    {"dxBarTest", "测试", {C::PaperProperty, C::Preview, C::Log}},
 };
+// The hidden menu of test commands.
+constexpr size_t kTestMenu = std::size(kMenus) - 1;
 
-const char* const kTopBar =
-    "ActionLarger ActionSmall | ActionAlignLeft ActionAlignCenterH ActionAlignRight | "
-    "ActionAlignTop ActionAlignCenterV ActionAlignBottom | "
-    "ActionSameWidth ActionSameHeight ActionSameFont | ActionSpaceH ActionSpaceV | "
-    "ActionTop ActionBottom | ActionMiddleH ActionMiddleV | ActionPrint ActionPreview | "
-    "ActionScanWork ActionSearchWork";
-const char* const kLeftBar =
-    "ActionAddBar ActionAdd2D ActionAddText ActionAddRect ActionAddLine ActionAddPic "
-    "ActionAddGrid ActionAddCovert | ActionParas ActionData ActionSNs ActionDB "
-    "ActionTxtData ActionExp";
+const TCommandList kTopBar = {C::Larger,     C::Small,     kSeparator,    C::AlignLeft,    C::AlignCenterH,
+                              C::AlignRight, kSeparator,   C::AlignTop,   C::AlignCenterV, C::AlignBottom,
+                              kSeparator,    C::SameWidth, C::SameHeight, C::SameFont,     kSeparator,
+                              C::SpaceH,     C::SpaceV,    kSeparator,    C::Top,          C::Bottom,
+                              kSeparator,    C::MiddleH,   C::MiddleV,    kSeparator,      C::Print,
+                              C::Preview,    kSeparator,   C::ScanWork,   C::SearchWork};
+const TCommandList kLeftBar = {C::AddBar, C::Add2D,   C::AddText,   C::AddRect, C::AddLine,
+                               C::AddPic, C::AddGrid, C::AddCovert, kSeparator, C::Paras,
+                               C::Data,   C::SNs,     C::DB,        C::TxtData, C::Exp};
+
+// The commands a selection of more than one element enables.
+const TCommandId kGroupCommands[] = {C::AlignLeft,    C::AlignRight,   C::AlignTop, C::AlignBottom,
+                                     C::AlignCenterH, C::AlignCenterV, C::SpaceH,   C::SpaceV,
+                                     C::SameWidth,    C::SameHeight};
 
 // The menus' captions: the key is the menu's name.
 const std::pair<const char*, const char*> kMenuKeys[] = {
@@ -116,11 +132,11 @@ const TMessageKey kMessageKeys[] = {
 };
 
 // The language commands with the "Language" setting each one chooses.
-const std::pair<const char*, const char*> kLanguageActions[] = {
-    {"ActionChinese", "CHINESE"},
-    {"ActionEnglish", "ENGLISH"},
-    {"ActionPortugal", "PORTUGAL"},
-    {"ActionKorean", "KOREAN"},
+const std::pair<TCommandId, const char*> kLanguageActions[] = {
+    {C::Chinese, "CHINESE"},
+    {C::English, "ENGLISH"},
+    {C::Portugal, "PORTUGAL"},
+    {C::Korean, "KOREAN"},
 };
 
 const char* const kZoomPresets[] = {"500%", "400%", "300%", "200%", "150%",
@@ -140,14 +156,13 @@ QString MainText(const char* key, const char* builtIn) {
     return TLangSection(kSection).Text(QString::fromLatin1(key), QString::fromUtf8(builtIn));
 }
 
-void AddGroups(const char* items, const std::function<void()>& addSeparator,
-               const std::function<void(const QString&)>& addAction) {
-    const QStringList words = QString::fromLatin1(items).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    for (const QString& word : words) {
-        if (word == QLatin1String("|"))
+void AddGroups(const TCommandList& items, const std::function<void()>& addSeparator,
+               const std::function<void(TCommandId)>& addAction) {
+    for (const TCommandId id : items) {
+        if (id == kSeparator)
             addSeparator();
         else
-            addAction(word);
+            addAction(id);
     }
 }
 
@@ -181,7 +196,7 @@ TFmMainDesign::TFmMainDesign(const QStringList& arguments, std::shared_ptr<TMemT
 
     InitDesigner();
     OpenCommandLine(arguments);
-    Menu(QStringLiteral("dxBarTest"))->menuAction()->setVisible(false);
+    menus_[kTestMenu]->menuAction()->setVisible(false);
     CreateTray();
     ChangeLang();
     UpdateMsg();
@@ -201,12 +216,12 @@ void TFmMainDesign::CreateActions() {
     for (const TMainCommand& command : MainCommands()) {
         auto* action = new QAction(QString::fromUtf8(command.caption), this);
         action->setObjectName(QString::fromLatin1(command.name));
-        if (command.handler)
-            connect(action, &QAction::triggered, this,
-                    [this, handler = command.handler] { RunGuarded([this, handler] { handler(*this); }); });
+        connect(action, &QAction::triggered, this,
+                [this, handler = command.handler] { RunGuarded([this, handler] { handler(*this); }); });
+        actions_[size_t(command.id)] = action;
     }
-    for (const auto& [name, language] : kLanguageActions)
-        Action(QString::fromLatin1(name))->setCheckable(true);
+    for (const auto& [id, language] : kLanguageActions)
+        Action(id)->setCheckable(true);
     SetCommandIcons();
 }
 
@@ -216,17 +231,19 @@ void TFmMainDesign::SetCommandIcons() {
     for (const TMainCommand& command : MainCommands()) {
         const QString icon = QStringLiteral(":/icons/%1.svg").arg(QString::fromLatin1(command.name));
         if (QFile::exists(icon))
-            Action(QString::fromLatin1(command.name))->setIcon(QIcon(icon));
+            Action(command.id)->setIcon(QIcon(icon));
     }
 }
 
 void TFmMainDesign::CreateMenus() {
-    for (const TMenuInfo& info : kMenus) {
+    for (size_t i = 0; i < std::size(kMenus); ++i) {
+        const TMenuInfo& info = kMenus[i];
         QMenu* menu = menuBar()->addMenu(QString::fromUtf8(info.caption));
         menu->setObjectName(QString::fromLatin1(info.name));
         AddGroups(
             info.items, [menu] { menu->addSeparator(); },
-            [this, menu](const QString& name) { menu->addAction(Action(name)); });
+            [this, menu](TCommandId id) { menu->addAction(Action(id)); });
+        menus_.append(menu);
     }
 }
 
@@ -245,10 +262,9 @@ void TFmMainDesign::CreateToolBars() {
     leftBar->setIconSize(QSize(24, 24));
     for (QToolBar* bar : {topBar, leftBar}) {
         bar->setMovable(false);
-        const char* items = bar == topBar ? kTopBar : kLeftBar;
         AddGroups(
-            items, [bar] { bar->addSeparator(); },
-            [this, bar](const QString& name) { bar->addAction(Action(name)); });
+            bar == topBar ? kTopBar : kLeftBar, [bar] { bar->addSeparator(); },
+            [this, bar](TCommandId id) { bar->addAction(Action(id)); });
     }
     // The column's buttons take the widest one's width, so their pictures line up whatever the
     // language's captions.
@@ -431,12 +447,22 @@ void TFmMainDesign::SetMsgTarget(TMsgTarget target, std::function<void()> update
     msgTargets_[size_t(target)] = std::move(updateMsg);
 }
 
+QAction* TFmMainDesign::Action(TCommandId id) const {
+    return actions_.at(size_t(id));
+}
+
 QAction* TFmMainDesign::Action(const QString& name) const {
-    return findChild<QAction*>(name, Qt::FindDirectChildrenOnly);
+    for (const TMainCommand& command : MainCommands())
+        if (name == QLatin1String(command.name))
+            return Action(command.id);
+    return nullptr;
 }
 
 QMenu* TFmMainDesign::Menu(const QString& name) const {
-    return findChild<QMenu*>(name);
+    for (size_t i = 0; i < std::size(kMenus); ++i)
+        if (name == QLatin1String(kMenus[i].name))
+            return menus_[i];
+    return nullptr;
 }
 
 QLabel* TFmMainDesign::StatusText(int panel) const {
@@ -452,8 +478,8 @@ QString TFmMainDesign::LanguageSetting() const {
 void TFmMainDesign::ShowLanguageMarks() {
     const QString language = LanguageSetting();
     const uint32_t langID = TGLang::LangIdFor(language);
-    for (const auto& [name, value] : kLanguageActions) {
-        QAction* action = Action(QString::fromLatin1(name));
+    for (const auto& [id, value] : kLanguageActions) {
+        QAction* action = Action(id);
         const QString choice = QString::fromLatin1(value);
         action->setChecked(language == choice);
         const bool isRow = TGLang::LangIdFor(choice) == langID;
@@ -479,7 +505,7 @@ void TFmMainDesign::UpdateMsg() {
         QString text = MainText(command.key, command.text ? command.text : command.caption);
         if (command.blanks)
             text.prepend(QStringLiteral("  "));
-        Action(QString::fromLatin1(command.name))->setText(text);
+        Action(command.id)->setText(text);
     }
     N_Show->setText(MainText(kTrayKeys[0].first, kTrayKeys[0].second));
     N_Exit->setText(MainText(kTrayKeys[1].first, kTrayKeys[1].second));
@@ -521,22 +547,19 @@ void TFmMainDesign::UpdateCommandStates() {
     if (!LabelPrint())
         return;
     const int n = LabelPrint()->GetSelectCnt();
-    for (const char* name :
-         {"ActionAlignLeft", "ActionAlignRight", "ActionAlignTop", "ActionAlignBottom", "ActionAlignCenterH",
-          "ActionAlignCenterV", "ActionSpaceH", "ActionSpaceV", "ActionSameWidth", "ActionSameHeight"})
-        Action(QString::fromLatin1(name))->setEnabled(n > 1);
+    for (const TCommandId id : kGroupCommands)
+        Action(id)->setEnabled(n > 1);
     const TLabelItem* current = LabelPrint()->CurPrintItem;
-    Action("ActionSameFont")
-        ->setEnabled(n > 1 && current && current->ClassName() == QLatin1String("TLabelText"));
-    for (const char* name : {"ActionTop", "ActionBottom", "ActionDelete"})
-        Action(QString::fromLatin1(name))->setEnabled(current != nullptr);
-    Action("ActionMiddleH")->setEnabled(n > 0);
-    Action("ActionMiddleV")->setEnabled(n > 0);
+    Action(C::SameFont)->setEnabled(n > 1 && current && current->ClassName() == QLatin1String("TLabelText"));
+    for (const TCommandId id : {C::Top, C::Bottom, C::Delete})
+        Action(id)->setEnabled(current != nullptr);
+    Action(C::MiddleH)->setEnabled(n > 0);
+    Action(C::MiddleV)->setEnabled(n > 0);
 }
 
 void TFmMainDesign::ShowUndoState(bool canUndo, bool canRedo) {
-    Action("ActionUndo")->setEnabled(canUndo);
-    Action("ActionReDo")->setEnabled(canRedo);
+    Action(C::Undo)->setEnabled(canUndo);
+    Action(C::ReDo)->setEnabled(canRedo);
 }
 
 void TFmMainDesign::ShowZoom() {
@@ -654,8 +677,11 @@ bool TFmMainDesign::eventFilter(QObject* watched, QEvent* event) {
         return TVexoForm<QMainWindow>::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
     const bool own = static_cast<QWidget*>(watched)->window() == this && !QApplication::activeModalWidget();
-    if (own && key->key() == Qt::Key_P && (key->modifiers() & Qt::ControlModifier))
-        RunGuarded([this] { ActionPrintExecute(); });
+    if (!own || !(key->modifiers() & Qt::ControlModifier))
+        return false;
+    for (const TMainCommand& command : MainCommands())
+        if (command.ctrlKey != 0 && command.ctrlKey == key->key())
+            RunGuarded([this, &command] { command.handler(*this); });
     return false;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "binding/vexo_form.h"
+#include "designer/main_commands.h"
 #include "designer/property_holder.h"
 #include "designer/vec_scroll_box.h"
 #include "platform/length.h"
@@ -201,7 +202,8 @@ public:
     void pnl3HScroll();
     void pnl3VScroll();
 
-    // The command, menu or status component of that name.
+    QAction* Action(TCommandId id) const;
+    // The command, menu or status component of that name (the command table's object name).
     QAction* Action(const QString& name) const;
     QMenu* Menu(const QString& name) const;
     QLabel* StatusText(int panel) const;
@@ -289,6 +291,9 @@ private:
     QSystemTrayIcon* trayIcon = nullptr;
     QToolBar* topBar = nullptr;
     QToolBar* leftBar = nullptr;
+    std::array<QAction*, size_t(TCommandId::Count)> actions_{};
+    // The menus in the order of their table.
+    QList<QMenu*> menus_;
     std::array<std::function<void()>, size_t(TMsgTarget::Count)> msgTargets_;
     std::function<void()> pendingReport_;
     bool shownOnce_ = false;

@@ -227,7 +227,8 @@ QWidget* TFmPaperProperty::BuildPaperGroup() {
     Edit_Height = MmEdit(grid, 2, 3, "Edit_Height", "Label_LabelHeight", "标签高度");
     Edit_Left = MmEdit(grid, 3, 0, "Edit_Left", "Label_Left", "左边距");
     Edit_Top = MmEdit(grid, 3, 3, "Edit_Top", "Label_Top", "上边距");
-    connect(ComboPaper, &QComboBox::currentIndexChanged, this, &TFmPaperProperty::ComboPaperChange);
+    // Every choice of a row applies it, the same row again too: it puts back what was typed over it.
+    connect(ComboPaper, &QComboBox::activated, this, &TFmPaperProperty::ComboPaperChange);
     return group;
 }
 

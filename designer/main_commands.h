@@ -1,15 +1,83 @@
 #pragma once
 
+#include <QtGlobal>
 #include <span>
 
 namespace zentrik {
 
 class TFmMainDesign;
 
-// One command of the main window: its action, its caption and how it runs. The menus and
-// toolbars place the actions by name.
+// The main window's commands, in the order of the command table and of the actions.
+enum class TCommandId {
+    New,
+    Open,
+    Save,
+    SaveAs,
+    SaveToPic,
+    Print,
+    Preview,
+    Exit,
+    AlignLeft,
+    AlignCenterH,
+    AlignRight,
+    AlignTop,
+    AlignCenterV,
+    AlignBottom,
+    MiddleH,
+    MiddleV,
+    Up,
+    Down,
+    Left,
+    Right,
+    SpaceH,
+    SpaceV,
+    SameWidth,
+    SameHeight,
+    SameFont,
+    Top,
+    Bottom,
+    Delete,
+    Undo,
+    ReDo,
+    Larger,
+    Small,
+    AddBar,
+    Add2D,
+    AddText,
+    AddRect,
+    AddLine,
+    AddGrid,
+    AddCovert,
+    AddPic,
+    Paras,
+    Data,
+    SNs,
+    DB,
+    TxtData,
+    Exp,
+    Check,
+    SaveItem,
+    BrowData,
+    ScanStrategy,
+    ScanWork,
+    SearchWork,
+    PrintService,
+    Manual,
+    About,
+    Link,
+    Chinese,
+    English,
+    Portugal,
+    Korean,
+    PaperProperty,
+    Log,
+    Count
+};
+
+// One command of the main window: its action, its caption, its key and how it runs.
 struct TMainCommand {
-    // The QAction's object name.
+    TCommandId id;
+    // The QAction's object name, by which outside checks find it.
     const char* name;
     // The key of its caption in the language section "Main".
     const char* key;
@@ -19,11 +87,14 @@ struct TMainCommand {
     const char* text;
     // The left toolbar's captions stand apart from their icons by two blanks.
     bool blanks;
-    // Null for a command whose window a later part of the designer brings.
+    // The key (a Qt::Key) that runs the command while Ctrl is held, whatever else is held with
+    // it; the key then goes on to the focused control. 0 for none.
+    int ctrlKey;
     void (*handler)(TFmMainDesign&);
 };
 
-// Every command, in the order the actions are created.
+// Every command, in the order of TCommandId.
 std::span<const TMainCommand> MainCommands();
+const TMainCommand& MainCommand(TCommandId id);
 
 } // namespace zentrik

@@ -129,7 +129,7 @@ void TFmMainDesign::ActionSaveToPicExecute() {
 bool TFmMainDesign::AskPrintCounts(int& repeat, int& records) {
     if (LabelPrint()->IsModified || LabelPrint()->SettingChanged)
         SaveMute();
-    TFmPrintCountData dialog(this);
+    TFmPrintCountData dialog(gSet, this);
     if (LabelPrint()->IsLockRepeatCnt)
         dialog.txtRepeatCount->setEnabled(false);
     if (LabelPrint()->IsUseTxtData()) {

@@ -26,13 +26,14 @@ QSpinBox* NewCountEdit(int maximum, QWidget* parent) {
 
 } // namespace
 
-TFmPrintCountData::TFmPrintCountData(QWidget* parent)
+TFmPrintCountData::TFmPrintCountData(TGSET* settings, QWidget* parent)
     : TVexoForm<QDialog>(parent), lab1(new QLabel(QStringLiteral("打印数据笔数"), this)),
       txtRecordCount(NewCountEdit(kMaxRecords, this)), lab2(new QLabel(QStringLiteral("每笔打印份数"), this)),
       txtRepeatCount(NewCountEdit(kMaxCopies, this)),
       cbPrintAll(new QCheckBox(QStringLiteral("打印全部"), this)),
       ckHideRepeatCnt(new QCheckBox(QStringLiteral("隐藏每笔打印份数"), this)),
-      bt1(new QPushButton(QStringLiteral("确定"), this)), bt2(new QPushButton(QStringLiteral("取消"), this)) {
+      bt1(new QPushButton(QStringLiteral("确定"), this)), bt2(new QPushButton(QStringLiteral("取消"), this)),
+      settings_(settings) {
     setObjectName(QStringLiteral("FmPrintCountData"));
     setWindowTitle(QStringLiteral("设置打印数量"));
     txtRecordCount->setObjectName(QStringLiteral("txtRecordCount"));
@@ -55,7 +56,7 @@ TFmPrintCountData::TFmPrintCountData(QWidget* parent)
     bt1->setDefault(true);
     connect(bt1, &QPushButton::clicked, this, &QDialog::accept);
     connect(bt2, &QPushButton::clicked, this, &QDialog::reject);
-    const bool hide = gSet && gSet->Values().HideRepeatCnt;
+    const bool hide = settings_ && settings_->Values().HideRepeatCnt;
     ckHideRepeatCnt->setChecked(hide);
     ShowRepeatCount(!hide);
     connect(ckHideRepeatCnt, &QCheckBox::clicked, this, &TFmPrintCountData::ckHideRepeatCntClick);
@@ -84,10 +85,10 @@ void TFmPrintCountData::ShowRepeatCount(bool visible) {
 void TFmPrintCountData::ckHideRepeatCntClick() {
     const bool hide = ckHideRepeatCnt->isChecked();
     ShowRepeatCount(!hide);
-    if (!gSet)
+    if (!settings_)
         return;
-    gSet->Change([hide](TSettingValues& values) { values.HideRepeatCnt = hide; });
-    gSet->WriteSetting();
+    settings_->Change([hide](TSettingValues& values) { values.HideRepeatCnt = hide; });
+    settings_->WriteSetting();
 }
 
 void TFmPrintCountData::done(int result) {

@@ -9,12 +9,15 @@ class QSpinBox;
 
 namespace zentrik {
 
+class TGSET;
+
 // Asks how many records to print and how many copies of each before a print or a preview. The
 // copies field can be hidden for good; the choice is a program setting written at once.
 class TFmPrintCountData : public TVexoForm<QDialog> {
     Q_OBJECT
 public:
-    explicit TFmPrintCountData(QWidget* parent = nullptr);
+    // settings hold the choice to hide the copies field; null keeps it shown and unwritten.
+    explicit TFmPrintCountData(TGSET* settings, QWidget* parent = nullptr);
 
     // Set when the dialog closes, whatever its result.
     int FRecordCnt = 1;
@@ -35,6 +38,8 @@ public:
 private:
     void ckHideRepeatCntClick();
     void ShowRepeatCount(bool visible);
+
+    TGSET* settings_;
 };
 
 } // namespace zentrik

@@ -162,13 +162,12 @@ protected:
         return combo;
     }
 
-    // Turns the element to a direction (0 to 3): a quarter turn swaps its width and height. No
-    // direction (-1, a list closed with none chosen) changes nothing.
+    // Turns the element to a direction (0 to 3): a quarter turn swaps its width and height.
     void Turn(int T::*direction, int to, unsigned after) {
         this->Change(
             [this, direction, to] {
                 T& item = *this->OwnerObj();
-                if (to < 0 || item.*direction == to)
+                if (item.*direction == to)
                     return false;
                 if (to % 2 != item.*direction % 2) {
                     const Length width = item.Width();
@@ -194,15 +193,12 @@ protected:
         });
     }
 
-    // A list whose chosen index is the field's value; closing it with no item chosen changes nothing.
+    // A list whose chosen index is the field's value.
     void OnIndex(TCloseUpCombo* combo, int T::*field, unsigned after) {
         this->OnCloseUp(combo, [this, combo, field, after] {
-            this->Change(
-                [this, combo, field] {
-                    const int index = combo->currentIndex();
-                    return index >= 0 && this->Assign(this->OwnerObj()->*field, index);
-                },
-                after);
+            const int index = combo->currentIndex();
+            this->Change([this, field, index] { return this->Assign(this->OwnerObj()->*field, index); },
+                         after);
         });
     }
 

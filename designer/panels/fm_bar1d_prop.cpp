@@ -65,7 +65,7 @@ void TFmBar1DProp::BuildBarcodeGroup(QVBoxLayout* column) {
         Change(
             [this, index] {
                 TLabelBar1D& bar = *OwnerObj();
-                if (index < 0 || index == int(bar.BarcodeType()))
+                if (index == int(bar.BarcodeType()))
                     return false;
                 bar.SetBarcodeType(TBarcodeType(index));
                 return true;
@@ -139,8 +139,6 @@ QCheckBox* TFmBar1DProp::AddCheck(QFormLayout* form, const char* name, const QSt
 
 void TFmBar1DProp::ChooseSize() {
     const int index = ckFontSize->currentIndex();
-    if (index < 0 || index >= kTypeSizeCount)
-        return;
     Change(
         [this, index] {
             TLabelBar1D& bar = *OwnerObj();

@@ -171,7 +171,7 @@ void TFmBar2DProp::ChangeSymbology(int index) {
     Change(
         [this, index] {
             TLabelBar2D& bar = *OwnerObj();
-            if (index < 0 || index == int(bar.BarcodeType))
+            if (index == int(bar.BarcodeType))
                 return false;
             bar.BarcodeType = TBarcode2DType(index);
             bar.ObjBarcode->SetBarType(bar.BarcodeType);
@@ -187,7 +187,7 @@ void TFmBar2DProp::ChangeSymbolSize(int index) {
     Change(
         [this, index] {
             TLabelBar2D& bar = *OwnerObj();
-            if (index < 0 || !Assign(bar.DMSymbolSize, index))
+            if (!Assign(bar.DMSymbolSize, index))
                 return false;
             bar.SetBarProp();
             bar.AdjustWidth();

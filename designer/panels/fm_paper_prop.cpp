@@ -194,12 +194,8 @@ void TFmPaperProp::ApplyDPI() {
         aRelayout);
 }
 
-// Closing the list without an item chosen (the label's printer is not installed here) keeps the
-// label's printer instead of storing an empty name.
 void TFmPaperProp::cbPrinterCloseUp() {
     const int index = cbPrinter->currentIndex();
-    if (index < 0)
-        return;
     Change(
         [this, index] {
             TLabelPrint& doc = *OwnerObj();
@@ -225,8 +221,8 @@ void TFmPaperProp::bt1Click() {
     UpdateShow();
     emit Modified();
     emit InvalidateRequested();
-    if (FmMainDesign && OwnerDesigner)
-        FmMainDesign->SetZoom(OwnerDesigner->Zoom());
+    // The label's size may have changed: the main window sizes the canvas again.
+    emit UpdateSizeRequested();
 }
 
 TFmPaperProp* CreatePaperPanel(TFmMainDesign& main) {

@@ -167,8 +167,6 @@ void TFmTextProp::Measured(const std::function<bool(TLabelText&)>& write, TRefil
 
 void TFmTextProp::ChooseSize() {
     const int index = ckFontSize->currentIndex();
-    if (index < 0 || index >= kTypeSizeCount)
-        return;
     Measured([index](TLabelText& text) {
         text.FontHeight = TypeSizeHeight(index);
         text.FontWidth = Length();

@@ -12,17 +12,8 @@
 
 namespace zentrik {
 
-void TCloseUpCombo::showPopup() {
-    opened_ = true;
-    QComboBox::showPopup();
-}
-
-void TCloseUpCombo::hidePopup() {
-    QComboBox::hidePopup();
-    if (opened_) {
-        opened_ = false;
-        emit CloseUp();
-    }
+TCloseUpCombo::TCloseUpCombo(QWidget* parent) : QComboBox(parent) {
+    connect(this, &QComboBox::activated, this, &TCloseUpCombo::CloseUp);
 }
 
 TPropPanel::TPropPanel(const QString& section, QWidget* parent) : QWidget(parent), section_(section) {

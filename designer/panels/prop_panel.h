@@ -20,20 +20,17 @@ namespace zentrik {
 
 class TVecNumberEdit;
 
-// A drop-down list that reports a choice only when its pop-up closes after the user opened it:
-// arrow keys on the closed list change the selection but apply nothing.
+// A drop-down list that reports each choice a person makes: an item clicked or taken with Enter in
+// the open list, or stepped to with the keys or the wheel on the closed list. Qt closes the list
+// before it sets the chosen index, so the report waits for the index; filling the list from the
+// object reports nothing.
 class TCloseUpCombo : public QComboBox {
     Q_OBJECT
 public:
-    using QComboBox::QComboBox;
-    void showPopup() override;
-    void hidePopup() override;
+    explicit TCloseUpCombo(QWidget* parent = nullptr);
 
 signals:
     void CloseUp();
-
-private:
-    bool opened_ = false;
 };
 
 // What the canvas and the main window do after a panel changed its object.
@@ -108,7 +105,7 @@ protected:
 
     // Runs handler when the edit applies (Enter, leaving it), while an object is shown.
     void OnApply(TVecNumberEdit* edit, const std::function<void()>& handler);
-    // Runs handler when the list closes after the user opened it, while an object is shown.
+    // Runs handler when the user chose an item of the list, while an object is shown.
     void OnCloseUp(TCloseUpCombo* combo, const std::function<void()>& handler);
     // Runs handler on a click (check boxes, buttons), while an object is shown.
     void OnClick(QAbstractButton* button, const std::function<void()>& handler);

@@ -1,3 +1,4 @@
+#include "common/combo_popup.h"
 #include "designer/document_controller.h"
 #include "designer/label_design.h"
 #include "designer/panels/fm_bar1d_prop.h"
@@ -15,6 +16,7 @@
 #include "label/foundation/gset.h"
 #include "tests/common/test_support.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFocusEvent>
@@ -44,11 +46,15 @@ void Enter(QLineEdit* edit, const QString& text, bool byLeaving = false) {
     }
 }
 
-// Chooses an item the way a user does: opens the list, picks, closes it.
+// Chooses an item the way a user does: a click opens the list, a click on the item closes it. A
+// list opens only on a window that shows.
 void Pick(QComboBox* combo, int index) {
-    combo->showPopup();
-    combo->setCurrentIndex(index);
-    combo->hidePopup();
+    QWidget* window = combo->window();
+    if (!window->isVisible()) {
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    }
+    test::ChooseByMouse(combo, index);
 }
 
 // Clicks a check box on its box, whatever the length of its caption.
@@ -173,11 +179,11 @@ TEST_P(PanelTest, Bar1DSizeListFollowsTheLanguageAndKeepsTheChoice) {
     panel.UpdateMsg();
     EXPECT_EQ(panel.ckFontSize->itemText(4), QString::fromUtf8("小初   36"));
     EXPECT_EQ(panel.ckFontSize->currentIndex(), 13);
-    // A list closed with no item chosen changes nothing.
+    // A list closed with Escape changes nothing.
     bar->FontHeight = Length::FromMm(7);
-    panel.ckFontSize->showPopup();
-    panel.ckFontSize->setCurrentIndex(-1);
-    panel.ckFontSize->hidePopup();
+    QTest::keyClick(panel.ckFontSize, Qt::Key_Down, Qt::AltModifier);
+    QTest::keyClick(panel.ckFontSize->view(), Qt::Key_Down);
+    QTest::keyClick(panel.ckFontSize->view(), Qt::Key_Escape);
     EXPECT_EQ(bar->FontHeight, Length::FromMm(7));
 }
 
@@ -305,19 +311,24 @@ TEST_P(PanelTest, Bar2DOptionListsFollowTheLanguageAndTheLockSparesThem) {
     TFmBar2DProp panel;
     auto* bar = Show<TLabelBar2D>(panel);
     EXPECT_EQ(panel.cmbPDFCompactionMode->itemText(1), QString::fromUtf8("字符模式,"));
+    // The options show on the page of their symbology.
     struct Option {
+        int symbology;
         TCloseUpCombo* combo;
         int TLabelBar2D::*field;
         int index;
     };
-    const Option options[] = {{panel.cmbPDFErrorCorrection, &TLabelBar2D::PDFErrorCorrection, 4},
-                              {panel.cmbPDFCompactionMode, &TLabelBar2D::PDFCompactionMode, 1},
-                              {panel.cmbDMEncoding, &TLabelBar2D::DMEncoding, 5},
-                              {panel.cmbQREncoding, &TLabelBar2D::QREncoding, 3},
-                              {panel.cmbQRErrorLevels, &TLabelBar2D::QRErrorLevels, 2}};
-    doc_.IsLock = true;
-    panel.UpdateShow();
+    const Option options[] = {{0, panel.cmbPDFErrorCorrection, &TLabelBar2D::PDFErrorCorrection, 4},
+                              {0, panel.cmbPDFCompactionMode, &TLabelBar2D::PDFCompactionMode, 1},
+                              {1, panel.cmbDMEncoding, &TLabelBar2D::DMEncoding, 5},
+                              {2, panel.cmbQREncoding, &TLabelBar2D::QREncoding, 3},
+                              {2, panel.cmbQRErrorLevels, &TLabelBar2D::QRErrorLevels, 2}};
     for (const Option& o : options) {
+        doc_.IsLock = false;
+        panel.UpdateShow();
+        Pick(panel.cb1, o.symbology);
+        doc_.IsLock = true;
+        panel.UpdateShow();
         Pick(o.combo, o.index);
         EXPECT_EQ(bar->*o.field, o.index) << o.combo->objectName().toStdString();
     }

@@ -1,4 +1,5 @@
 #include "binding/number_edit.h"
+#include "common/combo_popup.h"
 #include "designer/document_controller.h"
 #include "designer/label_design.h"
 #include "designer/panels/fm_paper_prop.h"
@@ -11,6 +12,7 @@
 #include <QLocale>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -72,11 +74,13 @@ protected:
 
     void ResetCounts() { invalidated = rulered = sized = rulerMoved = messages.relayouts = 0; }
 
-    // Opens the printer list, chooses an item and closes the list as a click on it would.
+    // Opens the printer list with a click and clicks the item.
     void ChoosePrinter(int index) {
-        panel.cbPrinter->showPopup();
-        panel.cbPrinter->setCurrentIndex(index);
-        panel.cbPrinter->hidePopup();
+        if (!panel.isVisible()) {
+            panel.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+        }
+        test::ChooseByMouse(panel.cbPrinter, index);
     }
 
     QLocale previousLocale_;
@@ -203,16 +207,21 @@ TEST_P(PaperPanelTest, EachEditAsksTheCanvasForWhatItChanged) {
     }
 }
 
-TEST_P(PaperPanelTest, PrinterListAppliesWhenItClosesAfterBeingOpened) {
-    ASSERT_GE(panel.cbPrinter->count(), 1);
+TEST_P(PaperPanelTest, PrinterListAppliesTheChosenPrinter) {
+    auto capture = std::make_shared<TPageCapture>("Second capture", 300, 300);
+    Printer().InstallCapture(capture);
+    const auto removeCapture = qScopeGuard([&capture] { Printer().RemoveCapture(capture); });
+    panel.FillPrinters();
+    ASSERT_GE(panel.cbPrinter->count(), 2);
     doc.IsDefPrinter = false;
     doc.PrinterName = "Gone";
     panel.UpdateShow();
+    ShowActive();
     EXPECT_EQ(panel.cbPrinter->currentIndex(), -1);
     EXPECT_EQ(panel.cbPrinter->placeholderText(), "Gone");
-    // An uninstalled printer survives opening and closing the list without a choice.
-    panel.cbPrinter->showPopup();
-    panel.cbPrinter->hidePopup();
+    // An uninstalled printer survives opening the list and closing it with Escape.
+    QTest::keyClick(panel.cbPrinter, Qt::Key_Down, Qt::AltModifier);
+    QTest::keyClick(panel.cbPrinter->view(), Qt::Key_Escape);
     EXPECT_EQ(doc.PrinterName, "Gone");
     EXPECT_FALSE(doc.IsModified);
 
@@ -221,13 +230,12 @@ TEST_P(PaperPanelTest, PrinterListAppliesWhenItClosesAfterBeingOpened) {
     EXPECT_EQ(doc.PrinterName, panel.cbPrinter->itemText(0));
     EXPECT_TRUE(doc.IsModified);
 
-    if (panel.cbPrinter->count() > 1) {
-        ShowActive();
-        panel.cbPrinter->setFocus();
-        QTest::keyClick(panel.cbPrinter, Qt::Key_Down);
-        EXPECT_EQ(panel.cbPrinter->currentIndex(), 1);
-        EXPECT_TRUE(doc.IsDefPrinter);
-    }
+    // A step of the arrow key on the closed list chooses too, so the list never shows a printer
+    // the label does not hold.
+    QTest::keyClick(panel.cbPrinter, Qt::Key_Down);
+    EXPECT_EQ(panel.cbPrinter->currentIndex(), 1);
+    EXPECT_FALSE(doc.IsDefPrinter);
+    EXPECT_EQ(doc.PrinterName, panel.cbPrinter->itemText(1));
 }
 
 TEST_P(PaperPanelTest, ResolutionButtonReadsThePrintersResolution) {

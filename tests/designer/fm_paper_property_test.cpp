@@ -1,4 +1,5 @@
 #include "binding/number_edit.h"
+#include "common/combo_popup.h"
 #include "common/test_support.h"
 #include "designer/fm_paper_property.h"
 #include "label/document/label_print.h"
@@ -59,20 +60,30 @@ protected:
     }
 
     void TearDown() override {
+        // Closed before it is freed, as every way of closing it does.
+        if (dialog)
+            dialog->close();
         dialog.reset();
         gSet = previousSettings;
         for (const auto& capture : captures)
             Printer().RemoveCapture(capture);
     }
 
+    // A new dialog on the document, showing, as the designer opens it.
     void Open() {
         dialog = std::make_unique<TFmPaperProperty>();
         dialog->SetLabel(&doc);
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
     }
 
     void ChoosePrinter(const QString& name) {
-        dialog->ComboPrinter->setCurrentIndex(dialog->ComboPrinter->findText(name));
+        const int index = dialog->ComboPrinter->findText(name);
+        ASSERT_GE(index, 0) << name.toStdString();
+        test::ChooseByMouse(dialog->ComboPrinter, index);
     }
+
+    void ChoosePaper(int index) { test::ChooseByKeys(dialog->ComboPaper, index); }
 
     void ExpectSheet(double paperW, double paperH, double w, double h, double left, double top, int cols,
                      int rows) {
@@ -113,17 +124,28 @@ TEST_F(PaperPropertyTest, TapePrinterBringsItsOwnPresetsAndOrdinaryPrintersTheGe
 
     // Between two ordinary printers nothing is refilled or applied.
     EnterText(dialog->Edit_Width, "33");
-    dialog->ComboPaper->setCurrentIndex(5);
+    ChoosePaper(5);
     EnterText(dialog->Edit_Width, "33");
-    dialog->ComboPrinter->setCurrentIndex(0);
+    test::ChooseByMouse(dialog->ComboPrinter, 0);
     EXPECT_EQ(dialog->ComboPaper->currentIndex(), 5);
     EXPECT_EQ(dialog->Edit_Width->text(), "33");
+}
+
+// A preset chosen again puts its sizes back over the ones typed since, by mouse and by keys.
+TEST_F(PaperPropertyTest, PresetChosenAgainAppliesAgain) {
+    for (const test::TChooseBy by : {test::TChooseBy::Mouse, test::TChooseBy::Keys}) {
+        test::Choose(dialog->ComboPaper, 18, by);
+        EnterText(dialog->Edit_Width, "33");
+        test::Choose(dialog->ComboPaper, 18, by);
+        EXPECT_EQ(dialog->Edit_Width->text(), "100") << test::ChooseByName(by);
+        ExpectSheet(210, 297, 100, 90, 4, 11.5, 2, 3);
+    }
 }
 
 // The preview of "A4纸6枚标签 - 100*90" read pixel by pixel: a grey sheet with a black outline and
 // six white labels outlined in black, at corners rounded half to even.
 TEST_F(PaperPropertyTest, SixLabelA4PresetFillsTheEditsAndDrawsThePreview) {
-    dialog->ComboPaper->setCurrentIndex(dialog->ComboPaper->findText("A4纸6枚标签 - 100*90"));
+    ChoosePaper(dialog->ComboPaper->findText("A4纸6枚标签 - 100*90"));
     ExpectSheet(210, 297, 100, 90, 4, 11.5, 2, 3);
     EXPECT_EQ(dialog->Edit_ColumnMargin->text(), "2");
     EXPECT_EQ(dialog->Edit_RowMargin->text(), "2");
@@ -157,8 +179,7 @@ TEST_F(PaperPropertyTest, SixLabelA4PresetFillsTheEditsAndDrawsThePreview) {
 }
 
 TEST_F(PaperPropertyTest, EnterRedrawsThePreviewAndNeverClosesTheDialog) {
-    dialog->ComboPaper->setCurrentIndex(18);
-    dialog->show();
+    ChoosePaper(18);
     const QImage sixLabels = dialog->PreviewImage();
     dialog->Edit_ColumnCount->setFocus();
     dialog->Edit_ColumnCount->selectAll();
@@ -203,7 +224,7 @@ TEST_F(PaperPropertyTest, CancelWritesNothing) {
 }
 
 TEST_F(PaperPropertyTest, OkWritesTheLabelWithinItsLimitsAndReopensOnThePreset) {
-    dialog->ComboPaper->setCurrentIndex(18);
+    ChoosePaper(18);
     ChoosePrinter(kPlainPrinter);
     EnterText(dialog->Edit_DPI, "");
     dialog->Radio_RotateAngle[3]->setChecked(true);
@@ -226,7 +247,7 @@ TEST_F(PaperPropertyTest, OkWritesTheLabelWithinItsLimitsAndReopensOnThePreset) 
     EnterText(dialog->Edit_DPI, "20");
     dialog->Edit_ColumnCount->setValue(0);
     dialog->Edit_RowCount->setValue(0);
-    dialog->ComboPrinter->setCurrentIndex(0);
+    test::ChooseByMouse(dialog->ComboPrinter, 0);
     dialog->ActionOK->click();
     EXPECT_EQ(doc.DPI, 48);
     EXPECT_EQ(doc.ColumnCount, 1);
@@ -264,7 +285,8 @@ TEST_F(PaperPropertyTest, UninstalledLabelPrinterIsKeptAcrossOk) {
 }
 
 TEST_F(PaperPropertyTest, PrinterButtonsRefuseAPrinterThatIsNotInstalled) {
-    dialog->ComboPrinter->setEditText("No such printer");
+    dialog->ComboPrinter->lineEdit()->selectAll();
+    QTest::keyClicks(dialog->ComboPrinter->lineEdit(), "No such printer");
     dialog->Action_PrinterProperty->click();
     dialog->btSyncDPI->click();
     EXPECT_EQ(messages.Texts(), QStringList(2, GLangMsg(&TGLang::sMsgPrinterNotExist)));
@@ -308,9 +330,7 @@ TEST_F(PaperPropertyTest, PrinterPropertiesOpenThePageSetupOrTheTapePrintersProg
 
 // Not a pixel comparison: the dialog with the A4 six-label preset, for a person to look at.
 TEST_F(PaperPropertyTest, LabelSetupScreenshotShowsTheSixLabelPreset) {
-    dialog->ComboPaper->setCurrentIndex(18);
-    dialog->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    ChoosePaper(18);
     const QImage shot = dialog->grab().toImage();
     const QString dir = QStringLiteral(ZENTRIK_ARTIFACT_DIR);
     QDir().mkpath(dir);

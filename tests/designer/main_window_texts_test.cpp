@@ -169,7 +169,7 @@ TEST_F(MainWindowTextsTest, UnderEnglishNoWindowOrPanelShowsChinese) {
     TFmMainDesign& main = Start("ENGLISH");
     EXPECT_EQ(CjkTexts(&main, &main), QStringList());
     TFmPaperProperty setup(&main);
-    setup.SetLabel(main.aLabelPrint);
+    setup.SetLabel(main.LabelPrint());
     EXPECT_EQ(CjkTexts(&setup, &main), QStringList());
 }
 
@@ -194,12 +194,12 @@ TEST_F(MainWindowTextsTest, MessagesAndQtsOwnTextsSpeakTheChosenLanguage) {
         SCOPED_TRACE(c.language);
         TFmMainDesign& main = Start(QString::fromLatin1(c.language));
         try {
-            main.aLabelPrint->SaveToFile(path);
+            main.LabelPrint()->SaveToFile(path);
             ADD_FAILURE() << "the save did not fail";
         } catch (const Exception& e) {
             EXPECT_EQ(e.Message(), QString::fromUtf8(c.cannotWrite).arg(path));
         }
-        TLabelBar2D code(main.aLabelPrint);
+        TLabelBar2D code(main.LabelPrint());
         code.BarcodeType = TBarcode2DType::bcCodeQR;
         code.SetText(QString(8000, QLatin1Char('x')));
         EXPECT_EQ(code.ContentError(), QString::fromUtf8(c.cannotEncode));

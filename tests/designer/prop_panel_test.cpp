@@ -1,4 +1,5 @@
 #include "binding/number_edit.h"
+#include "common/combo_popup.h"
 #include "designer/document_controller.h"
 #include "designer/label_design.h"
 #include "designer/panels/prop_panel.h"
@@ -6,6 +7,7 @@
 #include "label/elements/label_line.h"
 #include "label/foundation/glang.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFile>
 #include <QFormLayout>
@@ -143,18 +145,28 @@ TEST_F(PropPanelTest, CaptionsComeFromTheSectionOnlyWhenItExists) {
     gLang = previous;
 }
 
-TEST(CloseUpComboTest, AppliesWhenItsOpenedListClosesNotOnArrowKeys) {
-    TCloseUpCombo combo;
-    combo.addItems({"a", "b", "c"});
-    QSignalSpy closeUps(&combo, &TCloseUpCombo::CloseUp);
-    QTest::keyClick(&combo, Qt::Key_Down);
-    EXPECT_EQ(combo.currentIndex(), 1);
-    EXPECT_EQ(closeUps.count(), 0);
-    combo.showPopup();
-    combo.hidePopup();
-    EXPECT_EQ(closeUps.count(), 1);
-    combo.hidePopup();
-    EXPECT_EQ(closeUps.count(), 1) << "only a list the user opened";
+// Each choice reaches the handler with the index chosen, however the list closed on it; a list
+// closed on no choice, and a list filled from its object, report nothing.
+TEST(CloseUpComboTest, ReportsTheIndexAPersonChose) {
+    QWidget window;
+    auto* combo = new TCloseUpCombo(&window);
+    combo->addItems({"a", "b", "c", "d"});
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QList<int> seen;
+    QObject::connect(combo, &TCloseUpCombo::CloseUp, [&] { seen << combo->currentIndex(); });
+    test::ChooseByMouse(combo, 2);
+    test::ChooseByKeys(combo, 1);
+    QTest::keyClick(combo, Qt::Key_Down);
+    EXPECT_EQ(seen, QList<int>({2, 1, 2}));
+
+    QTest::keyClick(combo, Qt::Key_Down, Qt::AltModifier);
+    QTest::keyClick(combo->view(), Qt::Key_Down);
+    QTest::keyClick(combo->view(), Qt::Key_Escape);
+    EXPECT_FALSE(combo->view()->isVisible());
+    combo->setCurrentIndex(0);
+    EXPECT_EQ(seen, QList<int>({2, 1, 2}));
+    EXPECT_EQ(combo->currentIndex(), 0);
 }
 
 } // namespace

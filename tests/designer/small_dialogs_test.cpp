@@ -9,6 +9,7 @@
 #include "dialog_fixture.h"
 #include "label/document/label_print.h"
 #include "label/elements/label_rect.h"
+#include "label/foundation/gset.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -43,7 +44,7 @@ QStringList Lines(const QPlainTextEdit* memo) {
 
 TEST_F(SmallDialogsTest, PrintCountHiddenCopiesFieldGivesOneCopy) {
     StartWithSettings("<HideRepeatCnt>-1</HideRepeatCnt>");
-    TFmPrintCountData dialog;
+    TFmPrintCountData dialog(gSet);
     EXPECT_TRUE(dialog.ckHideRepeatCnt->isChecked());
     EXPECT_FALSE(dialog.txtRepeatCount->isVisibleTo(&dialog));
     EXPECT_FALSE(dialog.lab2->isVisibleTo(&dialog));
@@ -54,7 +55,7 @@ TEST_F(SmallDialogsTest, PrintCountHiddenCopiesFieldGivesOneCopy) {
 }
 
 TEST_F(SmallDialogsTest, PrintCountHideBoxWritesTheSettingAtOnceEvenWhenCancelled) {
-    TFmPrintCountData dialog;
+    TFmPrintCountData dialog(gSet);
     dialog.show();
     for (const auto& [visible, written] : {std::pair{false, "<HideRepeatCnt>-1</HideRepeatCnt>"},
                                            std::pair{true, "<HideRepeatCnt>0</HideRepeatCnt>"}}) {
@@ -68,7 +69,7 @@ TEST_F(SmallDialogsTest, PrintCountHideBoxWritesTheSettingAtOnceEvenWhenCancelle
 }
 
 TEST_F(SmallDialogsTest, PrintCountFieldsKeepTheirRanges) {
-    TFmPrintCountData dialog;
+    TFmPrintCountData dialog(gSet);
     struct Case {
         QSpinBox* edit;
         int typed;
@@ -87,7 +88,7 @@ TEST_F(SmallDialogsTest, PrintCountEnterIsOkAndEscapeCancel) {
     for (const auto& [key, result] :
          {std::pair{Qt::Key_Return, QDialog::Accepted}, std::pair{Qt::Key_Enter, QDialog::Accepted},
           std::pair{Qt::Key_Escape, QDialog::Rejected}}) {
-        TFmPrintCountData dialog;
+        TFmPrintCountData dialog(gSet);
         test::AnswerNextModal([key = key](QWidget* modal) {
             auto* edit = modal->findChild<QSpinBox*>("txtRecordCount");
             edit->setFocus();
