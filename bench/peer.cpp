@@ -1,8 +1,9 @@
 // Our symbols timed beside a mature open-source barcode library on the very inputs and options of
 // the barcode benchmarks. Each iteration runs our work and then the peer's, so a machine busy with
 // other work slows both alike; every case reports both times and their ratio (ours / peer's,
-// below 1 we are faster). Targets: encoding at most 1.0, drawing (encode plus raster at the same
-// module size) at most 1.5.
+// below 1 we are faster). Targets: encoding at most 1.0 (DataMatrix from 10 characters up);
+// drawing (encode plus raster at the same module size) at most 1.0, a QR symbol at half the module
+// size no slower than at full size.
 #include "barcode/datamatrix/barcode_data_matrix.h"
 #include "barcode/linear/barcode.h"
 #include "barcode/pdf417/barcode_pdf417.h"
@@ -10,11 +11,13 @@
 #include "common/two_texts.h"
 #include "platform/canvas.h"
 
+#include <algorithm>
 #include <array>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <time.h>
 #include <vector>
 #include <zint.h>
 
@@ -67,22 +70,46 @@ void PeerDraw(benchmark::State& state, zint_symbol* symbol, const QByteArray& te
     benchmark::DoNotOptimize(symbol->bitmap);
 }
 
+// The calling thread's processor time: a thread that the machine's other work puts aside for a
+// while is not charged for the wait.
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+double Median(std::vector<double>& values) {
+    if (values.empty())
+        return 0;
+    std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(values.size() / 2), values.end());
+    return values[values.size() / 2];
+}
+
 // Runs ours and the peer's work in turn, batch times each per iteration, and reports the mean
-// time of one run of each and the ratio. The iteration time is ours.
+// time of one run of each and the ratio. The iteration time is ours. On a machine shared with
+// other work the means drift with its load; ratio_median compares the medians of each side's
+// processor time per iteration, which a busy machine disturbs much less.
 void Interleave(benchmark::State& state, int batch, const std::function<void()>& ours,
                 const std::function<void()>& peer) {
     Clock::duration oursTotal{};
     Clock::duration peerTotal{};
+    std::vector<double> oursCpu;
+    std::vector<double> peerCpu;
     for (auto _ : state) {
         const auto t0 = Clock::now();
+        const double c0 = ThreadSeconds();
         for (int i = 0; i < batch; ++i)
             ours();
         const auto t1 = Clock::now();
+        const double c1 = ThreadSeconds();
         for (int i = 0; i < batch; ++i)
             peer();
         const auto t2 = Clock::now();
+        const double c2 = ThreadSeconds();
         oursTotal += t1 - t0;
         peerTotal += t2 - t1;
+        oursCpu.push_back(c1 - c0);
+        peerCpu.push_back(c2 - c1);
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
     }
     const double runs = double(state.iterations()) * batch;
@@ -91,6 +118,8 @@ void Interleave(benchmark::State& state, int batch, const std::function<void()>&
     state.counters["ours_us"] = oursUs;
     state.counters["peer_us"] = peerUs;
     state.counters["ratio"] = peerUs > 0 ? oursUs / peerUs : 0;
+    const double peerMedian = Median(peerCpu);
+    state.counters["ratio_median"] = peerMedian > 0 ? Median(oursCpu) / peerMedian : 0;
 }
 
 struct Linear {
@@ -252,7 +281,7 @@ template <class Symbol> void Peer2D(benchmark::State& state, int peerSymbology) 
 void BM_PeerDataMatrix(benchmark::State& state) {
     Peer2D<TBarcodeDataMatrix>(state, BARCODE_DATAMATRIX);
 }
-BENCHMARK(BM_PeerDataMatrix)->Arg(100)->Arg(300)->UseManualTime();
+BENCHMARK(BM_PeerDataMatrix)->Arg(10)->Arg(100)->Arg(300)->UseManualTime();
 
 void BM_PeerPDF417(benchmark::State& state) {
     Peer2D<TBarcodePDF417>(state, BARCODE_PDF417);

@@ -3,6 +3,11 @@
 // 400 requests per second and a p99 under 100 ms, with the latency percentiles reported beside it. The
 // program folder lies on tmpfs so that the disk does not set the pace; the label, a serial number shown as
 // text and as a Code 128, prints through the document's own printing onto the page capture.
+//
+// A print system is reachable, as on a working machine: scripts/bench_print_service.sh starts the
+// test command's private CUPS server with its PDF queue as the default printer and runs this program.
+// Without a default printer the benchmarks stop with an error rather than report a figure no machine
+// with printers sees. A second case prints to the PDF queue itself and reports what CUPS allows.
 #include "binding/print_service/print_request_handler.h"
 #include "binding/print_service/print_server.h"
 #include "label/document/label_print.h"
@@ -11,6 +16,7 @@
 #include "label/foundation/gset.h"
 #include "label/foundation/printer.h"
 
+#include <QPrinterInfo>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <arpa/inet.h>
@@ -28,7 +34,6 @@ using namespace zentrik;
 namespace {
 
 constexpr int kClients = 16;
-constexpr int kRequestsPerClient = 50;
 
 bool RequestOnce(uint16_t port, const QByteArray& request) {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
@@ -46,12 +51,12 @@ bool RequestOnce(uint16_t port, const QByteArray& request) {
     return ok && reply.startsWith("OK,");
 }
 
-// A 60 x 30 mm label for the capture: the parameter Lot and the serial number SN1 as text, and
+// A 60 x 30 mm label for the printer: the parameter Lot and the serial number SN1 as text, and
 // the serial number as a Code 128.
-void WriteLabel(const QString& path) {
+void WriteLabel(const QString& path, const QString& printer) {
     TLabelPrint label;
     label.IsDefPrinter = false;
-    label.PrinterName = QStringLiteral("Capture");
+    label.PrinterName = printer;
     label.DPI = 203;
     label.Width = label.PaperWidth = Length::FromMm(60);
     label.Height = label.PaperHeight = Length::FromMm(30);
@@ -78,7 +83,13 @@ double Percentile(std::vector<double> sorted, double p) {
     return sorted.empty() ? 0 : sorted[size_t(p * double(sorted.size() - 1))];
 }
 
-void BM_PrintService16Clients(benchmark::State& state) {
+// The clients' requests, printed to the given printer: all to one label file, or each to a file of
+// its own.
+void ServeClients(benchmark::State& state, const QString& printer, int requestsPerClient) {
+    if (QPrinterInfo::defaultPrinterName().isEmpty()) {
+        state.SkipWithError("no default printer: run scripts/bench_print_service.sh");
+        return;
+    }
     QTemporaryDir folder(QStringLiteral("/dev/shm/zentrik-bench-XXXXXX"));
     TGSET settings(folder.filePath(QStringLiteral("Setting.ini")));
     // Requests for one file take turns from its load to its save; other files' requests go on
@@ -87,7 +98,7 @@ void BM_PrintService16Clients(benchmark::State& state) {
     std::vector<QByteArray> requests;
     for (int f = 0; f < files; ++f) {
         const QString path = folder.filePath(QStringLiteral("bench%1.zlt").arg(f));
-        WriteLabel(path);
+        WriteLabel(path, printer);
         requests.push_back(QStringLiteral("{\"FILE_NAME\":\"%1\",\"P_Lot\":\"B7\"}").arg(path).toUtf8());
     }
     const auto capture = std::make_shared<TPageCapture>(QStringLiteral("Capture"), 203, 203);
@@ -114,7 +125,7 @@ void BM_PrintService16Clients(benchmark::State& state) {
                 const QByteArray& request = requests[size_t(c % files)];
                 std::vector<double> own;
                 int64_t failed = 0;
-                for (int r = 0; r < kRequestsPerClient; ++r) {
+                for (int r = 0; r < requestsPerClient; ++r) {
                     const auto start = std::chrono::steady_clock::now();
                     failed += RequestOnce(server.Port(), request) ? 0 : 1;
                     own.push_back(
@@ -129,20 +140,37 @@ void BM_PrintService16Clients(benchmark::State& state) {
             client.join();
     }
     std::sort(latencies.begin(), latencies.end());
-    state.SetItemsProcessed(state.iterations() * kClients * kRequestsPerClient);
+    state.SetItemsProcessed(state.iterations() * kClients * requestsPerClient);
     state.counters["requests_per_s"] = benchmark::Counter(
-        double(state.iterations() * kClients * kRequestsPerClient), benchmark::Counter::kIsRate);
+        double(state.iterations() * kClients * requestsPerClient), benchmark::Counter::kIsRate);
     state.counters["p50_ms"] = Percentile(latencies, 0.50);
     state.counters["p95_ms"] = Percentile(latencies, 0.95);
     state.counters["p99_ms"] = Percentile(latencies, 0.99);
     state.counters["failures"] = double(failures);
-    state.counters["pages"] = double(capture->PageCount() - kClients);
+    if (printer == capture->Name())
+        state.counters["pages"] = double(capture->PageCount() - kClients);
     Printer().RemoveCapture(capture);
+}
+
+void BM_PrintService16Clients(benchmark::State& state) {
+    ServeClients(state, QStringLiteral("Capture"), 50);
 }
 BENCHMARK(BM_PrintService16Clients)
     ->ArgName("files")
     ->Arg(1)
     ->Arg(kClients)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Every request a job of the PDF queue: the rate at which CUPS takes jobs, not ours. Few rounds, as
+// the queue's driver converts every job after it.
+void BM_PrintService16ClientsToCups(benchmark::State& state) {
+    ServeClients(state, QPrinterInfo::defaultPrinterName(), 4);
+}
+BENCHMARK(BM_PrintService16ClientsToCups)
+    ->ArgName("files")
+    ->Arg(kClients)
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

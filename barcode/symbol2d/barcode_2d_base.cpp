@@ -230,7 +230,10 @@ void TBarcode2DBase::DrawModules(TCanvas& g, const Frame& f, int x, int y, int b
 void TBarcode2DBase::ShownRow(int row, std::vector<uint8_t>& out) const {
     const auto* bits = reinterpret_cast<const uchar*>(FImage.constData());
     const int stride = RowStride();
-    const auto dark = [&](int r, int c) { return uint8_t(bits[r * stride + c / 8] >> (7 - c % 8) & 1); };
+    const auto dark = [&](int r, int c) {
+        const auto column = unsigned(c);
+        return uint8_t(bits[r * stride + int(column >> 3)] >> (7 - (column & 7)) & 1);
+    };
     const int count = int(out.size());
     switch (FRotation) {
     case 0:
@@ -307,13 +310,21 @@ void TBarcode2DBase::WriteModules(QImage& image, const Frame& f, int x, int y, i
         if (written >= 0 && shown == previous) {
             std::memcpy(first + xFirst, line(written) + xFirst, bytes);
         } else {
+            // Light in one stroke, then the dark runs: short runs of each colour would each cost
+            // a call of the library's fill.
+            std::fill(first + xFirst, first + xEnd, kLight);
             for (int k = 0; k < columns;) {
+                if (!shown[size_t(k)]) {
+                    ++k;
+                    continue;
+                }
                 int end = k + 1;
-                while (end < columns && shown[size_t(end)] == shown[size_t(k)])
+                while (end < columns && shown[size_t(end)])
                     ++end;
                 const int from = std::clamp(left[size_t(k)], xFirst, xEnd);
                 const int to = std::clamp(left[size_t(end)], xFirst, xEnd);
-                std::fill(first + from, first + to, shown[size_t(k)] ? kDark : kLight);
+                for (QRgb* pixel = first + from; pixel < first + to; ++pixel)
+                    *pixel = kDark;
                 k = end;
             }
             previous = shown;

@@ -203,8 +203,9 @@ bool TPrintJob::IsRecordRefused() const {
 
 void TPrintJob::StartJob() {
     TPrinter& printer = Printer();
-    printer.SetPrinterIndex(-1);
-    if (!label_.IsDefPrinter && !label_.PrinterName.isEmpty())
+    if (label_.IsDefPrinter || label_.PrinterName.isEmpty())
+        printer.SetPrinterIndex(-1);
+    else
         printer.SelectPrinter(label_.PrinterName);
     SetPaper(label_);
     printer.SetTitle(QStringLiteral("Zentrik") + label_.Clock().toString(QStringLiteral("yyMMddHHmmsszzz")));

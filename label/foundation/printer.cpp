@@ -36,18 +36,38 @@ bool IsLandscape(const TDevMode& devMode) {
 
 } // namespace
 
-TPrinter::TPrinter() {
+QStringList TPrintSystem::PrinterNames() const {
+    return QPrinterInfo::availablePrinterNames();
+}
+
+QString TPrintSystem::DefaultPrinterName() const {
+    return QPrinterInfo::defaultPrinterName();
+}
+
+std::unique_ptr<QPrinter> TPrintSystem::NewPrinter(const QString& name) const {
+    return std::make_unique<QPrinter>(QPrinterInfo::printerInfo(name), QPrinter::HighResolution);
+}
+
+// A system printer's object, built once and used for every job, and its page layout and paper
+// source as built, which a job without a paper of its own keeps.
+struct TPrinter::TSystemPrinter {
+    std::unique_ptr<QPrinter> printer;
+    QPageLayout layout;
+    QPrinter::PaperSource source;
+};
+
+TPrinter::TPrinter() : system_(std::make_shared<TPrintSystem>()) {
     SetPrinterIndex(-1);
 }
 
 TPrinter::~TPrinter() = default;
 
 // Asking the print system takes a round trip to its server: the answer is kept until a name is
-// not found in it.
+// not found in it or a job fails.
 void TPrinter::ReadSystemPrinters() const {
     const std::lock_guard lock(systemMutex_);
-    systemPrinters_ = QPrinterInfo::availablePrinterNames();
-    defaultPrinter_ = QPrinterInfo::defaultPrinterName();
+    systemPrinters_ = system_->PrinterNames();
+    defaultPrinter_ = system_->DefaultPrinterName();
     systemRead_ = true;
 }
 
@@ -103,10 +123,44 @@ void TPrinter::Select(const QString& name) {
         Abort();
     selected_ = name;
     devMode_ = TDevMode{};
-    printer_.reset();
+    printer_ = nullptr;
     if (name.isEmpty() || SelectedCapture())
         return;
-    printer_ = std::make_unique<QPrinter>(QPrinterInfo::printerInfo(name), QPrinter::HighResolution);
+    printer_ = SystemPrinter(name);
+    printer_->printer->setPageLayout(printer_->layout);
+}
+
+TPrinter::TSystemPrinter* TPrinter::SystemPrinter(const QString& name) {
+    std::unique_ptr<TSystemPrinter>& entry = systemPrinterObjects_[name];
+    if (!entry) {
+        entry = std::make_unique<TSystemPrinter>();
+        entry->printer = system_->NewPrinter(name);
+        entry->layout = entry->printer->pageLayout();
+        entry->source = entry->printer->paperSource();
+    }
+    return entry.get();
+}
+
+void TPrinter::ForgetSystemPrinter() {
+    systemPrinterObjects_.erase(selected_);
+    printer_ = nullptr;
+    systemRead_ = false;
+}
+
+std::shared_ptr<TPrintSystem> TPrinter::SetPrintSystem(std::shared_ptr<TPrintSystem> system) {
+    if (Printing())
+        Abort();
+    const bool captureSelected = SelectedCapture() != nullptr;
+    {
+        const std::lock_guard lock(systemMutex_);
+        std::swap(system_, system);
+        systemRead_ = false;
+    }
+    systemPrinterObjects_.clear();
+    printer_ = nullptr;
+    if (!captureSelected)
+        Select(QString());
+    return system;
 }
 
 QString TPrinter::DeviceName() const {
@@ -123,31 +177,35 @@ TPageCapture* TPrinter::SelectedCapture() const {
 int TPrinter::DpiX() const {
     if (const TPageCapture* capture = SelectedCapture())
         return capture->DpiX();
-    return printer_ ? printer_->logicalDpiX() : 0;
+    return printer_ ? printer_->printer->logicalDpiX() : 0;
 }
 
 int TPrinter::DpiY() const {
     if (const TPageCapture* capture = SelectedCapture())
         return capture->DpiY();
-    return printer_ ? printer_->logicalDpiY() : 0;
+    return printer_ ? printer_->printer->logicalDpiY() : 0;
 }
 
 TDevMode* TPrinter::DevMode() {
     return selected_.isEmpty() ? nullptr : &devMode_;
 }
 
+// Every setting a job makes is made again for the next one, from the layout and paper source the
+// printer was built with, so no job inherits the paper of the one before.
 void TPrinter::ApplyDevModeToPrinter() {
+    QPrinter& printer = *printer_->printer;
+    printer.setPageLayout(printer_->layout);
     if (HasUserPaper(devMode_)) {
         const QSizeF size(devMode_.dmPaperWidth / 10.0, devMode_.dmPaperLength / 10.0);
-        printer_->setPageSize(QPageSize(size, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+        printer.setPageSize(QPageSize(size, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
     }
-    printer_->setPageOrientation(IsLandscape(devMode_) ? QPageLayout::Landscape : QPageLayout::Portrait);
-    if (devMode_.dmDefaultSource == TDevMode::DMBIN_MANUAL)
-        printer_->setPaperSource(QPrinter::Manual);
-    printer_->setFullPage(true);
-    printer_->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-    printer_->setDocName(title_);
-    printer_->setCopyCount(std::max(copies_, 1));
+    printer.setPageOrientation(IsLandscape(devMode_) ? QPageLayout::Landscape : QPageLayout::Portrait);
+    printer.setPaperSource(devMode_.dmDefaultSource == TDevMode::DMBIN_MANUAL ? QPrinter::Manual
+                                                                              : printer_->source);
+    printer.setFullPage(true);
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    printer.setDocName(title_);
+    printer.setCopyCount(std::max(copies_, 1));
 }
 
 void CheckImageSize(double width, double height) {
@@ -206,10 +264,13 @@ void TPrinter::BeginDoc() {
         canvas_ = std::make_unique<TCanvas>(page_);
         return;
     }
+    if (!printer_)
+        printer_ = SystemPrinter(selected_);
     ApplyDevModeToPrinter();
-    canvas_ = std::make_unique<TCanvas>(printer_.get());
+    canvas_ = std::make_unique<TCanvas>(printer_->printer.get());
     if (!canvas_->Painter().isActive()) {
         canvas_.reset();
+        ForgetSystemPrinter();
         ThrowPrinterNotExist();
     }
 }
@@ -224,7 +285,7 @@ void TPrinter::NewPage() {
         canvas_ = std::make_unique<TCanvas>(page_);
         return;
     }
-    printer_->newPage();
+    printer_->printer->newPage();
 }
 
 void TPrinter::EndDoc() {
@@ -243,9 +304,12 @@ void TPrinter::Abort() {
     if (TPageCapture* capture = SelectedCapture())
         capture->aborted_ = true;
     else
-        printer_->abort();
+        printer_->printer->abort();
     canvas_.reset();
     page_ = QImage();
+    // An aborted printer object does not start another job.
+    if (!SelectedCapture())
+        ForgetSystemPrinter();
 }
 
 TCanvas& TPrinter::Canvas() {
@@ -257,13 +321,13 @@ TCanvas& TPrinter::Canvas() {
 int TPrinter::PageWidth() const {
     if (SelectedCapture())
         return Printing() ? page_.width() : NewCapturePage().width();
-    return printer_ ? printer_->width() : 0;
+    return printer_ ? printer_->printer->width() : 0;
 }
 
 int TPrinter::PageHeight() const {
     if (SelectedCapture())
         return Printing() ? page_.height() : NewCapturePage().height();
-    return printer_ ? printer_->height() : 0;
+    return printer_ ? printer_->printer->height() : 0;
 }
 
 void TPrinter::InstallCapture(const std::shared_ptr<TPageCapture>& capture) {

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -68,6 +69,18 @@ private:
     TDevMode jobDevMode_;
 };
 
+// The system's printers as the print system (CUPS) reports them. Every question is a round trip to
+// its server and a printer object reads the queue's description, so the printer asks as seldom as
+// it can; tests put a print system of their own in its place.
+class TPrintSystem {
+public:
+    virtual ~TPrintSystem() = default;
+    virtual QStringList PrinterNames() const;
+    // Empty when the system has no default printer.
+    virtual QString DefaultPrinterName() const;
+    virtual std::unique_ptr<QPrinter> NewPrinter(const QString& name) const;
+};
+
 // The process's current printer: the system's printers (CUPS queues) and any installed page
 // captures, one of them selected, its device mode, and one print job at a time on its canvas.
 class TPrinter {
@@ -113,8 +126,18 @@ public:
     void InstallCapture(const std::shared_ptr<TPageCapture>& capture);
     void RemoveCapture(const std::shared_ptr<TPageCapture>& capture);
 
+    // Puts another print system in place of the present one and returns that one; what was
+    // learnt from the old system is forgotten, a selected capture stays selected.
+    std::shared_ptr<TPrintSystem> SetPrintSystem(std::shared_ptr<TPrintSystem> system);
+
 private:
+    struct TSystemPrinter;
+
     void Select(const QString& name);
+    // The printer object of a system printer, built on first use.
+    TSystemPrinter* SystemPrinter(const QString& name);
+    // After a failed job the printer is built again and the list asked again for the next one.
+    void ForgetSystemPrinter();
     TPageCapture* SelectedCapture() const;
     // A white page of the capture; a finished page that nothing else holds is cleared and given
     // back instead, so a long job allocates no page per label.
@@ -126,12 +149,15 @@ private:
     QString DefaultPrinterName() const;
 
     std::vector<std::shared_ptr<TPageCapture>> captures_;
+    std::shared_ptr<TPrintSystem> system_;
     mutable std::mutex systemMutex_;
     mutable std::atomic<bool> systemRead_ = false;
     mutable QStringList systemPrinters_;
     mutable QString defaultPrinter_;
     QString selected_;
-    std::unique_ptr<QPrinter> printer_;
+    std::map<QString, std::unique_ptr<TSystemPrinter>> systemPrinterObjects_;
+    // The selected system printer's entry; null for a capture or no printer.
+    TSystemPrinter* printer_ = nullptr;
     TDevMode devMode_;
     QString title_;
     int copies_ = 1;

@@ -181,6 +181,31 @@ TEST(Barcode2DBase, QuarterTurnsAtScalesAboveAndBelowOne) {
     }
 }
 
+// The symbol written straight into the image's scanlines and painted through the painter, which a
+// clipped canvas or a printer uses, come out pixel for pixel the same at every turn and scale.
+TEST(Barcode2DBase, ScanlinesAndPainterDrawTheSamePixels) {
+    const QStringList pattern = {"XX.X.", ".XX..", "X...X", "XXXXX"};
+    const auto draw = [](TBarcode2DBase& symbol, double scale, bool clipped) {
+        QImage image(60, 60, QImage::Format_RGB32);
+        image.fill(qRgb(128, 128, 128));
+        TCanvas canvas(image);
+        if (clipped)
+            canvas.Painter().setClipRect(image.rect());
+        symbol.Draw2DBarcode(canvas, scale, scale, 4, 5);
+        return image;
+    };
+    for (const int rotation : {0, 90, 180, 270})
+        for (const double scale : {0.5, 0.75, 1.0, 1.3, 2.0}) {
+            TPatternSymbol symbol(pattern);
+            symbol.SetShowText(false);
+            symbol.SetRotation(rotation);
+            symbol.SetPixelWidth(3);
+            symbol.SetPixelHeight(3);
+            symbol.SetQuietZone(2);
+            EXPECT_EQ(draw(symbol, scale, false), draw(symbol, scale, true)) << rotation << " at " << scale;
+        }
+}
+
 TEST(Barcode2DBase, ZoomMultipliesTheScale) {
     TPatternSymbol symbol(kPattern);
     symbol.SetShowText(false);

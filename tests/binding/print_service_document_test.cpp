@@ -2,6 +2,7 @@
 // queue when the test command started one.
 #include "binding/print_service/print_request_handler.h"
 #include "binding/print_service/print_server.h"
+#include "label/counting_print_system.h"
 #include "label/cups_pdf_queue.h"
 #include "label/document/label_print.h"
 #include "label/elements/label_bar1d.h"
@@ -11,6 +12,7 @@
 #include "print_service_support.h"
 #include "socket_client.h"
 
+#include <QFileInfo>
 #include <QSet>
 #include <QSqlQuery>
 #include <atomic>
@@ -259,6 +261,33 @@ TEST_F(DocumentPrintingTest, WorkWithoutThePrinterGoesOnWhileAJobHoldsIt) {
     ASSERT_EQ(capture->Pages().size(), 1u);
     EXPECT_EQ(ZbarDecode(capture->Pages()[0]), QStringList{"L1-00007"});
     EXPECT_EQ(StoredSNValue(file, "SN1"), "8");
+}
+
+// Requests for the page capture and for the system's default printer, one after another: the
+// printer list is asked for once and the default printer's object built once; a printer that
+// appears later is found when a request names it.
+TEST_F(DocumentPrintingTest, ThePrintSystemIsAskedOnceForManyRequests) {
+    const CountedPrintSystem system(
+        std::make_shared<CountingPrintSystem>(fixture.folder.FilePath("."), QStringList{"Office"}));
+    const QString onCapture = fixture.folder.FilePath("capture.zlt");
+    const QString onDefault = fixture.folder.FilePath("default.zlt");
+    for (const QString& file : {onCapture, onDefault}) {
+        TLabelPrint label;
+        SizeFor(label, capture->Name());
+        label.IsDefPrinter = file == onDefault;
+        AddCode128(label, "A1");
+        label.SaveToFile(file);
+    }
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(Request(server.Port(), RequestFor(i % 2 ? onDefault : onCapture, "")), kPrinted) << i;
+    EXPECT_LE(system->ListsAsked(), 1);
+    EXPECT_EQ(system->PrintersBuilt(), 1);
+    EXPECT_EQ(capture->PageCount(), 50);
+    EXPECT_GT(QFileInfo(system->PdfOf("Office")).size(), 0);
+
+    system->AddPrinter("Added");
+    EXPECT_EQ(Request(server.Port(), RequestFor(onCapture, ",\"PRINTER_NAME\":\"Added\"")), kPrinted);
+    EXPECT_GT(QFileInfo(system->PdfOf("Added")).size(), 0);
 }
 
 TEST(PrintServiceCups, ARequestPrintsThroughThePdfQueue) {

@@ -1,8 +1,10 @@
+#include "label/counting_print_system.h"
 #include "label/elements/text_layout.h"
 #include "label/foundation/printer.h"
 #include "platform/exception.h"
 #include "text_test_support.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace zentrik {
@@ -108,6 +110,42 @@ TEST(PrinterSelection, WithoutAnyPrinterThePaperIsLeftAloneAndNoJobStarts) {
     EXPECT_EQ(PrinterDpiX(), 0);
     EXPECT_THROW(Printer().BeginDoc(), Exception);
     EXPECT_FALSE(Printer().Printing());
+}
+
+// A system printer's object serves all its jobs; a job without a paper of its own prints on the
+// printer's own paper again, not on the one of the job before.
+TEST(SystemPrinter, IsBuiltOnceAndKeepsNoPaperOfAnEarlierJob) {
+    QTemporaryDir folder;
+    const test::CountedPrintSystem system(
+        std::make_shared<test::CountingPrintSystem>(folder.path(), QStringList{"Office"}));
+    const auto jobPage = [](bool ownPaper) {
+        Printer().SetPrinterIndex(-1);
+        if (ownPaper)
+            SetPrinterPaper(1000, 500, 2);
+        Printer().BeginDoc();
+        const QSize page(Printer().PageWidth(), Printer().PageHeight());
+        Printer().EndDoc();
+        return page;
+    };
+    const QSize printers = jobPage(false);
+    EXPECT_EQ(GetPrinterDeviceName(), QStringLiteral("Office"));
+    EXPECT_NE(jobPage(true), printers);
+    EXPECT_EQ(jobPage(false), printers);
+    EXPECT_EQ(system->PrintersBuilt(), 1);
+    EXPECT_EQ(system->ListsAsked(), 1);
+}
+
+// A job that cannot start asks the print system again, which may know the printer by now.
+TEST(SystemPrinter, AJobThatCannotStartAsksThePrintSystemAgain) {
+    QTemporaryDir folder;
+    const test::CountedPrintSystem system(std::make_shared<test::CountingPrintSystem>(
+        folder.filePath(QStringLiteral("missing")), QStringList{"Office"}));
+    Printer().SetPrinterIndex(-1);
+    EXPECT_THROW(Printer().BeginDoc(), Exception);
+    EXPECT_FALSE(Printer().Printing());
+    Printer().SetPrinterIndex(-1);
+    EXPECT_EQ(system->ListsAsked(), 2);
+    EXPECT_EQ(system->PrintersBuilt(), 2);
 }
 
 // Text printed at 300 dpi stays inside its turned box on the captured page.
