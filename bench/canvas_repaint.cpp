@@ -2,6 +2,7 @@
 // elements under 40 ms on one core (BM_CanvasRepaintDuringDrag), and resident memory flat over
 // 1,000 repaints (BM_CanvasRepaintMemory: rss_growth_MB near 0).
 #include "common/process_memory.h"
+#include "designer/document_controller.h"
 #include "designer/label_design.h"
 #include "label/document/label_print.h"
 #include "label/elements/label_bar1d.h"
@@ -21,8 +22,9 @@ namespace {
 // An A4 label at 300 dpi with ten each of texts, shapes, lines, inverted blocks, 1D and 2D codes
 // spread over the page, one text selected for the drag, shown at a fitted zoom.
 struct DragScene {
-    TLabelPrint doc;
-    TLabelDesign canvas;
+    TDocumentController controller{std::make_unique<TLabelPrint>()};
+    TLabelPrint& doc = *controller.Document();
+    TLabelDesign canvas{controller};
     QImage screen;
 
     DragScene() {
@@ -41,7 +43,6 @@ struct DragScene {
                   QStringLiteral("Zentrik %1").arg(i));
         }
         doc.SelectObj(Length::FromMm(10), Length::FromMm(8));
-        canvas.LabelPrint = &doc;
         canvas.SetZoom(0.3L);
         canvas.resize(int(260 * 300 / 25.4 * 0.3), int(347 * 300 / 25.4 * 0.3));
         screen = QImage(canvas.size(), QImage::Format_RGB32);

@@ -9,6 +9,7 @@
 #include "designer/main_commands.h"
 #include "designer/panels/element_panels.h"
 #include "designer/panels/fm_paper_prop.h"
+#include "designer/qt_translation.h"
 #include "designer/vec_ruler.h"
 #include "designer/vec_scroll_box.h"
 #include "label/document/label_print.h"
@@ -22,7 +23,6 @@
 #include "platform/tcolor.h"
 #include "platform/user_message.h"
 
-#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -93,6 +93,9 @@ const std::pair<const char*, const char*> kMenuKeys[] = {
     {"BarButtonApplication", "应用"}, {"BarButtonHelp", "帮助"},
 };
 
+// The tray menu's items: the key is the item's name.
+const std::pair<const char*, const char*> kTrayKeys[] = {{"N_Show", "显示主界面"}, {"N_Exit", "退出程序"}};
+
 struct TMessageKey {
     QString TFmMainDesign::*field;
     const char* key;
@@ -160,6 +163,10 @@ TFmMainDesign::TFmMainDesign(const QStringList& arguments, std::shared_ptr<TMemT
     FmMainDesign = this;
     SetMainFormReceiver(this);
     document_ = new TDocumentController(this);
+    // The commands' states follow the selection and the undo list as they change.
+    connect(document_, &TDocumentController::changed, this, &TFmMainDesign::UpdateCommandStates);
+    connect(document_, &TDocumentController::selectionChanged, this, &TFmMainDesign::UpdateCommandStates);
+    connect(document_, &TDocumentController::undoStateChanged, this, &TFmMainDesign::ShowUndoState);
 
     CreateActions();
     CreateMenus();
@@ -180,9 +187,6 @@ TFmMainDesign::TFmMainDesign(const QStringList& arguments, std::shared_ptr<TMemT
     UpdateMsg();
     if (pendingReport_)
         std::exchange(pendingReport_, {})();
-    UpdateState();
-    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
-            &TFmMainDesign::UpdateState);
     qApp->installEventFilter(this);
 }
 
@@ -232,15 +236,33 @@ void TFmMainDesign::CreateToolBars() {
     leftBar = new QToolBar(QStringLiteral("Left"), this);
     leftBar->setObjectName(QStringLiteral("dxbrmngr1Bar2"));
     addToolBar(Qt::LeftToolBarArea, leftBar);
+    // The top row holds twenty-one commands: at the window's built-in width they fit in every
+    // language only as pictures, each naming itself in its tooltip. The left column has room for
+    // its captions beside smaller pictures, which keeps its fourteen commands within the height.
+    topBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    topBar->setIconSize(QSize(32, 32));
+    leftBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    leftBar->setIconSize(QSize(24, 24));
     for (QToolBar* bar : {topBar, leftBar}) {
         bar->setMovable(false);
-        bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        bar->setIconSize(QSize(32, 32));
         const char* items = bar == topBar ? kTopBar : kLeftBar;
         AddGroups(
             items, [bar] { bar->addSeparator(); },
             [this, bar](const QString& name) { bar->addAction(Action(name)); });
     }
+    // The column's buttons take the widest one's width, so their pictures line up whatever the
+    // language's captions.
+    const auto lineUp = [bar = leftBar] {
+        const QList<QAction*> actions = bar->actions();
+        int width = 0;
+        for (QAction* action : actions)
+            width = std::max(width, bar->widgetForAction(action)->sizeHint().width());
+        for (QAction* action : actions)
+            bar->widgetForAction(action)->setMinimumWidth(width);
+    };
+    for (QAction* action : leftBar->actions())
+        connect(action, &QAction::changed, leftBar, lineUp);
+    lineUp();
 }
 
 // The centre: the rulers above and left of the scroll box that hosts the canvas, the check-result
@@ -325,13 +347,13 @@ void TFmMainDesign::CreateStatusBar() {
 void TFmMainDesign::CreateTray() {
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    QAction* show = PopupMenu2->addAction(QStringLiteral("显示主界面"));
-    show->setObjectName(QStringLiteral("N_Show"));
+    N_Show = PopupMenu2->addAction(QString::fromUtf8(kTrayKeys[0].second));
+    N_Show->setObjectName(QString::fromLatin1(kTrayKeys[0].first));
     PopupMenu2->addSeparator()->setVisible(false);
-    QAction* exit = PopupMenu2->addAction(QStringLiteral("退出程序"));
-    exit->setObjectName(QStringLiteral("N_Exit"));
-    connect(show, &QAction::triggered, this, &TFmMainDesign::N_ShowClick);
-    connect(exit, &QAction::triggered, this, &TFmMainDesign::N_ExitClick);
+    N_Exit = PopupMenu2->addAction(QString::fromUtf8(kTrayKeys[1].second));
+    N_Exit->setObjectName(QString::fromLatin1(kTrayKeys[1].first));
+    connect(N_Show, &QAction::triggered, this, &TFmMainDesign::N_ShowClick);
+    connect(N_Exit, &QAction::triggered, this, &TFmMainDesign::N_ExitClick);
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         return;
     trayIcon = new QSystemTrayIcon(style()->standardIcon(QStyle::SP_ComputerIcon), this);
@@ -342,16 +364,11 @@ void TFmMainDesign::CreateTray() {
 
 void TFmMainDesign::InitDesigner() {
     if (!aDesigner)
-        aDesigner = new TLabelDesign(pnl3);
+        aDesigner = new TLabelDesign(*document_, pnl3);
     pnl3->setWidget(aDesigner);
     aDesigner->move(0, 0);
     aDesigner->SetZoom(1.0);
-    aDesigner->LabelPrint = aLabelPrint;
     aDesigner->Openers.ContentEditor = [this](TLabelItem& item) { return EditItemContent(item, this); };
-    aDesigner->Controller = document_;
-    // An edit made anywhere (a panel, a command) shows on the canvas.
-    connect(document_, &TDocumentController::changed, aDesigner, &TLabelDesign::Invalidate,
-            Qt::UniqueConnection);
     aDesigner->Panel_CheckResult = Panel_CheckResult;
     aDesigner->ruX = vcrlr1;
     aDesigner->ruY = vcrlr2;
@@ -448,6 +465,7 @@ void TFmMainDesign::ChangeLang() {
     ShowLanguageMarks();
     if (gLang)
         gLang->SelectLanguage(LanguageSetting());
+    SelectQtTranslation(LanguageSetting());
 }
 
 void TFmMainDesign::UpdateMsg() {
@@ -463,7 +481,10 @@ void TFmMainDesign::UpdateMsg() {
             text.prepend(QStringLiteral("  "));
         Action(QString::fromLatin1(command.name))->setText(text);
     }
+    N_Show->setText(MainText(kTrayKeys[0].first, kTrayKeys[0].second));
+    N_Exit->setText(MainText(kTrayKeys[1].first, kTrayKeys[1].second));
     ReadMessages();
+    ShowZoom();
     for (const std::function<void()>& updateMsg : msgTargets_)
         if (updateMsg)
             updateMsg();
@@ -478,6 +499,8 @@ QList<std::pair<QString, QString>> TFmMainDesign::BuiltInTexts() {
                       QString::fromUtf8(command.text ? command.text : command.caption)});
     for (const TMessageKey& m : kMessageKeys)
         texts.append({QString::fromLatin1(m.key), QString::fromUtf8(m.builtIn)});
+    for (const auto& [name, builtIn] : kTrayKeys)
+        texts.append({QString::fromLatin1(name), QString::fromUtf8(builtIn)});
     return texts;
 }
 
@@ -490,37 +513,40 @@ QString TFmMainDesign::LabelFileFilter() const {
     return sMsgLabelFile + QStringLiteral("(*.zlt)|*.zlt");
 }
 
-void TFmMainDesign::UpdateState() {
-    if (!aLabelPrint)
+TLabelPrint* TFmMainDesign::LabelPrint() const {
+    return document_->Document();
+}
+
+void TFmMainDesign::UpdateCommandStates() {
+    if (!LabelPrint())
         return;
-    const int n = aLabelPrint->GetSelectCnt();
+    const int n = LabelPrint()->GetSelectCnt();
     for (const char* name :
          {"ActionAlignLeft", "ActionAlignRight", "ActionAlignTop", "ActionAlignBottom", "ActionAlignCenterH",
           "ActionAlignCenterV", "ActionSpaceH", "ActionSpaceV", "ActionSameWidth", "ActionSameHeight"})
         Action(QString::fromLatin1(name))->setEnabled(n > 1);
-    const TLabelItem* current = aLabelPrint->CurPrintItem;
+    const TLabelItem* current = LabelPrint()->CurPrintItem;
     Action("ActionSameFont")
         ->setEnabled(n > 1 && current && current->ClassName() == QLatin1String("TLabelText"));
     for (const char* name : {"ActionTop", "ActionBottom", "ActionDelete"})
         Action(QString::fromLatin1(name))->setEnabled(current != nullptr);
     Action("ActionMiddleH")->setEnabled(n > 0);
     Action("ActionMiddleV")->setEnabled(n > 0);
+}
+
+void TFmMainDesign::ShowUndoState(bool canUndo, bool canRedo) {
+    Action("ActionUndo")->setEnabled(canUndo);
+    Action("ActionReDo")->setEnabled(canRedo);
+}
+
+void TFmMainDesign::ShowZoom() {
     const double zoom = aDesigner ? aDesigner->Zoom() : 1.0;
     statusPanels[2]->setText(QStringLiteral("%1: %2%").arg(sMsgMagnification).arg(Round(zoom * 100)));
 }
 
 void TFmMainDesign::ReplaceDocument(std::unique_ptr<TLabelPrint> doc) {
-    if (aDesigner)
-        aDesigner->LabelPrint = nullptr;
     document_->Replace(std::move(doc));
-    aLabelPrint = document_->Document();
     RebindDataWindow();
-    if (!aDesigner)
-        return;
-    aDesigner->LabelPrint = aLabelPrint;
-    aDesigner->Invalidate();
-    aDesigner->UpdateRuler();
-    aDesigner->UpdateEditor();
 }
 
 void TFmMainDesign::ShowFileName(const QString& fileName) {
@@ -534,13 +560,13 @@ void TFmMainDesign::Redraw() {
 
 // Runs while a print moves through the records too: the canvas shows each record at once.
 void TFmMainDesign::RefreshLabel() {
-    if (!aLabelPrint)
+    if (!LabelPrint())
         return;
-    aLabelPrint->UpdateTextValue();
-    aLabelPrint->UpdateTextSize();
+    LabelPrint()->UpdateTextValue();
+    LabelPrint()->UpdateTextSize();
+    document_->NotifyChanged();
     if (!aDesigner)
         return;
-    aDesigner->Invalidate();
     aDesigner->repaint();
     aDesigner->UpdateCheckResult();
 }
@@ -679,7 +705,7 @@ void TFmMainDesign::closeEvent(QCloseEvent* event) {
 // A modified label is saved, kept or abandoned as the user answers; a save that was cancelled
 // or failed keeps the window open, so no work is lost.
 bool TFmMainDesign::FormCloseQuery() {
-    if (!aLabelPrint || !aLabelPrint->IsModified)
+    if (!LabelPrint() || !LabelPrint()->IsModified)
         return true;
     switch (AskQuestion(sMsgModified, sMsgFileSave, TMsgButtons::YesNoCancel, CurrentLangId())) {
     case TMsgAnswer::Cancel:
@@ -697,11 +723,10 @@ bool TFmMainDesign::FormCloseQuery() {
     }
 }
 
+// The listeners let go of the document while they all still live; the canvas goes last.
 void TFmMainDesign::FormClose() {
-    TLabelDesign* designer = std::exchange(aDesigner, nullptr);
-    delete designer;
-    aLabelPrint = nullptr;
     document_->Replace(nullptr);
+    delete std::exchange(aDesigner, nullptr);
 }
 
 } // namespace zentrik

@@ -80,8 +80,8 @@ public:
     TLabelDesign* aDesigner = nullptr;
     // The property panel of the label, in front while no element is current.
     TFmPaperProp* FmPaperProp = nullptr;
-    // The current document, owned by Document(); every replacement goes through it.
-    TLabelPrint* aLabelPrint = nullptr;
+    // The current document, held by the controller (Document()); null without one.
+    TLabelPrint* LabelPrint() const;
     QString FileName;
     // True when a label file given on the command line was opened at start-up.
     bool HasFilePara = false;
@@ -93,7 +93,11 @@ public:
 
     void ChangeLang();
     void UpdateMsg();
-    void UpdateState();
+    // Enables the arrangement and element commands by the selection and the current element.
+    void UpdateCommandStates();
+    void ShowUndoState(bool canUndo, bool canRedo);
+    // The magnification in the status bar.
+    void ShowZoom();
     void InitDesigner();
     void SetMsgTarget(TMsgTarget target, std::function<void()> updateMsg);
 
@@ -210,6 +214,8 @@ public:
     QMenu* TrayMenu() const { return PopupMenu2; }
     QMenu* ZoomMenu() const { return PopupMenu1; }
     QSystemTrayIcon* TrayIcon() const { return trayIcon; }
+    QToolBar* TopBar() const { return topBar; }
+    QToolBar* LeftBar() const { return leftBar; }
 
     // The windows that stay alive once opened.
     TFmImageStore* FmImageStore = nullptr;
@@ -278,6 +284,8 @@ private:
     std::array<QLabel*, 3> statusPanels{};
     QMenu* PopupMenu1 = nullptr;
     QMenu* PopupMenu2 = nullptr;
+    QAction* N_Show = nullptr;
+    QAction* N_Exit = nullptr;
     QSystemTrayIcon* trayIcon = nullptr;
     QToolBar* topBar = nullptr;
     QToolBar* leftBar = nullptr;

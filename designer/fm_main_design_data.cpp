@@ -1,4 +1,5 @@
 #include "binding/data_table/fm_data.h"
+#include "designer/document_controller.h"
 #include "designer/file_dialog.h"
 #include "designer/fm_main_design.h"
 #include "designer/label_design.h"
@@ -19,8 +20,10 @@ void TFmMainDesign::ActionDataExecute() {
             if (FmData)
                 FmData->UpdateMsg();
         });
+        // Printing moves through the rows and marks them: the grid follows the document's news.
+        connect(document_, &TDocumentController::changed, FmData, &TFmData::SyncGrid);
     }
-    FmData->aLabelPrint = aLabelPrint;
+    FmData->aLabelPrint = LabelPrint();
     FmData->ReadSetting();
     FmData->show();
     FmData->raise();
@@ -35,7 +38,7 @@ void TFmMainDesign::WriteDataSetting() {
 void TFmMainDesign::RebindDataWindow() {
     if (!FmData)
         return;
-    FmData->aLabelPrint = aLabelPrint;
+    FmData->aLabelPrint = LabelPrint();
     FmData->ReadSetting();
 }
 

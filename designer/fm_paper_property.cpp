@@ -205,7 +205,9 @@ TVecCurrenceEdit* TFmPaperProperty::MmEdit(QGridLayout* grid, int row, int colum
     edit->setObjectName(name);
     grid->addWidget(Captioned(new QLabel(parent), key, builtIn), row, column);
     grid->addWidget(edit, row, column + 1);
-    grid->addWidget(new QLabel(QStringLiteral("毫米"), parent), row, column + 2);
+    auto* unit = new QLabel(parent);
+    Key("Millimetre", "毫米", [unit](const QString& text) { unit->setText(text); });
+    grid->addWidget(unit, row, column + 2);
     connect(edit, &TVecNumberEdit::Apply, this, &TFmPaperProperty::DrawPaper);
     return edit;
 }

@@ -154,7 +154,8 @@ std::optional<std::pair<int, int>> ArrowDirection(int key) {
 
 } // namespace
 
-TLabelDesign::TLabelDesign(QWidget* parent) : QWidget(parent) {
+TLabelDesign::TLabelDesign(TDocumentController& controller, QWidget* parent)
+    : QWidget(parent), controller_(controller) {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
@@ -165,6 +166,12 @@ TLabelDesign::TLabelDesign(QWidget* parent) : QWidget(parent) {
     band_ = new QRubberBand(QRubberBand::Rectangle, this);
     for (const TMsgKey& m : kMsgKeys)
         this->*m.field = QString::fromUtf8(m.builtIn);
+    connect(&controller_, &TDocumentController::changed, this, &TLabelDesign::FollowDocument);
+    connect(&controller_, &TDocumentController::selectionChanged, this, &TLabelDesign::FollowDocument);
+}
+
+TLabelPrint* TLabelDesign::Document() const {
+    return controller_.Document();
 }
 
 QList<std::pair<QString, QString>> TLabelDesign::BuiltInTexts() {
@@ -188,15 +195,15 @@ void TLabelDesign::SetZoom(long double zoom) {
 }
 
 long double TLabelDesign::PixelsPerMm() const {
-    return LabelPrint ? LabelPrint->DPI / 25.4L * FZoom : 0;
+    return Document() ? Document()->DPI / 25.4L * FZoom : 0;
 }
 
 bool TLabelDesign::ToLabel(QPointF pixel, Length& X, Length& Y) const {
     const long double p = PixelsPerMm();
     if (!(p > 0))
         return false;
-    X = Length::FromUnits(int64_t(std::nearbyintl(pixel.x() / p * 10000 - LabelPrint->Left.Units())));
-    Y = Length::FromUnits(int64_t(std::nearbyintl(pixel.y() / p * 10000 - LabelPrint->Top.Units())));
+    X = Length::FromUnits(int64_t(std::nearbyintl(pixel.x() / p * 10000 - Document()->Left.Units())));
+    Y = Length::FromUnits(int64_t(std::nearbyintl(pixel.y() / p * 10000 - Document()->Top.Units())));
     return true;
 }
 
@@ -205,17 +212,22 @@ void TLabelDesign::Invalidate() {
     update();
 }
 
-// An edit made here: the picture is drawn again and the listeners hear of it.
+// An edit made here has completed: it becomes an undo step and every listener hears of it.
 void TLabelDesign::AfterEdit() {
-    Invalidate();
-    if (Controller)
-        Controller->NotifyChanged();
+    controller_.CommitEdit();
 }
 
 // The selection changed here: the listeners hear of it.
 void TLabelDesign::AfterSelect() {
-    if (Controller)
-        Controller->NotifySelectionChanged();
+    controller_.NotifySelectionChanged();
+}
+
+// The document or its selection changed, here or anywhere: the picture, the rulers' marks and the
+// property holder's page follow it.
+void TLabelDesign::FollowDocument() {
+    Invalidate();
+    UpdateRuler();
+    UpdateEditor();
 }
 
 QScrollArea* TLabelDesign::ScrollBox() const {
@@ -227,26 +239,22 @@ void TLabelDesign::SelectObj(QPointF pixel) {
     Length X, Y;
     if (!ToLabel(pixel, X, Y))
         return;
-    LabelPrint->SelectObj(X, Y);
-    Invalidate();
+    controller_.Select([X, Y](TLabelPrint& doc) { doc.SelectObj(X, Y); });
     repaint();
-    AfterSelect();
-    UpdateRuler();
-    UpdateEditor();
 }
 
 void TLabelDesign::UpdateEditor() {
     if (!holder)
         return;
-    TLabelItem* item = LabelPrint ? LabelPrint->CurPrintItem : nullptr;
+    TLabelItem* item = Document() ? Document()->CurPrintItem : nullptr;
     const TPanelKind kind = PanelKindFor(item);
-    if (LabelPrint)
-        holder->FillPage(kind, *LabelPrint, item);
+    if (Document())
+        holder->FillPage(kind, *Document(), item);
     holder->ShowPage(kind, this->*kPageCaptions[size_t(kind)]);
 }
 
 void TLabelDesign::UpdateRuler() {
-    const TLabelItem* item = LabelPrint ? LabelPrint->CurPrintItem : nullptr;
+    const TLabelItem* item = Document() ? Document()->CurPrintItem : nullptr;
     const auto mark = [](TVecRuler* ruler, Length start, int64_t length, bool shown) {
         if (ruler)
             ruler->SetBlackArea(start.Mm(), length / 10000.0L, shown);
@@ -264,21 +272,21 @@ void TLabelDesign::UpdateRuler() {
 }
 
 void TLabelDesign::UpdateRulerPos() {
-    if (!LabelPrint)
+    if (!Document())
         return;
-    const long double scale = FZoom * LabelPrint->DPI / 254000;
+    const long double scale = FZoom * Document()->DPI / 254000;
     if (ruX)
-        ruX->SetOffset(RoundInt(scale * LabelPrint->Left.Units()));
+        ruX->SetOffset(RoundInt(scale * Document()->Left.Units()));
     if (ruY)
-        ruY->SetOffset(RoundInt(scale * LabelPrint->Top.Units()));
+        ruY->SetOffset(RoundInt(scale * Document()->Top.Units()));
 }
 
 // The canvas keeps covering the scroll box's view, as SetZoom sizes it.
 void TLabelDesign::UpdateSize() {
     IsSizing = true;
-    if (LabelPrint) {
+    if (Document()) {
         const long double p = PixelsPerMm();
-        const TLabelPrint& doc = *LabelPrint;
+        const TLabelPrint& doc = *Document();
         const QScrollArea* box = ScrollBox();
         const QSize view = box ? box->size() : QSize();
         resize(std::max(RoundInt(p * (doc.Left + doc.Width + kViewMargin).Mm()), view.width()),
@@ -288,9 +296,9 @@ void TLabelDesign::UpdateSize() {
 }
 
 void TLabelDesign::UpdateTextSize() {
-    if (!LabelPrint)
+    if (!Document())
         return;
-    for (const auto& item : LabelPrint->Items) {
+    for (const auto& item : Document()->Items) {
         auto* text = dynamic_cast<TLabelText*>(item.get());
         if (text && (text->AutoWidth || text->AutoHeight))
             text->ChangeSizeByFontSize();
@@ -302,7 +310,7 @@ void TLabelDesign::UpdateCheckResult() {
     if (!Panel_CheckResult)
         return;
     QString error;
-    if (LabelPrint && LabelPrint->CheckValues(error))
+    if (Document() && Document()->CheckValues(error))
         error.clear();
     Panel_CheckResult->setText(error);
 }
@@ -328,7 +336,7 @@ void TLabelDesign::Hover(QPointF pixel, Qt::KeyboardModifiers modifiers) {
         SetWheelCursor();
         return;
     }
-    TLabelPrint& doc = *LabelPrint;
+    TLabelPrint& doc = *Document();
     if (doc.GetSelectCnt() == 1) {
         bool onHandle = false;
         TSizingDirection direction = sdNull;
@@ -359,7 +367,7 @@ void TLabelDesign::mousePressEvent(QMouseEvent* event) {
     if (IsSizing)
         return;
     setFocus();
-    if (event->button() != Qt::LeftButton || !LabelPrint)
+    if (event->button() != Qt::LeftButton || !Document())
         return;
     MovingStartPos = MovingLastPos = event->position();
     PressLeft(event->position());
@@ -381,7 +389,7 @@ void TLabelDesign::PressLeft(QPointF pixel) {
         [[fallthrough]];
     case MS_MOVING:
         if (ToLabel(pixel, X, Y))
-            LabelPrint->StartMoving(X, Y);
+            Document()->StartMoving(X, Y);
         break;
     case MS_SELECT_CTRL:
         ShowBand();
@@ -394,7 +402,7 @@ void TLabelDesign::PressLeft(QPointF pixel) {
 // The corners are tried in the order left-top, right-top, right-bottom, left-bottom; one the
 // element does not let size is passed over.
 void TLabelDesign::StartSizingAtCorner(QPointF pixel) {
-    TLabelItem* item = LabelPrint->CurPrintItem;
+    TLabelItem* item = Document()->CurPrintItem;
     Length X, Y;
     if (!item || !item->Selected || !ToLabel(pixel, X, Y))
         return;
@@ -428,7 +436,7 @@ void TLabelDesign::StartSizingAtCorner(QPointF pixel) {
 
 void TLabelDesign::mouseMoveEvent(QMouseEvent* event) {
     QWidget::mouseMoveEvent(event);
-    if (IsBusy || IsSizing || !LabelPrint)
+    if (IsBusy || IsSizing || !Document())
         return;
     if (event->buttons() & Qt::LeftButton)
         DragTo(event->position());
@@ -458,19 +466,18 @@ void TLabelDesign::MoveSelection(QPointF pixel) {
     Length X, Y;
     if (!ToLabel(pixel, X, Y))
         return;
-    LabelPrint->DoingMoving(X, Y);
+    Document()->DoingMoving(X, Y);
     ScrollAlongSelection(pixel);
     MovingLastPos = pixel;
-    AfterEdit();
-    UpdateRuler();
-    UpdateEditor();
+    // The move becomes one undo step when the button is released.
+    controller_.NotifyChanged();
 }
 
 // While the dragged selection leaves the visible part, the view follows one line per move in the
 // direction the pointer goes.
 void TLabelDesign::ScrollAlongSelection(QPointF pixel) {
     QScrollArea* box = ScrollBox();
-    const QRectF rect = LabelPrint->SelectedRect();
+    const QRectF rect = Document()->SelectedRect();
     if (!box || rect.isNull())
         return;
     const long double p = PixelsPerMm();
@@ -495,7 +502,7 @@ void TLabelDesign::SizeCurrent(QPointF pixel) {
     Length X, Y;
     if (!ToLabel(pixel, X, Y))
         return;
-    TLabelPrint& doc = *LabelPrint;
+    TLabelPrint& doc = *Document();
     switch (SizingDerection) {
     case LEFTTOPSIZING:
         doc.SizingLeftTop(X, Y);
@@ -512,9 +519,7 @@ void TLabelDesign::SizeCurrent(QPointF pixel) {
     default:
         return;
     }
-    AfterEdit();
-    UpdateRuler();
-    UpdateEditor();
+    controller_.NotifyChanged();
 }
 
 void TLabelDesign::ShowBand() {
@@ -526,11 +531,11 @@ void TLabelDesign::ShowBand() {
 // earlier drag.
 void TLabelDesign::mouseReleaseEvent(QMouseEvent* event) {
     QWidget::mouseReleaseEvent(event);
-    if (IsBusy || IsSizing || !LabelPrint || event->button() != Qt::LeftButton)
+    if (IsBusy || IsSizing || !Document() || event->button() != Qt::LeftButton)
         return;
     Length X, Y;
-    if (LabelPrint->IsMoving && ToLabel(event->position(), X, Y)) {
-        LabelPrint->StopMoving(X, Y);
+    if (Document()->IsMoving && ToLabel(event->position(), X, Y)) {
+        Document()->StopMoving(X, Y);
         PostMainFormMessage(UM_RELAYOUT);
         AfterEdit();
     }
@@ -539,10 +544,8 @@ void TLabelDesign::mouseReleaseEvent(QMouseEvent* event) {
         SelectBand(false);
         break;
     case MS_SIZING:
-        LabelPrint->StopSizing();
+        Document()->StopSizing();
         AfterEdit();
-        UpdateEditor();
-        UpdateRuler();
         break;
     case MS_SELECT_CTRL:
         SelectBand(true);
@@ -559,23 +562,17 @@ void TLabelDesign::SelectBand(bool toggle) {
     if (!(p > 0))
         return;
     const QRectF pixels = QRectF(MovingStartPos, MovingLastPos).normalized().adjusted(-p, -p, p, p);
-    const QRectF mm(pixels.left() / p - LabelPrint->Left.Mm(), pixels.top() / p - LabelPrint->Top.Mm(),
+    const QRectF mm(pixels.left() / p - Document()->Left.Mm(), pixels.top() / p - Document()->Top.Mm(),
                     pixels.width() / p, pixels.height() / p);
-    if (toggle)
-        LabelPrint->SelectObj_ctrl(mm);
-    else
-        LabelPrint->SelectObj(mm);
-    Invalidate();
+    controller_.Select(
+        [toggle, mm](TLabelPrint& doc) { toggle ? doc.SelectObj_ctrl(mm) : doc.SelectObj(mm); });
     repaint();
-    AfterSelect();
-    UpdateRuler();
-    UpdateEditor();
 }
 
 // A key the canvas uses is accepted, so the scroll box does not scroll by it as well.
 void TLabelDesign::keyPressEvent(QKeyEvent* event) {
     bool handled = false;
-    if (!LabelPrint)
+    if (!Document())
         handled = false;
     else if (event->modifiers() & Qt::ControlModifier)
         handled = CtrlKey(*event);
@@ -590,7 +587,6 @@ void TLabelDesign::keyPressEvent(QKeyEvent* event) {
 }
 
 bool TLabelDesign::CtrlKey(const QKeyEvent& event) {
-    TLabelPrint& doc = *LabelPrint;
     if (const auto arrow = ArrowDirection(event.key())) {
         ResizeSelected(Mm(0.25 * arrow->first), Mm(0.25 * arrow->second));
         return true;
@@ -599,20 +595,24 @@ bool TLabelDesign::CtrlKey(const QKeyEvent& event) {
         SendMainFormMessage(*message);
         return true;
     }
-    if (event.key() == Qt::Key_A) {
-        doc.SelectAll();
-        AfterSelect();
-    } else if (event.key() == Qt::Key_C && doc.CurPrintItem) {
-        doc.CopyItem(doc.CurPrintItem);
-    } else if (event.key() == Qt::Key_R) {
-        doc.ReDo();
-    } else if (event.key() == Qt::Key_Z) {
-        doc.UnDo();
-    } else {
+    switch (event.key()) {
+    case Qt::Key_A:
+        controller_.Select([](TLabelPrint& doc) { doc.SelectAll(); });
+        return true;
+    case Qt::Key_C:
+        if (!Document()->CurPrintItem)
+            return false;
+        controller_.Edit([](TLabelPrint& doc) { doc.CopyItem(doc.CurPrintItem); });
+        return true;
+    case Qt::Key_R:
+        controller_.Redo();
+        return true;
+    case Qt::Key_Z:
+        controller_.Undo();
+        return true;
+    default:
         return false;
     }
-    AfterEdit();
-    return true;
 }
 
 bool TLabelDesign::AltKey(const QKeyEvent& event) {
@@ -624,7 +624,6 @@ bool TLabelDesign::AltKey(const QKeyEvent& event) {
 }
 
 bool TLabelDesign::PlainKey(const QKeyEvent& event) {
-    TLabelPrint& doc = *LabelPrint;
     if (const auto arrow = ArrowDirection(event.key())) {
         Nudge(Mm(arrow->first), Mm(arrow->second));
         return true;
@@ -635,63 +634,55 @@ bool TLabelDesign::PlainKey(const QKeyEvent& event) {
     }
     switch (event.key()) {
     case Qt::Key_Delete:
-        doc.DelSelectedItem();
         OPeratingType = SELECTING;
         setCursor(Qt::ArrowCursor);
-        break;
+        controller_.Edit([](TLabelPrint& doc) { doc.DelSelectedItem(); });
+        controller_.NotifySelectionChanged();
+        return true;
     case Qt::Key_M:
-        doc.SelectLast();
-        AfterSelect();
-        break;
+        controller_.Select([](TLabelPrint& doc) { doc.SelectLast(); });
+        return true;
     case Qt::Key_N:
-        doc.SelectNext();
-        AfterSelect();
-        break;
+        controller_.Select([](TLabelPrint& doc) { doc.SelectNext(); });
+        return true;
     default:
         return false;
     }
-    AfterEdit();
-    UpdateRuler();
-    UpdateEditor();
-    return true;
 }
 
 // Keyboard moves and size steps change the label like the mouse's do, so they mark it modified
 // and closing asks before dropping them.
 void TLabelDesign::Nudge(Length dx, Length dy) {
-    LabelPrint->Offset(dx, dy);
-    if (LabelPrint->GetSelectCnt() > 0 && !LabelPrint->IsLock)
-        LabelPrint->IsModified = true;
-    AfterEdit();
-    UpdateRuler();
-    UpdateEditor();
+    KeyEdit([dx, dy](TLabelPrint& doc) { doc.Offset(dx, dy); });
 }
 
 void TLabelDesign::ResizeSelected(Length dx, Length dy) {
-    if (dx != Length())
-        LabelPrint->SizingRight_d(dx, Length());
-    else
-        LabelPrint->SizingBottom_d(Length(), dy);
-    if (LabelPrint->GetSelectCnt() > 0 && !LabelPrint->IsLock)
-        LabelPrint->IsModified = true;
-    AfterEdit();
-    UpdateRuler();
-    UpdateEditor();
+    KeyEdit([dx, dy](TLabelPrint& doc) {
+        if (dx != Length())
+            doc.SizingRight_d(dx, Length());
+        else
+            doc.SizingBottom_d(Length(), dy);
+    });
 }
 
 void TLabelDesign::ResizeFont(Length dy) {
-    LabelPrint->SizingBottomFont_d(Length(), dy);
-    if (LabelPrint->GetSelectCnt() > 0 && !LabelPrint->IsLock)
-        LabelPrint->IsModified = true;
-    AfterEdit();
-    UpdateEditor();
+    KeyEdit([dy](TLabelPrint& doc) { doc.SizingBottomFont_d(Length(), dy); });
+}
+
+// Each key press is a completed edit of its own, one undo step.
+void TLabelDesign::KeyEdit(const std::function<void(TLabelPrint&)>& edit) {
+    controller_.Edit([&edit](TLabelPrint& doc) {
+        edit(doc);
+        if (doc.GetSelectCnt() > 0 && !doc.IsLock)
+            doc.IsModified = true;
+    });
 }
 
 void TLabelDesign::mouseDoubleClickEvent(QMouseEvent* event) {
     QWidget::mouseDoubleClickEvent(event);
-    if (IsSizing || !LabelPrint || (event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)))
+    if (IsSizing || !Document() || (event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)))
         return;
-    TLabelItem* item = LabelPrint->CurPrintItem;
+    TLabelItem* item = Document()->CurPrintItem;
     if (!item)
         OpenLabelSetup();
     else if (IsContentElement(*item))
@@ -706,8 +697,6 @@ void TLabelDesign::OpenContentEditor(TLabelItem& item) {
     if (auto* text = dynamic_cast<TLabelText*>(&item))
         text->ChangeSizeByFontSize();
     AfterEdit();
-    UpdateRuler();
-    UpdateEditor();
 }
 
 void TLabelDesign::OpenPictureLibrary(TLabelItem& item) {
@@ -730,9 +719,8 @@ void TLabelDesign::OpenPictureLibrary(TLabelItem& item) {
 }
 
 void TLabelDesign::OpenLabelSetup() {
-    if (!Openers.LabelSetup || !Openers.LabelSetup(*LabelPrint))
+    if (!Openers.LabelSetup || !Openers.LabelSetup(*Document()))
         return;
-    UpdateEditor();
     AfterEdit();
     PostMainFormMessage(UM_RELAYOUT2);
 }
@@ -745,7 +733,7 @@ void TLabelDesign::resizeEvent(QResizeEvent* event) {
 // The label is drawn at its own resolution into a picture that covers the canvas; it is drawn
 // again only when the document, its resolution or the canvas changed.
 void TLabelDesign::RenderLabel() {
-    TLabelPrint& doc = *LabelPrint;
+    TLabelPrint& doc = *Document();
     int w = RoundInt((doc.Width + kViewMargin).Pixels(doc.DPI));
     int h = RoundInt((doc.Height + kViewMargin).Pixels(doc.DPI));
     if (RoundInt(w * FZoom) < width())
@@ -764,9 +752,9 @@ void TLabelDesign::paintEvent(QPaintEvent*) {
     TCanvas screen(this);
     screen.SetBrushColor(kViewColor);
     screen.FillRect(rect());
-    if (!LabelPrint || !(PixelsPerMm() > 0))
+    if (!Document() || !(PixelsPerMm() > 0))
         return;
-    TLabelPrint& doc = *LabelPrint;
+    TLabelPrint& doc = *Document();
     const TRenderKey key{&doc, doc.DPI, size(), FZoom};
     if (dirty_ || key != rendered_) {
         dirty_ = false;

@@ -7,6 +7,7 @@
 #include <QPointF>
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 class QLabel;
 class QRubberBand;
@@ -34,21 +35,22 @@ enum TLabelMouseState {
     LEFTBOTTOMSIZING
 };
 
-// The design canvas inside the main window's scroll box: shows the current document at the zoom
-// and turns mouse and keyboard gestures into the document's editing operations. The main window
-// sizes it (SetZoom) and points it at the document it owns.
+// The design canvas inside the main window's scroll box: shows the controller's document at the
+// zoom and turns mouse and keyboard gestures into edits run through the controller. It follows
+// the controller's news: a change or a new selection redraws it, marks the rulers and fills the
+// property holder's page. The main window sizes it (SetZoom).
 class TLabelDesign : public QWidget {
     Q_OBJECT
 public:
-    explicit TLabelDesign(QWidget* parent = nullptr);
+    explicit TLabelDesign(TDocumentController& controller, QWidget* parent = nullptr);
 
     // 1.0 shows the label at its own resolution, DPI / 25.4 pixels per millimetre.
     long double Zoom() const { return FZoom; }
     void SetZoom(long double zoom);
 
-    TLabelPrint* LabelPrint = nullptr;
-    // Told of every edit made here; may be empty.
-    TDocumentController* Controller = nullptr;
+    TDocumentController& Controller() const { return controller_; }
+    // The controller's current document; null without one.
+    TLabelPrint* Document() const;
     // The windows a double click opens, provided by the main window.
     TCanvasOpeners Openers;
     TVecRuler* ruX = nullptr;
@@ -139,13 +141,16 @@ private:
     void Nudge(Length dx, Length dy);
     void ResizeSelected(Length dx, Length dy);
     void ResizeFont(Length dy);
+    void KeyEdit(const std::function<void(TLabelPrint&)>& edit);
     void AfterEdit();
     void AfterSelect();
+    void FollowDocument();
     void OpenContentEditor(TLabelItem& item);
     void OpenPictureLibrary(TLabelItem& item);
     void OpenLabelSetup();
     void RenderLabel();
 
+    TDocumentController& controller_;
     long double FZoom = 1.0L;
     QTimer* timer1 = nullptr;
     QRubberBand* band_ = nullptr;

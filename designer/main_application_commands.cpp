@@ -1,6 +1,7 @@
 #include "designer/dialogs/fm_about.h"
 #include "designer/dialogs/fm_file_link.h"
 #include "designer/dialogs/fm_log.h"
+#include "designer/document_controller.h"
 #include "designer/fm_main_design.h"
 #include "designer/label_design.h"
 #include "label/foundation/glang.h"
@@ -37,10 +38,9 @@ void TFmMainDesign::ActionLinkExecute() {
 }
 
 void TFmMainDesign::ActionPaperPropertyExecute() {
-    if (!aLabelPrint || !aDesigner->Openers.LabelSetup || !aDesigner->Openers.LabelSetup(*aLabelPrint))
+    if (!LabelPrint() || !aDesigner->Openers.LabelSetup || !aDesigner->Openers.LabelSetup(*LabelPrint()))
         return;
-    aDesigner->UpdateEditor();
-    Redraw();
+    document_->CommitEdit();
     SetZoom(aDesigner->Zoom());
 }
 

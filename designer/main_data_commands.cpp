@@ -16,68 +16,68 @@
 namespace zentrik {
 
 void TFmMainDesign::ActionParasExecute() {
-    if (!aLabelPrint)
+    if (!LabelPrint())
         throw Exception(sMsgLabelNoCreate);
     TFmParas paras(this);
-    paras.SetList(aLabelPrint, &aLabelPrint->Paras);
+    paras.SetList(LabelPrint(), &LabelPrint()->Paras);
     paras.exec();
     SendMainFormMessage(UM_REFRESHLABEL);
 }
 
 void TFmMainDesign::ActionSNsExecute() {
-    if (!aLabelPrint)
+    if (!LabelPrint())
         throw Exception(sMsgLabelNoCreate);
     TFmSNList list(this);
-    list.SetList(&aLabelPrint->SNs, aLabelPrint);
+    list.SetList(&LabelPrint()->SNs, LabelPrint());
     list.exec();
     SaveMute();
     SendMainFormMessage(UM_REFRESHLABEL);
 }
 
 void TFmMainDesign::ActionDBExecute() {
-    if (!aLabelPrint)
+    if (!LabelPrint())
         throw Exception(sMsgLabelNoCreate);
-    const std::shared_ptr<TSqlSource> source = aLabelPrint->DataContext().sqlSource;
-    TFmDataSql dialog(*source, aLabelPrint->DataTable(), this);
-    dialog.SetData(aLabelPrint->LabelSql.get());
+    const std::shared_ptr<TSqlSource> source = LabelPrint()->DataContext().sqlSource;
+    TFmDataSql dialog(*source, LabelPrint()->DataTable(), this);
+    dialog.SetData(LabelPrint()->LabelSql.get());
     if (dialog.exec() == QDialog::Accepted)
         SaveMute();
     SendMainFormMessage(UM_REFRESHLABEL);
 }
 
 void TFmMainDesign::ActionTxtDataExecute() {
-    if (!aLabelPrint)
+    if (!LabelPrint())
         throw Exception(sMsgLabelNoCreate);
     if (!fmDataTxt_)
         fmDataTxt_ = new TFmDataTxt(this);
-    fmDataTxt_->SetData(aLabelPrint->LabelTxtData.get());
+    fmDataTxt_->SetData(LabelPrint()->LabelTxtData.get());
     if (fmDataTxt_->exec() != QDialog::Accepted)
         return;
     SaveMute();
-    const QString fileName = aLabelPrint->LabelTxtData->FileName;
+    const QString fileName = LabelPrint()->LabelTxtData->FileName;
     if (!fileName.isEmpty()) {
-        aLabelPrint->listTxtData.clear();
-        aLabelPrint->listTxtData = ReadTextFileLines(fileName);
+        LabelPrint()->listTxtData.clear();
+        LabelPrint()->listTxtData = ReadTextFileLines(fileName);
     }
     SendMainFormMessage(UM_REFRESHLABEL);
 }
 
 void TFmMainDesign::ActionSaveItemExecute() {
-    if (!aLabelPrint)
+    if (!LabelPrint())
         throw Exception(sMsgLabelNoCreate);
     TFmSaveItems items(this);
-    items.SetLabelPrint(aLabelPrint);
-    items.SetList(&aLabelPrint->SaveItems);
+    items.SetLabelPrint(LabelPrint());
+    items.SetList(&LabelPrint()->SaveItems);
     items.exec();
 }
 
 void TFmMainDesign::ActionBrowDataExecute() {
-    if (!aLabelPrint || aLabelPrint->SaveTableName.isEmpty() || aLabelPrint->SaveItems.empty()) {
+    if (!LabelPrint() || LabelPrint()->SaveTableName.isEmpty() || LabelPrint()->SaveItems.empty()) {
         ShowMsg(QStringLiteral("该标签未设置数据保存"), QStringLiteral("提示"));
         return;
     }
     TFmDataBrow browser(dmMaster->connData, dmMaster->Now().date(), this);
-    browser.SetList(aLabelPrint->SaveTableName, &aLabelPrint->SaveItems);
+    browser.SetList(LabelPrint()->SaveTableName, &LabelPrint()->SaveItems);
     browser.exec();
 }
 

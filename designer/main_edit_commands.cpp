@@ -1,5 +1,6 @@
 #include "designer/dialogs/fm_image_store.h"
 #include "designer/dialogs/fm_input_space.h"
+#include "designer/document_controller.h"
 #include "designer/file_dialog.h"
 #include "designer/fm_main_design.h"
 #include "designer/label_design.h"
@@ -12,6 +13,7 @@
 #include "label/elements/label_pic.h"
 #include "label/elements/label_rect.h"
 #include "label/elements/label_text.h"
+#include "label/foundation/glang.h"
 #include "platform/exception.h"
 
 namespace zentrik {
@@ -27,19 +29,19 @@ const QString kPictureFilter = QStringLiteral("Pictures|*.png;*.jpg;*.jpeg;*.bmp
 
 } // namespace
 
-// The new element is current, so its panel comes to the front.
+// The new element is selected and current, so its panel comes to the front showing it.
 TLabelItem* TFmMainDesign::AddElement(std::unique_ptr<TLabelItem> item) {
-    TLabelItem* added = aLabelPrint->AddItem(std::move(item));
-    Redraw();
-    PropertyHolder()->ShowPage(PanelKindFor(added), PropertyHolder()->windowTitle());
+    TLabelItem* added = nullptr;
+    document_->Edit([&](TLabelPrint& doc) { added = doc.AddItem(std::move(item)); });
+    document_->NotifySelectionChanged();
     return added;
 }
 
 template <class T> void TFmMainDesign::AddElementOf() {
-    if (!aLabelPrint)
+    if (!LabelPrint())
         throw Exception(sMsgLabelNoCreate);
-    if (!aLabelPrint->IsLock)
-        AddElement(std::make_unique<T>(aLabelPrint));
+    if (!LabelPrint()->IsLock)
+        AddElement(std::make_unique<T>(LabelPrint()));
 }
 
 void TFmMainDesign::ActionAddBarExecute() {
@@ -90,16 +92,16 @@ bool TFmMainDesign::ChoosePicture(TLabelPic& pic) {
     if (name.isEmpty())
         return false;
     if (!pic.LoadImageFromFile(name))
-        throw EFileError(QStringLiteral("Cannot read the picture \"%1\"").arg(name));
+        throw EFileError(GLangMsg(&TGLang::sMsgCannotOpenFile).arg(name));
     return true;
 }
 
 void TFmMainDesign::ActionAddPicExecute() {
-    if (!aLabelPrint)
+    if (!LabelPrint())
         throw Exception(sMsgLabelNoCreate);
-    if (aLabelPrint->IsLock)
+    if (LabelPrint()->IsLock)
         return;
-    auto pic = std::make_unique<TLabelPic>(aLabelPrint);
+    auto pic = std::make_unique<TLabelPic>(LabelPrint());
     if (!ChoosePicture(*pic))
         return;
     pic->SyncWidth();
@@ -109,21 +111,24 @@ void TFmMainDesign::ActionAddPicExecute() {
 
 // The last remaining element becomes current and selected, so the arrow keys go on working.
 void TFmMainDesign::ActionDeleteExecute() {
-    if (!aLabelPrint || !aLabelPrint->CurPrintItem || aLabelPrint->IsLock)
+    if (!LabelPrint() || !LabelPrint()->CurPrintItem || LabelPrint()->IsLock)
         return;
-    aLabelPrint->DelItem(aLabelPrint->CurPrintItem);
-    aLabelPrint->SelectNo();
-    aLabelPrint->CurPrintItem = aLabelPrint->Items.empty() ? nullptr : aLabelPrint->Items.back().get();
-    if (aLabelPrint->CurPrintItem)
-        aLabelPrint->CurPrintItem->Selected = true;
+    document_->Edit([](TLabelPrint& doc) {
+        doc.DelItem(doc.CurPrintItem);
+        doc.SelectNo();
+        doc.CurPrintItem = doc.Items.empty() ? nullptr : doc.Items.back().get();
+        if (doc.CurPrintItem)
+            doc.CurPrintItem->Selected = true;
+    });
+    document_->NotifySelectionChanged();
     RefreshLabel();
 }
 
+// An arrangement is one undo step like any other edit.
 void TFmMainDesign::Arrange(void (TLabelPrint::*operation)()) {
-    if (!aLabelPrint || aLabelPrint->IsLock)
+    if (!LabelPrint() || LabelPrint()->IsLock)
         return;
-    (aLabelPrint->*operation)();
-    Redraw();
+    document_->Edit([operation](TLabelPrint& doc) { (doc.*operation)(); });
 }
 
 void TFmMainDesign::ActionAlignLeftExecute() {
@@ -171,23 +176,24 @@ void TFmMainDesign::ActionBottomExecute() {
 }
 
 void TFmMainDesign::ActionMiddleHExecute() {
-    if (aLabelPrint && aLabelPrint->CurPrintItem)
+    if (LabelPrint() && LabelPrint()->CurPrintItem)
         Arrange(&TLabelPrint::AlignCenterH_Label);
 }
 
 void TFmMainDesign::ActionMiddleVExecute() {
-    if (aLabelPrint && aLabelPrint->CurPrintItem)
+    if (LabelPrint() && LabelPrint()->CurPrintItem)
         Arrange(&TLabelPrint::AlignCenterV_Label);
 }
 
-// Only the current element moves, also on a locked label; like the arrangements the move takes
-// no undo snapshot but marks the label modified.
+// Only the current element moves, also on a locked label; the move marks the label modified and
+// is one undo step.
 void TFmMainDesign::MoveCurrent(double dxMm, double dyMm) {
-    if (!aLabelPrint || !aLabelPrint->CurPrintItem)
+    if (!LabelPrint() || !LabelPrint()->CurPrintItem)
         return;
-    aLabelPrint->CurPrintItem->Offset(Length::FromMm(dxMm), Length::FromMm(dyMm));
-    aLabelPrint->IsModified = true;
-    Redraw();
+    document_->Edit([dxMm, dyMm](TLabelPrint& doc) {
+        doc.CurPrintItem->Offset(Length::FromMm(dxMm), Length::FromMm(dyMm));
+        doc.IsModified = true;
+    });
 }
 
 void TFmMainDesign::ActionUpExecute() {
@@ -207,13 +213,12 @@ void TFmMainDesign::ActionRightExecute() {
 }
 
 void TFmMainDesign::Space(void (TLabelPrint::*operation)(Length)) {
-    if (!aLabelPrint || aLabelPrint->IsLock)
+    if (!LabelPrint() || LabelPrint()->IsLock)
         return;
     TFmInputSpace dialog(this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    (aLabelPrint->*operation)(dialog.Space());
-    Redraw();
+    document_->Edit([operation, space = dialog.Space()](TLabelPrint& doc) { (doc.*operation)(space); });
 }
 
 void TFmMainDesign::ActionSpaceHExecute() {
@@ -225,16 +230,12 @@ void TFmMainDesign::ActionSpaceVExecute() {
 }
 
 void TFmMainDesign::ActionUndoExecute() {
-    if (!aLabelPrint)
-        return;
-    aLabelPrint->UnDo();
+    document_->Undo();
     RefreshLabel();
 }
 
 void TFmMainDesign::ActionReDoExecute() {
-    if (!aLabelPrint)
-        return;
-    aLabelPrint->ReDo();
+    document_->Redo();
     RefreshLabel();
 }
 

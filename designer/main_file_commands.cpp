@@ -30,7 +30,7 @@ void TFmMainDesign::NewLabel() {
         doc->PrinterName = settings.PrinterName;
     }
     // A new label keeps the sheet and the printer of the one it replaces.
-    if (const TLabelPrint* old = aLabelPrint) {
+    if (const TLabelPrint* old = LabelPrint()) {
         doc->PaperIndex = old->PaperIndex;
         doc->PaperWidth = old->PaperWidth;
         doc->PaperHeight = old->PaperHeight;
@@ -47,7 +47,7 @@ void TFmMainDesign::NewLabel() {
         doc->PrinterName = old->PrinterName;
     }
     ReplaceDocument(std::move(doc));
-    aLabelPrint->DataTable().EmptyTable();
+    LabelPrint()->DataTable().EmptyTable();
     FileName.clear();
     ShowFileName(QString());
     CacuZoomByLabel();
@@ -81,12 +81,12 @@ void TFmMainDesign::ActionOpenExecute() {
 }
 
 void TFmMainDesign::SaveTo(const QString& fileName) {
-    aLabelPrint->Sort();
-    aLabelPrint->SaveToFile(fileName);
+    LabelPrint()->Sort();
+    LabelPrint()->SaveToFile(fileName);
 }
 
 bool TFmMainDesign::SaveMute() {
-    if (!aLabelPrint)
+    if (!LabelPrint())
         return false;
     if (FileName.isEmpty()) {
         const QString name = ExecuteFileDialog(TFileDialogKind::Save, this, LabelFileFilter(),
@@ -108,7 +108,7 @@ bool TFmMainDesign::ActionSaveExecute() {
 }
 
 void TFmMainDesign::ActionSaveAsExecute() {
-    if (!aLabelPrint)
+    if (!LabelPrint())
         return;
     const QString name = ExecuteFileDialog(TFileDialogKind::Save, this, LabelFileFilter(),
                                            QStringLiteral("zlt"), StartFolder());
@@ -120,27 +120,27 @@ void TFmMainDesign::ActionSaveAsExecute() {
 }
 
 void TFmMainDesign::ActionSaveToPicExecute() {
-    if (!aLabelPrint)
+    if (!LabelPrint())
         return;
-    TFmSaveToPic dialog(*aLabelPrint, aDesigner ? aDesigner->Zoom() : 1.0, this);
+    TFmSaveToPic dialog(*LabelPrint(), aDesigner ? aDesigner->Zoom() : 1.0, this);
     dialog.exec();
 }
 
 bool TFmMainDesign::AskPrintCounts(int& repeat, int& records) {
-    if (aLabelPrint->IsModified || aLabelPrint->SettingChanged)
+    if (LabelPrint()->IsModified || LabelPrint()->SettingChanged)
         SaveMute();
     TFmPrintCountData dialog(this);
-    if (aLabelPrint->IsLockRepeatCnt)
+    if (LabelPrint()->IsLockRepeatCnt)
         dialog.txtRepeatCount->setEnabled(false);
-    if (aLabelPrint->IsUseTxtData()) {
+    if (LabelPrint()->IsUseTxtData()) {
         dialog.cbPrintAll->setVisible(true);
-        dialog.cbPrintAll->setChecked(aLabelPrint->IsPrintAll);
+        dialog.cbPrintAll->setChecked(LabelPrint()->IsPrintAll);
     }
     if (dialog.exec() != QDialog::Accepted)
         return false;
     repeat = dialog.FRepeatCnt;
     records = dialog.FRecordCnt;
-    aLabelPrint->IsPrintAll = dialog.cbPrintAll->isChecked();
+    LabelPrint()->IsPrintAll = dialog.cbPrintAll->isChecked();
     return true;
 }
 
@@ -152,8 +152,8 @@ void TFmMainDesign::SaveAfterPrint() {
 void TFmMainDesign::PrintAndSave(int repeat, int records) {
     try {
         const std::unique_lock<std::mutex> lock = PrinterLock();
-        aLabelPrint->Print(repeat, records, aLabelPrint->ColumnCount * aLabelPrint->RowCount == 1, 0,
-                           aLabelPrint->Clock());
+        LabelPrint()->Print(repeat, records, LabelPrint()->ColumnCount * LabelPrint()->RowCount == 1, 0,
+                            LabelPrint()->Clock());
     } catch (...) {
         SaveAfterPrint();
         throw;
@@ -162,7 +162,7 @@ void TFmMainDesign::PrintAndSave(int repeat, int records) {
 }
 
 void TFmMainDesign::ActionPrintExecute() {
-    if (!aLabelPrint)
+    if (!LabelPrint())
         return;
     WriteDataSetting();
     int repeat = 1;
@@ -172,16 +172,16 @@ void TFmMainDesign::ActionPrintExecute() {
 }
 
 void TFmMainDesign::ActionPreviewExecute() {
-    if (!aLabelPrint)
+    if (!LabelPrint())
         return;
     int repeat = 1;
     int records = 1;
     if (!AskPrintCounts(repeat, records))
         return;
     TFmPreview preview(this);
-    preview.Clock = aLabelPrint->Clock;
+    preview.Clock = LabelPrint()->Clock;
     preview.AfterPrint = [this] { SaveAfterPrint(); };
-    preview.SetLabel(aLabelPrint, repeat, records);
+    preview.SetLabel(LabelPrint(), repeat, records);
     preview.exec();
 }
 

@@ -14,22 +14,22 @@ namespace {
 // and a modified flag the list set reaches everything that shows it.
 void AfterLabelList(TFmMainDesign& window) {
     SendMainFormMessage(UM_REFRESHLABEL);
-    window.Document()->NotifyChanged();
+    window.Document()->CommitEdit();
 }
 
 } // namespace
 
 void TFmMainDesign::ActionExpExecute() {
-    if (!aLabelPrint)
+    if (!LabelPrint())
         throw Exception(sMsgLabelNoCreate);
-    EditLabelExps(*aLabelPrint, this);
+    EditLabelExps(*LabelPrint(), this);
     AfterLabelList(*this);
 }
 
 void TFmMainDesign::ActionCheckExecute() {
-    if (!aLabelPrint)
+    if (!LabelPrint())
         throw Exception(sMsgLabelNoCreate);
-    EditLabelChecks(*aLabelPrint, this);
+    EditLabelChecks(*LabelPrint(), this);
     AfterLabelList(*this);
 }
 

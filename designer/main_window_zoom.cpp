@@ -56,9 +56,10 @@ void TFmMainDesign::SetZoom(long double fZoom) {
     if (!aDesigner)
         return;
     aDesigner->SetZoom(fZoom);
-    if (!aLabelPrint)
+    ShowZoom();
+    if (!LabelPrint())
         return;
-    const TLabelPrint& doc = *aLabelPrint;
+    const TLabelPrint& doc = *LabelPrint();
     const int width = ToPixels(doc.Left + doc.Width + kViewMargin, doc.DPI, fZoom);
     const int height = ToPixels(doc.Top + doc.Height + kViewMargin, doc.DPI, fZoom);
     aDesigner->resize(std::max(width, pnl3->width()), std::max(height, pnl3->height()));
@@ -74,9 +75,9 @@ void TFmMainDesign::SetZoom(long double fZoom) {
 }
 
 void TFmMainDesign::CacuZoomByLabel() {
-    if (!aLabelPrint)
+    if (!LabelPrint())
         return;
-    const TLabelPrint& doc = *aLabelPrint;
+    const TLabelPrint& doc = *LabelPrint();
     const int w = ToPixels(doc.Width + doc.Left, doc.DPI, 1);
     const int h = ToPixels(doc.Height + doc.Top, doc.DPI, 1);
     if (w <= 0 || h <= 0) {
@@ -136,9 +137,9 @@ bool TFmMainDesign::FormMouseWheel(QPoint globalPos, bool down, Qt::KeyboardModi
         handled = true;
     }
     if (QRect(panelHoder->mapTo(this, QPoint(0, 0)), panelHoder->size()).contains(pos)) {
-        if (aLabelPrint) {
+        if (LabelPrint()) {
             QScrollBar* bar =
-                panelHoder->PageScroll(PanelKindFor(aLabelPrint->CurPrintItem))->verticalScrollBar();
+                panelHoder->PageScroll(PanelKindFor(LabelPrint()->CurPrintItem))->verticalScrollBar();
             bar->triggerAction(down ? QAbstractSlider::SliderSingleStepAdd
                                     : QAbstractSlider::SliderSingleStepSub);
         }

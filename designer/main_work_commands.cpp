@@ -40,7 +40,7 @@ TWorkHooks WorkHooks(TFmMainDesign& window, std::function<void()> saveAfterSetti
 // so the serial numbers and positions it advanced are not printed again. Without a file name
 // nothing is asked in the middle of a run of scans.
 void TFmMainDesign::ActionScanWorkExecute() {
-    if (!aLabelPrint)
+    if (!LabelPrint())
         return;
     TFmScanWork work(WorkHooks(
                          *this, [this] { ActionSaveExecute(); },
@@ -50,12 +50,12 @@ void TFmMainDesign::ActionScanWorkExecute() {
                              Redraw();
                          }),
                      this);
-    work.SetData(aLabelPrint->LabelScanSet.get(), aLabelPrint);
+    work.SetData(LabelPrint()->LabelScanSet.get(), LabelPrint());
     work.exec();
 }
 
 void TFmMainDesign::ActionSearchWorkExecute() {
-    if (!aLabelPrint)
+    if (!LabelPrint())
         return;
     TFmSearchWork work(WorkHooks(
                            *this, [this] { SaveMute(); },
@@ -65,17 +65,17 @@ void TFmMainDesign::ActionSearchWorkExecute() {
                                Redraw();
                            }),
                        this);
-    work.SetData(aLabelPrint->LabelSearchSet.get(), aLabelPrint);
+    work.SetData(LabelPrint()->LabelSearchSet.get(), LabelPrint());
     work.exec();
 }
 
 void TFmMainDesign::ActionScanStrategyExecute() {
-    if (!aLabelPrint)
+    if (!LabelPrint())
         return;
     TFmScanStrategy dialog(this);
-    dialog.SetData(aLabelPrint->LabelScanStrategy.get(), aLabelPrint);
+    dialog.SetData(LabelPrint()->LabelScanStrategy.get(), LabelPrint());
     if (dialog.exec() == QDialog::Accepted)
-        Document()->NotifyChanged();
+        Document()->CommitEdit();
 }
 
 } // namespace zentrik

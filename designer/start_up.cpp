@@ -2,6 +2,7 @@
 
 #include "binding/print_service/fm_print_server.h"
 #include "designer/fm_main_design.h"
+#include "designer/qt_translation.h"
 #include "label/foundation/dm_bar.h"
 #include "label/foundation/dm_master.h"
 #include "label/foundation/glang.h"
@@ -21,6 +22,8 @@ TStartUp::TStartUp() {
         language_ = std::make_unique<TGLang>();
         gLang = language_.get();
         gLang->SelectLanguage(gSet->Values().Language);
+        // Qt's widgets take their texts when they are made: the windows below are made in the language.
+        SelectQtTranslation(gSet->Values().Language);
     } catch (...) {
         // The members are about to be freed; nobody may reach them through the globals.
         gLang = nullptr;

@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <map>
 
 namespace zentrik {
 
@@ -22,12 +23,34 @@ bool RoundTrips(QStringEncoder& encoder, QStringDecoder& decoder, QStringView te
     return QString(decoder.decode(bytes)) == text;
 }
 
+struct TConverters {
+    explicit TConverters(const QByteArray& name) : encoder(name.constData()), decoder(name.constData()) {}
+    QStringEncoder encoder;
+    QStringDecoder decoder;
+};
+
+// A few code pages serve a whole run.
+constexpr size_t kKeptCodePages = 16;
+
+// Opening a code page's converters costs more than converting a symbol's text with them, so each
+// thread keeps those of the code pages it used last; a stored file may name any number, so they are
+// dropped after a few.
+TConverters& ConvertersFor(int codePage) {
+    thread_local std::map<int, TConverters> kept;
+    auto found = kept.find(codePage);
+    if (found != kept.end())
+        return found->second;
+    if (kept.size() >= kKeptCodePages)
+        kept.clear();
+    return kept.try_emplace(codePage, CodecName(codePage)).first->second;
+}
+
 } // namespace
 
 std::optional<TCodePageBytes> ToCodePage(const QString& text, int codePage, char replacement) {
-    const QByteArray name = CodecName(codePage);
-    QStringEncoder encoder(name.constData());
-    QStringDecoder decoder(name.constData());
+    TConverters& converters = ConvertersFor(codePage);
+    QStringEncoder& encoder = converters.encoder;
+    QStringDecoder& decoder = converters.decoder;
     if (!encoder.isValid() || !decoder.isValid())
         return std::nullopt;
     TCodePageBytes result;

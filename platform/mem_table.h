@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/table_bounds.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
@@ -96,6 +98,9 @@ public:
     // stream past the bounds of TTableBounds (a few kilobytes of packed empty rows must not take
     // gigabytes).
     Rows ParseStream(const QByteArray& bytes) const;
+    // The bounds of TTableBounds under the names the workbook readers use.
+    static constexpr size_t kMaxStreamCells = size_t(TTableBounds::kMaxCells);
+    static constexpr qsizetype kMaxStreamBytes = TTableBounds::kMaxBytes;
     // Replaces every row; the cursor goes to the first row.
     void ReplaceRows(Rows rows);
     // Hands every row over and leaves the table empty, so rows move between tables uncopied.

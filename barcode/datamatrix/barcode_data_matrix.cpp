@@ -81,8 +81,7 @@ void TBarcodeDataMatrix::EncodeBytes(const QByteArray& bytes, bool fnc1) {
     }
     const TDataMatrixSize& size = DataMatrixSize(*value);
     CompleteDataMatrixCodewords(codewords, size);
-    FPlace = DataMatrixPlacement(size.rows - 2 * (size.rows / size.regionRows),
-                                 size.columns - 2 * (size.columns / size.regionColumns));
+    FPlace = DataMatrixPlacement(*value);
     FHeight = size.rows;
     FWidth = size.columns;
     FImage = DrawDataMatrix(size, FPlace, codewords);

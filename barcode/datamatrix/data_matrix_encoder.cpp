@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <mutex>
 
 namespace zentrik {
 
@@ -139,6 +140,8 @@ void PutTriplet(TCodewordSink& sink, int a, int b, int c) {
 // its character; the rest of the bytes goes to ASCII.
 void EncodeTriplets(const QByteArray& bytes, bool text, TCodewordSink& sink) {
     std::vector<int> values;
+    // A byte takes at most four values (upper shift, then shift and value).
+    values.reserve(static_cast<size_t>(bytes.size()) * 4);
     qsizetype cut = 0;
     size_t cutValues = 0;
     for (qsizetype i = 0; i < bytes.size(); ++i) {
@@ -206,12 +209,20 @@ void EncodeX12(const QByteArray& bytes, TCodewordSink& sink) {
         sink.Put(kUnlatch);
 }
 
-// Packs up to four six-bit values into their bytes, the last one filled with zero bits.
-void PutEdifactGroup(TCodewordSink& sink, const std::vector<int>& group) {
+// Up to four six-bit values.
+struct TEdifactGroup {
+    std::array<int, 4> values{};
+    size_t count = 0;
+
+    void Add(int value) { values[count++] = value; }
+};
+
+// Packs the group's values into their bytes, the last one filled with zero bits.
+void PutEdifactGroup(TCodewordSink& sink, const TEdifactGroup& group) {
     uint32_t bits = 0;
     for (size_t k = 0; k < 4; ++k)
-        bits = bits << 6 | (k < group.size() ? group[k] : 0);
-    const size_t count = (group.size() * 6 + 7) / 8;
+        bits = bits << 6 | (k < group.count ? group.values[k] : 0);
+    const size_t count = (group.count * 6 + 7) / 8;
     for (size_t k = 0; k < count; ++k)
         sink.Put(bits >> (16 - 8 * k) & 0xFF);
 }
@@ -241,21 +252,21 @@ bool EndInAscii(const QByteArray& bytes, qsizetype from, TCodewordSink& sink) {
 // remain from its group's start, so the symbol must reach that far (its pads keep it readable).
 qsizetype EncodeEdifactRun(const QByteArray& bytes, qsizetype from, TCodewordSink& sink) {
     sink.Put(kLatchEdifact);
-    std::vector<int> group;
+    TEdifactGroup group;
     qsizetype i = from;
     for (;;) {
-        if (group.empty() && EndInAscii(bytes, i, sink))
+        if (group.count == 0 && EndInAscii(bytes, i, sink))
             return bytes.size();
         if (i == bytes.size() || !IsEdifact(static_cast<uint8_t>(bytes[i])))
             break;
-        group.push_back(bytes[i++] & 63);
-        if (group.size() == 4) {
+        group.Add(bytes[i++] & 63);
+        if (group.count == 4) {
             PutEdifactGroup(sink, group);
-            group.clear();
+            group.count = 0;
         }
     }
     const int groupStart = sink.NextPosition();
-    group.push_back(kEdifactUnlatch);
+    group.Add(kEdifactUnlatch);
     PutEdifactGroup(sink, group);
     sink.RequireLength(groupStart + 2);
     return i;
@@ -319,23 +330,23 @@ std::optional<int> EncodeOne(DatamatrixEncoding encoding, const QByteArray& byte
     return sink.Result();
 }
 
-// GF(256) with the prime polynomial 301.
+// GF(256) with the prime polynomial 301. The powers run twice round, so a product needs no
+// reduction of its exponent.
 struct TGaloisField256 {
-    std::array<int, 256> exp{};
+    std::array<int, 510> exp{};
     std::array<int, 256> log{};
 
     TGaloisField256() {
         int v = 1;
         for (int i = 0; i < 255; ++i) {
-            exp[i] = v;
+            exp[i] = exp[i + 255] = v;
             log[v] = i;
             v <<= 1;
             if (v >= 256)
                 v ^= 301;
         }
-        exp[255] = exp[0];
     }
-    int Multiply(int a, int b) const { return a == 0 || b == 0 ? 0 : exp[(log[a] + log[b]) % 255]; }
+    int Multiply(int a, int b) const { return a == 0 || b == 0 ? 0 : exp[log[a] + log[b]]; }
 };
 
 const TGaloisField256& Field() {
@@ -344,7 +355,7 @@ const TGaloisField256& Field() {
 }
 
 // Coefficients of (x + a^1)(x + a^2)...(x + a^n), highest power first.
-std::vector<int> Generator(int n) {
+std::vector<int> BuildGenerator(int n) {
     const auto& gf = Field();
     std::vector<int> g{1};
     for (int i = 1; i <= n; ++i) {
@@ -358,15 +369,45 @@ std::vector<int> Generator(int n) {
     return g;
 }
 
-std::vector<int> ReedSolomon(const std::vector<int>& data, const std::vector<int>& generator) {
+constexpr int kMaxEcBlock = 68;
+
+// The logarithms of a generator's coefficients after the first (which is 1), so that each step of
+// the division multiplies by a table look-up. Every coefficient is non-zero.
+using TGenerator = std::vector<int>;
+
+// The generators of every block length the sizes use, built once: a small symbol's encoding costs
+// less than building its generator.
+const TGenerator& Generator(int n) {
+    static const auto generators = [] {
+        std::array<TGenerator, kMaxEcBlock + 1> all;
+        const auto& gf = Field();
+        for (int k = 0; k <= kMaxEcBlock; ++k) {
+            const std::vector<int> g = BuildGenerator(k);
+            for (size_t j = 1; j < g.size(); ++j)
+                all[size_t(k)].push_back(gf.log[g[j]]);
+        }
+        return all;
+    }();
+    return generators.at(size_t(n));
+}
+
+using TRemainder = std::array<int, kMaxEcBlock>;
+
+TRemainder ReedSolomon(const uint8_t* data, int count, int step, const TGenerator& generator) {
     const auto& gf = Field();
-    const size_t n = generator.size() - 1;
-    std::vector<int> remainder(n, 0);
-    for (const int d : data) {
-        const int f = d ^ remainder[0];
+    const size_t n = generator.size();
+    TRemainder remainder{};
+    for (int i = 0; i < count; ++i) {
+        const int f = data[i * step] ^ remainder[0];
+        if (f == 0) {
+            std::copy(remainder.begin() + 1, remainder.begin() + n, remainder.begin());
+            remainder[n - 1] = 0;
+            continue;
+        }
+        const int logF = gf.log[f];
         for (size_t j = 0; j + 1 < n; ++j)
-            remainder[j] = remainder[j + 1] ^ gf.Multiply(f, generator[j + 1]);
-        remainder[n - 1] = gf.Multiply(f, generator[n]);
+            remainder[j] = remainder[j + 1] ^ gf.exp[logF + generator[j]];
+        remainder[n - 1] = gf.exp[logF + generator[n - 1]];
     }
     return remainder;
 }
@@ -472,12 +513,15 @@ std::optional<int> EncodeDataMatrixBytes(DatamatrixEncoding encoding, const QByt
                                 DatamatrixEncoding::X12,   DatamatrixEncoding::Edifact};
     std::optional<int> best;
     TDataMatrixCodewords bestCodewords;
+    TDataMatrixCodewords trial;
+    trial.reserve(codewords.size() + static_cast<size_t>(std::max(capacity, 0)));
     for (const auto candidate : kOrder) {
-        TDataMatrixCodewords trial = codewords;
+        trial.assign(codewords.begin(), codewords.end());
         const auto result = EncodeOne(candidate, bytes, trial, capacity);
         if (result && (!best || *result < *best)) {
             best = result;
-            bestCodewords = std::move(trial);
+            std::swap(bestCodewords, trial);
+            trial.reserve(bestCodewords.capacity());
         }
     }
     if (best)
@@ -523,34 +567,42 @@ void CompleteDataMatrixCodewords(TDataMatrixCodewords& codewords, const TDataMat
     while (static_cast<int>(codewords.size()) < size.dataCodewords)
         codewords.push_back(static_cast<uint8_t>(Pad(static_cast<int>(codewords.size()) + 1)));
     const int blocks = size.Blocks();
-    const auto generator = Generator(size.ecBlock);
+    const TGenerator& generator = Generator(size.ecBlock);
     codewords.resize(size.TotalCodewords());
     // The blocks give one codeword each in turn, a block's error correction codewords going on
     // from its data. Where blocks differ in length (144 x 144) the shorter ones therefore start
     // their error correction codewords one turn early, ahead of the longer blocks' first ones.
     for (int b = 0; b < blocks; ++b) {
-        std::vector<int> data;
-        for (int i = b; i < size.dataCodewords; i += blocks)
-            data.push_back(codewords[i]);
-        const auto ec = ReedSolomon(data, generator);
-        const auto turn = static_cast<int>(data.size());
+        const int turn = (size.dataCodewords - b + blocks - 1) / blocks;
+        const auto ec = ReedSolomon(codewords.data() + b, turn, blocks, generator);
         for (int j = 0; j < size.ecBlock; ++j)
             codewords[(turn + j) * blocks + b] = static_cast<uint8_t>(ec[j]);
     }
 }
 
-std::vector<int> DataMatrixPlacement(int nrow, int ncol) {
-    TPlacement placement{nrow, ncol, std::vector<int>(static_cast<size_t>(nrow * ncol), 0)};
-    placement.Fill();
-    return placement.map;
+// Each size's placement is built on its first use and kept: it depends on nothing else.
+const std::vector<int>& DataMatrixPlacement(DatamatrixSymbolSize size) {
+    static std::array<std::once_flag, kDataMatrixSizeCount> built;
+    static std::array<std::vector<int>, kDataMatrixSizeCount> placements;
+    const TDataMatrixSize& s = DataMatrixSize(size);
+    const size_t i = static_cast<size_t>(size) - 1;
+    std::call_once(built[i], [&] {
+        const int nrow = s.rows - 2 * (s.rows / s.regionRows);
+        const int ncol = s.columns - 2 * (s.columns / s.regionColumns);
+        TPlacement placement{nrow, ncol, std::vector<int>(static_cast<size_t>(nrow * ncol), 0)};
+        placement.Fill();
+        placements[i] = std::move(placement.map);
+    });
+    return placements[i];
 }
 
 QByteArray DrawDataMatrix(const TDataMatrixSize& size, const std::vector<int>& placement,
                           const TDataMatrixCodewords& codewords) {
     const int stride = (size.columns + 7) / 8;
     QByteArray image(size.rows * stride, '\0');
+    auto* bits = reinterpret_cast<uint8_t*>(image.data());
     auto setDark = [&](int row, int col) {
-        image[row * stride + col / 8] |= static_cast<char>(0x80 >> (col % 8));
+        bits[row * stride + col / 8] |= static_cast<uint8_t>(0x80 >> (col % 8));
     };
     const int innerRows = size.regionRows - 2;
     const int innerColumns = size.regionColumns - 2;

@@ -83,9 +83,10 @@ std::optional<DatamatrixSymbolSize> EncodeDataMatrixInSize(DatamatrixEncoding en
 // Reed-Solomon codewords.
 void CompleteDataMatrixCodewords(TDataMatrixCodewords& codewords, const TDataMatrixSize& size);
 
-// The ECC 200 placement of the mapping matrix (nrow x ncol, row by row): 0 empty, 1 fixed dark,
-// else codeword number (from 1) x 8 + bit number (0 = most significant).
-std::vector<int> DataMatrixPlacement(int nrow, int ncol);
+// The ECC 200 placement of the size's mapping matrix (its rows and columns less the finder and
+// clock lines, row by row): 0 empty, 1 fixed dark, else codeword number (from 1) x 8 + bit number
+// (0 = most significant).
+const std::vector<int>& DataMatrixPlacement(DatamatrixSymbolSize size);
 
 // The module bitmap (rows of (columns + 7) / 8 bytes, MSB leftmost, set = dark) of the complete
 // codewords laid out by the placement, with the finder and clock lines of every data region.

@@ -107,11 +107,15 @@ void TBarcodeQR::MakeModuleImage() {
     ResizeModules(FQRCodeGenerator.Columns(), FQRCodeGenerator.Rows());
     const TByteMatrix& matrix = FQRCodeGenerator.Matrix();
     const int quiet = FQRCodeGenerator.QuietZone();
+    const int stride = RowStride();
+    auto* bits = reinterpret_cast<uchar*>(FImage.data());
     for (int y = 0; y < matrix.Height(); ++y) {
         const int8_t* row = matrix.Row(y);
-        for (int x = 0; x < matrix.Width(); ++x)
-            if (row[x] == 1)
-                SetDark(y + quiet, x + quiet);
+        uchar* out = bits + (y + quiet) * stride;
+        for (int x = 0; x < matrix.Width(); ++x) {
+            const int column = x + quiet;
+            out[column / 8] |= uchar((row[x] == 1) << (7 - column % 8));
+        }
     }
 }
 

@@ -307,11 +307,12 @@ int TEncoder::ChooseMask(const std::vector<bool>& bits, const TErrorCorrectionLe
     TByteMatrix base = best;
     util.BuildFunctionPatterns(ecLevel, version, 0, base);
     const std::vector<int> cells = TMatrixUtil::DataCells(base);
+    const std::vector<int8_t> cellBits = util.CellBits(bits, cells.size());
     TByteMatrix matrix = base;
     int bestMask = 0;
     int bestPenalty = -1;
     for (int mask = 0; mask < 8; ++mask) {
-        util.PlaceData(bits, cells, ecLevel, mask, matrix);
+        util.PlaceData(cellBits, cells, ecLevel, mask, matrix);
         const int penalty = TMaskUtil::CalculateMaskPenalty(matrix);
         if (bestPenalty < 0 || penalty < bestPenalty) {
             bestMask = mask;

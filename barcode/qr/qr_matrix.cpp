@@ -81,17 +81,15 @@ int FinderPenalty(const int8_t* line, int size) {
     return penalty;
 }
 
-// Writes the data bits into the cells (y << 8 | x), inverted where the mask (row, column) says.
-template <class Mask>
-void PlaceMasked(const std::vector<bool>& dataBits, const std::vector<int>& cells, size_t filled,
-                 TByteMatrix& matrix, Mask mask) {
+// Writes the cells' bits into the cells (y << 8 | x), inverted where the mask (row, column) says.
+template <int Mask>
+void PlaceMasked(const std::vector<int8_t>& cellBits, const std::vector<int>& cells, TByteMatrix& matrix) {
     const int w = matrix.Width();
     int8_t* m = matrix.Data();
     for (size_t k = 0; k < cells.size(); ++k) {
         const int x = cells[k] & 0xFF;
         const int y = cells[k] >> 8;
-        const bool bit = k < filled && dataBits[k];
-        m[y * w + x] = int8_t(bit != mask(y, x));
+        m[y * w + x] = int8_t(cellBits[k] ^ int8_t(TMaskUtil::GetDataMaskBit(Mask, x, y)));
     }
 }
 
@@ -252,31 +250,46 @@ std::vector<int> TMatrixUtil::DataCells(const TByteMatrix& matrix) {
     return cells;
 }
 
-void TMatrixUtil::PlaceData(const std::vector<bool>& dataBits, const std::vector<int>& cells,
+void TMatrixUtil::PlaceData(const std::vector<int8_t>& cellBits, const std::vector<int>& cells,
                             const TErrorCorrectionLevel& ecLevel, int maskPattern, TByteMatrix& matrix) {
-    const size_t filled = std::min(cells.size(), dataBits.size());
     // One loop per mask, so that the mask's formula is inlined rather than chosen per cell.
     switch (maskPattern) {
     case 0:
-        PlaceMasked(dataBits, cells, filled, matrix, [](int i, int j) { return (i + j) % 2 == 0; });
+        PlaceMasked<0>(cellBits, cells, matrix);
         break;
     case 1:
-        PlaceMasked(dataBits, cells, filled, matrix, [](int i, int) { return i % 2 == 0; });
+        PlaceMasked<1>(cellBits, cells, matrix);
         break;
     case 2:
-        PlaceMasked(dataBits, cells, filled, matrix, [](int, int j) { return j % 3 == 0; });
+        PlaceMasked<2>(cellBits, cells, matrix);
         break;
     case 3:
-        PlaceMasked(dataBits, cells, filled, matrix, [](int i, int j) { return (i + j) % 3 == 0; });
+        PlaceMasked<3>(cellBits, cells, matrix);
+        break;
+    case 4:
+        PlaceMasked<4>(cellBits, cells, matrix);
+        break;
+    case 5:
+        PlaceMasked<5>(cellBits, cells, matrix);
+        break;
+    case 6:
+        PlaceMasked<6>(cellBits, cells, matrix);
         break;
     default:
-        PlaceMasked(dataBits, cells, filled, matrix,
-                    [maskPattern](int i, int j) { return TMaskUtil::GetDataMaskBit(maskPattern, j, i); });
+        PlaceMasked<7>(cellBits, cells, matrix);
         break;
     }
+    EmbedTypeInfo(ecLevel, maskPattern, matrix);
+}
+
+std::vector<int8_t> TMatrixUtil::CellBits(const std::vector<bool>& dataBits, size_t cellCount) {
+    std::vector<int8_t> bits(cellCount, 0);
+    const size_t filled = std::min(cellCount, dataBits.size());
+    for (size_t k = 0; k < filled; ++k)
+        bits[k] = int8_t(dataBits[k]);
     if (filled != dataBits.size())
         MatrixUtilError = true;
-    EmbedTypeInfo(ecLevel, maskPattern, matrix);
+    return bits;
 }
 
 void TMatrixUtil::SetFunctionCell(int x, int y, bool dark, TByteMatrix& matrix) {

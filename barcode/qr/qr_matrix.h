@@ -81,9 +81,12 @@ public:
     // The cells still unset, in the order the data bits fill them, as y << 8 | x (a symbol is at
     // most 177 modules wide).
     static std::vector<int> DataCells(const TByteMatrix& matrix);
-    // Writes the data bits, masked, into the cells (as DataCells gives them) and the format
-    // information of the mask.
-    void PlaceData(const std::vector<bool>& dataBits, const std::vector<int>& cells,
+    // The data bit of each of cellCount cells, light past the end of the data; read once, it serves
+    // every mask.
+    std::vector<int8_t> CellBits(const std::vector<bool>& dataBits, size_t cellCount);
+    // Writes the cells' bits (as CellBits gives them), masked, into the cells (as DataCells gives
+    // them) and the format information of the mask.
+    void PlaceData(const std::vector<int8_t>& cellBits, const std::vector<int>& cells,
                    const TErrorCorrectionLevel& ecLevel, int maskPattern, TByteMatrix& matrix);
 
     // The 15 format bits (level bits, mask, BCH remainder, XOR mask) and the 18 version bits.

@@ -3,9 +3,18 @@
 #include "platform/emf_writer.h"
 #include "platform/round.h"
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace zentrik {
+
+namespace {
+
+constexpr QRgb kLight = 0xffffffff;
+constexpr QRgb kDark = 0xff000000;
+
+} // namespace
 
 // The scaled sizes of one drawing: module scales, symbol extent and margin in canvas pixels.
 struct TBarcode2DBase::Frame {
@@ -192,6 +201,11 @@ void TBarcode2DBase::DrawModules(TCanvas& g, const Frame& f, int x, int y, int b
         return;
     if (FWidth <= 0 || FHeight <= 0)
         return;
+    QPoint offset;
+    if (QImage* image = g.DirectImage(offset)) {
+        WriteModules(*image, f, x + offset.x(), y + offset.y(), band);
+        return;
+    }
     g.SetBrushColor(clWhite);
     g.FillRect(ModuleBox(f, x, y, band, 0, 0) | ModuleBox(f, x, y, band, FHeight - 1, FWidth - 1));
     std::vector<QRect> runs;
@@ -210,6 +224,104 @@ void TBarcode2DBase::DrawModules(TCanvas& g, const Frame& f, int x, int y, int b
     }
     g.SetBrushColor(clBlack);
     g.FillRects(runs);
+}
+
+// The modules of one row of the turned symbol, counted from its top left: 1 dark, 0 light.
+void TBarcode2DBase::ShownRow(int row, std::vector<uint8_t>& out) const {
+    const auto* bits = reinterpret_cast<const uchar*>(FImage.constData());
+    const int stride = RowStride();
+    const auto dark = [&](int r, int c) { return uint8_t(bits[r * stride + c / 8] >> (7 - c % 8) & 1); };
+    const int count = int(out.size());
+    switch (FRotation) {
+    case 0:
+        for (int k = 0; k < count; ++k)
+            out[size_t(k)] = dark(row, k);
+        break;
+    case 90:
+        for (int k = 0; k < count; ++k)
+            out[size_t(k)] = dark(k, FWidth - 1 - row);
+        break;
+    case 180:
+        for (int k = 0; k < count; ++k)
+            out[size_t(k)] = dark(FHeight - 1 - row, FWidth - 1 - k);
+        break;
+    default:
+        for (int k = 0; k < count; ++k)
+            out[size_t(k)] = dark(FHeight - 1 - k, row);
+        break;
+    }
+}
+
+// The turned symbol straight into the scanlines of a 32-bit image: each row of shown modules is
+// written once as runs of one colour, light and dark alike, and copied to the other pixel rows of
+// its band, or from the band above where the modules repeat, so the cost follows the pixels drawn.
+void TBarcode2DBase::WriteModules(QImage& image, const Frame& f, int x, int y, int band) const {
+    const bool across = FRotation == 0 || FRotation == 180;
+    const int columns = across ? FWidth : FHeight;
+    const int rows = across ? FHeight : FWidth;
+    // The module at (0, k) or (k, 0) of the turned symbol, as a module of the bitmap.
+    const auto moduleAt = [&](int shownRow, int shownColumn) {
+        switch (FRotation) {
+        case 0:
+            return QPoint(shownColumn, shownRow);
+        case 90:
+            return QPoint(FWidth - 1 - shownRow, shownColumn);
+        case 180:
+            return QPoint(FWidth - 1 - shownColumn, FHeight - 1 - shownRow);
+        default:
+            return QPoint(shownRow, FHeight - 1 - shownColumn);
+        }
+    };
+    std::vector<int> left(size_t(columns) + 1);
+    for (int k = 0; k < columns; ++k) {
+        const QPoint m = moduleAt(0, k);
+        const QRect box = ModuleBox(f, x, y, band, m.y(), m.x());
+        left[size_t(k)] = box.left();
+        left[size_t(k) + 1] = box.left() + box.width();
+    }
+    std::vector<int> top(size_t(rows) + 1);
+    for (int k = 0; k < rows; ++k) {
+        const QPoint m = moduleAt(k, 0);
+        const QRect box = ModuleBox(f, x, y, band, m.y(), m.x());
+        top[size_t(k)] = box.top();
+        top[size_t(k) + 1] = box.top() + box.height();
+    }
+    const int xFirst = std::clamp(left.front(), 0, image.width());
+    const int xEnd = std::clamp(left.back(), 0, image.width());
+    if (xFirst >= xEnd)
+        return;
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    const auto line = [&](int py) { return reinterpret_cast<QRgb*>(bits + py * stride); };
+    const size_t bytes = size_t(xEnd - xFirst) * sizeof(QRgb);
+    std::vector<uint8_t> shown(static_cast<size_t>(columns));
+    std::vector<uint8_t> previous;
+    int written = -1;
+    for (int r = 0; r < rows; ++r) {
+        const int yFirst = std::clamp(top[size_t(r)], 0, image.height());
+        const int yEnd = std::clamp(top[size_t(r) + 1], 0, image.height());
+        if (yFirst >= yEnd)
+            continue;
+        ShownRow(r, shown);
+        QRgb* first = line(yFirst);
+        if (written >= 0 && shown == previous) {
+            std::memcpy(first + xFirst, line(written) + xFirst, bytes);
+        } else {
+            for (int k = 0; k < columns;) {
+                int end = k + 1;
+                while (end < columns && shown[size_t(end)] == shown[size_t(k)])
+                    ++end;
+                const int from = std::clamp(left[size_t(k)], xFirst, xEnd);
+                const int to = std::clamp(left[size_t(end)], xFirst, xEnd);
+                std::fill(first + from, first + to, shown[size_t(k)] ? kDark : kLight);
+                k = end;
+            }
+            previous = shown;
+        }
+        for (int py = yFirst + 1; py < yEnd; ++py)
+            std::memcpy(line(py) + xFirst, first + xFirst, bytes);
+        written = yFirst;
+    }
 }
 
 void TBarcode2DBase::CreateMetaFile(const QString& fileName) const {

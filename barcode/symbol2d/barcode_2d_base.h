@@ -6,6 +6,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <cstdint>
+#include <vector>
 
 namespace zentrik {
 
@@ -98,6 +100,8 @@ private:
     int DrawFooter(TCanvas& g, const Frame& f, int x, int y, double scaley);
     QRect ModuleBox(const Frame& f, int x, int y, int band, int row, int column) const;
     void DrawModules(TCanvas& g, const Frame& f, int x, int y, int band) const;
+    void WriteModules(QImage& image, const Frame& f, int x, int y, int band) const;
+    void ShownRow(int row, std::vector<uint8_t>& out) const;
 };
 
 } // namespace zentrik

@@ -9,7 +9,9 @@
 #include "platform/message_box.h"
 #include "platform/workbook/workbook_reader.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringEncoder>
 #include <QTemporaryFile>
@@ -94,6 +96,17 @@ QString Label(const TDisplayLabel& displayLabel, const QString& name) {
     return displayLabel ? displayLabel(name) : name;
 }
 
+// Refuses, before a row is read, a sheet whose rows the table could not hold.
+void CheckRowBound(const TMemTable& table, int rows) {
+    const size_t maxRows = TMemTable::kMaxStreamCells / std::max<size_t>(table.Fields().size(), 1);
+    if (size_t(std::max(rows, 0)) > maxRows)
+        throw Exception(
+            QStringLiteral("The sheet has %L1 rows to import; a data table of %2 fields holds at most %L3")
+                .arg(rows)
+                .arg(table.Fields().size())
+                .arg(maxRows));
+}
+
 // Reads the chosen sheet into the table; row is the used-range row being read, for the message.
 bool ReadSheet(TWorkbookReader& workbook, TMemTable& table, const QStringList& fieldNames, int skipHead,
                int skipTail, bool showSheetChooser, int& row) {
@@ -104,7 +117,9 @@ bool ReadSheet(TWorkbookReader& workbook, TMemTable& table, const QStringList& f
         return false;
     const TUsedRange range = workbook.UsedRange(sheet - 1);
     const std::vector<int> fields = FieldIndexes(table, fieldNames);
+    CheckRowBound(table, range.rowCount - std::max(skipHead, 0) - std::max(skipTail, 0));
     const int columns = std::min(int(fields.size()), range.columnCount);
+    qsizetype bytes = 0;
     for (row = 1; row <= range.rowCount; ++row) {
         if (row <= skipHead || row > range.rowCount - skipTail)
             continue;
@@ -112,10 +127,17 @@ bool ReadSheet(TWorkbookReader& workbook, TMemTable& table, const QStringList& f
         if (TrimControls(workbook.CellText(sheet - 1, sheetRow, range.firstColumn)).isEmpty())
             continue;
         table.Append();
-        for (int c = 0; c < columns; ++c)
-            if (fields[size_t(c)] >= 0)
-                SetField(table, fields[size_t(c)],
-                         TrimControls(workbook.CellText(sheet - 1, sheetRow, range.firstColumn + c)));
+        for (int c = 0; c < columns; ++c) {
+            if (fields[size_t(c)] < 0)
+                continue;
+            const QString text = TrimControls(workbook.CellText(sheet - 1, sheetRow, range.firstColumn + c));
+            bytes += text.size() * 2;
+            if (bytes > TMemTable::kMaxStreamBytes)
+                throw Exception(
+                    QStringLiteral("The sheet holds more than %1 MiB of text, more than a data table holds")
+                        .arg(TMemTable::kMaxStreamBytes >> 20));
+            SetField(table, fields[size_t(c)], text);
+        }
         table.Post();
     }
     return true;
@@ -134,13 +156,38 @@ void LoadLine(const QString& line, TMemTable& table, const std::vector<int>& fie
     table.Post();
 }
 
+// The copy is taken in pieces, and only of a regular file within the table's bounds, so a device,
+// a pipe or a huge file never fills the memory or the disk.
 void CopyToTemporary(const QString& fileName, QTemporaryFile& copy) {
+    const QFileInfo info(fileName);
+    if (info.exists() && !info.isFile())
+        throw EFileError(QStringLiteral("Not a file"));
+    if (info.size() > TMemTable::kMaxStreamBytes)
+        throw EFileError(QStringLiteral("The file is larger than %1 MiB, more than a data table holds")
+                             .arg(TMemTable::kMaxStreamBytes >> 20));
     QFile source(fileName);
     if (!source.open(QIODevice::ReadOnly))
-        throw EFileError(QStringLiteral("Cannot read %1: %2 ").arg(fileName, source.errorString()));
-    if (!copy.open() || copy.write(source.readAll()) < 0 || !copy.flush())
-        throw EFileError(QStringLiteral("Cannot copy %1: %2 ").arg(fileName, copy.errorString()));
+        throw EFileError(QStringLiteral("Cannot read the file: %1").arg(source.errorString()));
+    if (!copy.open())
+        throw EFileError(QStringLiteral("Cannot copy the file: %1").arg(copy.errorString()));
+    QByteArray block;
+    qint64 copied = 0;
+    while (!(block = source.read(1 << 20)).isEmpty()) {
+        copied += block.size();
+        if (copied > TMemTable::kMaxStreamBytes || copy.write(block) != block.size())
+            throw EFileError(QStringLiteral("Cannot copy the file: %1").arg(copy.errorString()));
+    }
+    if (source.error() != QFileDevice::NoError || !copy.flush())
+        throw EFileError(QStringLiteral("Cannot copy the file: %1").arg(source.errorString()));
     copy.close();
+}
+
+// What the user reads: the file they chose, why it failed and the row it was reading.
+QString ImportFailure(const QString& fileName, const QString& reason, int row) {
+    QString text = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(fileName), reason);
+    if (row > 0)
+        text += QStringLiteral(" (row %1)").arg(row);
+    return text;
 }
 
 } // namespace
@@ -181,9 +228,12 @@ bool ImportExcelFile(const QString& fileName, TMemTable& table, const QStringLis
         const std::unique_ptr<TWorkbookReader> workbook = OpenWorkbook(copy.fileName());
         return ReadSheet(*workbook, table, fieldNames, skipHead, skipTail, showSheetChooser, row);
     } catch (const Exception& e) {
-        ShowMsg(e.Message() + QString::number(row), QStringLiteral("导入数据"));
+        ShowMsg(ImportFailure(fileName, e.Message(), row), QStringLiteral("导入数据"));
+    } catch (const std::bad_alloc&) {
+        ShowMsg(ImportFailure(fileName, QStringLiteral("Not enough memory to read the workbook"), row),
+                QStringLiteral("导入数据"));
     } catch (const std::exception& e) {
-        ShowMsg(QString::fromUtf8(e.what()) + QString::number(row), QStringLiteral("导入数据"));
+        ShowMsg(ImportFailure(fileName, QString::fromUtf8(e.what()), row), QStringLiteral("导入数据"));
     }
     if (table.State() != TMemTable::TState::dsBrowse)
         table.Cancel();

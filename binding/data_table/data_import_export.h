@@ -35,8 +35,9 @@ void ImportTextFile(const QString& fileName, TMemTable& table, const QStringList
 // Imports one sheet of an .xls or .xlsx workbook (told apart by content): the used range's rows
 // from skipHead + 1 to count - skipTail, each whose first used cell is not empty; the used
 // range's first column goes to the first field. With showSheetChooser the user picks the sheet
-// (SelectSheet), else the first is read. A failure is shown in a message box ("导入数据") with the
-// used-range row being read. Returns true when the sheet was read completely; false when the choice
+// (SelectSheet), else the first is read. A sheet with more rows or text than the table may hold is
+// refused before a row is read. A failure is shown in a message box ("导入数据") naming the file
+// and the used-range row being read. Returns true when the sheet was read completely; false when the choice
 // was cancelled or reading failed, the table then holding whatever rows it got before.
 bool ImportExcelFile(const QString& fileName, TMemTable& table, const QStringList& fieldNames, int skipHead,
                      int skipTail, bool showSheetChooser);

@@ -102,7 +102,6 @@ TFmData::TFmData(std::shared_ptr<TMemTable> table, QWidget* parent)
     chooseFolder = [this] { return QFileDialog::getExistingDirectory(this); };
     Timer1->setInterval(3000);
     connect(Timer1, &QTimer::timeout, this, [this] { RunGuarded([this] { Timer1Timer(); }); });
-    connect(Timer1, &QTimer::timeout, this, &TFmData::SyncGrid);
     Timer1->start();
     move(168, 460);
     UpdateMsg();

@@ -41,6 +41,9 @@ public:
     void UpdateMsg();
     // The grid shows the table's rows again (after rows changed elsewhere).
     void RefreshGrid();
+    // Printing and other windows change rows and marks too: the owner calls this when they did,
+    // and the grid catches up (reloading only when the number of rows changed).
+    void SyncGrid();
 
     void ActionImportTxtExecute();
     void ActionImportCSVExecute();
@@ -113,8 +116,6 @@ private:
     void ExportDone();
     void SetDialogFilters();
     void ShowRowCount();
-    // Printing and other windows change rows too: the grid catches up on every timer tick.
-    void SyncGrid();
     void FollowCurrentRow();
 
     std::shared_ptr<TMemTable> table_;

@@ -1,6 +1,7 @@
 #include "designer/dialogs/fm_log.h"
 
 #include "label/foundation/error_handler.h"
+#include "label/foundation/glang.h"
 #include "platform/exception.h"
 #include "platform/locale_info.h"
 #include "platform/program_folder.h"
@@ -80,7 +81,7 @@ QString TFmLog::ActionExport() {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) ||
         file.write(encoder.isValid() ? QByteArray(encoder(text)) : text.toUtf8()) < 0 || !file.commit())
-        throw EFileError(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, file.errorString()));
+        throw EFileError(GLangMsg(&TGLang::sMsgCannotWriteFile).arg(fileName));
     return fileName;
 }
 

@@ -97,18 +97,19 @@ QToolButton* TFmPreview::NewButton(QAction* action, int width) {
 QWidget* TFmPreview::CreateTopPanel() {
     auto* panel = new QWidget(this);
     auto* row = new QHBoxLayout(panel);
-    QAction* print = NewAction("Action_Print", "打印");
-    QAction* large = NewAction("Action_Large", "+");
-    QAction* small = NewAction("Action_Small", "-");
-    QAction* close = NewAction("Action_Close", "关闭");
+    Action_Print = NewAction("Action_Print", "打印");
+    Action_Large = NewAction("Action_Large", "+");
+    Action_Small = NewAction("Action_Small", "-");
+    Action_Close = NewAction("Action_Close", "关闭");
     auto* menu = new QMenu(this);
-    QAction* autoScale = NewAction("Action_Auto", "自动");
-    autoScale->setCheckable(true);
-    menu->addAction(autoScale);
+    Action_Auto = NewAction("Action_Auto", "自动");
+    Action_Auto->setCheckable(true);
+    menu->addAction(Action_Auto);
     for (const int preset : kPresets) {
         QAction* action = NewAction(QStringLiteral("Action_%1").arg(preset).toLatin1().constData(),
                                     QStringLiteral("%1%").arg(preset).toUtf8().constData());
         menu->addAction(action);
+        scaleActions_.emplace_back(preset, action);
         connect(action, &QAction::triggered, this, [this, preset] { SetScale(preset); });
     }
     auto* scaleButton = new QToolButton(this);
@@ -117,38 +118,42 @@ QWidget* TFmPreview::CreateTopPanel() {
     scaleButton->setPopupMode(QToolButton::InstantPopup);
     scaleButton->setText(QStringLiteral("%"));
     scaleButton->setFixedWidth(60);
-    row->addWidget(NewButton(print, 150));
+    row->addWidget(NewButton(Action_Print, 150));
     row->addWidget(scaleButton);
-    row->addWidget(NewButton(large, 50));
-    row->addWidget(NewButton(small, 50));
-    row->addWidget(NewButton(close, 150));
+    row->addWidget(NewButton(Action_Large, 50));
+    row->addWidget(NewButton(Action_Small, 50));
+    row->addWidget(NewButton(Action_Close, 150));
     row->addStretch();
-    connect(print, &QAction::triggered, this, [this] { RunGuarded([this] { Action_PrintExecute(); }); });
-    connect(large, &QAction::triggered, this, &TFmPreview::Action_LargeExecute);
-    connect(small, &QAction::triggered, this, &TFmPreview::Action_SmallExecute);
-    connect(close, &QAction::triggered, this, &QDialog::reject);
-    connect(autoScale, &QAction::triggered, this, &TFmPreview::Action_AutoExecute);
+    connect(Action_Print, &QAction::triggered, this,
+            [this] { RunGuarded([this] { Action_PrintExecute(); }); });
+    connect(Action_Large, &QAction::triggered, this, &TFmPreview::Action_LargeExecute);
+    connect(Action_Small, &QAction::triggered, this, &TFmPreview::Action_SmallExecute);
+    connect(Action_Close, &QAction::triggered, this, &QDialog::reject);
+    connect(Action_Auto, &QAction::triggered, this, &TFmPreview::Action_AutoExecute);
     return panel;
 }
 
 QWidget* TFmPreview::CreateBottomPanel() {
     auto* panel = new QWidget(this);
     auto* row = new QHBoxLayout(panel);
-    QAction* prev = NewAction("Action_Prev", "上一页");
-    QAction* next = NewAction("Action_Next", "下一页");
+    Action_Prev = NewAction("Action_Prev", "上一页");
+    Action_Next = NewAction("Action_Next", "下一页");
     row->addStretch();
-    row->addWidget(NewButton(prev, 100));
+    row->addWidget(NewButton(Action_Prev, 100));
     row->addWidget(Label_PageIdx);
-    row->addWidget(NewButton(next, 100));
+    row->addWidget(NewButton(Action_Next, 100));
     row->addStretch();
     row->addWidget(Label_Scale);
-    connect(prev, &QAction::triggered, this, [this] { RunGuarded([this] { Action_PrevExecute(); }); });
-    connect(next, &QAction::triggered, this, [this] { RunGuarded([this] { Action_NextExecute(); }); });
+    connect(Action_Prev, &QAction::triggered, this, [this] { RunGuarded([this] { Action_PrevExecute(); }); });
+    connect(Action_Next, &QAction::triggered, this, [this] { RunGuarded([this] { Action_NextExecute(); }); });
     return panel;
 }
 
-QAction* TFmPreview::Action(const QString& name) const {
-    return findChild<QAction*>(name);
+QAction* TFmPreview::ScaleAction(int percent) const {
+    for (const auto& [preset, action] : scaleActions_)
+        if (preset == percent)
+            return action;
+    return nullptr;
 }
 
 void TFmPreview::UpdateMsg() {
@@ -156,10 +161,10 @@ void TFmPreview::UpdateMsg() {
     if (!section.Exists())
         return;
     setWindowTitle(section.Text("Caption", "预览"));
-    Action(QStringLiteral("Action_Print"))->setText(section.Text("Action_Print", "打印"));
-    Action(QStringLiteral("Action_Close"))->setText(section.Text("Action_Close", "关闭"));
-    Action(QStringLiteral("Action_Prev"))->setText(section.Text("Action_Prev", "上一页"));
-    Action(QStringLiteral("Action_Next"))->setText(section.Text("Action_Next", "下一页"));
+    Action_Print->setText(section.Text("Action_Print", "打印"));
+    Action_Close->setText(section.Text("Action_Close", "关闭"));
+    Action_Prev->setText(section.Text("Action_Prev", "上一页"));
+    Action_Next->setText(section.Text("Action_Next", "下一页"));
 }
 
 // A sheet without labels or nothing left to print gives no page, never a division by zero.
@@ -179,8 +184,8 @@ void TFmPreview::SetLabel(TLabelPrint* label, int repeat, int count) {
 }
 
 void TFmPreview::UpdatePageButtons() {
-    Action(QStringLiteral("Action_Next"))->setEnabled(idxPage < PageCnt_ - 1);
-    Action(QStringLiteral("Action_Prev"))->setEnabled(idxPage > 0);
+    Action_Next->setEnabled(idxPage < PageCnt_ - 1);
+    Action_Prev->setEnabled(idxPage > 0);
 }
 
 void TFmPreview::SelectPrinter() {
@@ -221,14 +226,14 @@ void TFmPreview::Action_AutoExecute() {
                                    double(Panel_Client->width() - kFrame) / double(w)) *
                           100));
     AutoScale = true;
-    Action(QStringLiteral("Action_Auto"))->setChecked(true);
+    Action_Auto->setChecked(true);
     DrawPaper();
 }
 
 void TFmPreview::SetScale(int scale) {
     Scale = scale;
     AutoScale = false;
-    Action(QStringLiteral("Action_Auto"))->setChecked(false);
+    Action_Auto->setChecked(false);
     RunGuarded([this] { DrawPaper(); });
 }
 

@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <functional>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 class QAction;
 class QScrollArea;
@@ -57,7 +59,15 @@ public:
     bool AutoScale = false;
     int wheelMode = 1;
 
-    QAction* Action(const QString& name) const;
+    QAction* Action_Print;
+    QAction* Action_Large;
+    QAction* Action_Small;
+    QAction* Action_Close;
+    QAction* Action_Auto;
+    QAction* Action_Prev;
+    QAction* Action_Next;
+    // The scale menu's preset of that percentage; null for another.
+    QAction* ScaleAction(int percent) const;
     QLabel* Label_PageIdx;
     QLabel* Label_Scale;
     QWidget* Panel_Client;
@@ -87,6 +97,7 @@ private:
     void UpdatePageButtons();
     bool WheelEvent(class QWheelEvent* event);
 
+    std::vector<std::pair<int, QAction*>> scaleActions_;
     TLabelPrint* aLabel = nullptr;
     int nRepeat = 1;
     int nCnt = 0;

@@ -4,6 +4,7 @@
 #include "designer/file_dialog.h"
 #include "label/document/label_print.h"
 #include "label/foundation/error_handler.h"
+#include "label/foundation/glang.h"
 #include "platform/canvas.h"
 #include "platform/exception.h"
 #include "platform/message_box.h"
@@ -103,7 +104,7 @@ void TFmSaveToPic::btOKClick() {
     }
     try {
         if (!RenderPicture().save(fileName, "JPG"))
-            throw EFileError(QStringLiteral("Cannot write \"%1\"").arg(fileName));
+            throw EFileError(GLangMsg(&TGLang::sMsgCannotWriteFile).arg(fileName));
     } catch (...) {
         HandleCurrentException();
         return;

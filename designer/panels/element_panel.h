@@ -118,6 +118,14 @@ protected:
         });
     }
 
+    // A button that shows only a picture is named by its tooltip, a text of the key table.
+    void NameByTip(QToolButton* button, const QString& key, const QString& builtIn) {
+        this->AddKey(key, builtIn, [button](const QString& text) {
+            button->setToolTip(text);
+            button->setAccessibleName(text);
+        });
+    }
+
     struct TChoice {
         const char* name;
         const char* glyph;
@@ -133,8 +141,7 @@ protected:
         for (const TChoice& choice : choices) {
             QToolButton* button =
                 MakeChoiceButton(row, QLatin1String(choice.name), QString::fromUtf8(choice.glyph));
-            button->setToolTip(QString::fromUtf8(choice.tip));
-            button->setAccessibleName(button->toolTip());
+            NameByTip(button, QLatin1String(choice.name), QString::fromUtf8(choice.tip));
             line->addWidget(button);
             this->AddEditable(button);
             buttons.push_back(button);

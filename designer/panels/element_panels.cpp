@@ -28,7 +28,7 @@ TPanel* CreatePanel(TFmMainDesign& main, TPanelKind kind, TMsgTarget target) {
     main.SetMsgTarget(target, [panel] { panel->UpdateMsg(); });
     QObject::connect(panel, &TPropPanel::InvalidateRequested, canvas, &TLabelDesign::Invalidate);
     QObject::connect(panel, &TPropPanel::UpdateRulerRequested, canvas, &TLabelDesign::UpdateRuler);
-    QObject::connect(panel, &TPropPanel::Modified, main.Document(), &TDocumentController::NotifyChanged);
+    QObject::connect(panel, &TPropPanel::Modified, main.Document(), &TDocumentController::CommitEdit);
     QObject::connect(main.Document(), &TDocumentController::changed, panel, &TPropPanel::ForgetGone);
     main.PropertyHolder()->SetPageFill(kind, [panel](TLabelPrint&, TLabelItem* item) {
         panel->SetOwnerObj(dynamic_cast<TItem*>(item));

@@ -82,10 +82,7 @@ void TFmBar1DProp::BuildBarcodeGroup(QVBoxLayout* column) {
 }
 
 void TFmBar1DProp::BuildTextGroup(QVBoxLayout* column) {
-    // The text group's caption is the same in every language.
-    auto* group = new QGroupBox(QStringLiteral("文本"), this);
-    column->addWidget(group);
-    auto* form = new QFormLayout(group);
+    QFormLayout* form = AddGroup(column, QStringLiteral("GroupText"), QStringLiteral("文本"));
     ckShowText = AddCheck(form, "ckShowText", QStringLiteral("ShowText"), QStringLiteral("显示文本"));
     OnClick(ckShowText, [this] {
         Change([this] { return Assign(OwnerObj()->ShowText, ckShowText->isChecked()); }, aInvalidate);

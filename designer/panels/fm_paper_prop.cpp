@@ -160,6 +160,12 @@ void TFmPaperProp::FillPrinters() {
     cbPrinter->addItems(Printer().Printers());
 }
 
+// The default printer's item speaks the language that was chosen after the list was filled.
+void TFmPaperProp::UpdateItems() {
+    if (cbPrinter->count() > 0)
+        cbPrinter->setItemText(0, GLangMsg(&TGLang::sMsgDefaultPrinter));
+}
+
 void TFmPaperProp::ShowValues() {
     const TLabelPrint& doc = *OwnerObj();
     txtPaperWidth->SetLength(doc.PaperWidth);
@@ -234,27 +240,14 @@ TFmPaperProp* CreatePaperPanel(TFmMainDesign& main) {
     QObject::connect(panel, &TPropPanel::InvalidateRequested, canvas, qOverload<>(&QWidget::update));
     QObject::connect(panel, &TPropPanel::UpdateSizeRequested, &main,
                      [&main, canvas] { main.SetZoom(canvas->Zoom()); });
-    QObject::connect(panel, &TPropPanel::Modified, main.Document(), &TDocumentController::NotifyChanged);
+    QObject::connect(panel, &TPropPanel::Modified, main.Document(), &TDocumentController::CommitEdit);
     QObject::connect(main.Document(), &TDocumentController::changed, panel, &TPropPanel::ForgetGone);
     main.PropertyHolder()->SetPageFill(TPanelKind::Paper, [panel](TLabelPrint& doc, TLabelItem*) {
         panel->SetOwnerObj(&doc);
         panel->UpdateShow();
     });
-    canvas->Openers.LabelSetup = [&main](TLabelPrint& doc) {
-        const bool confirmed = ExecPaperProperty(doc, &main);
-        if (confirmed)
-            main.Document()->NotifyChanged();
-        return confirmed;
-    };
+    canvas->Openers.LabelSetup = [&main](TLabelPrint& doc) { return ExecPaperProperty(doc, &main); };
     return panel;
-}
-
-void ShowPaperPanel(TFmMainDesign& main) {
-    main.FmPaperProp->SetOwnerObj(main.aLabelPrint);
-    main.FmPaperProp->UpdateShow();
-    // The canvas names the panel in front when it chooses one; until then the caption stays.
-    TPropertyHolder* holder = main.PropertyHolder();
-    holder->ShowPage(TPanelKind::Paper, holder->windowTitle());
 }
 
 } // namespace zentrik

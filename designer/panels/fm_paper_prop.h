@@ -41,6 +41,7 @@ public:
 
 protected:
     void ShowValues() override;
+    void UpdateItems() override;
 
 private:
     void BuildPaperGroup(QVBoxLayout* column);
@@ -60,8 +61,5 @@ private:
 // the document controller and the language switch; the canvas's label setup opener runs the label
 // setup dialog.
 TFmPaperProp* CreatePaperPanel(TFmMainDesign& main);
-// Puts the main window's document into the paper panel and brings its page to the front (after
-// the document was replaced, before the canvas chooses a panel).
-void ShowPaperPanel(TFmMainDesign& main);
 
 } // namespace zentrik

@@ -27,10 +27,8 @@ TFmPicProp::TFmPicProp(QWidget* parent) : TElementPanel(QStringLiteral("Property
     bt1 = MakeChoiceButton(this, QStringLiteral("bt1"), QStringLiteral("↔"));
     bt2 = MakeChoiceButton(this, QStringLiteral("bt2"), QStringLiteral("↕"));
     // The fit buttons have no caption of their own: their tooltips name what they do.
-    bt1->setToolTip(QStringLiteral("宽度 = 高度 × 比例"));
-    bt2->setToolTip(QStringLiteral("高度 = 宽度 ÷ 比例"));
-    bt1->setAccessibleName(bt1->toolTip());
-    bt2->setAccessibleName(bt2->toolTip());
+    NameByTip(bt1, QStringLiteral("SyncWidth"), QStringLiteral("宽度 = 高度 × 比例"));
+    NameByTip(bt2, QStringLiteral("SyncHeight"), QStringLiteral("高度 = 宽度 ÷ 比例"));
     auto* fits = new QHBoxLayout;
     fits->addWidget(bt1);
     fits->addWidget(bt2);
@@ -57,9 +55,7 @@ void TFmPicProp::BuildPathGroup(QVBoxLayout* column) {
     AddKey(QStringLiteral("ButtonSelectPara"), QStringLiteral("选择参数"),
            [this](const QString& text) { ButtonSelectPara->setText(text); });
     btClearPara = MakeChoiceButton(group, QStringLiteral("btClearPara"), QStringLiteral("×"));
-    // No language file has a key for this button: it is named in the language of its neighbours.
-    btClearPara->setToolTip(QStringLiteral("清除参数"));
-    btClearPara->setAccessibleName(btClearPara->toolTip());
+    NameByTip(btClearPara, QStringLiteral("ClearPara"), QStringLiteral("清除参数"));
     line->addWidget(txtPathPara);
     line->addWidget(btClearPara);
     line->addWidget(ButtonSelectPara);

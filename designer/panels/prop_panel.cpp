@@ -34,7 +34,7 @@ TPropPanel::~TPropPanel() {
 }
 
 void TPropPanel::UpdateShow() {
-    if (!HasOwner())
+    if (!HasOwner() || telling_)
         return;
     {
         const QScopedValueRollback blocking(loading_, true);
@@ -78,6 +78,7 @@ void TPropPanel::Change(const std::function<bool()>& write, unsigned after, TRef
     }
     if (changed) {
         label->IsModified = true;
+        const QScopedValueRollback telling(telling_, true);
         emit Modified();
         Request(after);
     }

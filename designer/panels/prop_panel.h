@@ -86,7 +86,7 @@ signals:
     void UpdateRulerRequested();
     void UpdateSizeRequested();
     void UpdateRulerPosRequested();
-    // A change was written and the document marked modified.
+    // A change was written and the document marked modified: a completed edit for the controller.
     void Modified();
 
 protected:
@@ -152,6 +152,8 @@ private:
     std::vector<TKey> keys_;
     std::vector<QWidget*> editables_;
     bool loading_ = false;
+    // Set while a change is told to the listeners: the refill they ask for is the change's own.
+    bool telling_ = false;
     // Set while the panel is destroyed: closing takes the focus from an edit, which must not
     // reach the object through a half-destroyed panel.
     bool closing_ = false;
@@ -168,7 +170,7 @@ public:
 
 protected:
     TLabelPrint* OwnerLabel() const override {
-        TLabelPrint* current = OwnerDesigner ? OwnerDesigner->LabelPrint : nullptr;
+        TLabelPrint* current = OwnerDesigner ? OwnerDesigner->Document() : nullptr;
         if (!obj_ || !current)
             return nullptr;
         if constexpr (std::is_same_v<T, TLabelPrint>) {

@@ -223,7 +223,7 @@ void TLabelPrint::SaveToFile(const QString& fileName) {
 void TLabelPrint::LoadFromFile(const QString& fileName) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw EFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+        throw EFileError(GLangMsg(&TGLang::sMsgCannotOpenFile).arg(fileName));
     LoadFromStream(file.readAll(), TRootCheck::Strict, fileName);
 }
 

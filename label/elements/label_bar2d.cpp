@@ -3,6 +3,7 @@
 #include "label/document/label_print.h"
 #include "label/elements/rotate_in_box.h"
 #include "label/elements/symbol_picture.h"
+#include "label/foundation/glang.h"
 #include "label/foundation/log.h"
 #include "platform/exception.h"
 #include "platform/round.h"
@@ -83,23 +84,31 @@ void TLabelBar2D::SetBarProp() const {
     }
 }
 
+// The symbol engines explain a refusal in English for their own tests and logs; the user reads
+// the language's message.
 QString TLabelBar2D::PrepareView(int degrees) const {
+    QString value;
     try {
-        ObjBarcode->SetBarType(BarcodeType);
-        SetBarProp();
-        ObjBarcode->SetText(TextValue());
-        ObjBarcode->SetShowText(false);
-        ObjBarcode->SetRotation(degrees);
+        value = TextValue();
     } catch (const Exception& e) {
         return e.Message();
     }
+    try {
+        ObjBarcode->SetBarType(BarcodeType);
+        SetBarProp();
+        ObjBarcode->SetText(value);
+        ObjBarcode->SetShowText(false);
+        ObjBarcode->SetRotation(degrees);
+    } catch (const Exception&) {
+        return GLangMsg(&TGLang::sMsgBarcodeContentError);
+    }
     const auto symbol = ObjBarcode->Barcode2DBaseObj();
     if (!symbol->ErrorText().isEmpty())
-        return symbol->ErrorText().trimmed();
+        return GLangMsg(&TGLang::sMsgBarcodeContentError);
     if (const auto* qr = dynamic_cast<const TBarcodeQR*>(symbol.get()); qr && qr->EncodeFailed())
-        return QStringLiteral("The text cannot be encoded as a QR code.");
+        return GLangMsg(&TGLang::sMsgQRCannotEncode);
     if (symbol->Width() <= 0 || symbol->Height() <= 0)
-        return QStringLiteral("The 2D code is empty.");
+        return GLangMsg(&TGLang::sMsg2DEmpty);
     return {};
 }
 

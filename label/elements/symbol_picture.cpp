@@ -1,5 +1,6 @@
 #include "label/elements/symbol_picture.h"
 
+#include "label/foundation/glang.h"
 #include "platform/exception.h"
 
 #include <QBuffer>
@@ -116,7 +117,7 @@ QByteArray SymbolBmpBytes(const QImage& image, const QString& path) {
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "bmp");
     if (!writer.write(image))
-        throw EFileError(QStringLiteral("Cannot write file %1: %2").arg(path, writer.errorString()));
+        throw EFileError(GLangMsg(&TGLang::sMsgCannotWriteFile).arg(path));
     return bytes;
 }
 
@@ -134,15 +135,14 @@ QString SaveBmpUnique(const QImage& image, const QString& path) {
         // go to the file in one write, past the file's own buffer.
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
             if (file.write(bytes) != bytes.size() || !file.flush()) {
-                const QString error = file.errorString();
                 file.remove();
-                throw EFileError(QStringLiteral("Cannot write file %1: %2").arg(name, error));
+                throw EFileError(GLangMsg(&TGLang::sMsgCannotWriteFile).arg(name));
             }
             RememberNumber(stem, n);
             return name;
         }
         if (!file.exists())
-            throw EFileError(QStringLiteral("Cannot write file %1: %2").arg(name, file.errorString()));
+            throw EFileError(GLangMsg(&TGLang::sMsgCannotWriteFile).arg(name));
     }
 }
 

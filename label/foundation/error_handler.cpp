@@ -1,5 +1,6 @@
 #include "label/foundation/error_handler.h"
 
+#include "label/foundation/glang.h"
 #include "label/foundation/log.h"
 #include "platform/exception.h"
 #include "platform/message_box.h"
@@ -20,17 +21,17 @@ QString TypeName(const std::type_info& type) {
     return QString::fromLatin1(status == 0 && name ? name.get() : type.name());
 }
 
-// Known failures have a fixed text; the others are logged and shown as they are.
+// Known failures have a text of the language; the others are logged and shown as they are.
 QString KnownText(TErrorKind kind) {
     switch (kind) {
     case TErrorKind::HostNotFound:
-        return QStringLiteral("服务器无法访问");
+        return GLangMsg(&TGLang::sMsgHostNotFound);
     case TErrorKind::SerialPortOpen:
-        return QStringLiteral("打开串口失败");
+        return GLangMsg(&TGLang::sMsgSerialPortOpen);
     case TErrorKind::DataChangedByOtherUser:
-        return QStringLiteral("数据保存失败，其它用户已经更改了数据! 请刷新后再试！");
+        return GLangMsg(&TGLang::sMsgDataChangedByOtherUser);
     case TErrorKind::RecordInUse:
-        return QStringLiteral("该记录已被使用，无法删除！");
+        return GLangMsg(&TGLang::sMsgRecordInUse);
     case TErrorKind::Other:
         break;
     }
@@ -66,7 +67,7 @@ void HandleCurrentException() {
     } catch (const std::exception& e) {
         HandleException(e);
     } catch (...) {
-        LogAndShow(QStringLiteral("unknown"), QStringLiteral("Unknown error"));
+        LogAndShow(QStringLiteral("unknown"), GLangMsg(&TGLang::sMsgUnknownError));
     }
 }
 

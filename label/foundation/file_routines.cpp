@@ -1,5 +1,7 @@
 #include "label/foundation/file_routines.h"
 
+#include "label/foundation/glang.h"
+#include "label/foundation/log.h"
 #include "platform/exception.h"
 #include "platform/large_buffer.h"
 #include "platform/locale_info.h"
@@ -504,7 +506,10 @@ void WriteFileReplacing(const QString& path, const QByteArray& bytes) {
         error = QString::fromLocal8Bit(std::strerror(errno));
     if (!error.isEmpty()) {
         QFile::remove(temporary);
-        throw EFileError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, error));
+        // The system's reason is in English: the log keeps it, the user reads the language's text.
+        if (gLog)
+            gLog->WriteString(QStringLiteral("EFileError"), QStringLiteral("%1: %2").arg(path, error));
+        throw EFileError(GLangMsg(&TGLang::sMsgCannotWriteFile).arg(path));
     }
 }
 

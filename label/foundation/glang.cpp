@@ -42,6 +42,16 @@ const TGLang::Message TGLang::kMessages[] = {
     {&TGLang::sMsgPrintCountInvalid, "sMsgPrintCountInvalid", "打印数量或标签行列数无效"},
     {&TGLang::sMsgPageTooLarge, "sMsgPageTooLarge", "页面图像无法生成"},
     {&TGLang::sMsgSNLenTooLong, "sMsgSNLenTooLong", "序列号长度超出上限"},
+    {&TGLang::sMsgCannotOpenFile, "sMsgCannotOpenFile", "无法打开文件\"%1\""},
+    {&TGLang::sMsgCannotWriteFile, "sMsgCannotWriteFile", "无法写入文件\"%1\""},
+    {&TGLang::sMsgQRCannotEncode, "sMsgQRCannotEncode", "该文本无法编码为QR码"},
+    {&TGLang::sMsg2DEmpty, "sMsg2DEmpty", "二维码为空"},
+    {&TGLang::sMsgHostNotFound, "sMsgHostNotFound", "服务器无法访问"},
+    {&TGLang::sMsgSerialPortOpen, "sMsgSerialPortOpen", "打开串口失败"},
+    {&TGLang::sMsgDataChangedByOtherUser, "sMsgDataChangedByOtherUser",
+     "数据保存失败，其它用户已经更改了数据! 请刷新后再试！"},
+    {&TGLang::sMsgRecordInUse, "sMsgRecordInUse", "该记录已被使用，无法删除！"},
+    {&TGLang::sMsgUnknownError, "sMsgUnknownError", "未知错误"},
 };
 
 TGLang::TGLang() : xml(std::make_unique<TXmlDocument>()) {

@@ -74,6 +74,16 @@ public:
     QString sMsgPrintCountInvalid;
     QString sMsgPageTooLarge;
     QString sMsgSNLenTooLong;
+    // "%1" stands for the file's path.
+    QString sMsgCannotOpenFile;
+    QString sMsgCannotWriteFile;
+    QString sMsgQRCannotEncode;
+    QString sMsg2DEmpty;
+    QString sMsgHostNotFound;
+    QString sMsgSerialPortOpen;
+    QString sMsgDataChangedByOtherUser;
+    QString sMsgRecordInUse;
+    QString sMsgUnknownError;
 
     // The built-in text of a message field.
     static QString BuiltIn(QString TGLang::*field);

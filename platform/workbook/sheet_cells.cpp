@@ -1,5 +1,7 @@
 #include "platform/workbook/sheet_cells.h"
 
+#include "platform/mem_table.h"
+
 #include <QDate>
 #include <QLocale>
 #include <QTime>
@@ -8,51 +10,105 @@
 
 namespace zentrik {
 
-void TSheetCells::Set(int row, int column, QString text) {
-    if (row < 0 || row >= kMaxRows || column < 0 || column >= kMaxColumns)
-        throw EWorkbookError(
-            QStringLiteral("Cell outside the sheet: row %1, column %2").arg(row + 1).arg(column + 1));
-    if (text.isEmpty())
-        return;
-    if (last_ == rows_.end() || last_->first != row)
-        last_ = rows_.try_emplace(row).first;
-    std::vector<QString>& cells = last_->second;
-    if (size_t(column) >= cells.size())
-        cells.resize(size_t(column) + 1);
-    cells[size_t(column)] = std::move(text);
+namespace {
+
+bool Before(int row, int column, int otherRow, int otherColumn) {
+    return row < otherRow || (row == otherRow && column < otherColumn);
 }
 
-TSheetCells::Rows::iterator TSheetCells::Row(int row) const {
-    if (last_ == rows_.end() || last_->first != row)
-        last_ = rows_.find(row);
-    return last_;
+} // namespace
+
+quint32 TStringPool::Add(QStringView text) {
+    if (ends_.size() >= TMemTable::kMaxStreamCells)
+        throw EWorkbookError(
+            QStringLiteral("The workbook holds more than %L1 texts, more than a data table holds")
+                .arg(TMemTable::kMaxStreamCells));
+    if (chars_.size() + text.size() > TMemTable::kMaxStreamBytes / 2)
+        throw EWorkbookError(
+            QStringLiteral("The workbook holds more than %1 MiB of text, more than a data table holds")
+                .arg(TMemTable::kMaxStreamBytes >> 20));
+    chars_ += text;
+    ends_.push_back(chars_.size());
+    return quint32(ends_.size() - 1);
+}
+
+QStringView TStringPool::At(quint32 index) const {
+    const qsizetype start = index == 0 ? 0 : ends_[index - 1];
+    return QStringView(chars_).sliced(start, ends_[index] - start);
+}
+
+void TSheetCells::Set(int row, int column, QStringView text) {
+    Add({row, column, 0, false});
+    if (!text.isEmpty())
+        cells_.back().index = own_.Add(text);
+    else
+        cells_.pop_back();
+}
+
+void TSheetCells::SetShared(int row, int column, quint32 index) {
+    Add({row, column, index, true});
+    if (shared_->At(index).isEmpty())
+        cells_.pop_back();
+}
+
+// Cells mostly come in order, each after the one before; one that does not is sorted in later.
+void TSheetCells::Add(Cell cell) {
+    if (cell.row < 0 || cell.row >= kMaxRows || cell.column < 0 || cell.column >= kMaxColumns)
+        throw EWorkbookError(QStringLiteral("Cell outside the sheet: row %1, column %2")
+                                 .arg(qint64(cell.row) + 1)
+                                 .arg(qint64(cell.column) + 1));
+    if (cells_.size() >= TMemTable::kMaxStreamCells)
+        throw EWorkbookError(
+            QStringLiteral("The sheet holds more than %L1 cells, more than a data table holds")
+                .arg(TMemTable::kMaxStreamCells));
+    if (!cells_.empty()) {
+        const Cell& last = cells_.back();
+        if (last.row == cell.row && last.column == cell.column)
+            cells_.pop_back();
+        else if (Before(cell.row, cell.column, last.row, last.column))
+            sorted_ = false;
+    }
+    cells_.push_back(cell);
+}
+
+// Sorts by row and column; of two values of one cell the later stays.
+void TSheetCells::Sort() const {
+    if (sorted_)
+        return;
+    std::stable_sort(cells_.begin(), cells_.end(),
+                     [](const Cell& a, const Cell& b) { return Before(a.row, a.column, b.row, b.column); });
+    size_t kept = 0;
+    for (const Cell& cell : cells_) {
+        if (kept > 0 && cells_[kept - 1].row == cell.row && cells_[kept - 1].column == cell.column)
+            --kept;
+        cells_[kept++] = cell;
+    }
+    cells_.resize(kept);
+    sorted_ = true;
 }
 
 QString TSheetCells::Text(int row, int column) const {
-    const auto found = Row(row);
-    if (found == rows_.end() || column < 0 || size_t(column) >= found->second.size())
+    Sort();
+    const auto found = std::lower_bound(cells_.begin(), cells_.end(), std::pair(row, column),
+                                        [](const Cell& cell, const std::pair<int, int>& key) {
+                                            return Before(cell.row, cell.column, key.first, key.second);
+                                        });
+    if (found == cells_.end() || found->row != row || found->column != column)
         return QString();
-    return found->second[size_t(column)];
+    return (found->shared ? shared_ : &own_)->At(found->index).toString();
 }
 
 TUsedRange TSheetCells::UsedRange() const {
-    int firstRow = -1, lastRow = -1, firstColumn = kMaxColumns, lastColumn = -1;
-    for (const auto& [row, cells] : rows_) {
-        const auto first =
-            std::find_if(cells.begin(), cells.end(), [](const QString& t) { return !t.isEmpty(); });
-        if (first == cells.end())
-            continue;
-        const auto last =
-            std::find_if(cells.rbegin(), cells.rend(), [](const QString& t) { return !t.isEmpty(); });
-        if (firstRow < 0)
-            firstRow = row;
-        lastRow = row;
-        firstColumn = std::min(firstColumn, int(first - cells.begin()));
-        lastColumn = std::max(lastColumn, int(cells.rend() - last) - 1);
-    }
-    if (firstRow < 0)
+    if (cells_.empty())
         return {};
-    return {firstRow, firstColumn, lastRow - firstRow + 1, lastColumn - firstColumn + 1};
+    Sort();
+    int firstColumn = kMaxColumns, lastColumn = -1;
+    for (const Cell& cell : cells_) {
+        firstColumn = std::min(firstColumn, cell.column);
+        lastColumn = std::max(lastColumn, cell.column);
+    }
+    const int firstRow = cells_.front().row;
+    return {firstRow, firstColumn, cells_.back().row - firstRow + 1, lastColumn - firstColumn + 1};
 }
 
 QString NumberText(double value) {

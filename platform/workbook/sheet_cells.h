@@ -3,38 +3,57 @@
 #include "platform/workbook/workbook_reader.h"
 
 #include <QString>
-#include <map>
 #include <vector>
 
 namespace zentrik {
 
-// The texts of one sheet as the readers collect them: rows by number, each dense from column 0,
-// so a sheet with a far-away cell costs no more than its own rows.
+// Texts kept one after the other in one buffer, each found by its number: a string costs its
+// characters and one offset, not an object of its own.
+class TStringPool {
+public:
+    // Throws EWorkbookError when the pool would hold more than TMemTable's bounds allow.
+    quint32 Add(QStringView text);
+    QStringView At(quint32 index) const;
+    qsizetype Size() const { return qsizetype(ends_.size()); }
+
+private:
+    QString chars_;
+    std::vector<qsizetype> ends_;
+};
+
+// The texts of one sheet as the readers collect them: only the cells that hold something, so a
+// sheet with far-away cells costs no more than its own cells. A shared string is kept once, in the
+// workbook's pool, however many cells show it.
 class TSheetCells {
 public:
     // The largest sheet a workbook may hold: 1048576 rows of 16384 columns.
     static constexpr int kMaxRows = 1 << 20;
     static constexpr int kMaxColumns = 1 << 14;
 
-    TSheetCells() = default;
-    TSheetCells(const TSheetCells&) = delete;
-    TSheetCells& operator=(const TSheetCells&) = delete;
-    // A moved map keeps its nodes but not its end, so the cached row starts afresh.
-    TSheetCells(TSheetCells&& other) noexcept : rows_(std::move(other.rows_)) {}
+    explicit TSheetCells(const TStringPool* shared = nullptr) : shared_(shared) {}
 
-    // Throws EWorkbookError for a cell outside the sheet limits. Empty texts are not stored.
-    void Set(int row, int column, QString text);
+    // Throw EWorkbookError for a cell outside the sheet limits or beyond the data table's cell
+    // bound. Empty texts are not stored; a later value of a cell replaces the earlier.
+    void Set(int row, int column, QStringView text);
+    void SetShared(int row, int column, quint32 index);
     QString Text(int row, int column) const;
     // The bounding box of the non-empty cells.
     TUsedRange UsedRange() const;
 
 private:
-    using Rows = std::map<int, std::vector<QString>>;
-    // Cells come and are asked for row by row: the last row found is looked at first.
-    Rows::iterator Row(int row) const;
+    struct Cell {
+        int row;
+        int column;
+        quint32 index;
+        bool shared;
+    };
+    void Add(Cell cell);
+    void Sort() const;
 
-    mutable Rows rows_;
-    mutable Rows::iterator last_ = rows_.end();
+    const TStringPool* shared_;
+    TStringPool own_;
+    mutable std::vector<Cell> cells_;
+    mutable bool sorted_ = true;
 };
 
 // A number as a cell shows it: whole numbers without decimals, others in their shortest form with

@@ -10,14 +10,14 @@ namespace zentrik {
 std::unique_ptr<TWorkbookReader> OpenWorkbook(const QString& fileName) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw EFileError(QStringLiteral("Cannot open %1: %2").arg(fileName, file.errorString()));
+        throw EFileError(QStringLiteral("Cannot open the workbook: %1").arg(file.errorString()));
     const QByteArray head = file.read(4);
     file.close();
     if (head.startsWith("PK"))
         return OpenXlsxWorkbook(fileName);
     if (head == QByteArray("\xD0\xCF\x11\xE0", 4))
         return OpenXlsWorkbook(fileName);
-    throw EWorkbookError(QStringLiteral("Not a workbook: %1").arg(fileName));
+    throw EWorkbookError(QStringLiteral("Not a workbook"));
 }
 
 } // namespace zentrik

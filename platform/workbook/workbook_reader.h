@@ -38,7 +38,8 @@ public:
 
 // Opens a workbook chosen by its first bytes, not its name: "PK" for an .xlsx package, D0 CF 11 E0
 // for an .xls compound file. Throws EFileError for a file that cannot be read and EWorkbookError
-// for one that is not a workbook or is damaged.
+// for one that is not a workbook, is damaged or holds more than a data table could. The messages
+// leave the file's name to the caller, which knows the name the user gave.
 std::unique_ptr<TWorkbookReader> OpenWorkbook(const QString& fileName);
 
 } // namespace zentrik

@@ -1,5 +1,6 @@
 #include "platform/workbook/xls_reader.h"
 
+#include "platform/mem_table.h"
 #include "platform/workbook/compound_file.h"
 #include "platform/workbook/sheet_cells.h"
 
@@ -8,6 +9,7 @@
 #include <QtEndian>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace zentrik {
@@ -20,7 +22,7 @@ namespace {
 // A record's body with checked little-endian reads.
 class Reader {
 public:
-    explicit Reader(QByteArray bytes) : bytes_(std::move(bytes)) {}
+    explicit Reader(QByteArrayView bytes) : bytes_(bytes) {}
     bool AtEnd() const { return pos_ >= bytes_.size(); }
     qsizetype Left() const { return bytes_.size() - pos_; }
     void Skip(qsizetype n) {
@@ -65,49 +67,62 @@ private:
         if (n < 0 || pos_ + n > bytes_.size())
             Damaged("record too short");
     }
-    QByteArray bytes_;
+    QByteArrayView bytes_;
     qsizetype pos_ = 0;
 };
 
 struct Record {
     unsigned type;
-    QByteArray body;
+    QByteArrayView body;
 };
 
-// The records of a substream from offset up to its EOF record (or the stream's end).
-std::vector<Record> Records(const QByteArray& stream, qsizetype offset) {
-    std::vector<Record> records;
-    while (offset + 4 <= stream.size()) {
-        const unsigned type = qFromLittleEndian<uint16_t>(stream.constData() + offset);
-        const qsizetype length = qFromLittleEndian<uint16_t>(stream.constData() + offset + 2);
-        if (offset + 4 + length > stream.size())
+// The records of a substream from offset up to its EOF record (or the stream's end), one at a
+// time: a record costs nothing beyond the stream's own bytes.
+class Records {
+public:
+    Records(const QByteArray& stream, qsizetype offset) : stream_(stream), offset_(offset) {}
+
+    bool Next(Record& record) {
+        if (ended_ || offset_ < 0 || offset_ + 4 > stream_.size())
+            return false;
+        record.type = qFromLittleEndian<uint16_t>(stream_.constData() + offset_);
+        const qsizetype length = qFromLittleEndian<uint16_t>(stream_.constData() + offset_ + 2);
+        if (offset_ + 4 + length > stream_.size())
             Damaged("record beyond the stream");
-        records.push_back({type, stream.mid(offset + 4, length)});
-        offset += 4 + length;
-        if (type == 0x000A)
-            break;
+        record.body = QByteArrayView(stream_).sliced(offset_ + 4, length);
+        offset_ += 4 + length;
+        ended_ = record.type == 0x000A;
+        return true;
     }
-    return records;
-}
+    // The type of the record Next gives, 0 at the end.
+    unsigned Peek() const {
+        return ended_ || offset_ < 0 || offset_ + 4 > stream_.size()
+                   ? 0
+                   : qFromLittleEndian<uint16_t>(stream_.constData() + offset_);
+    }
+
+private:
+    const QByteArray& stream_;
+    qsizetype offset_;
+    bool ended_ = false;
+};
 
 // The shared strings, which run on from the SST record through its CONTINUE records: where a
 // string's characters cross into the next record, that record starts with a new option byte.
 class SharedStringReader {
 public:
-    explicit SharedStringReader(std::vector<QByteArray> parts) : parts_(std::move(parts)) {}
+    explicit SharedStringReader(std::vector<QByteArrayView> parts) : parts_(std::move(parts)) {}
 
-    std::vector<QString> Read() {
+    void Read(TStringPool& strings) {
         Take(8);
-        std::vector<QString> strings;
         while (part_ < parts_.size()) {
             if (pos_ >= parts_[part_].size()) {
                 ++part_;
                 pos_ = 0;
                 continue;
             }
-            strings.push_back(ReadString());
+            strings.Add(ReadString());
         }
-        return strings;
     }
 
 private:
@@ -122,7 +137,7 @@ private:
                 continue;
             }
             const qsizetype k = std::min(n - out.size(), parts_[part_].size() - pos_);
-            out += parts_[part_].mid(pos_, k);
+            out += parts_[part_].sliced(pos_, k);
             pos_ += k;
         }
         return out;
@@ -153,7 +168,7 @@ private:
         return text;
     }
 
-    std::vector<QByteArray> parts_;
+    std::vector<QByteArrayView> parts_;
     size_t part_ = 0;
     qsizetype pos_ = 0;
 };
@@ -195,11 +210,11 @@ public:
 
 private:
     void ReadGlobals() {
-        const std::vector<Record> records = Records(stream_, 0);
+        Records records(stream_, 0);
         QHash<unsigned, bool> dateFormats;
-        for (size_t i = 0; i < records.size(); ++i) {
-            Reader in(records[i].body);
-            switch (records[i].type) {
+        for (Record record; records.Next(record);) {
+            Reader in(record.body);
+            switch (record.type) {
             case 0x0085: {
                 const uint32_t offset = in.U32();
                 in.U8();
@@ -213,7 +228,7 @@ private:
                 break;
             }
             case 0x00FC:
-                strings_ = SharedStringReader(SstParts(records, i)).Read();
+                SharedStringReader(SstParts(record, records)).Read(strings_);
                 break;
             case 0x041E: {
                 const unsigned id = in.U16();
@@ -234,10 +249,11 @@ private:
         }
     }
 
-    static std::vector<QByteArray> SstParts(const std::vector<Record>& records, size_t first) {
-        std::vector<QByteArray> parts{records[first].body};
-        for (size_t i = first + 1; i < records.size() && records[i].type == 0x003C; ++i)
-            parts.push_back(records[i].body);
+    // The SST record's body and those of the CONTINUE records after it.
+    static std::vector<QByteArrayView> SstParts(const Record& sst, Records& records) {
+        std::vector<QByteArrayView> parts{sst.body};
+        for (Record next; records.Peek() == 0x003C && records.Next(next);)
+            parts.push_back(next.body);
         return parts;
     }
 
@@ -247,17 +263,19 @@ private:
         auto found = sheets_.find(sheet);
         if (found == sheets_.end())
             found = sheets_.emplace(sheet, ReadSheet(offsets_[size_t(sheet)])).first;
-        return found->second;
+        return *found->second;
     }
 
     QString NumberCell(double value, unsigned xf) const {
         return xf < dateXf_.size() && dateXf_[xf] ? SerialDateText(value, date1904_) : NumberText(value);
     }
 
-    TSheetCells ReadSheet(uint32_t offset) const {
-        TSheetCells cells;
+    std::unique_ptr<TSheetCells> ReadSheet(uint32_t offset) const {
+        auto sheet = std::make_unique<TSheetCells>(&strings_);
+        TSheetCells& cells = *sheet;
+        Records records(stream_, qsizetype(offset));
         int formulaRow = -1, formulaColumn = -1;
-        for (const Record& record : Records(stream_, qsizetype(offset))) {
+        for (Record record; records.Next(record);) {
             Reader in(record.body);
             if (record.type == 0x0207 && formulaRow >= 0) {
                 cells.Set(formulaRow, formulaColumn, UnicodeString(in));
@@ -277,9 +295,19 @@ private:
                 formulaColumn = column;
                 continue;
             }
-            cells.Set(row, column, CellValue(record.type, in, xf));
+            if (record.type == 0x00FD)
+                cells.SetShared(row, column, SharedIndex(in.U32()));
+            else
+                cells.Set(row, column, CellValue(record.type, in, xf));
         }
-        return cells;
+        return sheet;
+    }
+
+    uint32_t SharedIndex(uint32_t index) const {
+        if (index >= uint32_t(strings_.Size()))
+            throw EWorkbookError(
+                QStringLiteral("A cell refers to shared string %1, which the workbook lacks").arg(index));
+        return index;
     }
 
     static bool IsCell(unsigned type) {
@@ -287,16 +315,12 @@ private:
                type == 0x0205 || type == 0x0006;
     }
 
-    static bool FormulaIsString(const QByteArray& body) {
+    static bool FormulaIsString(QByteArrayView body) {
         return body.size() >= 14 && uint8_t(body[12]) == 0xFF && uint8_t(body[13]) == 0xFF && body[6] == 0;
     }
 
     QString CellValue(unsigned type, Reader& in, unsigned xf) const {
         switch (type) {
-        case 0x00FD: {
-            const uint32_t index = in.U32();
-            return index < strings_.size() ? strings_[index] : QString();
-        }
         case 0x0204:
         case 0x00D6:
             return UnicodeString(in);
@@ -348,10 +372,10 @@ private:
     QByteArray stream_;
     QStringList names_;
     std::vector<uint32_t> offsets_;
-    std::vector<QString> strings_;
+    TStringPool strings_;
     std::vector<bool> dateXf_;
     bool date1904_ = false;
-    std::map<int, TSheetCells> sheets_;
+    std::map<int, std::unique_ptr<TSheetCells>> sheets_;
 };
 
 } // namespace
@@ -359,7 +383,12 @@ private:
 std::unique_ptr<TWorkbookReader> OpenXlsWorkbook(const QString& fileName) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw EFileError(QStringLiteral("Cannot open %1: %2").arg(fileName, file.errorString()));
+        throw EFileError(QStringLiteral("Cannot open the workbook: %1").arg(file.errorString()));
+    // An .xls file is read whole; one past a data table's bytes holds more than the table could.
+    if (file.size() > TMemTable::kMaxStreamBytes)
+        throw EWorkbookError(
+            QStringLiteral("The .xls workbook is larger than %1 MiB, more than a data table holds")
+                .arg(TMemTable::kMaxStreamBytes >> 20));
     return std::make_unique<TXlsWorkbook>(file.readAll());
 }
 

@@ -1,4 +1,5 @@
 #include "platform/exception.h"
+#include "platform/workbook/compound_file.h"
 #include "platform/workbook/sheet_layout.h"
 
 #include <QHash>
@@ -380,6 +381,10 @@ QByteArray CompoundFile(QByteArray stream) {
 }
 
 } // namespace
+
+QByteArray WorkbookCompoundFile(const QByteArray& stream) {
+    return CompoundFile(stream);
+}
 
 void WriteXlsWorkbook(const TSheetLayout& sheet, const QString& fileName) {
     CheckSheetFits(sheet, {QStringLiteral(".xls"), kMaxRows, kMaxColumns, false}, fileName);

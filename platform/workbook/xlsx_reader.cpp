@@ -1,20 +1,39 @@
 #include "platform/workbook/xlsx_reader.h"
 
+#include "platform/mem_table.h"
 #include "platform/workbook/sheet_cells.h"
+#include "platform/workbook/xml_chunks.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QSet>
+#include <charconv>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <optional>
 #include <pugixml.hpp>
+#include <string_view>
 #include <zip.h>
 
 namespace zentrik {
 namespace {
 
-// An entry larger than this is refused rather than read into memory.
-constexpr zip_uint64_t kMaxEntrySize = 1ull << 30;
+// The sheet and shared-string parts are read in pieces, so their size costs time, not memory: a
+// part may hold as many cells as a data table with some 64 bytes of markup each. The workbook,
+// relationship and style parts are read whole and are small in any real workbook.
+constexpr qsizetype kMaxPartBytes = qsizetype(TMemTable::kMaxStreamCells) * 64;
+constexpr qsizetype kMaxWholePartBytes = qsizetype(16) << 20;
+
+// A decimal number of digits alone, at most max; none when the text is not one.
+std::optional<quint32> ParseNumber(std::string_view text, quint32 max) {
+    quint32 value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value > max)
+        return std::nullopt;
+    return value;
+}
 
 const char* LocalName(const pugi::xml_node& node) {
     const char* name = node.name();
@@ -55,62 +74,22 @@ QString StringItemText(const pugi::xml_node& item) {
     return text;
 }
 
-// The cell's 0-based row and column from a reference such as "AB12"; false when it is not one.
-bool ParseReference(const char* ref, int& row, int& column) {
-    int c = 0, r = 0, letters = 0, digits = 0;
-    for (; *ref >= 'A' && *ref <= 'Z' && letters < 4; ++ref, ++letters)
-        c = c * 26 + (*ref - 'A' + 1);
-    for (; *ref >= '0' && *ref <= '9' && digits < 8; ++ref, ++digits)
-        r = r * 10 + (*ref - '0');
-    if (*ref || letters == 0 || digits == 0 || r == 0)
+// The cell's 0-based row and column from a reference such as "AB12"; false when it is not one or
+// lies outside the sheet.
+bool ParseReference(std::string_view ref, int& row, int& column) {
+    const size_t letters = std::min(ref.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ"), ref.size());
+    if (letters == 0 || letters > 3)
         return false;
-    row = r - 1;
+    int c = 0;
+    for (const char letter : ref.substr(0, letters))
+        c = c * 26 + (letter - 'A' + 1);
+    const std::optional<quint32> r = ParseNumber(ref.substr(letters), TSheetCells::kMaxRows);
+    if (!r || *r == 0 || c > TSheetCells::kMaxColumns)
+        return false;
+    row = int(*r) - 1;
     column = c - 1;
     return true;
 }
-
-// The rows of a sheet's sheetData in pieces of a few thousand, so that no document of a whole large
-// sheet is built. Text never holds a raw "<", so every row end tag found is one.
-class TRowChunks {
-public:
-    explicit TRowChunks(const QByteArray& xml) : xml_(xml) {
-        for (qsizetype at = xml.indexOf("sheetData"); at > 0; at = xml.indexOf("sheetData", at + 1)) {
-            const qsizetype open = xml.lastIndexOf('<', at);
-            const QByteArray name = xml.mid(open + 1, at + 9 - open - 1);
-            if (open < 0 || (name != "sheetData" && !name.endsWith(":sheetData")) || name.contains(' '))
-                continue;
-            const qsizetype tagEnd = xml.indexOf('>', at);
-            if (tagEnd < 0 || xml[tagEnd - 1] == '/')
-                return;
-            pos_ = tagEnd + 1;
-            end_ = xml.indexOf("</" + name + ">", pos_);
-            if (end_ < 0)
-                throw EWorkbookError(QStringLiteral("A sheet's rows are not closed"));
-            rowEnd_ = "</" + name.chopped(9) + "row>";
-            return;
-        }
-    }
-
-    QByteArrayView Next() {
-        if (pos_ >= end_)
-            return {};
-        qsizetype stop = pos_;
-        for (int i = 0; i < kRowsPerChunk && stop < end_; ++i) {
-            const qsizetype found = xml_.indexOf(rowEnd_, stop);
-            stop = found < 0 || found >= end_ ? end_ : found + rowEnd_.size();
-        }
-        const QByteArrayView chunk = QByteArrayView(xml_).sliced(pos_, stop - pos_);
-        pos_ = stop;
-        return chunk;
-    }
-
-private:
-    static constexpr int kRowsPerChunk = 4096;
-    const QByteArray& xml_;
-    QByteArray rowEnd_;
-    qsizetype pos_ = 0;
-    qsizetype end_ = 0;
-};
 
 class TXlsxWorkbook : public TWorkbookReader {
 public:
@@ -118,7 +97,7 @@ public:
         int error = 0;
         zip_.reset(zip_open(QFile::encodeName(fileName).constData(), ZIP_RDONLY, &error));
         if (!zip_)
-            throw EWorkbookError(QStringLiteral("Not an .xlsx workbook: %1").arg(fileName));
+            throw EWorkbookError(QStringLiteral("Not an .xlsx workbook"));
         ReadWorkbook();
     }
 
@@ -127,38 +106,56 @@ public:
     QString CellText(int sheet, int row, int column) override { return Sheet(sheet).Text(row, column); }
 
 private:
-    // The decompressed bytes of a part; false when the package lacks it.
-    bool Bytes(const std::string& name, QByteArray& bytes) const {
+    using ZipFile = std::unique_ptr<zip_file_t, decltype(&zip_fclose)>;
+
+    // A part opened for reading; none when the package lacks it. A part that says it is larger
+    // than maxBytes is refused before anything is unpacked.
+    ZipFile Open(const std::string& name, qsizetype maxBytes) const {
         zip_stat_t stat;
         if (zip_stat(zip_.get(), name.c_str(), 0, &stat) != 0)
-            return false;
+            return {nullptr, &zip_fclose};
         const QString part = QString::fromStdString(name);
-        if (!(stat.valid & ZIP_STAT_SIZE) || stat.size > kMaxEntrySize)
-            throw EWorkbookError(QStringLiteral("Workbook part too large: %1").arg(part));
-        std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(zip_fopen(zip_.get(), name.c_str(), 0),
-                                                                &zip_fclose);
-        bytes = QByteArray(qsizetype(stat.size), Qt::Uninitialized);
-        if (!file || zip_fread(file.get(), bytes.data(), stat.size) != zip_int64_t(stat.size))
+        if (!(stat.valid & ZIP_STAT_SIZE) || stat.size > zip_uint64_t(maxBytes))
+            throw EWorkbookError(QStringLiteral("Workbook part %1 unpacks to more than %2 MB")
+                                     .arg(part)
+                                     .arg(maxBytes / 1000000));
+        ZipFile file(zip_fopen(zip_.get(), name.c_str(), 0), &zip_fclose);
+        if (!file)
             throw EWorkbookError(QStringLiteral("Workbook part damaged: %1").arg(part));
-        return true;
+        return file;
     }
 
-    // Parses a part in place from its decompressed bytes; false when the package lacks it.
-    bool Load(pugi::xml_document& doc, const std::string& name) const {
+    // The pieces of a part's container (see TXmlChunks); none when the package lacks the part.
+    std::optional<TXmlChunks> Chunks(const std::string& name, const QByteArrayList& path,
+                                     bool flatten) const {
+        std::shared_ptr<zip_file_t> file = Open(name, kMaxPartBytes);
+        if (!file)
+            return std::nullopt;
         const QString part = QString::fromStdString(name);
-        zip_stat_t stat;
-        if (zip_stat(zip_.get(), name.c_str(), 0, &stat) != 0)
+        auto read = [file, part](char* buffer, qsizetype size) {
+            const zip_int64_t n = zip_fread(file.get(), buffer, zip_uint64_t(size));
+            if (n < 0)
+                throw EWorkbookError(QStringLiteral("Workbook part damaged: %1").arg(part));
+            return qsizetype(n);
+        };
+        return TXmlChunks(read, path, flatten, part, kMaxPartBytes);
+    }
+
+    // Parses a small part whole; false when the package lacks it.
+    bool Load(pugi::xml_document& doc, const std::string& name) const {
+        const ZipFile file = Open(name, kMaxWholePartBytes);
+        if (!file)
             return false;
-        if (!(stat.valid & ZIP_STAT_SIZE) || stat.size > kMaxEntrySize)
-            throw EWorkbookError(QStringLiteral("Workbook part too large: %1").arg(part));
-        std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(zip_fopen(zip_.get(), name.c_str(), 0),
-                                                                &zip_fclose);
-        char* buffer = static_cast<char*>(pugi::get_memory_allocation_function()(size_t(stat.size) + 1));
-        if (!file || !buffer || zip_fread(file.get(), buffer, stat.size) != zip_int64_t(stat.size)) {
-            pugi::get_memory_deallocation_function()(buffer);
+        QByteArray bytes(kMaxWholePartBytes + 1, Qt::Uninitialized);
+        const zip_int64_t n = zip_fread(file.get(), bytes.data(), zip_uint64_t(bytes.size()));
+        const QString part = QString::fromStdString(name);
+        if (n < 0)
             throw EWorkbookError(QStringLiteral("Workbook part damaged: %1").arg(part));
-        }
-        if (!doc.load_buffer_inplace_own(buffer, size_t(stat.size)))
+        if (n > kMaxWholePartBytes)
+            throw EWorkbookError(QStringLiteral("Workbook part %1 unpacks to more than %2 MB")
+                                     .arg(part)
+                                     .arg(kMaxWholePartBytes / 1000000));
+        if (!doc.load_buffer(bytes.constData(), size_t(n)))
             throw EWorkbookError(QStringLiteral("Workbook part is not XML: %1").arg(part));
         return true;
     }
@@ -208,13 +205,17 @@ private:
 
     void ReadSharedStrings(const Relations& rels) {
         const auto part = rels.byType.find("sharedStrings");
-        const std::string name = part != rels.byType.end() ? part->second : "xl/sharedStrings.xml";
-        pugi::xml_document doc;
-        if (!Load(doc, name))
+        std::optional<TXmlChunks> chunks =
+            Chunks(part != rels.byType.end() ? part->second : "xl/sharedStrings.xml", {}, false);
+        if (!chunks)
             return;
-        for (pugi::xml_node item : doc.document_element().children())
-            if (Is(item, "si"))
-                sharedStrings_.push_back(StringItemText(item));
+        pugi::xml_document doc;
+        for (QByteArray chunk = chunks->Next(); !chunk.isEmpty(); chunk = chunks->Next()) {
+            Parse(doc, chunk, chunks->Part());
+            for (pugi::xml_node item : doc.document_element().children())
+                if (Is(item, "si"))
+                    sharedStrings_.Add(StringItemText(item));
+        }
     }
 
     void ReadStyles(const Relations& rels) {
@@ -224,14 +225,22 @@ private:
         if (!Load(doc, name))
             return;
         const pugi::xml_node styles = doc.document_element();
-        QSet<int> dateFormats;
+        QSet<quint32> dateFormats;
         for (pugi::xml_node fmt : Child(styles, "numFmts").children())
             if (IsDateFormatCode(QString::fromUtf8(Attribute(fmt, "formatCode"))))
-                dateFormats.insert(std::atoi(Attribute(fmt, "numFmtId")));
+                if (const auto id = ParseNumber(Attribute(fmt, "numFmtId"), UINT32_MAX))
+                    dateFormats.insert(*id);
         for (pugi::xml_node xf : Child(styles, "cellXfs").children()) {
-            const int id = std::atoi(Attribute(xf, "numFmtId"));
-            dateStyles_.push_back(IsBuiltInDateFormat(id) || dateFormats.contains(id));
+            const auto id = ParseNumber(Attribute(xf, "numFmtId"), UINT32_MAX);
+            dateStyles_.push_back(id && (IsBuiltInDateFormat(int(std::min<quint32>(*id, INT_MAX))) ||
+                                         dateFormats.contains(*id)));
         }
+    }
+
+    static void Parse(pugi::xml_document& doc, QByteArray& chunk, const QString& part) {
+        if (!doc.load_buffer_inplace(chunk.data(), size_t(chunk.size()), pugi::parse_default,
+                                     pugi::encoding_utf8))
+            throw EWorkbookError(QStringLiteral("Workbook part is not XML: %1").arg(part));
     }
 
     TSheetCells& Sheet(int sheet) {
@@ -240,49 +249,78 @@ private:
         auto found = sheets_.find(sheet);
         if (found == sheets_.end())
             found = sheets_.emplace(sheet, ReadSheet(sheetParts_[size_t(sheet)])).first;
-        return found->second;
+        return *found->second;
     }
 
-    TSheetCells ReadSheet(const std::string& part) const {
-        QByteArray xml;
-        if (part.empty() || !Bytes(part, xml))
+    // A sheet's rows come as markers, each followed by its cells (TXmlChunks' flattening).
+    std::unique_ptr<TSheetCells> ReadSheet(const std::string& part) const {
+        std::optional<TXmlChunks> chunks;
+        if (!part.empty())
+            chunks = Chunks(part, {"sheetData"}, true);
+        if (!chunks)
             throw EWorkbookError(QStringLiteral("The workbook lacks a sheet's part"));
-        TSheetCells cells;
-        TRowChunks chunks(xml);
+        auto cells = std::make_unique<TSheetCells>(&sharedStrings_);
         pugi::xml_document doc;
-        int row = -1;
-        for (QByteArrayView chunk = chunks.Next(); !chunk.isEmpty(); chunk = chunks.Next()) {
-            const QByteArray wrapped = "<d>" + chunk.toByteArray() + "</d>";
-            if (!doc.load_buffer(wrapped.constData(), size_t(wrapped.size())))
+        int row = -1, column = -1;
+        for (QByteArray chunk = chunks->Next(); !chunk.isEmpty(); chunk = chunks->Next()) {
+            Parse(doc, chunk, chunks->Part());
+            for (pugi::xml_node node : doc.document_element().children()) {
+                if (Is(node, "row")) {
+                    row = RowNumber(node, row);
+                    column = -1;
+                } else if (Is(node, "c")) {
+                    ReadCell(node, std::max(row, 0), column, *cells);
+                }
+            }
+            // Empty cells and rows are not kept but take time: they count against the same bound.
+            if (size_t(chunks->Elements()) > TMemTable::kMaxStreamCells + size_t(TSheetCells::kMaxRows))
                 throw EWorkbookError(
-                    QStringLiteral("Workbook part is not XML: %1").arg(QString::fromStdString(part)));
-            for (pugi::xml_node r : doc.document_element().children())
-                ReadRow(r, row, cells);
+                    QStringLiteral("The sheet holds more than %L1 cells, more than a data table holds")
+                        .arg(TMemTable::kMaxStreamCells));
         }
         return cells;
     }
 
-    void ReadRow(const pugi::xml_node& r, int& row, TSheetCells& cells) const {
-        const char* number = Attribute(r, "r");
-        row = *number ? std::atoi(number) - 1 : row + 1;
-        int column = -1;
-        for (pugi::xml_node c : r.children()) {
-            int cellRow = row;
-            if (!ParseReference(Attribute(c, "r"), cellRow, column))
-                ++column;
-            cells.Set(cellRow, column, CellValue(c));
-        }
+    // A row's 0-based number: its "r", else the one after the previous row.
+    static int RowNumber(const pugi::xml_node& r, int previous) {
+        const std::string_view number = Attribute(r, "r");
+        if (number.empty())
+            return previous + 1;
+        const std::optional<quint32> value = ParseNumber(number, TSheetCells::kMaxRows);
+        if (!value || *value == 0)
+            throw EWorkbookError(QStringLiteral("A row number outside the sheet: %1")
+                                     .arg(QString::fromUtf8(number.data(), qsizetype(number.size()))));
+        return int(*value) - 1;
     }
 
-    QString CellValue(const pugi::xml_node& cell) const {
-        const std::string type = Attribute(cell, "t");
+    // A cell at its reference, else in the column after the previous cell of its row.
+    void ReadCell(const pugi::xml_node& c, int row, int& column, TSheetCells& cells) const {
+        const std::string_view ref = Attribute(c, "r");
+        if (ref.empty())
+            ++column;
+        else if (!ParseReference(ref, row, column))
+            throw EWorkbookError(QStringLiteral("A cell reference outside the sheet: %1")
+                                     .arg(QString::fromUtf8(ref.data(), qsizetype(ref.size()))));
+        const std::string_view type = Attribute(c, "t");
+        if (type == "s")
+            cells.SetShared(row, column, SharedIndex(Child(c, "v").child_value()));
+        else
+            cells.Set(row, column, CellValue(c, type));
+    }
+
+    quint32 SharedIndex(std::string_view value) const {
+        const std::optional<quint32> index = ParseNumber(value, UINT32_MAX);
+        if (!index || *index >= quint32(sharedStrings_.Size()))
+            throw EWorkbookError(
+                QStringLiteral("A cell refers to shared string \"%1\", which the workbook lacks")
+                    .arg(QString::fromUtf8(value.data(), qsizetype(value.size()))));
+        return *index;
+    }
+
+    QString CellValue(const pugi::xml_node& cell, std::string_view type) const {
         const char* value = Child(cell, "v").child_value();
         if (type == "inlineStr")
             return StringItemText(Child(cell, "is"));
-        if (type == "s") {
-            const size_t index = size_t(std::strtoul(value, nullptr, 10));
-            return index < sharedStrings_.size() ? sharedStrings_[index] : QString();
-        }
         if (type == "b")
             return std::strcmp(value, "0") == 0 ? QStringLiteral("False") : QStringLiteral("True");
         if (type == "e" || type == "str")
@@ -292,9 +330,11 @@ private:
         if (!*value)
             return QString();
         const double number = std::strtod(value, nullptr);
-        const size_t style = size_t(std::atoi(Attribute(cell, "s")));
-        return style < dateStyles_.size() && dateStyles_[style] ? SerialDateText(number, date1904_)
-                                                                : NumberText(number);
+        // A cell without a style has the first.
+        const std::string_view styleText = Attribute(cell, "s");
+        const std::optional<quint32> style = styleText.empty() ? 0 : ParseNumber(styleText, UINT32_MAX);
+        return style && *style < dateStyles_.size() && dateStyles_[*style] ? SerialDateText(number, date1904_)
+                                                                           : NumberText(number);
     }
 
     static QString IsoDateText(const QString& value) {
@@ -309,9 +349,9 @@ private:
     bool date1904_ = false;
     QStringList names_;
     std::vector<std::string> sheetParts_;
-    std::vector<QString> sharedStrings_;
+    TStringPool sharedStrings_;
     std::vector<bool> dateStyles_;
-    std::map<int, TSheetCells> sheets_;
+    std::map<int, std::unique_ptr<TSheetCells>> sheets_;
 };
 
 } // namespace

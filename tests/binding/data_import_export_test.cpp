@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -269,7 +270,9 @@ TEST(ImportExcelFile, CancelledOrBadWorkbooksReportAndReturnFalse) {
         EXPECT_FALSE(ImportExcelFile(Fixture(name), *table, Fields(), 0, 0, false)) << name;
         ASSERT_FALSE(messages.shown.empty());
         EXPECT_EQ(messages.shown.back().caption, "导入数据");
-        EXPECT_TRUE(messages.shown.back().text.endsWith("0")) << messages.shown.back().text.toStdString();
+        // The message names the file the user chose, not the private copy read in its place.
+        EXPECT_TRUE(messages.shown.back().text.startsWith(QDir::toNativeSeparators(Fixture(name)) + ": "))
+            << messages.shown.back().text.toStdString();
     }
     EXPECT_EQ(table->RecordCount(), 0);
 }

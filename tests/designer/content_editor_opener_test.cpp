@@ -54,7 +54,7 @@ void SaveScreenshot(QWidget& window, const QString& name) {
 
 TEST_F(ContentEditorOpener, ADoubleClickOnATextOpensTheEditorAndItsOKFitsTheText) {
     TFmMainDesign& main = Start();
-    TLabelPrint& label = *main.aLabelPrint;
+    TLabelPrint& label = *main.LabelPrint();
     auto* text = static_cast<TLabelText*>(label.AddItem(std::make_unique<TLabelText>(&label)));
     text->SetText("A");
     text->ChangeSizeByFontSize();
@@ -79,11 +79,13 @@ TEST_F(ContentEditorOpener, ADoubleClickOnATextOpensTheEditorAndItsOKFitsTheText
 
 TEST_F(ContentEditorOpener, ADoubleClickOnAPictureOpensTheLibraryAndTakesTheChosenPicture) {
     TFmMainDesign& main = Start();
-    TLabelPrint& label = *main.aLabelPrint;
-    auto* pic = static_cast<TLabelPic*>(label.AddItem(std::make_unique<TLabelPic>(&label)));
-    pic->SetWidth(Length::FromMm(20));
-    pic->SetHeight(Length::FromMm(20));
-    main.Document()->NotifyChanged();
+    TLabelPrint& label = *main.LabelPrint();
+    TLabelPic* pic = nullptr;
+    main.Document()->Edit([&pic](TLabelPrint& doc) {
+        pic = static_cast<TLabelPic*>(doc.AddItem(std::make_unique<TLabelPic>(&doc)));
+        pic->SetWidth(Length::FromMm(20));
+        pic->SetHeight(Length::FromMm(20));
+    });
     TLabelDesign& canvas = *main.aDesigner;
     // Showing the window starts the canvas's one-second resize period, which ignores clicks; a
     // person clicks after it, so the test ends it rather than wait.

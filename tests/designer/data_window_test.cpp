@@ -64,22 +64,22 @@ TEST_F(DataWindowTest, DataCommandBindsTheWindowToEachNewOrOpenedLabel) {
     main.Action("ActionData")->trigger();
     ASSERT_NE(FmData, nullptr);
     EXPECT_TRUE(FmData->isVisible());
-    EXPECT_EQ(FmData->aLabelPrint, main.aLabelPrint);
+    EXPECT_EQ(FmData->aLabelPrint, main.LabelPrint());
     fileAnswers = {path};
     main.Action("ActionOpen")->trigger();
-    EXPECT_EQ(FmData->aLabelPrint, main.aLabelPrint);
+    EXPECT_EQ(FmData->aLabelPrint, main.LabelPrint());
     EXPECT_TRUE(FmData->Check_IgnoreFirstLine1->isChecked());
     main.Action("ActionNew")->trigger();
-    EXPECT_EQ(FmData->aLabelPrint, main.aLabelPrint);
+    EXPECT_EQ(FmData->aLabelPrint, main.LabelPrint());
     EXPECT_FALSE(FmData->Check_IgnoreFirstLine1->isChecked());
     FmData->Check_AutoImport1->setChecked(true);
     main.WriteDataSetting();
-    EXPECT_TRUE(main.aLabelPrint->dataAutoImport1);
+    EXPECT_TRUE(main.LabelPrint()->dataAutoImport1);
     FmData->Check_AutoImport1->setChecked(false);
     FmData->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(FmData, nullptr);
-    EXPECT_FALSE(main.aLabelPrint->dataAutoImport1) << "closing writes the settings";
+    EXPECT_FALSE(main.LabelPrint()->dataAutoImport1) << "closing writes the settings";
 }
 
 TEST_F(DataWindowTest, PrintingWritesTheWindowsSettingsFirst) {
@@ -91,8 +91,8 @@ TEST_F(DataWindowTest, PrintingWritesTheWindowsSettingsFirst) {
             modal->close();
     });
     main.Action("ActionPrint")->trigger();
-    EXPECT_TRUE(main.aLabelPrint->dataIgnoreFirsLine1);
-    EXPECT_TRUE(main.aLabelPrint->SettingChanged);
+    EXPECT_TRUE(main.LabelPrint()->dataIgnoreFirsLine1);
+    EXPECT_TRUE(main.LabelPrint()->SettingChanged);
 }
 
 TEST_F(DataWindowTest, ALanguageSwitchRetitlesTheOpenDataWindow) {
@@ -122,7 +122,7 @@ TEST_F(DataWindowTest, DataWindowScreenshotWithImportedRowsBesideTheMainWindow) 
     FmData->Check_IgnoreFirstLine1->setChecked(true);
     fileAnswers = {csv};
     FmData->ActionImportCSV->trigger();
-    EXPECT_EQ(main.aLabelPrint->DataTable().RecordCount(), 3);
+    EXPECT_EQ(main.LabelPrint()->DataTable().RecordCount(), 3);
     EXPECT_EQ(FmData->lblRowCount->text(), "3");
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(FmData));

@@ -68,7 +68,7 @@ TEST(DesignerTour, ScreenshotsOfANewUsersFirstLabel) {
     fixture.startUp->CreateWindows({});
     TFmMainDesign& main = *fixture.startUp->MainWindow();
     main.Action("ActionNew")->trigger();
-    TLabelPrint* doc = main.aLabelPrint;
+    TLabelPrint* doc = main.LabelPrint();
     doc->IsDefPrinter = false;
     doc->PrinterName = capture->Name();
     doc->Width = Length::FromMm(100);
@@ -93,12 +93,11 @@ TEST(DesignerTour, ScreenshotsOfANewUsersFirstLabel) {
     });
     main.Action("ActionAddPic")->trigger();
     ASSERT_EQ(doc->Items.size(), 8u);
-    main.UpdateState();
     main.Action("ActionMiddleH")->trigger();
     main.Action("ActionSave")->trigger();
     main.Action("ActionOpen")->trigger();
-    ASSERT_NE(main.aLabelPrint, doc);
-    EXPECT_EQ(main.aLabelPrint->Items.size(), 8u);
+    ASSERT_NE(main.LabelPrint(), doc);
+    EXPECT_EQ(main.LabelPrint()->Items.size(), 8u);
     main.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
     SaveShot(&main, "designer_main_window");
@@ -109,7 +108,7 @@ TEST(DesignerTour, ScreenshotsOfANewUsersFirstLabel) {
         ASSERT_TRUE(preview);
         EXPECT_EQ(preview->PageCnt(), 1);
         SaveShot(preview, "preview_2x3");
-        preview->Action("Action_Print")->trigger();
+        preview->Action_Print->trigger();
     });
     main.Action("ActionPreview")->trigger();
     EXPECT_EQ(capture->PageCount(), 1);

@@ -38,11 +38,11 @@ protected:
 
     void TearDown() override { startUp.reset(); }
 
-    // Adds an element as the canvas does and lets the canvas choose its panel.
+    // Adds an element through the controller, which brings its panel to the front.
     template <class T> T* Select(TFmMainDesign& main) {
-        auto* item = static_cast<T*>(main.aLabelPrint->AddItem(std::make_unique<T>(main.aLabelPrint)));
-        main.Document()->NotifyChanged();
-        main.aDesigner->UpdateEditor();
+        T* item = nullptr;
+        main.Document()->Edit(
+            [&item](TLabelPrint& doc) { item = static_cast<T*>(doc.AddItem(std::make_unique<T>(&doc))); });
         return item;
     }
 
@@ -75,34 +75,38 @@ TEST_F(ElementPanelsMainWindowTest, EachElementBringsItsPanelToTheFront) {
     ExpectInFront<TLabelGrid, TFmGridProp>(main, TPanelKind::Grid, Select<TLabelGrid>(main));
 }
 
-TEST_F(ElementPanelsMainWindowTest, ChangesMarkTheLabelModifiedWithoutUndoAndStopWithTheElement) {
+TEST_F(ElementPanelsMainWindowTest, ChangesMarkTheLabelModifiedAreOneUndoStepAndStopWithTheElement) {
     TFmMainDesign& main = Start();
     auto* grid = Select<TLabelGrid>(main);
-    main.aLabelPrint->IsModified = false;
-    main.Document()->NotifyChanged();
-    const qsizetype snapshots = main.aLabelPrint->listContent.size();
+    // The label as just opened: unmodified.
+    std::unique_ptr<TLabelPrint> label = main.Document()->Replace(nullptr);
+    label->IsModified = false;
+    main.Document()->Replace(std::move(label));
+    const qsizetype snapshots = main.LabelPrint()->listContent.size();
     QSignalSpy modified(main.Document(), &TDocumentController::modifiedChanged);
     auto* panel = PanelOn<TFmGridProp>(main, TPanelKind::Grid);
     QTest::mouseClick(panel->btColInc, Qt::LeftButton);
     EXPECT_EQ(grid->ColumnCnt(), 4);
-    EXPECT_TRUE(main.aLabelPrint->IsModified);
+    EXPECT_TRUE(main.LabelPrint()->IsModified);
     EXPECT_EQ(modified.count(), 1);
-    EXPECT_EQ(main.aLabelPrint->listContent.size(), snapshots);
+    EXPECT_EQ(main.LabelPrint()->listContent.size(), snapshots + 1) << "the wider grid is one step";
 
-    // Undoing the creation takes the element away; the hidden panel then leaves everything alone.
-    main.aLabelPrint->UnDo();
-    main.Document()->NotifyChanged();
+    // Undoing the column and then the creation takes the element away; the hidden panel then
+    // leaves everything alone.
+    main.Action("ActionUndo")->trigger();
+    EXPECT_TRUE(panel->HasOwner());
+    main.Action("ActionUndo")->trigger();
     EXPECT_FALSE(panel->HasOwner());
-    main.aLabelPrint->IsModified = false;
+    main.LabelPrint()->IsModified = false;
     QTest::mouseClick(panel->btColInc, Qt::LeftButton);
     panel->txtLeft->setText("30");
     QTest::keyClick(panel->txtLeft, Qt::Key_Return);
-    EXPECT_FALSE(main.aLabelPrint->IsModified);
+    EXPECT_FALSE(main.LabelPrint()->IsModified);
 }
 
 TEST_F(ElementPanelsMainWindowTest, PictureParameterComesFromTheParameterPicker) {
     TFmMainDesign& main = Start();
-    main.aLabelPrint->AddPara(std::make_unique<TLabelPara>("PicPath", "/tmp/a.png", 0));
+    main.LabelPrint()->AddPara(std::make_unique<TLabelPara>("PicPath", "/tmp/a.png", 0));
     auto* pic = Select<TLabelPic>(main);
     auto* panel = PanelOn<TFmPicProp>(main, TPanelKind::Pic);
     test::AnswerModal<TFmParaSelect>([](TFmParaSelect& w) {
@@ -124,8 +128,7 @@ TEST_F(ElementPanelsMainWindowTest, LanguageSwitchRewritesTheItemsAndKeepsTheCho
                 folder.FilePath("Language/english.txt"));
     TFmMainDesign& main = Start();
     auto* line = Select<TLabelLine>(main);
-    line->CapEnd = 3;
-    main.aDesigner->UpdateEditor();
+    main.Document()->Edit([line](TLabelPrint&) { line->CapEnd = 3; });
     auto* panel = PanelOn<TFmLineProp>(main, TPanelKind::Line);
     main.SwitchLanguage("ENGLISH");
     EXPECT_EQ(panel->cmbCapEnd->currentText(), "triangle ");

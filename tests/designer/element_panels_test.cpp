@@ -1,3 +1,4 @@
+#include "designer/document_controller.h"
 #include "designer/label_design.h"
 #include "designer/panels/fm_bar1d_prop.h"
 #include "designer/panels/fm_bar2d_prop.h"
@@ -67,7 +68,6 @@ protected:
         previousSet_ = gSet;
         settings_ = std::make_unique<TGSET>(folder_.FilePath(QStringLiteral("Setting.ini")));
         gSet = settings_.get();
-        design_.LabelPrint = &doc_;
     }
     void TearDown() override {
         gSet = previousSet_;
@@ -108,8 +108,9 @@ protected:
     TGSET* previousSet_ = nullptr;
     TGLang* previousLang_ = gLang;
     TGLang language_;
-    TLabelPrint doc_;
-    TLabelDesign design_;
+    TDocumentController controller_{std::make_unique<TLabelPrint>()};
+    TLabelPrint& doc_ = *controller_.Document();
+    TLabelDesign design_{controller_};
 };
 
 INSTANTIATE_TEST_SUITE_P(Locales, PanelTest, ::testing::Values("C", "de_DE"));

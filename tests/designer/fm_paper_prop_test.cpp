@@ -1,4 +1,5 @@
 #include "binding/number_edit.h"
+#include "designer/document_controller.h"
 #include "designer/label_design.h"
 #include "designer/panels/fm_paper_prop.h"
 #include "label/document/label_print.h"
@@ -38,7 +39,6 @@ protected:
         previousLocale_ = QLocale();
         QLocale::setDefault(GetParam());
         SetMainFormReceiver(&messages);
-        canvas.LabelPrint = &doc;
         panel.OwnerDesigner = &canvas;
         panel.FillPrinters();
         panel.SetOwnerObj(&doc);
@@ -81,8 +81,9 @@ protected:
 
     QLocale previousLocale_;
     MessageCounter messages;
-    TLabelPrint doc;
-    TLabelDesign canvas;
+    TDocumentController controller{std::make_unique<TLabelPrint>()};
+    TLabelPrint& doc = *controller.Document();
+    TLabelDesign canvas{controller};
     TFmPaperProp panel;
     int invalidated = 0;
     int rulered = 0;
@@ -268,14 +269,14 @@ TEST_P(PaperPanelTest, LockedLabelDisablesAllButTheSetupButton) {
 
 // A replaced document is no longer the panel's: its handlers leave it alone.
 TEST_P(PaperPanelTest, ForgetsADocumentTheCanvasNoLongerShows) {
-    TLabelPrint other;
-    canvas.LabelPrint = &other;
+    std::unique_ptr<TLabelPrint> shown = controller.Replace(std::make_unique<TLabelPrint>());
+    const TLabelPrint& other = *controller.Document();
     EXPECT_FALSE(panel.HasOwner());
     Enter(panel.txtWidth, "55");
     EXPECT_EQ(doc.Width, Length::FromMm(80));
     EXPECT_EQ(other.Width, Length::FromMm(80));
     panel.ForgetGone();
-    canvas.LabelPrint = &doc;
+    controller.Replace(std::move(shown));
     EXPECT_EQ(panel.OwnerObj(), nullptr);
 }
 

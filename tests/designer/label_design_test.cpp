@@ -67,11 +67,10 @@ protected:
         doc.Width = Mm(100);
         doc.Height = Mm(60);
         doc.DPI = 254; // 10 pixels per millimetre at zoom 1
-        canvas = new TLabelDesign;
+        canvas = new TLabelDesign(controller);
         box.setWidget(canvas);
         box.resize(600, 400);
         canvas->resize(1500, 1100);
-        canvas->LabelPrint = &doc;
         canvas->ruX = &ruX;
         canvas->ruY = &ruY;
         canvas->holder = &holder;
@@ -135,7 +134,8 @@ protected:
         QApplication::sendEvent(canvas->SizingTimer(), &timeout);
     }
 
-    TLabelPrint doc;
+    TDocumentController controller{std::make_unique<TLabelPrint>()};
+    TLabelPrint& doc = *controller.Document();
     TVecScrollBox box;
     TLabelDesign* canvas = nullptr;
     TVecRuler ruX{Qt::Horizontal};
@@ -230,8 +230,6 @@ TEST_F(LabelDesignTest, APressSelectsAndADragMovesWithOneSnapshotAndAPostedRelay
 }
 
 TEST_F(LabelDesignTest, TheControllerHearsOfSelectionsAndEditsAndItsEditsRedrawTheCanvas) {
-    TDocumentController controller;
-    canvas->Controller = &controller;
     QSignalSpy selections(&controller, &TDocumentController::selectionChanged);
     QSignalSpy changes(&controller, &TDocumentController::changed);
     TLabelItem* item = Add<TLabelConvert>(10, 10, 30, 20);
@@ -240,11 +238,10 @@ TEST_F(LabelDesignTest, TheControllerHearsOfSelectionsAndEditsAndItsEditsRedrawT
     EXPECT_GE(selections.count(), 1);
     QTest::keyClick(canvas, Qt::Key_Right);
     EXPECT_GE(changes.count(), 1);
-    QObject::connect(&controller, &TDocumentController::changed, canvas, &TLabelDesign::Invalidate);
     EXPECT_EQ(canvas->grab().toImage().pixelColor(At(12, 15)), QColor(Qt::black));
-    item->Offset(Mm(20), Length());
-    controller.NotifyChanged();
-    EXPECT_EQ(canvas->grab().toImage().pixelColor(At(12, 15)), QColor(Qt::white)) << "a panel's edit shows";
+    controller.Edit([item](TLabelPrint&) { item->Offset(Mm(20), Length()); });
+    EXPECT_EQ(canvas->grab().toImage().pixelColor(At(12, 15)), QColor(Qt::white))
+        << "an edit made elsewhere shows";
 }
 
 TEST_F(LabelDesignTest, ACornerPressSizesByTheFirstCornerTheElementAllows) {

@@ -42,10 +42,7 @@ protected:
         return main;
     }
     void TearDown() override { startUp.reset(); }
-    void Trigger(TFmMainDesign& main, const char* name) {
-        main.UpdateState();
-        main.Action(name)->trigger();
-    }
+    void Trigger(TFmMainDesign& main, const char* name) { main.Action(name)->trigger(); }
 
     TempProgramFolder folder;
     RecordedMessages messages;
@@ -55,7 +52,7 @@ protected:
 
 TEST_F(LabelListCommands, TheExpressionListEditsTheLabelAndRefreshesIt) {
     TFmMainDesign& main = Start();
-    TLabelPrint& label = *main.aLabelPrint;
+    TLabelPrint& label = *main.LabelPrint();
     for (const char* name : {"A", "B"}) {
         label.ExpItems.push_back(std::make_unique<TLabelExp>());
         label.ExpItems.back()->Name = name;
@@ -82,7 +79,7 @@ TEST_F(LabelListCommands, TheExpressionListEditsTheLabelAndRefreshesIt) {
 
 TEST_F(LabelListCommands, TheCheckListRefreshesTheLabelWhenItCloses) {
     TFmMainDesign& main = Start();
-    TLabelPrint& label = *main.aLabelPrint;
+    TLabelPrint& label = *main.LabelPrint();
     label.CheckItems.push_back(std::make_unique<TLabelCheck>());
     label.CheckItems[0]->Name = "Digits";
     label.CheckItems[0]->CheckAction = "Check_IsDigit";
@@ -102,8 +99,6 @@ TEST_F(LabelListCommands, TheCheckListRefreshesTheLabelWhenItCloses) {
 TEST_F(LabelListCommands, WithoutALabelTheCommandsReportIt) {
     TFmMainDesign& main = Start();
     main.Document()->Replace(nullptr);
-    main.aLabelPrint = nullptr;
-    main.aDesigner->LabelPrint = nullptr;
     Trigger(main, "ActionExp");
     Trigger(main, "ActionCheck");
     EXPECT_EQ(messages.Texts(), (QStringList{"标签还未创建", "标签还未创建"}));

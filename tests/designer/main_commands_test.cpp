@@ -58,11 +58,7 @@ protected:
         startUp->CreateWindows(arguments);
         return *startUp->MainWindow();
     }
-    // As after an idle moment: the command states follow the selection first.
-    void Trigger(TFmMainDesign& main, const char* name) {
-        main.UpdateState();
-        main.Action(name)->trigger();
-    }
+    void Trigger(TFmMainDesign& main, const char* name) { main.Action(name)->trigger(); }
 
     struct Dialog {
         TFileDialogKind kind;
@@ -111,7 +107,7 @@ int Snapshots(const TLabelPrint& doc) {
 
 TEST_F(MainCommandsTest, NewKeepsTheSheetAndPrinterButNothingElse) {
     TFmMainDesign& main = Start();
-    TLabelPrint& old = *main.aLabelPrint;
+    TLabelPrint& old = *main.LabelPrint();
     old.PaperIndex = 7;
     old.PaperWidth = Length::FromMm(210);
     old.PaperHeight = Length::FromMm(70);
@@ -131,7 +127,7 @@ TEST_F(MainCommandsTest, NewKeepsTheSheetAndPrinterButNothingElse) {
     dmBar->qrData->Post();
     main.FileName = folder.FilePath("old.zlt");
     Trigger(main, "ActionNew");
-    const TLabelPrint& doc = *main.aLabelPrint;
+    const TLabelPrint& doc = *main.LabelPrint();
     EXPECT_NE(&doc, &old);
     EXPECT_EQ(doc.PaperIndex, 7);
     EXPECT_EQ(doc.PaperWidth, Length::FromMm(210));
@@ -153,21 +149,21 @@ TEST_F(MainCommandsTest, NewKeepsTheSheetAndPrinterButNothingElse) {
 TEST_F(MainCommandsTest, NewAndOpenOnAModifiedLabelAskAndCancelKeepsEverything) {
     for (const char* command : {"ActionNew", "ActionOpen"}) {
         TFmMainDesign& main = Start();
-        main.aLabelPrint->AddItem(std::make_unique<TLabelLine>(main.aLabelPrint));
-        const TLabelPrint* before = main.aLabelPrint;
+        main.LabelPrint()->AddItem(std::make_unique<TLabelLine>(main.LabelPrint()));
+        const TLabelPrint* before = main.LabelPrint();
         messages.asked.clear();
         messages.answers = {TMsgAnswer::Cancel};
         Trigger(main, command);
         ASSERT_EQ(messages.asked.size(), 1u) << command;
         EXPECT_EQ(messages.asked[0].text, "文件已经修改, 是否保存?");
-        EXPECT_EQ(main.aLabelPrint, before) << command;
-        EXPECT_EQ(main.aLabelPrint->Items.size(), 1u);
+        EXPECT_EQ(main.LabelPrint(), before) << command;
+        EXPECT_EQ(main.LabelPrint()->Items.size(), 1u);
         EXPECT_TRUE(dialogs.isEmpty()) << command;
 
         // No discards the change and goes on.
         messages.answers = {TMsgAnswer::No};
         Trigger(main, "ActionNew");
-        EXPECT_TRUE(main.aLabelPrint->Items.empty());
+        EXPECT_TRUE(main.LabelPrint()->Items.empty());
     }
 }
 
@@ -196,14 +192,14 @@ TEST_F(MainCommandsTest, OpenFitsShowsThePathAndABrokenFileLeavesTheLabel) {
     EXPECT_EQ(QtFileFilter(dialogs.last().filter), "Zentrik标签文件 (*.zlt)") << "the patterns show once";
     EXPECT_EQ(main.FileName, good);
     EXPECT_EQ(main.StatusText(0)->text(), good);
-    EXPECT_EQ(main.aLabelPrint->Items.size(), 1u);
+    EXPECT_EQ(main.LabelPrint()->Items.size(), 1u);
     EXPECT_LT(main.aDesigner->Zoom(), 1.0) << "a large label is fitted";
     EXPECT_EQ(main.CheckResult()->text(), "Digits Fail");
-    const TLabelPrint* before = main.aLabelPrint;
+    const TLabelPrint* before = main.LabelPrint();
     fileAnswers = {broken};
     Trigger(main, "ActionOpen");
     EXPECT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(main.aLabelPrint, before);
+    EXPECT_EQ(main.LabelPrint(), before);
     EXPECT_EQ(main.FileName, good);
 }
 
@@ -219,10 +215,10 @@ TEST_F(MainCommandsTest, SaveSaveAsAndSaveMute) {
     EXPECT_EQ(messages.Texts(), QStringList{"保存完成"});
     EXPECT_EQ(main.StatusText(0)->text(), first);
     // With a name it saves silently.
-    main.aLabelPrint->AddItem(std::make_unique<TLabelLine>(main.aLabelPrint));
+    main.LabelPrint()->AddItem(std::make_unique<TLabelLine>(main.LabelPrint()));
     EXPECT_TRUE(main.SaveMute());
     EXPECT_EQ(dialogs.size(), 2);
-    EXPECT_FALSE(main.aLabelPrint->IsModified);
+    EXPECT_FALSE(main.LabelPrint()->IsModified);
     QDir().mkpath(folder.FilePath("other"));
     const QString second = folder.FilePath("other/second.zlt");
     fileAnswers = {second};
@@ -243,7 +239,7 @@ TEST_F(MainCommandsTest, EachAddCommandAddsItsElementSelectedCurrentWithOneSnaps
         {"ActionAddCovert", "TLabelConvert"},
     };
     TFmMainDesign& main = Start();
-    TLabelPrint& doc = *main.aLabelPrint;
+    TLabelPrint& doc = *main.LabelPrint();
     for (const auto& [command, className] : cases) {
         const int snapshots = Snapshots(doc);
         Trigger(main, command);
@@ -265,8 +261,6 @@ TEST_F(MainCommandsTest, EachAddCommandAddsItsElementSelectedCurrentWithOneSnaps
 TEST_F(MainCommandsTest, AddCommandsWithoutADocumentReportTheMissingLabel) {
     TFmMainDesign& main = Start();
     main.Document()->Replace(nullptr);
-    main.aLabelPrint = nullptr;
-    main.aDesigner->LabelPrint = nullptr;
     Trigger(main, "ActionAddText");
     Trigger(main, "ActionAddPic");
     EXPECT_EQ(messages.Texts(), (QStringList{"标签还未创建", "标签还未创建"}));
@@ -274,7 +268,7 @@ TEST_F(MainCommandsTest, AddCommandsWithoutADocumentReportTheMissingLabel) {
 
 TEST_F(MainCommandsTest, AddPictureFromTheLibraryOrAFile) {
     TFmMainDesign& main = Start();
-    TLabelPrint& doc = *main.aLabelPrint;
+    TLabelPrint& doc = *main.LabelPrint();
     test::AnswerNextModal([](QWidget* modal) { static_cast<TFmImageStore*>(modal)->btOK->click(); });
     Trigger(main, "ActionAddPic");
     ASSERT_EQ(doc.Items.size(), 1u);
@@ -303,10 +297,12 @@ TEST_F(MainCommandsTest, AddPictureFromTheLibraryOrAFile) {
 
 TEST_F(MainCommandsTest, DeleteMakesTheLastRemainingElementCurrentAndSelected) {
     TFmMainDesign& main = Start();
-    TLabelPrint& doc = *main.aLabelPrint;
-    for (int i = 0; i < 4; ++i)
-        doc.AddItem(std::make_unique<TLabelRect>(&doc));
-    doc.CurPrintItem = doc.Items[1].get();
+    TLabelPrint& doc = *main.LabelPrint();
+    main.Document()->Edit([](TLabelPrint& label) {
+        for (int i = 0; i < 4; ++i)
+            label.AddItem(std::make_unique<TLabelRect>(&label));
+    });
+    main.Document()->Select([](TLabelPrint& label) { label.CurPrintItem = label.Items[1].get(); });
     Trigger(main, "ActionDelete");
     ASSERT_EQ(doc.Items.size(), 3u);
     EXPECT_EQ(doc.CurPrintItem, doc.Items.back().get());
@@ -317,14 +313,20 @@ TEST_F(MainCommandsTest, DeleteMakesTheLastRemainingElementCurrentAndSelected) {
     EXPECT_EQ(doc.CurPrintItem, nullptr);
 }
 
-TEST_F(MainCommandsTest, ArrowCommandsMoveTheCurrentElementOnlyWithoutSnapshotButModified) {
+TEST_F(MainCommandsTest, ArrowCommandsMoveTheCurrentElementOnlyAsOneUndoStepEach) {
     TFmMainDesign& main = Start();
-    TLabelPrint& doc = *main.aLabelPrint;
-    TLabelItem* other = doc.AddItem(std::make_unique<TLabelRect>(&doc));
-    TLabelItem* current = doc.AddItem(std::make_unique<TLabelRect>(&doc));
-    doc.SelectAll();
-    doc.CurPrintItem = current;
-    doc.IsLock = true;
+    TLabelPrint& doc = *main.LabelPrint();
+    TLabelItem* other = nullptr;
+    TLabelItem* current = nullptr;
+    main.Document()->Edit([&](TLabelPrint& label) {
+        other = label.AddItem(std::make_unique<TLabelRect>(&label));
+        current = label.AddItem(std::make_unique<TLabelRect>(&label));
+        label.IsLock = true;
+    });
+    main.Document()->Select([current](TLabelPrint& label) {
+        label.SelectAll();
+        label.CurPrintItem = current;
+    });
     const Length otherLeft = other->Left;
     struct Case {
         const char* command;
@@ -340,7 +342,7 @@ TEST_F(MainCommandsTest, ArrowCommandsMoveTheCurrentElementOnlyWithoutSnapshotBu
         Trigger(main, c.command);
         EXPECT_EQ((current->Left - left).Units(), c.dx) << c.command;
         EXPECT_EQ((current->Top - top).Units(), c.dy) << c.command;
-        EXPECT_EQ(Snapshots(doc), snapshots);
+        EXPECT_EQ(Snapshots(doc), snapshots + 1) << c.command;
         EXPECT_TRUE(doc.IsModified) << c.command;
     }
     EXPECT_EQ(other->Left, otherLeft);
@@ -348,14 +350,18 @@ TEST_F(MainCommandsTest, ArrowCommandsMoveTheCurrentElementOnlyWithoutSnapshotBu
 
 TEST_F(MainCommandsTest, SpacingAlignmentLevelsCentringAndUndo) {
     TFmMainDesign& main = Start();
-    TLabelPrint& doc = *main.aLabelPrint;
-    TLabelItem* a = doc.AddItem(std::make_unique<TLabelRect>(&doc));
-    TLabelItem* b = doc.AddItem(std::make_unique<TLabelRect>(&doc));
-    a->Left = Length::FromMm(5);
-    a->Right = Length::FromMm(15);
-    b->Left = Length::FromMm(30);
-    b->Right = Length::FromMm(40);
-    doc.SelectAll();
+    TLabelPrint& doc = *main.LabelPrint();
+    TLabelItem* a = nullptr;
+    TLabelItem* b = nullptr;
+    main.Document()->Edit([&](TLabelPrint& label) {
+        a = label.AddItem(std::make_unique<TLabelRect>(&label));
+        b = label.AddItem(std::make_unique<TLabelRect>(&label));
+        a->Left = Length::FromMm(5);
+        a->Right = Length::FromMm(15);
+        b->Left = Length::FromMm(30);
+        b->Right = Length::FromMm(40);
+    });
+    QTest::keyClick(main.aDesigner, Qt::Key_A, Qt::ControlModifier);
     test::AnswerNextModal([](QWidget* modal) {
         modal->findChild<QLineEdit*>("txtSpace")->setText("abc");
         static_cast<QDialog*>(modal)->accept();
@@ -365,9 +371,11 @@ TEST_F(MainCommandsTest, SpacingAlignmentLevelsCentringAndUndo) {
 
     Trigger(main, "ActionAlignLeft");
     EXPECT_EQ(a->Left, b->Left);
-    doc.SelectNo();
-    a->Selected = true;
-    doc.CurPrintItem = a;
+    main.Document()->Select([a](TLabelPrint& label) {
+        label.SelectNo();
+        a->Selected = true;
+        label.CurPrintItem = a;
+    });
     Trigger(main, "ActionMiddleH");
     EXPECT_EQ((a->Left + a->Right).Units(), doc.Width.Units());
     Trigger(main, "ActionTop");
@@ -375,7 +383,7 @@ TEST_F(MainCommandsTest, SpacingAlignmentLevelsCentringAndUndo) {
     Trigger(main, "ActionBottom");
     EXPECT_EQ(doc.Items.front().get(), doc.CurPrintItem);
 
-    doc.AddItem(std::make_unique<TLabelLine>(&doc));
+    Trigger(main, "ActionAddLine");
     Trigger(main, "ActionUndo");
     EXPECT_EQ(doc.Items.size(), 2u);
     Trigger(main, "ActionReDo");
@@ -442,7 +450,7 @@ class DesignerPrintTest : public MainCommandsTest {
 protected:
     TFmMainDesign& StartOnCapture(int columns) {
         TFmMainDesign& main = Start();
-        TLabelPrint& doc = *main.aLabelPrint;
+        TLabelPrint& doc = *main.LabelPrint();
         doc.IsDefPrinter = false;
         doc.PrinterName = capture->Name();
         doc.DPI = 203;
@@ -479,7 +487,7 @@ TEST_F(DesignerPrintTest, OneByOneUsesPrinterCopiesAndTwoByOneDoesNot) {
 
 TEST_F(DesignerPrintTest, AnUnnamedModifiedLabelAsksForANameBeforeAndAfterPrinting) {
     TFmMainDesign& main = StartOnCapture(1);
-    main.aLabelPrint->AddItem(std::make_unique<TLabelRect>(main.aLabelPrint));
+    main.LabelPrint()->AddItem(std::make_unique<TLabelRect>(main.LabelPrint()));
     const QString target = folder.FilePath("named.zlt");
     fileAnswers = {QString(), target};
     AnswerCounts(1, 1);
@@ -497,7 +505,7 @@ TEST_F(DesignerPrintTest, AnUnnamedModifiedLabelAsksForANameBeforeAndAfterPrinti
 
 TEST_F(DesignerPrintTest, AJobStoppedByARepeatedUniqueValueSavesTheSerialNumberItAdvanced) {
     TFmMainDesign& main = StartOnCapture(1);
-    TLabelPrint& doc = *main.aLabelPrint;
+    TLabelPrint& doc = *main.LabelPrint();
     for (const char* value : {"A", "B", "A"}) {
         doc.DataTable().Append();
         doc.DataTable().SetFieldValue("field1", value);
@@ -531,10 +539,10 @@ TEST_F(DesignerPrintTest, PreviewPrintsAndSavesAlsoWhenThePrintFails) {
         TFmMainDesign& main = StartOnCapture(1);
         const QString path = folder.FilePath(QString("preview%1.zlt").arg(fails));
         main.FileName = path;
-        main.aLabelPrint->AddItem(std::make_unique<TLabelRect>(main.aLabelPrint));
-        main.aLabelPrint->IsModified = false;
+        main.LabelPrint()->AddItem(std::make_unique<TLabelRect>(main.LabelPrint()));
+        main.LabelPrint()->IsModified = false;
         if (fails)
-            main.aLabelPrint->PrinterName = "No such printer";
+            main.LabelPrint()->PrinterName = "No such printer";
         AnswerCounts(1, 1);
         test::AnswerNextModal([](QWidget* modal) {
             modal->findChild<QAction*>("Action_Print")->trigger();
@@ -551,7 +559,7 @@ TEST_F(MainCommandsTest, PrintReachesTheCupsPdfQueueWithThePagesAndCodesTheCount
     if (!queue.Available())
         GTEST_SKIP() << "no CUPS PDF queue (scripts/cups_server.sh)";
     TFmMainDesign& main = Start();
-    TLabelPrint& doc = *main.aLabelPrint;
+    TLabelPrint& doc = *main.LabelPrint();
     doc.IsDefPrinter = false;
     doc.PrinterName = queue.Name();
     doc.Width = Length::FromMm(60);
@@ -596,7 +604,7 @@ TEST_F(DesignerPrintTest, QuantityDialogFollowsTheLabelsLockAndTextFileSource) {
     };
     for (const Case& c : {Case{true, "plain", false}, Case{false, "[#T0T#]", true}}) {
         TFmMainDesign& main = StartOnCapture(1);
-        TLabelPrint& doc = *main.aLabelPrint;
+        TLabelPrint& doc = *main.LabelPrint();
         doc.IsLockRepeatCnt = c.lockCopies;
         doc.IsPrintAll = true;
         auto text = std::make_unique<TLabelText>(&doc);

@@ -56,13 +56,13 @@ TEST_F(MainDataCommandsTest, SerialNumbersAreStoredAndTheLabelSaved) {
         list->ActionClose->trigger();
     });
     main->Action("ActionSNs")->trigger();
-    ASSERT_EQ(main->aLabelPrint->SNs.size(), 1u);
-    EXPECT_EQ(main->aLabelPrint->SNs.front()->Name, "序号1");
+    ASSERT_EQ(main->LabelPrint()->SNs.size(), 1u);
+    EXPECT_EQ(main->LabelPrint()->SNs.front()->Name, "序号1");
     EXPECT_TRUE(QFileInfo::exists(Path("sn.zlt")));
 }
 
 TEST_F(MainDataCommandsTest, ParametersMarkTheLabelModified) {
-    main->aLabelPrint->IsModified = false;
+    main->LabelPrint()->IsModified = false;
     test::AnswerNextModal([](QWidget* modal) {
         auto* paras = qobject_cast<TFmParas*>(modal);
         ASSERT_NE(paras, nullptr);
@@ -71,8 +71,8 @@ TEST_F(MainDataCommandsTest, ParametersMarkTheLabelModified) {
         paras->ActionExit->trigger();
     });
     main->Action("ActionParas")->trigger();
-    EXPECT_EQ(main->aLabelPrint->Paras.size(), 1u);
-    EXPECT_TRUE(main->aLabelPrint->IsModified);
+    EXPECT_EQ(main->LabelPrint()->Paras.size(), 1u);
+    EXPECT_TRUE(main->LabelPrint()->IsModified);
 }
 
 TEST_F(MainDataCommandsTest, TextFileOKReloadsTheLinesAndTheWindowIsReused) {
@@ -90,8 +90,8 @@ TEST_F(MainDataCommandsTest, TextFileOKReloadsTheLinesAndTheWindowIsReused) {
         dialog->ActionSave->trigger();
     });
     main->Action("ActionTxtData")->trigger();
-    EXPECT_EQ(main->aLabelPrint->LabelTxtData->FileName, text);
-    EXPECT_EQ(main->aLabelPrint->listTxtData, QStringList({"a,1", "b,2"}));
+    EXPECT_EQ(main->LabelPrint()->LabelTxtData->FileName, text);
+    EXPECT_EQ(main->LabelPrint()->listTxtData, QStringList({"a,1", "b,2"}));
     EXPECT_TRUE(QFileInfo::exists(Path("txt.zlt")));
 
     TFmDataTxt* first = main->FmDataTxt();
@@ -110,7 +110,7 @@ TEST_F(MainDataCommandsTest, DatabaseSaveWritesTheSettingsAndSavesTheLabel) {
         dialog->ActionSave->trigger();
     });
     main->Action("ActionDB")->trigger();
-    EXPECT_EQ(main->aLabelPrint->LabelSql->Server, "db.example");
+    EXPECT_EQ(main->LabelPrint()->LabelSql->Server, "db.example");
     EXPECT_TRUE(QFileInfo::exists(Path("db.zlt")));
     test::AnswerNextModal([](QWidget* modal) {
         auto* dialog = qobject_cast<TFmDataSql*>(modal);
@@ -118,12 +118,12 @@ TEST_F(MainDataCommandsTest, DatabaseSaveWritesTheSettingsAndSavesTheLabel) {
         dialog->ActionCancel->trigger();
     });
     main->Action("ActionDB")->trigger();
-    EXPECT_EQ(main->aLabelPrint->LabelSql->Server, "db.example");
+    EXPECT_EQ(main->LabelPrint()->LabelSql->Server, "db.example");
 }
 
 TEST_F(MainDataCommandsTest, BrowserNeedsASaveTableAndItems) {
     main->Action("ActionBrowData")->trigger();
-    main->aLabelPrint->SaveTableName = "T";
+    main->LabelPrint()->SaveTableName = "T";
     main->Action("ActionBrowData")->trigger();
     EXPECT_EQ(messages.Texts(), QStringList({"该标签未设置数据保存", "该标签未设置数据保存"}));
     EXPECT_EQ(messages.shown.back().caption, "提示");

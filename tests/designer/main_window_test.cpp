@@ -145,7 +145,7 @@ TEST_F(MainWindowTest, FirstStartInAnEmptyFolderWritesSettingsAndLogAndASecondSt
         EXPECT_TRUE(QFile::exists(folder.FilePath("vexo.db3")));
         EXPECT_TRUE(QFile::exists(folder.FilePath("data.db3")));
         EXPECT_TRUE(dmBar && dmMaster);
-        EXPECT_EQ(main.aLabelPrint->SharedDataTable(), dmBar->qrData);
+        EXPECT_EQ(main.LabelPrint()->SharedDataTable(), dmBar->qrData);
         EXPECT_EQ(gSet->Values().FirstRun, 0);
     }
     startUp.reset();
@@ -161,10 +161,10 @@ TEST_F(MainWindowTest, FirstStartInAnEmptyFolderWritesSettingsAndLogAndASecondSt
 
 TEST_F(MainWindowTest, WithoutArgumentsANewLabelIsFittedAndNoFileIsNamed) {
     TFmMainDesign& main = Start();
-    ASSERT_TRUE(main.aLabelPrint);
-    EXPECT_TRUE(main.aLabelPrint->Items.empty());
-    EXPECT_FALSE(main.aLabelPrint->IsModified);
-    EXPECT_EQ(main.aDesigner->LabelPrint, main.aLabelPrint);
+    ASSERT_TRUE(main.LabelPrint());
+    EXPECT_TRUE(main.LabelPrint()->Items.empty());
+    EXPECT_FALSE(main.LabelPrint()->IsModified);
+    EXPECT_EQ(main.aDesigner->Document(), main.LabelPrint());
     EXPECT_FALSE(main.HasFilePara);
     EXPECT_TRUE(main.FileName.isEmpty());
     EXPECT_TRUE(main.StatusText(0)->text().isEmpty());
@@ -181,8 +181,8 @@ TEST_F(MainWindowTest, ArgumentsAreJoinedWithBlanksIntoOneLabelPath) {
     EXPECT_TRUE(main.HasFilePara);
     EXPECT_EQ(main.FileName, path);
     EXPECT_EQ(main.StatusText(0)->text(), path);
-    ASSERT_EQ(main.aLabelPrint->Items.size(), 5u);
-    EXPECT_EQ(main.aLabelPrint->DPI, 203);
+    ASSERT_EQ(main.LabelPrint()->Items.size(), 5u);
+    EXPECT_EQ(main.LabelPrint()->DPI, 203);
     EXPECT_TRUE(messages.shown.empty());
 }
 
@@ -197,7 +197,7 @@ TEST_F(MainWindowTest, AMissingCommandLineFileGivesANewLabelAndTheMessageInTheCu
         TFmMainDesign& main = Start(path.split(' '));
         EXPECT_FALSE(main.HasFilePara);
         EXPECT_TRUE(main.FileName.isEmpty());
-        EXPECT_TRUE(main.aLabelPrint->Items.empty());
+        EXPECT_TRUE(main.LabelPrint()->Items.empty());
         EXPECT_TRUE(main.Action("ActionChinese")->isChecked() == (language == "CHINESE"));
         ASSERT_EQ(messages.Texts(), QStringList{expected.arg(path)});
         EXPECT_TRUE(ReadLog(folder.FilePath("Log")).contains("\tException\t" + expected.arg(path)));
@@ -212,8 +212,8 @@ TEST_F(MainWindowTest, AnUnreadableCommandLineFileLeavesANewLabelAndReportsTheEr
     file.write("<LablePrint><Width>");
     file.close();
     TFmMainDesign& main = Start({path});
-    ASSERT_TRUE(main.aLabelPrint);
-    EXPECT_EQ(main.aDesigner->LabelPrint, main.aLabelPrint);
+    ASSERT_TRUE(main.LabelPrint());
+    EXPECT_EQ(main.aDesigner->Document(), main.LabelPrint());
     EXPECT_FALSE(main.HasFilePara);
     EXPECT_EQ(messages.shown.size(), 1u);
 }
@@ -346,8 +346,8 @@ TEST_F(MainWindowTest, ClosingAModifiedLabelAsksAndNeverLosesWork) {
         fileAnswers = c.fileAnswers;
         TFmMainDesign& main = Start();
         QPointer<TFmMainDesign> window(&main);
-        main.aLabelPrint->AddItem(std::make_unique<TLabelLine>(main.aLabelPrint));
-        ASSERT_TRUE(main.aLabelPrint->IsModified);
+        main.LabelPrint()->AddItem(std::make_unique<TLabelLine>(main.LabelPrint()));
+        ASSERT_TRUE(main.LabelPrint()->IsModified);
         EXPECT_EQ(main.close(), c.closes);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_EQ(messages.asked.size(), 1u);
@@ -357,7 +357,7 @@ TEST_F(MainWindowTest, ClosingAModifiedLabelAsksAndNeverLosesWork) {
         EXPECT_EQ(window.isNull(), c.closes);
         EXPECT_EQ(QFile::exists(target), c.saved);
         if (window) {
-            EXPECT_TRUE(window->aLabelPrint && window->aLabelPrint->IsModified);
+            EXPECT_TRUE(window->LabelPrint() && window->LabelPrint()->IsModified);
         }
         startUp.reset();
     }
@@ -412,15 +412,13 @@ TEST_F(MainWindowTest, MinimisingWithoutATrayNeverHidesTheWindow) {
     }
 }
 
-TEST_F(MainWindowTest, UpdateStateEnablesByTheSelectionAndShowsTheZoomRoundedHalfToEven) {
+TEST_F(MainWindowTest, CommandStatesFollowTheSelectionAndTheZoomShowsRoundedHalfToEven) {
     TFmMainDesign& main = Start();
-    TLabelPrint& doc = *main.aLabelPrint;
-    main.UpdateState();
+    TLabelPrint& doc = *main.LabelPrint();
     EXPECT_FALSE(main.Action("ActionDelete")->isEnabled());
     EXPECT_FALSE(main.Action("ActionMiddleH")->isEnabled());
 
-    doc.AddItem(std::make_unique<TLabelLine>(&doc));
-    main.UpdateState();
+    main.Action("ActionAddLine")->trigger();
     EXPECT_EQ(doc.GetSelectCnt(), 1);
     for (const char* name : {"ActionTop", "ActionBottom", "ActionDelete", "ActionMiddleH", "ActionMiddleV"})
         EXPECT_TRUE(main.Action(name)->isEnabled()) << name;
@@ -429,38 +427,39 @@ TEST_F(MainWindowTest, UpdateStateEnablesByTheSelectionAndShowsTheZoomRoundedHal
                              "ActionSameWidth", "ActionSameHeight", "ActionSameFont"})
         EXPECT_FALSE(main.Action(name)->isEnabled()) << name;
 
-    doc.AddItem(std::make_unique<TLabelRect>(&doc));
-    doc.SelectAll();
-    main.UpdateState();
+    main.Action("ActionAddRect")->trigger();
+    QTest::keyClick(main.aDesigner, Qt::Key_A, Qt::ControlModifier);
     for (const char* name :
          {"ActionAlignLeft", "ActionAlignRight", "ActionAlignTop", "ActionAlignBottom", "ActionAlignCenterH",
           "ActionAlignCenterV", "ActionSpaceH", "ActionSpaceV", "ActionSameWidth", "ActionSameHeight"})
         EXPECT_TRUE(main.Action(name)->isEnabled()) << name;
     EXPECT_FALSE(main.Action("ActionSameFont")->isEnabled()) << "the current element is no text";
 
-    doc.AddItem(std::make_unique<TLabelText>(&doc));
-    doc.SelectAll();
-    main.UpdateState();
+    main.Action("ActionAddText")->trigger();
+    QTest::keyClick(main.aDesigner, Qt::Key_A, Qt::ControlModifier);
     ASSERT_EQ(doc.CurPrintItem->ClassName(), "TLabelText");
     EXPECT_TRUE(main.Action("ActionSameFont")->isEnabled());
 
+    main.Action("ActionDelete")->trigger();
+    main.Action("ActionDelete")->trigger();
+    main.Action("ActionDelete")->trigger();
+    EXPECT_FALSE(main.Action("ActionDelete")->isEnabled()) << "nothing is left to delete";
+
     for (const auto& [zoom, text] : {std::pair{1.125, "放大率: 112%"}, std::pair{1.375, "放大率: 138%"}}) {
         main.SetZoom(zoom);
-        main.UpdateState();
         EXPECT_EQ(main.StatusText(2)->text(), text);
     }
 }
 
 TEST_F(MainWindowTest, TheFittedZoomFollowsTheScrollBox) {
     TFmMainDesign& main = Start();
-    TLabelPrint& doc = *main.aLabelPrint;
+    TLabelPrint& doc = *main.LabelPrint();
     doc.Width = Length::FromMm(100);
     doc.Height = Length::FromMm(50);
     doc.DPI = 203;
     main.ScrollBox()->setFixedSize(706, 611);
     main.CacuZoomByLabel();
     EXPECT_NEAR(main.aDesigner->Zoom(), 0.6836, 0.0001);
-    main.UpdateState();
     EXPECT_EQ(main.StatusText(2)->text(), "放大率: 68%");
 
     doc.Width = Length::FromMm(20);
@@ -475,7 +474,7 @@ TEST_F(MainWindowTest, TheFittedZoomFollowsTheScrollBox) {
 
 TEST_F(MainWindowTest, PresetsAndZoomStepsResizeTheCanvas) {
     TFmMainDesign& main = Start();
-    TLabelPrint& doc = *main.aLabelPrint;
+    TLabelPrint& doc = *main.LabelPrint();
     doc.Width = Length::FromMm(100);
     doc.DPI = 300;
     main.NN500Click("120%");
@@ -576,7 +575,7 @@ TEST_F(MainWindowTest, SaveLabelMessageSavesAndReportsCompletion) {
     const QString target = folder.FilePath("label.zlt");
     fileAnswers = {target};
     TFmMainDesign& main = Start();
-    main.aLabelPrint->AddItem(std::make_unique<TLabelLine>(main.aLabelPrint));
+    main.LabelPrint()->AddItem(std::make_unique<TLabelLine>(main.LabelPrint()));
     SendMainFormMessage(UM_SAVELABEL);
     ASSERT_EQ(dialogs.size(), 1);
     EXPECT_EQ(dialogs[0].kind, TFileDialogKind::Save);
@@ -584,7 +583,7 @@ TEST_F(MainWindowTest, SaveLabelMessageSavesAndReportsCompletion) {
     EXPECT_TRUE(QFile::exists(target));
     EXPECT_EQ(main.FileName, target);
     EXPECT_EQ(main.StatusText(0)->text(), target);
-    EXPECT_FALSE(main.aLabelPrint->IsModified);
+    EXPECT_FALSE(main.LabelPrint()->IsModified);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, "保存完成");
     EXPECT_EQ(messages.shown[0].caption, "文件保存");
@@ -606,10 +605,10 @@ TEST_F(MainWindowTest, NewKeepsTheSheetAndPrinterButEmptiesLabelAndDataTable) {
         doc.SaveToFile(path);
     }
     TFmMainDesign& main = Start({path});
-    main.aLabelPrint->DataTable().Append();
-    main.aLabelPrint->DataTable().Post();
+    main.LabelPrint()->DataTable().Append();
+    main.LabelPrint()->DataTable().Post();
     main.Action("ActionNew")->trigger();
-    const TLabelPrint& doc = *main.aLabelPrint;
+    const TLabelPrint& doc = *main.LabelPrint();
     EXPECT_TRUE(doc.Items.empty());
     EXPECT_EQ(doc.Width, Length::FromMm(100));
     EXPECT_EQ(doc.Height, Length::FromMm(60));
@@ -621,7 +620,7 @@ TEST_F(MainWindowTest, NewKeepsTheSheetAndPrinterButEmptiesLabelAndDataTable) {
     EXPECT_EQ(doc.DataTable().RecordCount(), 0);
     EXPECT_TRUE(main.FileName.isEmpty());
     EXPECT_TRUE(main.StatusText(0)->text().isEmpty());
-    EXPECT_EQ(main.aDesigner->LabelPrint, &doc);
+    EXPECT_EQ(main.aDesigner->Document(), &doc);
 }
 
 TEST_F(MainWindowTest, OpeningAFileThatFailsToLoadKeepsTheCurrentLabel) {
@@ -633,11 +632,11 @@ TEST_F(MainWindowTest, OpeningAFileThatFailsToLoadKeepsTheCurrentLabel) {
     file.write("<LablePrint><Items>");
     file.close();
     TFmMainDesign& main = Start({good});
-    const TLabelPrint* before = main.aLabelPrint;
+    const TLabelPrint* before = main.LabelPrint();
     fileAnswers = {broken};
     EXPECT_ANY_THROW(main.ActionOpenExecute());
-    EXPECT_EQ(main.aLabelPrint, before);
-    EXPECT_EQ(main.aDesigner->LabelPrint, before);
+    EXPECT_EQ(main.LabelPrint(), before);
+    EXPECT_EQ(main.aDesigner->Document(), before);
     EXPECT_EQ(main.FileName, good);
     EXPECT_EQ(main.StatusText(0)->text(), good);
     EXPECT_EQ(dialogs.constLast().filter, "Zentrik标签文件(*.zlt)|*.zlt");
@@ -645,7 +644,7 @@ TEST_F(MainWindowTest, OpeningAFileThatFailsToLoadKeepsTheCurrentLabel) {
 
 TEST_F(MainWindowTest, ActivationRemeasuresTheTextsThatSizeThemselves) {
     TFmMainDesign& main = Start();
-    TLabelPrint& doc = *main.aLabelPrint;
+    TLabelPrint& doc = *main.LabelPrint();
     auto* sized = static_cast<TLabelText*>(doc.AddItem(std::make_unique<TLabelText>(&doc)));
     auto* fixed = static_cast<TLabelText*>(doc.AddItem(std::make_unique<TLabelText>(&doc)));
     for (TLabelText* text : {sized, fixed}) {

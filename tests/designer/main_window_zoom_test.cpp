@@ -109,7 +109,6 @@ TEST_F(MainWindowZoomTest, SingleStepsStopAt800PercentGoingInAnd19GoingOut) {
         main.SetZoom(1.0L);
         for (int i = 0; i < 1000; ++i)
             larger ? main.ActionLargerExecute() : main.ActionSmallExecute();
-        main.UpdateState();
         EXPECT_TRUE(main.StatusText(2)->text().endsWith(expected))
             << main.StatusText(2)->text().toStdString();
     }
@@ -169,10 +168,7 @@ TEST_F(MainWindowZoomTest, TheWheelScrollsOrZoomsByTheWheelModeAndScrollsTheDock
     Wheel(view, false);
     EXPECT_NEAR(double(main.aDesigner->Zoom()), 1.01, 1e-12);
 
-    auto* text =
-        static_cast<TLabelText*>(main.aLabelPrint->AddItem(std::make_unique<TLabelText>(main.aLabelPrint)));
-    main.aLabelPrint->CurPrintItem = text;
-    main.aDesigner->UpdateEditor();
+    main.Action("ActionAddText")->trigger();
     QWidget* page = main.PropertyHolder()->Page(TPanelKind::Text);
     page->setMinimumHeight(5000);
     QScrollBar* pageBar = main.PropertyHolder()->PageScroll(TPanelKind::Text)->verticalScrollBar();
@@ -216,7 +212,7 @@ TEST_F(MainWindowZoomTest, EveryMoveOfTheRecordWhilePrintingRefreshesTheCanvasAt
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
     const auto capture = std::make_shared<TPageCapture>(QStringLiteral("ZentrikCanvasCapture"), 203, 203);
     Printer().InstallCapture(capture);
-    TLabelPrint& doc = *main.aLabelPrint;
+    TLabelPrint& doc = *main.LabelPrint();
     doc.IsDefPrinter = false;
     doc.PrinterName = capture->Name();
     doc.dataMoveStep1 = 1; // every printed record moves the table on
@@ -259,8 +255,8 @@ TEST_F(MainWindowZoomTest, CanvasScreenshotShowsSelectionRulersAndRubberBand) {
     send(QEvent::MouseMove, at(70, 33), Qt::NoButton, {}, {});
     send(QEvent::MouseButtonPress, at(70, 33), Qt::LeftButton, Qt::LeftButton, {});
     send(QEvent::MouseButtonRelease, at(70, 33), Qt::LeftButton, {}, {});
-    ASSERT_TRUE(main.aLabelPrint->CurPrintItem);
-    EXPECT_EQ(main.aLabelPrint->CurPrintItem->ClassName(), "TLabelBar1D");
+    ASSERT_TRUE(main.LabelPrint()->CurPrintItem);
+    EXPECT_EQ(main.LabelPrint()->CurPrintItem->ClassName(), "TLabelBar1D");
     EXPECT_TRUE(main.HorizontalRuler()->IsShowBlack());
     send(QEvent::MouseMove, at(104, 52), Qt::NoButton, {}, Qt::ShiftModifier);
     send(QEvent::MouseButtonPress, at(104, 52), Qt::LeftButton, Qt::LeftButton, Qt::ShiftModifier);
@@ -284,14 +280,14 @@ TEST_F(MainWindowZoomTest, EveryUserMessageReachesItsHandler) {
     EXPECT_EQ(canvas.width(), 10) << "posted: runs after the current handler";
     QCoreApplication::sendPostedEvents(&main);
     EXPECT_GE(canvas.width(), main.ScrollBox()->width());
-    auto* text = main.aLabelPrint->AddItem(std::make_unique<TLabelText>(main.aLabelPrint));
+    auto* text = main.LabelPrint()->AddItem(std::make_unique<TLabelText>(main.LabelPrint()));
     text->SetText("[#(field1)#]");
     auto check = std::make_unique<TLabelCheck>();
     check->Name = "Filled";
     check->CheckAction = "Check_Length";
     check->ParaA = "[#(field1)#]";
     check->MinV = "1";
-    main.aLabelPrint->CheckItems.push_back(std::move(check));
+    main.LabelPrint()->CheckItems.push_back(std::move(check));
     SendMainFormMessage(UM_REFRESHLABEL);
     EXPECT_EQ(main.CheckResult()->text(), "Filled Fail") << "the check result is shown at once";
 }

@@ -59,26 +59,26 @@ TEST_F(PaperPanelMainWindowTest, PaperPanelShowsTheDocumentOnItsPage) {
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel->parentWidget(), main.PropertyHolder()->Page(TPanelKind::Paper));
     EXPECT_EQ(main.PropertyHolder()->CurrentKind(), TPanelKind::Paper);
-    EXPECT_EQ(panel->OwnerObj(), main.aLabelPrint);
-    EXPECT_EQ(panel->txtWidth->text(), LengthToText(main.aLabelPrint->Width));
+    EXPECT_EQ(panel->OwnerObj(), main.LabelPrint());
+    EXPECT_EQ(panel->txtWidth->text(), LengthToText(main.LabelPrint()->Width));
 
     // A new document replaces the old one in the panel.
     main.ActionNewExecute();
-    EXPECT_EQ(panel->OwnerObj(), main.aLabelPrint);
+    EXPECT_EQ(panel->OwnerObj(), main.LabelPrint());
 }
 
 TEST_F(PaperPanelMainWindowTest, PanelChangesResizeTheCanvasAndLeaveTheLabelModified) {
     TFmMainDesign& main = Start();
     const int before = main.aDesigner->width();
-    const qsizetype snapshots = main.aLabelPrint->listContent.size();
+    const qsizetype snapshots = main.LabelPrint()->listContent.size();
     QSignalSpy modified(main.Document(), &TDocumentController::modifiedChanged);
     main.FmPaperProp->txtWidth->setText("400");
     QTest::keyClick(main.FmPaperProp->txtWidth, Qt::Key_Return);
-    EXPECT_EQ(main.aLabelPrint->Width, Length::FromMm(400));
+    EXPECT_EQ(main.LabelPrint()->Width, Length::FromMm(400));
     EXPECT_GT(main.aDesigner->width(), before);
-    EXPECT_TRUE(main.aLabelPrint->IsModified);
+    EXPECT_TRUE(main.LabelPrint()->IsModified);
     EXPECT_EQ(modified.count(), 1) << "the window learns that the label is modified";
-    EXPECT_EQ(main.aLabelPrint->listContent.size(), snapshots) << "panel changes take no undo snapshot";
+    EXPECT_EQ(main.LabelPrint()->listContent.size(), snapshots) << "panel changes take no undo snapshot";
 }
 
 TEST_F(PaperPanelMainWindowTest, SetupButtonAndCanvasOpenerRunTheLabelSetupDialog) {
@@ -87,15 +87,15 @@ TEST_F(PaperPanelMainWindowTest, SetupButtonAndCanvasOpenerRunTheLabelSetupDialo
     ConfirmLabelWidth("420");
     main.FmPaperProp->bt1->click();
     EXPECT_EQ(FmPaperProperty, nullptr);
-    EXPECT_EQ(main.aLabelPrint->Width, Length::FromMm(420));
+    EXPECT_EQ(main.LabelPrint()->Width, Length::FromMm(420));
     EXPECT_EQ(main.FmPaperProp->txtWidth->text(), "420");
     EXPECT_GT(main.aDesigner->width(), before);
-    EXPECT_TRUE(main.aLabelPrint->IsModified);
+    EXPECT_TRUE(main.LabelPrint()->IsModified);
 
     ASSERT_TRUE(main.aDesigner->Openers.LabelSetup);
     ConfirmLabelWidth("30");
-    EXPECT_TRUE(main.aDesigner->Openers.LabelSetup(*main.aLabelPrint));
-    EXPECT_EQ(main.aLabelPrint->Width, Length::FromMm(30));
+    EXPECT_TRUE(main.aDesigner->Openers.LabelSetup(*main.LabelPrint()));
+    EXPECT_EQ(main.LabelPrint()->Width, Length::FromMm(30));
 }
 
 TEST_F(PaperPanelMainWindowTest, PanelAndDialogTextsFollowTheLanguage) {

@@ -13,14 +13,6 @@
 
 using namespace zentrik;
 
-namespace {
-
-bool Enabled(const TFmPreview& preview, const char* action) {
-    return preview.Action(action)->isEnabled();
-}
-
-} // namespace
-
 TEST(PreviewWindow, PagesOfCopiesOnASheetAndNavigationRendersEachPage) {
     test::PrintFixture f;
     f.SetSheet(2, 2);
@@ -31,16 +23,16 @@ TEST(PreviewWindow, PagesOfCopiesOnASheetAndNavigationRendersEachPage) {
     preview.show();
     EXPECT_EQ(preview.PageCnt(), 8);
     EXPECT_EQ(preview.Label_PageIdx->text(), "1/8");
-    EXPECT_FALSE(Enabled(preview, "Action_Prev"));
+    EXPECT_FALSE(preview.Action_Prev->isEnabled());
     QImage first = preview.Image1->Page();
     for (int page = 2; page <= 8; ++page) {
-        preview.Action("Action_Next")->trigger();
+        preview.Action_Next->trigger();
         EXPECT_EQ(preview.Label_PageIdx->text(), QString("%1/8").arg(page));
         EXPECT_NE(preview.Image1->Page(), first) << page;
         first = preview.Image1->Page();
     }
-    EXPECT_FALSE(Enabled(preview, "Action_Next"));
-    EXPECT_TRUE(Enabled(preview, "Action_Prev"));
+    EXPECT_FALSE(preview.Action_Next->isEnabled());
+    EXPECT_TRUE(preview.Action_Prev->isEnabled());
     // Previewing moves nothing: the serial number stays at its first value.
     EXPECT_EQ(f.doc.GetSNCur("SN1"), "00001");
 }
@@ -59,8 +51,8 @@ TEST(PreviewWindow, RecordCountIsCappedByTheRowsLeftAndOnePageDisablesBothButton
     preview.SetLabel(&f.doc, 1, 1);
     preview.show();
     EXPECT_EQ(preview.Label_PageIdx->text(), "1/1");
-    EXPECT_FALSE(Enabled(preview, "Action_Next"));
-    EXPECT_FALSE(Enabled(preview, "Action_Prev"));
+    EXPECT_FALSE(preview.Action_Next->isEnabled());
+    EXPECT_FALSE(preview.Action_Prev->isEnabled());
 }
 
 TEST(PreviewWindow, NothingToPrintShowsNoPagesAndRefusesToPrint) {
@@ -72,10 +64,10 @@ TEST(PreviewWindow, NothingToPrintShowsNoPagesAndRefusesToPrint) {
         preview.SetLabel(&f.doc, 1, count);
         preview.show();
         EXPECT_EQ(preview.Label_PageIdx->text(), "0/0");
-        EXPECT_FALSE(Enabled(preview, "Action_Next"));
-        EXPECT_FALSE(Enabled(preview, "Action_Prev"));
+        EXPECT_FALSE(preview.Action_Next->isEnabled());
+        EXPECT_FALSE(preview.Action_Prev->isEnabled());
         messages.shown.clear();
-        preview.Action("Action_Print")->trigger();
+        preview.Action_Print->trigger();
         EXPECT_EQ(messages.shown.size(), 1u);
         EXPECT_EQ(f.capture->PageCount(), 0);
         EXPECT_NE(preview.result(), QDialog::Accepted);
@@ -88,26 +80,26 @@ TEST(PreviewWindow, MagnificationSteps) {
     preview.SetLabel(&f.doc, 1, 1);
     struct Case {
         int from;
-        const char* action;
+        QAction* TFmPreview::*action;
         QList<int> steps;
     };
     const Case cases[] = {
-        {190, "Action_Large", {200, 220, 240, 260, 280, 300, 320, 340, 360, 380, 400, 400}},
+        {190, &TFmPreview::Action_Large, {200, 220, 240, 260, 280, 300, 320, 340, 360, 380, 400, 400}},
         {220,
-         "Action_Small",
+         &TFmPreview::Action_Small,
          {200, 180, 170, 160, 150, 140, 130, 120, 110, 100, 90, 80, 70, 60, 50, 40, 30, 20, 20}},
-        {106, "Action_Small", {100}},
+        {106, &TFmPreview::Action_Small, {100}},
     };
     for (const Case& c : cases) {
         preview.Scale = c.from;
         QList<int> steps;
         for (qsizetype i = 0; i < c.steps.size(); ++i) {
-            preview.Action(c.action)->trigger();
+            (preview.*c.action)->trigger();
             steps << preview.Scale;
         }
         EXPECT_EQ(steps, c.steps) << c.from;
     }
-    preview.Action("Action_500")->trigger();
+    preview.ScaleAction(500)->trigger();
     EXPECT_EQ(preview.Scale, 500);
     EXPECT_EQ(preview.Label_Scale->text(), "500%");
     EXPECT_FALSE(preview.AutoScale);
@@ -139,7 +131,7 @@ TEST(PreviewWindow, MiddleButtonTogglesWheelBetweenScrollingAndZooming) {
     TFmPreview preview;
     preview.SetLabel(&f.doc, 1, 1);
     preview.show();
-    preview.Action("Action_200")->trigger();
+    preview.ScaleAction(200)->trigger();
     QWidget* viewport = preview.ScrollBox1->viewport();
     const auto wheel = [&](int delta) {
         QWheelEvent event(QPointF(5, 5), viewport->mapToGlobal(QPointF(5, 5)), {}, {0, delta}, Qt::NoButton,
@@ -166,7 +158,7 @@ TEST(PreviewWindow, PrintFromThePreviewPrintsTheCountsAndClosesWithOk) {
     TFmPreview preview;
     preview.SetLabel(&f.doc, 2, 3);
     preview.show();
-    preview.Action("Action_Print")->trigger();
+    preview.Action_Print->trigger();
     EXPECT_EQ(preview.result(), QDialog::Accepted);
     EXPECT_EQ(f.capture->PageCount(), 3);
     EXPECT_EQ(f.DecodeCells(), (QStringList{"00001", "00001", "00002", "00002", "00003", "00003"}));

@@ -1,4 +1,5 @@
 #include "binding/number_edit.h"
+#include "designer/document_controller.h"
 #include "designer/label_design.h"
 #include "designer/panels/prop_panel.h"
 #include "label/document/label_print.h"
@@ -59,7 +60,6 @@ protected:
 class PropPanelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        canvas.LabelPrint = &doc;
         panel.OwnerDesigner = &canvas;
         line = static_cast<TLabelLine*>(doc.AddItem(std::make_unique<TLabelLine>(&doc)));
         doc.IsModified = false;
@@ -72,8 +72,9 @@ protected:
         QTest::keyClick(panel.width, Qt::Key_Return);
     }
 
-    TLabelPrint doc;
-    TLabelDesign canvas;
+    TDocumentController controller{std::make_unique<TLabelPrint>()};
+    TLabelPrint& doc = *controller.Document();
+    TLabelDesign canvas{controller};
     LinePanel panel;
     TLabelLine* line = nullptr;
 };

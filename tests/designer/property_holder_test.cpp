@@ -55,13 +55,44 @@ TEST(DocumentControllerTest, ReplacingAndEditingTellTheListenersAndTheModifiedFl
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(selection.count(), 1);
     EXPECT_EQ(modified.count(), 0);
-    controller.Document()->IsModified = true;
-    controller.NotifyChanged();
-    controller.NotifyChanged();
+    controller.Edit([](TLabelPrint& doc) { doc.IsModified = true; });
+    controller.Edit([](TLabelPrint& doc) { doc.PrinterName = QStringLiteral("Other"); });
+    EXPECT_EQ(changed.count(), 3);
     ASSERT_EQ(modified.count(), 1);
     EXPECT_TRUE(modified.at(0).at(0).toBool());
     controller.Replace(nullptr);
     EXPECT_EQ(controller.Document(), nullptr);
     ASSERT_EQ(modified.count(), 2);
     EXPECT_FALSE(modified.at(1).at(0).toBool());
+}
+
+// Steps are compared by the layout the snapshots record: a move is one step, a change that moved
+// nothing is none, and undoing an element's creation leaves no current element behind.
+TEST(DocumentControllerTest, EveryCompletedEditThatMovesSomethingIsOneUndoStep) {
+    TDocumentController controller(std::make_unique<TLabelPrint>());
+    TLabelPrint& doc = *controller.Document();
+    QSignalSpy undoState(&controller, &TDocumentController::undoStateChanged);
+    TLabelItem* rect = nullptr;
+    controller.Edit(
+        [&rect](TLabelPrint& label) { rect = label.AddItem(std::make_unique<TLabelRect>(&label)); });
+    const Length left = rect->Left;
+    controller.Edit([rect](TLabelPrint&) { rect->Offset(Length::FromMm(5), Length()); });
+    controller.Edit([](TLabelPrint& label) { label.PrinterName = QStringLiteral("Other"); });
+    EXPECT_EQ(doc.listContent.size(), 3) << "the empty label, the added and the moved rectangle";
+    ASSERT_GE(undoState.count(), 3);
+    EXPECT_EQ(undoState.last(), (QList<QVariant>{true, false}));
+
+    controller.Undo();
+    EXPECT_EQ(rect->Left, left);
+    EXPECT_EQ(undoState.last(), (QList<QVariant>{true, true}));
+    controller.Redo();
+    EXPECT_EQ(rect->Left, left + Length::FromMm(5));
+    controller.Undo();
+    controller.Undo();
+    EXPECT_TRUE(doc.Items.empty());
+    EXPECT_EQ(doc.CurPrintItem, nullptr);
+    EXPECT_FALSE(rect->Selected);
+    controller.Redo();
+    EXPECT_EQ(doc.Items.size(), 1u);
+    EXPECT_EQ(rect->Left, left);
 }

@@ -183,7 +183,7 @@ TEST_F(StartUpPrintServiceTest, RequestsPrintThroughTheDocument) {
     EXPECT_EQ(saved.GetParaValue("Lot"), "S5");
     // The designer's own label is not the request's.
     EXPECT_TRUE(startUp->MainWindow()->FileName.isEmpty());
-    EXPECT_TRUE(startUp->MainWindow()->aLabelPrint->Paras.empty());
+    EXPECT_TRUE(startUp->MainWindow()->LabelPrint()->Paras.empty());
     startUp.reset();
     Printer().RemoveCapture(capture);
 }

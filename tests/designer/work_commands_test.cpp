@@ -37,7 +37,7 @@ protected:
         startUp.emplace();
         startUp->CreateWindows({});
         main = startUp->MainWindow();
-        TLabelPrint& doc = *main->aLabelPrint;
+        TLabelPrint& doc = *main->LabelPrint();
         doc.IsDefPrinter = false;
         doc.PrinterName = capture->Name();
         doc.Paras.push_back(std::make_unique<TLabelPara>("Code", "", 0));
@@ -129,7 +129,7 @@ TEST_F(WorkCommandsTest, ScanSettingsOkSavesWithTheSavedMessageAndSearchSettings
 }
 
 TEST_F(WorkCommandsTest, TheScanSettingsChooseTheParameterWithTheParameterPicker) {
-    main->aLabelPrint->LabelScanSet->ParaName.clear();
+    main->LabelPrint()->LabelScanSet->ParaName.clear();
     QString chosen;
     RunScans({}, [&chosen](TFmScanWork& work) {
         test::AnswerNextModal([&chosen](QWidget* modal) {
@@ -151,7 +151,7 @@ TEST_F(WorkCommandsTest, TheScanSettingsChooseTheParameterWithTheParameterPicker
 }
 
 TEST_F(WorkCommandsTest, AChangedScanStrategyMarksTheLabelModified) {
-    main->aLabelPrint->IsModified = false;
+    main->LabelPrint()->IsModified = false;
     test::AnswerNextModal([](QWidget* modal) {
         auto* dialog = qobject_cast<TFmScanStrategy*>(modal);
         ASSERT_NE(dialog, nullptr);
@@ -160,14 +160,14 @@ TEST_F(WorkCommandsTest, AChangedScanStrategyMarksTheLabelModified) {
         dialog->ActionSave->trigger();
     });
     main->Action("ActionScanStrategy")->trigger();
-    EXPECT_TRUE(main->aLabelPrint->IsModified);
-    EXPECT_EQ(main->aLabelPrint->LabelScanStrategy->StrategyItems.size(), 1u);
+    EXPECT_TRUE(main->LabelPrint()->IsModified);
+    EXPECT_EQ(main->LabelPrint()->LabelScanStrategy->StrategyItems.size(), 1u);
 }
 
 // Run under Xvfb as well (the screenshot test of the test list): the window as a new user sees it
 // after three keyboard scans.
 TEST_F(WorkCommandsTest, ScanWorkScreenshotAfterThreeScans) {
-    main->aLabelPrint->LabelScanSet->Prefix = "A";
+    main->LabelPrint()->LabelScanSet->Prefix = "A";
     RunScans({"1001", "1002", "1003"}, [](TFmScanWork& work) {
         work.ActionStart->trigger();
         QDir().mkpath(ZENTRIK_ARTIFACT_DIR);

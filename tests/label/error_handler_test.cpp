@@ -49,7 +49,7 @@ TEST_F(ErrorHandlerTest, DispatchesOnTheKindAndLogsOnlyTheOthers) {
         {[] { throw EDatabaseError("no such table"); }, "no such table",
          "14:05:09\tEDatabaseError\tno such table\r\n"},
         {[] { throw std::out_of_range("index 7"); }, "index 7", "14:05:09\tstd::out_of_range\tindex 7\r\n"},
-        {[] { throw 42; }, "Unknown error", "14:05:09\tunknown\tUnknown error\r\n"},
+        {[] { throw 42; }, "未知错误", "14:05:09\tunknown\t未知错误\r\n"},
     };
     for (const auto& c : cases) {
         QFile::remove(log.GetFileName());

@@ -1,0 +1,235 @@
+#include "common/modal_answer.h"
+#include "common/test_support.h"
+#include "designer/dialogs/fm_image_store.h"
+#include "designer/fm_main_design.h"
+#include "designer/fm_paper_property.h"
+#include "designer/panels/fm_line_prop.h"
+#include "designer/panels/fm_text_prop.h"
+#include "designer/start_up.h"
+#include "label/document/label_print.h"
+#include "label/elements/label_bar2d.h"
+#include "platform/exception.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDir>
+#include <QDockWidget>
+#include <QFile>
+#include <QFontComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <optional>
+
+using namespace zentrik;
+
+namespace {
+
+const char* const kLanguages[] = {"CHINESE", "ENGLISH", "PORTUGAL", "KOREAN"};
+
+// The main window started with a language, on the shipped language files.
+class MainWindowTextsTest : public ::testing::Test {
+protected:
+    void TearDown() override { startUp.reset(); }
+
+    TFmMainDesign& Start(const QString& language) {
+        startUp.reset();
+        QDir().mkpath(folder.FilePath("Language"));
+        for (const QString name : {"chinese.txt", "english.txt", "Korean.txt", "portugal.txt"})
+            QFile::copy(QStringLiteral(ZENTRIK_SOURCE_DIR) + "/resources/Language/" + name,
+                        folder.FilePath("Language/" + name));
+        QFile settings(folder.FilePath("Setting.ini"));
+        EXPECT_TRUE(settings.open(QIODevice::WriteOnly));
+        settings.write(QStringLiteral("<Zentrik><FirstRun>0</FirstRun><Language>%1</Language></Zentrik>")
+                           .arg(language)
+                           .toUtf8());
+        settings.close();
+        startUp.emplace();
+        startUp->CreateWindows({});
+        TFmMainDesign& main = *startUp->MainWindow();
+        main.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&main));
+        return main;
+    }
+
+    test::TempProgramFolder folder;
+    test::RecordedMessages messages;
+    std::optional<TStartUp> startUp;
+};
+
+bool HasCjk(const QString& text) {
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u >= 0x2E80 && u <= 0x9FFF) || (u >= 0xAC00 && u <= 0xD7AF) || (u >= 0xF900 && u <= 0xFAFF) ||
+            (u >= 0xFF00 && u <= 0xFFEF) || c.isSurrogate())
+            return true;
+    }
+    return false;
+}
+
+// Every text a widget shows or names itself by, with where it was found.
+void CollectTexts(QWidget* widget, QList<std::pair<QString, QString>>& texts) {
+    const QString where = QString::fromLatin1(widget->metaObject()->className()) + " " + widget->objectName();
+    const auto add = [&](const QString& text) { texts.append({where, text}); };
+    add(widget->toolTip());
+    add(widget->accessibleName());
+    add(widget->statusTip());
+    if (widget->isWindow() || qobject_cast<QDockWidget*>(widget))
+        add(widget->windowTitle());
+    if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        add(button->text());
+    if (auto* label = qobject_cast<QLabel*>(widget))
+        add(label->text());
+    if (auto* group = qobject_cast<QGroupBox*>(widget))
+        add(group->title());
+    if (auto* tabs = qobject_cast<QTabWidget*>(widget))
+        for (int i = 0; i < tabs->count(); ++i)
+            add(tabs->tabText(i));
+    // Font names are the system's, not the program's texts.
+    auto* combo = qobject_cast<QComboBox*>(widget);
+    if (combo && !qobject_cast<QFontComboBox*>(widget))
+        for (int i = 0; i < combo->count(); ++i)
+            add(combo->itemText(i));
+    if (auto* menu = qobject_cast<QMenu*>(widget)) {
+        if (!menu->menuAction()->isVisible())
+            return;
+        add(menu->title());
+    }
+    for (QAction* action : widget->actions()) {
+        if (!action->isVisible())
+            continue;
+        add(action->text());
+        add(action->toolTip());
+    }
+}
+
+// What the language files leave in Chinese: the text panel's type sizes, the line panel's five
+// list captions, the label setup dialog's presets.
+bool Untranslated(QWidget* widget, QWidget* main) {
+    if (widget == main->findChild<TFmTextProp*>()->ckFontSize || widget->objectName() == "ComboPaper")
+        return true;
+    const QStringList lineCaptions = {"线粗", "线型", "起点线帽", "终点线帽", "虚线线帽"};
+    auto* label = qobject_cast<QLabel*>(widget);
+    return label && lineCaptions.contains(label->text()) &&
+           main->findChild<TFmLineProp*>()->isAncestorOf(widget);
+}
+
+QStringList CjkTexts(QWidget* root, QWidget* main) {
+    QStringList found;
+    QList<QWidget*> widgets = root->findChildren<QWidget*>();
+    widgets.prepend(root);
+    for (QWidget* widget : widgets) {
+        if (Untranslated(widget, main))
+            continue;
+        QList<std::pair<QString, QString>> texts;
+        CollectTexts(widget, texts);
+        for (const auto& [where, text] : texts)
+            if (HasCjk(text))
+                found.append(where + ": " + text);
+    }
+    found.removeDuplicates();
+    return found;
+}
+
+TEST_F(MainWindowTextsTest, EveryToolbarCommandShowsAtTheBuiltInSizeInEveryLanguage) {
+    for (const char* language : kLanguages) {
+        SCOPED_TRACE(language);
+        TFmMainDesign& main = Start(QString::fromLatin1(language));
+        // No toolbar may widen the window beyond the size it is built with.
+        EXPECT_EQ(main.size(), QSize(1240, 781));
+        for (QToolBar* bar : {main.TopBar(), main.LeftBar()}) {
+            SCOPED_TRACE(bar->objectName().toStdString());
+            int commands = 0;
+            for (QAction* action : bar->actions()) {
+                if (action->isSeparator())
+                    continue;
+                ++commands;
+                QWidget* button = bar->widgetForAction(action);
+                ASSERT_TRUE(button);
+                EXPECT_TRUE(button->isVisible()) << action->text().toStdString();
+                EXPECT_TRUE(bar->rect().contains(button->geometry())) << action->text().toStdString();
+                // A button that shows only its picture names its command.
+                EXPECT_FALSE(button->toolTip().trimmed().isEmpty()) << action->text().toStdString();
+            }
+            EXPECT_EQ(commands, bar == main.TopBar() ? 21 : 14);
+            for (auto* overflow : bar->findChildren<QToolButton*>("qt_toolbar_ext_button"))
+                EXPECT_FALSE(overflow->isVisible());
+        }
+    }
+}
+
+TEST_F(MainWindowTextsTest, UnderEnglishNoWindowOrPanelShowsChinese) {
+    TFmMainDesign& main = Start("ENGLISH");
+    EXPECT_EQ(CjkTexts(&main, &main), QStringList());
+    TFmPaperProperty setup(&main);
+    setup.SetLabel(main.aLabelPrint);
+    EXPECT_EQ(CjkTexts(&setup, &main), QStringList());
+}
+
+TEST_F(MainWindowTextsTest, MessagesAndQtsOwnTextsSpeakTheChosenLanguage) {
+    struct Case {
+        const char* language;
+        const char* cannotWrite;
+        const char* cannotEncode;
+        bool qtTranslated;
+    };
+    const Case cases[] = {
+        {"CHINESE", "无法写入文件\"%1\"", "该文本无法编码为QR码", true},
+        {"ENGLISH", "Cannot write the file \"%1\"", "The text cannot be encoded as a QR code", false},
+        {"KOREAN", "파일 \"%1\"에 쓸 수 없습니다", "텍스트를 QR 코드로 인코딩할 수 없습니다", true},
+    };
+    // A folder that is a file stops the save, also for root.
+    QFile blocker(folder.FilePath("not-a-folder"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString path = folder.FilePath("not-a-folder/label.zlt");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        TFmMainDesign& main = Start(QString::fromLatin1(c.language));
+        try {
+            main.aLabelPrint->SaveToFile(path);
+            ADD_FAILURE() << "the save did not fail";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), QString::fromUtf8(c.cannotWrite).arg(path));
+        }
+        TLabelBar2D code(main.aLabelPrint);
+        code.BarcodeType = TBarcode2DType::bcCodeQR;
+        code.SetText(QString(8000, QLatin1Char('x')));
+        EXPECT_EQ(code.ContentError(), QString::fromUtf8(c.cannotEncode));
+        // The standard buttons of Qt's dialogs.
+        const QString cancel = QCoreApplication::translate("QPlatformTheme", "Cancel");
+        EXPECT_EQ(cancel != "Cancel", c.qtTranslated) << cancel.toStdString();
+    }
+}
+
+// Not a pixel comparison: the main window at its built-in size under English with each of the nine
+// panels in front, for a person to look at.
+TEST_F(MainWindowTextsTest, EnglishPanelScreenshotsAtTheBuiltInSize) {
+    TFmMainDesign& main = Start("ENGLISH");
+    const QString dir = QStringLiteral(ZENTRIK_ARTIFACT_DIR);
+    QDir().mkpath(dir);
+    const auto shoot = [&](const QString& name) {
+        const QString file = dir + "/english_" + name + "_panel-" + QGuiApplication::platformName() + ".png";
+        ASSERT_TRUE(main.grab().toImage().save(file));
+        std::cout << "Screenshot: " << file.toStdString() << std::endl;
+    };
+    shoot("paper");
+    const char* const names[] = {"bar1d", "bar2d",   "text", "shape",
+                                 "line",  "picture", "grid", "inverted_block"};
+    const QList<QAction*> actions = main.LeftBar()->actions();
+    for (int i = 0; i < 8; ++i) {
+        if (QString::fromLatin1(names[i]) == "picture")
+            test::AnswerModal<TFmImageStore>([](TFmImageStore& library) { library.btOK->click(); });
+        QTest::mouseClick(main.LeftBar()->widgetForAction(actions.at(i)), Qt::LeftButton);
+        shoot(QString::fromLatin1(names[i]));
+    }
+}
+
+} // namespace
