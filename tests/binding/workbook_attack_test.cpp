@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <csignal>
+#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 #include <list>
@@ -29,7 +30,19 @@ using namespace zentrik;
 
 namespace {
 
+// What the import may map beyond what the test process maps already: earlier tests of the same
+// process leave it holding more (the malloc arenas of their threads, for one).
 constexpr rlim_t kAddressSpaceCap = rlim_t(1) << 30;
+
+rlim_t MappedBytes() {
+    long pages = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld", &pages) != 1)
+            pages = 0;
+        std::fclose(statm);
+    }
+    return rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE));
+}
 // A guard against a hang only: every case ends well within a second or two.
 constexpr int kHangGuardMs = 60000;
 
@@ -173,7 +186,8 @@ Outcome ImportUnderCap(const QString& path) {
     const pid_t child = fork();
     if (child == 0) {
         close(channel[0]);
-        const rlimit cap{kAddressSpaceCap, kAddressSpaceCap};
+        const rlim_t limit = MappedBytes() + kAddressSpaceCap;
+        const rlimit cap{limit, limit};
         setrlimit(RLIMIT_AS, &cap);
         QString shown;
         SetMessageBoxRoutine([&](const QString& text, const QString&, uint32_t) { shown = text; });
