@@ -1,6 +1,7 @@
 #include "platform/mem_table.h"
 
 #include "platform/exception.h"
+#include "platform/table_bounds.h"
 
 #include <QtEndian>
 #include <algorithm>
@@ -16,6 +17,16 @@ constexpr int kMaxNameBytes = 255;
 
 [[noreturn]] void InvalidStream() {
     throw EConvertError(QStringLiteral("Invalid stream format"));
+}
+
+[[noreturn]] void TooManyRows(size_t fields) {
+    throw EConvertError(QStringLiteral("A table holds at most %1 rows of %2 fields")
+                            .arg(TTableBounds::MaxRows(qsizetype(fields)))
+                            .arg(fields));
+}
+
+[[noreturn]] void TooManyBytes(qsizetype bound = TTableBounds::kMaxBytes) {
+    throw EConvertError(QStringLiteral("A table holds at most %1 MiB of data").arg(bound >> 20));
 }
 
 // Reads little-endian values and refuses to go past the end of the bytes.
@@ -73,6 +84,8 @@ std::vector<StreamField> ReadDefinitions(StreamReader& in, const TMemTable& tabl
     const int32_t count = in.Int32();
     if (count < 0 || count > in.Left() / kMinDefinitionBytes)
         InvalidStream();
+    if (count > TTableBounds::kMaxFields)
+        throw EConvertError(QStringLiteral("A table holds at most %1 fields").arg(TTableBounds::kMaxFields));
     std::vector<StreamField> defs;
     defs.reserve(size_t(count));
     for (int32_t i = 0; i < count; ++i) {
@@ -157,6 +170,7 @@ void TMemTable::AddField(const QString& name, TFieldType type, int32_t size) {
     for (int i = 0; i < RecordCount(); ++i)
         rows.push_back(DecodeRow(i));
     fields_.push_back({name, type, size});
+    headerSize_ = StreamHeader().size();
     Rows stored = EmptyRows();
     for (Row& row : rows) {
         row.resize(fields_.size());
@@ -301,7 +315,14 @@ void TMemTable::Post() {
     if (BeforePost)
         BeforePost(*this);
     const QByteArray bytes = EncodeRow(buffer_);
-    if (state_ == TState::dsInsert) {
+    const bool inserting = state_ == TState::dsInsert;
+    if (inserting && RecordCount() >= TTableBounds::MaxRows(qsizetype(fields_.size())))
+        TooManyRows(fields_.size());
+    const qsizetype replaced = inserting ? 0 : rows_.spans[size_t(current_)].size;
+    const qsizetype bound = inserting ? TTableBounds::kMaxAppendBytes : TTableBounds::kMaxBytes;
+    if (StreamSize() - replaced + bytes.size() > bound)
+        TooManyBytes(bound);
+    if (inserting) {
         if (rows_.data.isEmpty()) {
             rows_.data = StreamHeader();
             rows_.unused += rows_.data.size();
@@ -402,6 +423,8 @@ QByteArray TMemTable::SaveToStream() const {
 }
 
 TMemTable::Rows TMemTable::ParseStream(const QByteArray& bytes) const {
+    if (bytes.size() > TTableBounds::kMaxBytes)
+        TooManyBytes();
     StreamReader in(bytes);
     // A stream without the signature is the older layout, which starts at the field count.
     if (in.StartsWith(kSignature, sizeof kSignature)) {
@@ -418,7 +441,7 @@ TMemTable::Rows TMemTable::ParseStream(const QByteArray& bytes) const {
                                                                def.type == field.Type;
                                                     });
     Rows rows = EmptyRows();
-    const size_t maxRows = kMaxStreamCells / std::max<size_t>(fields_.size(), 1);
+    const size_t maxRows = size_t(TTableBounds::MaxRows(qsizetype(fields_.size())));
     // A stream of this table's own layout is kept as it is: the rows are where they stand in it.
     if (sameLayout) {
         rows.data = bytes;
@@ -427,9 +450,7 @@ TMemTable::Rows TMemTable::ParseStream(const QByteArray& bytes) const {
     while (in.Left() > 0) {
         // A row of empty values takes a byte per field in the stream but a cell per field here.
         if (rows.spans.size() >= maxRows)
-            throw EConvertError(QStringLiteral("The table holds more than %1 rows of %2 fields")
-                                    .arg(maxRows)
-                                    .arg(fields_.size()));
+            TooManyRows(fields_.size());
         const char* start = in.Here();
         if (sameLayout) {
             qsizetype size = 0;
@@ -447,12 +468,22 @@ TMemTable::Rows TMemTable::ParseStream(const QByteArray& bytes) const {
                 row[size_t(def.target)] = DecodeValue(value, def.type);
         }
         const QByteArray encoded = EncodeRow(row);
+        // Rows of another layout may grow as they take this table's: what loads must save again.
+        if (rows.data.size() - rows.unused + encoded.size() > TTableBounds::kMaxBytes - headerSize_)
+            TooManyBytes();
         rows.spans.push_back({rows.data.size(), encoded.size()});
         rows.data += encoded;
     }
     if (rows.spans.empty())
         return {};
     return rows;
+}
+
+void TMemTable::CheckBounds() const {
+    if (RecordCount() > TTableBounds::MaxRows(qsizetype(fields_.size())))
+        TooManyRows(fields_.size());
+    if (StreamSize() > TTableBounds::kMaxBytes)
+        TooManyBytes();
 }
 
 void TMemTable::ReplaceRows(Rows rows) {

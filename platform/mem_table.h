@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/table_bounds.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
@@ -70,8 +72,10 @@ public:
     void SetFieldValue(int field, QVariant value);
 
     // Starts a new empty row after the current one (AfterInsert runs), or an edit of the current
-    // row. Post runs BeforePost (which may throw to refuse the row) and stores the buffer; Cancel
-    // drops it.
+    // row. Post runs BeforePost (which may throw to refuse the row) and stores the buffer; it
+    // throws, keeping the buffer, when the row would take the table past the bounds of
+    // TTableBounds (a new row past kMaxAppendBytes), so no table grows beyond what its label file
+    // can hold. Cancel drops it.
     void Append();
     void Edit();
     void Post();
@@ -85,11 +89,15 @@ public:
     void EmptyTable();
 
     QByteArray SaveToStream() const;
+    // The size of the stream SaveToStream writes.
+    qsizetype StreamSize() const { return headerSize_ + rows_.data.size() - rows_.unused; }
+    // Throws when the table is past the bounds of TTableBounds, which a load reads back.
+    void CheckBounds() const;
     // Reads a stream into rows of this table's fields without touching the table, so a caller can
-    // check everything before it commits. Throws EConvertError "Invalid stream format".
+    // check everything before it commits. Throws EConvertError "Invalid stream format", and for a
+    // stream past the bounds of TTableBounds (a few kilobytes of packed empty rows must not take
+    // gigabytes).
     Rows ParseStream(const QByteArray& bytes) const;
-    // No stream fills more cells: a few kilobytes of packed empty rows must not take gigabytes.
-    static constexpr size_t kMaxStreamCells = 8'000'000;
     // Replaces every row; the cursor goes to the first row.
     void ReplaceRows(Rows rows);
     // Hands every row over and leaves the table empty, so rows move between tables uncopied.
@@ -113,6 +121,7 @@ private:
     void Compact();
 
     std::vector<TMemField> fields_;
+    qsizetype headerSize_ = 0;
     Rows rows_;
     int current_ = -1;
     bool eof_ = false;

@@ -20,6 +20,9 @@ struct TTableBounds {
     // The table in its stream format (texts in UTF-16), which is what a label file's packed data
     // unpacks to; the characters of a text-file source count two bytes each.
     static constexpr qsizetype kMaxBytes = qsizetype(256) << 20;
+    // Rows are added only while the table stays within this size, so the marks that printing
+    // writes into the rows already there (a print count and a time each) still fit in kMaxBytes.
+    static constexpr qsizetype kMaxAppendBytes = kMaxBytes - (qsizetype(32) << 20);
     // A text file that is imported or read as a source.
     static constexpr qsizetype kMaxTextFileBytes = qsizetype(256) << 20;
 

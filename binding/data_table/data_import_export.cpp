@@ -16,19 +16,32 @@
 #include <QSaveFile>
 #include <QStringEncoder>
 #include <QTemporaryFile>
+#include <QVarLengthArray>
 
 namespace zentrik {
 namespace {
 
-// The parts of a line: the text between separators, and after the last one when not empty.
+// The parts of a line: the text between separators, and after the last one when not empty. Each
+// separator's next place is looked up once it is passed, so a line is scanned once per separator.
 std::vector<QStringView> SplitLine(QStringView line, const QString& separators) {
     std::vector<QStringView> parts;
+    QVarLengthArray<qsizetype, 4> next;
+    for (QChar separator : separators)
+        next.append(line.indexOf(separator));
     qsizetype start = 0;
-    for (qsizetype i = 0; i < line.size(); ++i)
-        if (separators.contains(line[i])) {
-            parts.push_back(line.sliced(start, i - start));
-            start = i + 1;
+    for (;;) {
+        qsizetype end = -1;
+        for (qsizetype i = 0; i < separators.size(); ++i) {
+            if (next[i] >= 0 && next[i] < start)
+                next[i] = line.indexOf(separators[i], start);
+            if (next[i] >= 0 && (end < 0 || next[i] < end))
+                end = next[i];
         }
+        if (end < 0)
+            break;
+        parts.push_back(line.sliced(start, end - start));
+        start = end + 1;
+    }
     if (start < line.size())
         parts.push_back(line.sliced(start));
     return parts;
@@ -131,6 +144,19 @@ bool ReadSheet(TWorkbookReader& workbook, TMemTable& table, const QStringList& f
     return true;
 }
 
+// A line as a row: parts beyond the field list and at empty names are dropped.
+void LoadLine(const QString& line, TMemTable& table, const std::vector<int>& fields,
+              const QString& separators) {
+    if (TrimView(line).isEmpty())
+        return;
+    const std::vector<QStringView> parts = SplitLine(line, separators);
+    table.Append();
+    for (size_t p = 0; p < parts.size() && p < fields.size(); ++p)
+        if (fields[p] >= 0)
+            SetField(table, fields[p], TrimView(parts[p]).toString());
+    table.Post();
+}
+
 // The copy is taken in pieces, and only of a regular file within the table's bounds, so a device,
 // a pipe or a huge file never fills the memory or the disk.
 void CopyToTemporary(const QString& fileName, QTemporaryFile& copy) {
@@ -170,21 +196,26 @@ QString ImportFailure(const QString& fileName, const QString& reason, int row) {
 void LoadLinesToTable(const QStringList& lines, TMemTable& table, const QStringList& fieldNames,
                       const QString& separators, int startLine) {
     const std::vector<int> fields = FieldIndexes(table, fieldNames);
-    for (qsizetype i = std::max(0, startLine); i < lines.size(); ++i) {
-        if (TrimView(lines[i]).isEmpty())
-            continue;
-        const std::vector<QStringView> parts = SplitLine(lines[i], separators);
-        table.Append();
-        for (size_t p = 0; p < parts.size() && p < fields.size(); ++p)
-            if (fields[p] >= 0)
-                SetField(table, fields[p], TrimView(parts[p]).toString());
-        table.Post();
-    }
+    for (qsizetype i = std::max(0, startLine); i < lines.size(); ++i)
+        LoadLine(lines[i], table, fields, separators);
 }
 
 void ImportTextFile(const QString& fileName, TMemTable& table, const QStringList& fieldNames,
                     const QString& separators, int startLine) {
-    LoadLinesToTable(ReadTextFileLines(fileName), table, fieldNames, separators, startLine);
+    const std::vector<int> fields = FieldIndexes(table, fieldNames);
+    qsizetype line = 0;
+    try {
+        ForEachTextFileLine(fileName, [&](const QString& text) {
+            if (line++ >= startLine)
+                LoadLine(text, table, fields, separators);
+        });
+    } catch (const EFileError&) {
+        throw;
+    } catch (const Exception& e) {
+        if (table.State() != TMemTable::TState::dsBrowse)
+            table.Cancel();
+        throw EFileError(QStringLiteral("%1: line %2: %3").arg(fileName).arg(line).arg(e.Message()));
+    }
 }
 
 bool ImportExcelFile(const QString& fileName, TMemTable& table, const QStringList& fieldNames, int skipHead,

@@ -26,7 +26,10 @@ class TMemTable;
 void LoadLinesToTable(const QStringList& lines, TMemTable& table, const QStringList& fieldNames,
                       const QString& separators, int startLine);
 // Reads a text file by its byte-order mark (UTF-8, UTF-16LE, UTF-16BE), else as UTF-8 when valid
-// or in the system code page, and loads its lines. Throws EFileError for a file it cannot read.
+// or in the system code page, and loads its lines as they are read (ForEachTextFileLine). Throws
+// EFileError for a file it cannot read, for anything but a regular file, for a file past the
+// text-file bound and for a line that would take the table past its bounds (TTableBounds), with
+// the file and line named; the rows appended before stay.
 void ImportTextFile(const QString& fileName, TMemTable& table, const QStringList& fieldNames,
                     const QString& separators, int startLine);
 // Imports one sheet of an .xls or .xlsx workbook (told apart by content): the used range's rows

@@ -15,6 +15,7 @@ std::shared_ptr<TMemTable> NewLabelDataTable() {
 }
 
 QByteArray SaveTableToText(const TMemTable& table) {
+    table.CheckBounds();
     return PackToAscii(table.SaveToStream());
 }
 

@@ -12,7 +12,7 @@ std::shared_ptr<TMemTable> NewLabelDataTable();
 
 // The table in its stream format packed as ASCII text (PackToAscii), and back: the table is
 // emptied, and a non-empty text is unpacked and loaded. Bad text throws and leaves the rows as
-// they were.
+// they were. A table past the bounds that a load reads back is refused before it is packed.
 QByteArray SaveTableToText(const TMemTable& table);
 void LoadTableFromText(TMemTable& table, const QString& text);
 

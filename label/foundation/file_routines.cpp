@@ -6,11 +6,11 @@
 #include "platform/large_buffer.h"
 #include "platform/locale_info.h"
 #include "platform/process_temp_folder.h"
+#include "platform/table_bounds.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QtEndian>
 #include <algorithm>
@@ -19,7 +19,10 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <fcntl.h>
 #include <limits>
+#include <mutex>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -39,9 +42,9 @@ constexpr qsizetype kLineLength = 76;
 // header's level bits are only informative, so every reader takes the stream alike.
 constexpr qsizetype kSliceSize = 1 << 20;
 constexpr qsizetype kWindowSize = 32 * 1024;
-// A label's packed data never unpacks to more: a few kilobytes of deflated zeros could otherwise
-// take all memory.
-constexpr qsizetype kMaxUnpackedBytes = qsizetype(256) << 20;
+// A label's packed data never unpacks to more than a table may take: a few kilobytes of deflated
+// zeros could otherwise take all memory.
+constexpr qsizetype kMaxUnpackedBytes = TTableBounds::kMaxBytes;
 
 QByteArray DeflateSlice(const QByteArray& bytes, qsizetype begin, bool last) {
     z_stream zs{};
@@ -196,6 +199,173 @@ private:
     int status_ = Z_OK;
 };
 
+constexpr qsizetype kReadBlock = qsizetype(1) << 20;
+// A text held in memory takes two bytes a character, as it does in a table.
+constexpr qsizetype kMaxCharacters = TTableBounds::kMaxBytes / 2;
+// Smaller files are read again at every use; larger ones are shared while unchanged.
+constexpr qsizetype kShareFrom = qsizetype(1) << 20;
+
+// Opens a regular file for reading and throws EFileError for anything else. Opening does not wait
+// for a writer, which a pipe would, and the kind is checked on the opened file itself, so nothing
+// can be swapped in between the check and the reading.
+void OpenRegularFile(QFile& file, const QString& fileName) {
+    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        throw EFileError(
+            QStringLiteral("%1: %2").arg(fileName, QString::fromLocal8Bit(std::strerror(errno))));
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        throw EFileError(
+            QStringLiteral("%1: not a regular file; devices and pipes are not read").arg(fileName));
+    }
+    if (info.st_size > TTableBounds::kMaxTextFileBytes) {
+        ::close(fd);
+        throw EFileError(QStringLiteral("%1: %2 MiB; a text file is read up to %3 MiB")
+                             .arg(fileName)
+                             .arg(double(info.st_size) / (1 << 20), 0, 'f', 1)
+                             .arg(TTableBounds::kMaxTextFileBytes >> 20));
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        throw EFileError(QStringLiteral("%1: %2").arg(fileName, file.errorString()));
+}
+
+// Reads an open file in blocks, never more than the text-file bound however the file grows.
+class BlockReader {
+public:
+    BlockReader(QFile& file, const QString& fileName) : file_(file), fileName_(fileName) {}
+
+    // Reads the next block; false at the end of the file.
+    bool Next() {
+        block_.resize(kReadBlock);
+        const qint64 n = file_.read(block_.data(), kReadBlock);
+        if (n < 0)
+            throw EFileError(QStringLiteral("%1: %2").arg(fileName_, file_.errorString()));
+        block_.resize(qsizetype(n));
+        total_ += n;
+        if (total_ > TTableBounds::kMaxTextFileBytes)
+            throw EFileError(QStringLiteral("%1: more than %2 MiB; a text file is read up to that size")
+                                 .arg(fileName_)
+                                 .arg(TTableBounds::kMaxTextFileBytes >> 20));
+        return n > 0;
+    }
+    const QByteArray& Block() const { return block_; }
+
+private:
+    QFile& file_;
+    const QString& fileName_;
+    QByteArray block_;
+    qint64 total_ = 0;
+};
+
+// The encoding by the byte-order mark, else by whether all bytes are valid UTF-8, checked block by
+// block.
+QString EncodingOf(QFile& file, const QString& fileName) {
+    const QByteArray head = file.peek(3);
+    if (head.startsWith("\xEF\xBB\xBF"))
+        return QStringLiteral("UTF-8");
+    if (head.startsWith("\xFF\xFE"))
+        return QStringLiteral("UTF-16LE");
+    if (head.startsWith("\xFE\xFF"))
+        return QStringLiteral("UTF-16BE");
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    BlockReader reader(file, fileName);
+    while (reader.Next()) {
+        [[maybe_unused]] const QString decoded = utf8(reader.Block());
+        if (utf8.hasError())
+            return QStringLiteral("GB18030");
+    }
+    return QStringLiteral("UTF-8");
+}
+
+// Cuts decoded text, given in pieces, into lines; a CR ending one piece and the LF starting the
+// next make one line break.
+class LineSplitter {
+public:
+    LineSplitter(const QString& fileName, const std::function<void(const QString&)>& take)
+        : fileName_(fileName), take_(take) {}
+
+    void Feed(QStringView text) {
+        if (text.isEmpty())
+            return;
+        qsizetype start = afterCR_ && text.front() == u'\n' ? 1 : 0;
+        afterCR_ = false;
+        qsizetype cr = text.indexOf(u'\r', start);
+        qsizetype lf = text.indexOf(u'\n', start);
+        while (cr >= 0 || lf >= 0) {
+            const qsizetype end = cr < 0 ? lf : lf < 0 ? cr : std::min(cr, lf);
+            Append(text.sliced(start, end - start));
+            Take();
+            start = end + 1;
+            if (end == cr) {
+                afterCR_ = start == text.size();
+                if (!afterCR_ && text[start] == u'\n')
+                    ++start;
+                cr = text.indexOf(u'\r', start);
+            }
+            if (lf >= 0 && lf < start)
+                lf = text.indexOf(u'\n', start);
+        }
+        Append(text.sliced(start));
+    }
+    void Finish() {
+        if (!line_.isEmpty())
+            Take();
+    }
+
+private:
+    void Append(QStringView part) {
+        if (line_.size() + part.size() > kMaxCharacters)
+            throw EFileError(QStringLiteral("%1: line %2 has more than %3 million characters")
+                                 .arg(fileName_)
+                                 .arg(number_ + 1)
+                                 .arg(kMaxCharacters / 1'000'000));
+        line_.append(part);
+    }
+    void Take() {
+        take_(line_);
+        line_.resize(0);
+        ++number_;
+    }
+
+    const QString& fileName_;
+    const std::function<void(const QString&)>& take_;
+    QString line_;
+    qsizetype number_ = 0;
+    bool afterCR_ = false;
+};
+
+// What tells a file's content apart from the content it had when it was last read.
+struct FileStamp {
+    qint64 size = -1;
+    // Device, inode and the times of the last change of content and of the inode, to the
+    // nanosecond.
+    QByteArray id;
+    bool operator==(const FileStamp& o) const { return size == o.size && id == o.id; }
+};
+
+FileStamp StampOf(const QString& fileName) {
+    FileStamp stamp;
+    struct stat info {};
+    if (stat(QFile::encodeName(fileName).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return stamp;
+    stamp.size = qint64(info.st_size);
+    stamp.id = QByteArray::number(qulonglong(info.st_dev)) + ':' +
+               QByteArray::number(qulonglong(info.st_ino)) + ':' +
+               QByteArray::number(qlonglong(info.st_mtim.tv_sec)) + '.' +
+               QByteArray::number(qlonglong(info.st_mtim.tv_nsec)) + ':' +
+               QByteArray::number(qlonglong(info.st_ctim.tv_sec)) + '.' +
+               QByteArray::number(qlonglong(info.st_ctim.tv_nsec));
+    return stamp;
+}
+
+// The lines of the large file read last, while it is unchanged.
+struct SharedLines {
+    FileStamp stamp;
+    QStringList lines;
+};
+
 // Temporary files are named after their file, this mark, the writing process and a counter.
 const QString kTemporaryMark = QStringLiteral(".saving-");
 
@@ -223,31 +393,56 @@ QString WriteTemporary(const QString& temporary, const QByteArray& bytes,
 } // namespace
 
 QString DetectFileEncoding(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    try {
+        OpenRegularFile(file, path);
+        return EncodingOf(file, path);
+    } catch (const EFileError&) {
         return SystemCodePage();
-    const QByteArray bytes = file.readAll();
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return QStringLiteral("UTF-8");
-    if (bytes.startsWith("\xFF\xFE"))
-        return QStringLiteral("UTF-16LE");
-    if (bytes.startsWith("\xFE\xFF"))
-        return QStringLiteral("UTF-16BE");
-    return EncodingWithoutBom(bytes);
+    }
+}
+
+void ForEachTextFileLine(const QString& fileName, const std::function<void(const QString& line)>& take) {
+    QFile file;
+    OpenRegularFile(file, fileName);
+    QStringDecoder decode(EncodingOf(file, fileName).toLatin1().constData());
+    file.seek(0);
+    LineSplitter lines(fileName, take);
+    bool first = true;
+    BlockReader reader(file, fileName);
+    while (reader.Next()) {
+        QString text = decode(reader.Block());
+        if (first && text.startsWith(QChar(0xFEFF)))
+            text.remove(0, 1);
+        first = text.isEmpty() && first;
+        lines.Feed(text);
+    }
+    lines.Finish();
 }
 
 QStringList ReadTextFileLines(const QString& fileName) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFileError(QStringLiteral("%1: %2").arg(fileName, file.errorString()));
-    QStringDecoder decode(DetectFileEncoding(fileName).toLatin1().constData());
-    QString text = decode(file.readAll());
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
-    QStringList lines = text.split(lineBreak);
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
+    static std::mutex mutex;
+    static SharedLines shared;
+    const std::lock_guard lock(mutex);
+    const FileStamp stamp = StampOf(fileName);
+    if (stamp.size >= kShareFrom && stamp == shared.stamp)
+        return shared.lines;
+    shared = {};
+    QStringList lines;
+    qsizetype characters = 0;
+    ForEachTextFileLine(fileName, [&](const QString& line) {
+        characters += line.size();
+        if (lines.size() >= TTableBounds::kMaxRows || characters > kMaxCharacters)
+            throw EFileError(QStringLiteral("%1: more than %2 lines or %3 million characters; a text file "
+                                            "is read up to these bounds")
+                                 .arg(fileName)
+                                 .arg(TTableBounds::kMaxRows)
+                                 .arg(kMaxCharacters / 1'000'000));
+        // A copy of its own size: the reader's line keeps its room for the next one.
+        lines.append(QString(line.constData(), line.size()));
+    });
+    if (stamp.size >= kShareFrom)
+        shared = {stamp, lines};
     return lines;
 }
 

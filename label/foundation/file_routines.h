@@ -5,16 +5,28 @@
 #include <QIODevice>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace zentrik {
 
 // The encoding of a text file, as a name QStringDecoder knows: "UTF-8", "UTF-16LE" or "UTF-16BE"
 // by the byte-order mark; without one "UTF-8" when the bytes are valid UTF-8, else "GB18030"; the
-// system code page when the file cannot be read.
+// system code page when the file cannot be read or is no regular file. The bytes are checked in
+// blocks, so a large file costs no more memory than a small one.
 QString DetectFileEncoding(const QString& path);
 
-// The lines of a text file in the encoding DetectFileEncoding names; lines end at CR LF, LF or CR,
-// and a final line break adds no empty line. Throws EFileError when the file cannot be read.
+// Hands each line of a text file to take, in the encoding DetectFileEncoding names, reading the
+// file in blocks: memory follows the longest line, not the file. Lines end at CR LF, LF or CR, and
+// a final line break adds no empty line. Only regular files are read, since a device or a pipe
+// may never end, and only within the text-file bound of TTableBounds; a line longer than a table
+// could hold is refused as it grows. Throws EFileError for all of these and for a file that cannot
+// be read.
+void ForEachTextFileLine(const QString& fileName, const std::function<void(const QString& line)>& take);
+
+// All lines of a text file as ForEachTextFileLine reads them, within the rows and bytes of
+// TTableBounds (EFileError beyond them). One file is read at a time, and a large file read again
+// unchanged gives the lines already read, shared rather than copied, so requests that print from
+// one file side by side hold it once.
 QStringList ReadTextFileLines(const QString& fileName);
 
 // Bytes compressed as one zlib stream and written as Base64 in lines of 76 characters separated by

@@ -40,10 +40,27 @@ struct TSheetLayout {
     std::vector<TMergedRange> merges;
 };
 
+// What a workbook format holds: a sheet of at most maxRows rows and maxColumns columns, cells of at
+// most 32767 characters, and for XML text (xmlText) only characters that XML 1.0 can carry or
+// that the format escapes (every control character but NUL).
+struct TSheetLimits {
+    QString format;
+    int maxRows = 0;
+    int maxColumns = 0;
+    bool xmlText = false;
+};
+inline constexpr qsizetype kMaxCellCharacters = 32767;
+// Throws EFileError naming the first row or cell (as "C5") that the format cannot hold as it is,
+// so a writer refuses before it writes anything rather than write a damaged or shortened sheet.
+void CheckSheetFits(const TSheetLayout& sheet, const TSheetLimits& limits, const QString& fileName);
+
 // Write the workbook to a temporary file beside fileName and put it in place only when it is
-// complete, so a failed write keeps the old file. Throw EFileError when the file cannot be written.
+// complete, so a failed write keeps the old file; a new file gets the user's usual permissions,
+// a replaced one keeps its own. Throw EFileError when the file cannot be written, and before
+// writing anything for a sheet the format cannot hold (CheckSheetFits: 1048576 rows, 16384
+// columns, no NUL).
 void WriteXlsxWorkbook(const TSheetLayout& sheet, const QString& fileName);
-// The .xls (BIFF8) form holds at most 65536 rows and 256 columns; a larger sheet throws
+// The .xls (BIFF8) form holds at most 65536 rows and 256 columns; a sheet it cannot hold throws
 // EFileError before anything is written.
 void WriteXlsWorkbook(const TSheetLayout& sheet, const QString& fileName);
 

@@ -387,11 +387,7 @@ QByteArray WorkbookCompoundFile(const QByteArray& stream) {
 }
 
 void WriteXlsWorkbook(const TSheetLayout& sheet, const QString& fileName) {
-    if (sheet.rows.size() > size_t(kMaxRows) || ColumnCount(sheet) > kMaxColumns)
-        throw EFileError(QStringLiteral("An .xls workbook holds at most %1 rows and %2 columns: %3")
-                             .arg(kMaxRows)
-                             .arg(kMaxColumns)
-                             .arg(fileName));
+    CheckSheetFits(sheet, {QStringLiteral(".xls"), kMaxRows, kMaxColumns, false}, fileName);
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(CompoundFile(WorkbookStream(sheet))) < 0 ||
         !file.commit())

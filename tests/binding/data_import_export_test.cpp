@@ -1,10 +1,12 @@
 #include "binding/data_table/data_import_export.h"
 #include "binding/data_table/fm_select_sheet.h"
+#include "common/capped_child.h"
 #include "common/test_support.h"
 #include "label/document/label_data_table.h"
 #include "platform/database.h"
 #include "platform/exception.h"
 #include "platform/mem_table.h"
+#include "platform/table_bounds.h"
 #include "platform/workbook/workbook_reader.h"
 
 #include <QApplication>
@@ -21,6 +23,7 @@
 #include <QToolButton>
 #include <freexl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace zentrik;
 
@@ -150,6 +153,67 @@ TEST(ImportTextFile, ReadsByByteOrderMarkAndAnyLineEnd) {
 TEST(ImportTextFile, MissingFileThrows) {
     auto table = NewLabelDataTable();
     EXPECT_THROW(ImportTextFile("/nonexistent/file.txt", *table, Fields(), "\t", 0), EFileError);
+}
+
+// Files that would never end or take all memory: each gets a clear error naming the file within 5
+// seconds of work, in a process that may map no more than 1 GiB beyond the test's own, and the
+// table keeps its rows.
+TEST(ImportTextFile, HostileFilesAreRefusedAtOnceWithinBoundedMemory) {
+    QTemporaryDir dir;
+    const QString sparse = dir.filePath("huge.csv");
+    {
+        QFile file(sparse);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(test::kOneGiB));
+    }
+    const QString fifo = dir.filePath("pipe.csv");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const qsizetype maxRows = TTableBounds::MaxRows(23);
+    const QString rows = dir.filePath("rows.csv");
+    WriteBytes(rows, QByteArray("x\n").repeated(maxRows + 1));
+    // Within the file bound, but two bytes a character take the table past its byte bound.
+    const QString bytes = dir.filePath("bytes.csv");
+    {
+        QFile file(bytes);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const QByteArray line = QByteArray(1'400'000, 'y') + "\n";
+        for (int i = 0; i < 100; ++i)
+            file.write(line);
+    }
+    const struct {
+        QString path;
+        QString says;
+    } cases[] = {
+        {sparse, "MiB; a text file is read up to 256 MiB"},
+        {"/dev/zero", "not a regular file"},
+        {fifo, "not a regular file"},
+        {rows,
+         QStringLiteral("line %1: A table holds at most %2 rows of 23 fields").arg(maxRows + 1).arg(maxRows)},
+        {bytes, "A table holds at most 224 MiB of data"},
+    };
+    for (const auto& c : cases) {
+        const test::CappedResult result = test::RunCapped(test::kOneGiB, 5, [&] {
+            auto table = NewLabelDataTable();
+            LoadLinesToTable({"kept"}, *table, Fields(), ",", 0);
+            TMemTable fresh = FreshCopy(*table);
+            try {
+                ImportTextFile(c.path, fresh, Fields(), ",", 0);
+            } catch (const EFileError&) {
+                if (RowTexts(*table) != std::vector<QStringList>{{"kept"}})
+                    return QStringLiteral("the table lost its rows");
+                throw;
+            }
+            return QStringLiteral("imported");
+        });
+        EXPECT_TRUE(result.finished) << qPrintable(c.path)
+                                     << qPrintable(
+                                            result.crashed
+                                                ? QStringLiteral(" died by signal %1").arg(result.signal)
+                                                : QStringLiteral(" waited a minute"));
+        EXPECT_TRUE(result.threw) << qPrintable(c.path + result.text);
+        EXPECT_TRUE(result.text.startsWith(c.path + ": ")) << qPrintable(result.text);
+        EXPECT_TRUE(result.text.contains(c.says)) << qPrintable(result.text);
+    }
 }
 
 const std::vector<QStringList> kDataSheet{
@@ -385,11 +449,101 @@ TEST(ExportExcelFile, XlsReadsBackThroughLibfreexl) {
     freexl_close(handle);
 }
 
-TEST(ExportExcelFile, XlsRefusesMoreRowsThanItHolds) {
+// The refusal of a sheet a format cannot hold: the message names what does not fit, and the file
+// that was there stays as it was.
+void ExpectRefused(const QString& path, const TExportData& data, const QString& says) {
+    WriteBytes(path, "old");
+    try {
+        WriteExportWorkbook(path, ExportSheetLayout("", data));
+        ADD_FAILURE() << qPrintable(path) << " written";
+    } catch (const EFileError& e) {
+        EXPECT_TRUE(e.Message().contains(says)) << qPrintable(e.Message());
+        EXPECT_TRUE(e.Message().endsWith(path)) << qPrintable(e.Message());
+    }
+    EXPECT_EQ(ReadBytes(path), "old");
+}
+
+// Counted with the header row. The check comes before anything is written, so the refusal of a
+// million rows takes no time to write them.
+TEST(ExportExcelFile, RefusesMoreRowsThanTheFormatHolds) {
     QTemporaryDir dir;
-    TExportData data{{"a"}, {10}, std::vector<QStringList>(70000, QStringList{"x"})};
-    EXPECT_THROW(WriteExportWorkbook(dir.filePath("big.xls"), ExportSheetLayout("", data)), EFileError);
-    EXPECT_FALSE(QFile::exists(dir.filePath("big.xls")));
+    const struct {
+        const char* file;
+        int rows;
+        const char* says;
+    } cases[] = {
+        {"big.xls", 65536, "The sheet has 65537 rows, and an .xls sheet holds at most 65536"},
+        {"big.xlsx", 1048576, "The sheet has 1048577 rows, and an .xlsx sheet holds at most 1048576"},
+    };
+    for (const auto& c : cases) {
+        const TExportData data{{"a"}, {10}, std::vector<QStringList>(size_t(c.rows), QStringList{"x"})};
+        ExpectRefused(dir.filePath(c.file), data, c.says);
+    }
+}
+
+// Values of every length a cell holds and with a NUL are written whole where the format can store
+// them and read back so by xlrd and openpyxl; anything else is refused with the cell named.
+TEST(ExportExcelFile, EveryValueIsWrittenWholeOrRefused) {
+    QTemporaryDir dir;
+    const QString longest = QString(kMaxCellCharacters - 1, QChar(u'长')) + QStringLiteral("z");
+    const QString nul = QStringLiteral("x") + QChar(0) + QStringLiteral("y");
+    const struct {
+        const char* file;
+        QString value;
+        // Empty: the value is written.
+        QString refusal;
+    } cases[] = {
+        {"long.xls", longest, {}},
+        {"long.xlsx", longest, {}},
+        {"toolong.xls", longest + "!",
+         "Cell B2 holds 32768 characters, and a cell of an .xls workbook holds at most 32767"},
+        {"toolong.xlsx", longest + "!",
+         "Cell B2 holds 32768 characters, and a cell of an .xlsx workbook holds at most 32767"},
+        {"nul.xls", nul, {}},
+        {"nul.xlsx", nul,
+         "Cell B2 holds the character U+0000 at position 2, which an .xlsx workbook cannot store"},
+    };
+    for (const auto& c : cases) {
+        const QString path = dir.filePath(c.file);
+        const TExportData data{{"a", "b", "c"}, {10, 10, 10}, {{"before", c.value, "after"}, {"next"}}};
+        if (!c.refusal.isEmpty()) {
+            ExpectRefused(path, data, c.refusal);
+            continue;
+        }
+        WriteExportWorkbook(path, ExportSheetLayout("", data));
+        const QJsonObject sheet = ReadBack(path);
+        EXPECT_EQ(sheet["rows"][1].toArray()[1].toString(), c.value) << c.file;
+        EXPECT_EQ(sheet["rows"][1].toArray()[2].toString(), "after") << c.file;
+        EXPECT_EQ(sheet["rows"][2].toArray()[0].toString(), "next") << c.file;
+    }
+}
+
+// New exports get the permissions the user's umask gives, as any other program's files; a file
+// written over keeps its own.
+TEST(ExportExcelFile, FilesTakeTheUsersPermissions) {
+    QTemporaryDir dir;
+    auto table = ExportSample();
+    const mode_t previous = umask(027);
+    const auto mode = [](const QString& path) {
+        struct stat info {};
+        stat(QFile::encodeName(path).constData(), &info);
+        return info.st_mode & 0777;
+    };
+    for (const char* name : {"new.xls", "new.xlsx", "new.txt"}) {
+        const QString path = dir.filePath(name);
+        const auto write = [&] {
+            if (QString(name).endsWith(".txt"))
+                ExportTextFile(path, *table, Fields(), false, '\t');
+            else
+                ExportExcelFile(path, "", *table, Fields());
+        };
+        write();
+        EXPECT_EQ(mode(path), 0640u) << name;
+        ASSERT_EQ(chmod(QFile::encodeName(path).constData(), 0604), 0);
+        write();
+        EXPECT_EQ(mode(path), 0604u) << name;
+    }
+    umask(previous);
 }
 
 TEST(CopyQueryToTable, AppendsEachQueryRowFromTheTargetField) {

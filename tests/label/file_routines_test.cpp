@@ -35,6 +35,33 @@ TEST(FileRoutines, DetectFileEncodingByBomElseByContent) {
     EXPECT_EQ(DetectFileEncoding(dir.filePath("missing.txt")), SystemCodePage());
 }
 
+// Files are read in blocks of 1 MiB: a CR LF and a UTF-8 sequence across the first block's end read
+// as in one piece, and bytes that are no UTF-8 past the first block make the whole file GB18030.
+TEST(FileRoutines, TextLinesReadAcrossBlocks) {
+    QTemporaryDir dir;
+    const qsizetype block = qsizetype(1) << 20;
+    const QByteArray filler(block - 1, 'a');
+    const QString fill = QString::fromLatin1(filler);
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QStringList lines;
+    } cases[] = {
+        {"CR LF", filler + "\r\nb\r\n", {fill, "b"}},
+        {"CR then CR", filler + "\r\rb", {fill, "", "b"}},
+        {"UTF-8", filler + QString("条\n码").toUtf8(), {fill + "条", "码"}},
+        {"GB18030", QByteArray(block + 5, 'a') + "\xCC\xF5", {fill + "aaaaaa" + QString("条")}},
+    };
+    for (const auto& c : cases) {
+        const QString path = dir.filePath("blocks.txt");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.bytes);
+        file.close();
+        EXPECT_EQ(ReadTextFileLines(path), c.lines) << c.what;
+    }
+}
+
 TEST(FileRoutines, PackedTextIsZlibInBase64LinesOf76) {
     QByteArray data;
     for (int i = 0; i < 5000; ++i)

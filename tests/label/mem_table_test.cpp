@@ -2,6 +2,7 @@
 #include "label/foundation/file_routines.h"
 #include "platform/exception.h"
 #include "platform/mem_table.h"
+#include "platform/table_bounds.h"
 
 #include <QDataStream>
 #include <QIODevice>
@@ -284,6 +285,43 @@ TEST(MemTableStream, BadStreamsFailAndKeepTheRows) {
         ASSERT_EQ(table->RecordCount(), 1) << c.what;
         EXPECT_EQ(table->Value(0, 0), QVariant(42)) << c.what;
     }
+}
+
+// One row bound for every way in: a post past it is refused and the table keeps its rows, a
+// stream past it does not load, and a table that grew past it (by a field added to its rows) is
+// refused before it is packed for a label file.
+TEST(MemTableBounds, PostLoadAndSaveShareTheRowBound) {
+    const qsizetype maxRows = TTableBounds::MaxRows(23);
+    const QString refusal = QStringLiteral("A table holds at most %1 rows of 23 fields").arg(maxRows);
+    auto table = NewLabelDataTable();
+    for (qsizetype i = 0; i < maxRows; ++i) {
+        table->Append();
+        table->Post();
+    }
+    const QByteArray stream = table->SaveToStream();
+    table->Append();
+    try {
+        table->Post();
+        ADD_FAILURE() << "posted past the bound";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), refusal);
+    }
+    table->Cancel();
+    EXPECT_EQ(table->RecordCount(), maxRows);
+    EXPECT_EQ(NewLabelDataTable()->ParseStream(stream).spans.size(), size_t(maxRows));
+
+    StrangerStream past;
+    past.Raw(stream.constData(), int(stream.size()));
+    Record(past, 1, QString(), false, 0, QString());
+    try {
+        NewLabelDataTable()->LoadFromStream(past.Bytes());
+        ADD_FAILURE() << "loaded past the bound";
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(e.Message(), refusal);
+    }
+
+    table->AddField(QStringLiteral("extra"), TFieldType::ftInteger, 4);
+    EXPECT_THROW(SaveTableToText(*table), EConvertError);
 }
 
 TEST(MemTable, AppendPostCancelDeleteAndHooks) {

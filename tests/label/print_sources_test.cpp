@@ -1,12 +1,16 @@
+#include "common/capped_child.h"
 #include "label/document/label_print.h"
+#include "label/elements/label_text.h"
 #include "label/foundation/glang.h"
 #include "platform/exception.h"
+#include "platform/table_bounds.h"
 #include "print_job_fixture.h"
 
 #include <QFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <functional>
 
@@ -284,6 +288,66 @@ TEST(PrintSources, TextFileEncodingsAndLineEnds) {
         EXPECT_EQ(label.listTxtData, lines);
         label.UpdateTextValue();
         EXPECT_EQ(label.Items.front()->TextValue(), "条码");
+    }
+}
+
+// A text-file source naming a device, a pipe or a file past the bounds: opening the label leaves
+// it unread, and printing gets a clear error naming the file within 5 seconds of work, in a
+// process that may map no more than 1 GiB beyond the test's own.
+TEST(PrintSources, HostileTextFilesAreRefusedWithinBoundedMemory) {
+    QTemporaryDir dir;
+    const QString sparse = dir.filePath("huge.txt");
+    {
+        QFile file(sparse);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(kOneGiB));
+    }
+    const QString fifo = dir.filePath("pipe.txt");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString lines = WriteFile(dir, "lines.txt", QByteArray("x\n").repeated(TTableBounds::kMaxRows + 1));
+    const QString characters = dir.filePath("characters.txt");
+    {
+        QFile file(characters);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const QByteArray line = QByteArray(1'350'000, 'c') + "\n";
+        for (int i = 0; i < 100; ++i)
+            file.write(line);
+    }
+    const struct {
+        QString path;
+        const char* says;
+    } cases[] = {
+        {"/dev/zero", "not a regular file"},
+        {fifo, "not a regular file"},
+        {sparse, "a text file is read up to 256 MiB"},
+        {lines, "more than 1000000 lines or 134 million characters"},
+        {characters, "more than 1000000 lines or 134 million characters"},
+    };
+    for (const auto& c : cases) {
+        const CappedResult result = RunCapped(kOneGiB, 5, [&] {
+            const QString file = dir.filePath("source.zlt");
+            {
+                TLabelPrint label;
+                label.LabelTxtData->FileName = c.path;
+                label.Items.push_back(std::make_unique<TLabelText>(&label));
+                label.Items.back()->SetText(QStringLiteral("[#T0T#]"));
+                label.SaveToFile(file);
+            }
+            TLabelPrint opened;
+            opened.LoadFromFile(file);
+            if (!opened.listTxtData.isEmpty())
+                return QStringLiteral("opening read the file");
+            opened.LoadAllData();
+            return QStringLiteral("printable");
+        });
+        EXPECT_TRUE(result.finished) << qPrintable(c.path)
+                                     << qPrintable(
+                                            result.crashed
+                                                ? QStringLiteral(" died by signal %1").arg(result.signal)
+                                                : QStringLiteral(" waited a minute"));
+        EXPECT_TRUE(result.threw) << qPrintable(c.path + result.text);
+        EXPECT_TRUE(result.text.startsWith(c.path + ": ")) << qPrintable(result.text);
+        EXPECT_TRUE(result.text.contains(c.says)) << qPrintable(result.text);
     }
 }
 
