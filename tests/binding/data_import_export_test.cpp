@@ -192,7 +192,7 @@ TEST(ImportTextFile, HostileFilesAreRefusedAtOnceWithinBoundedMemory) {
         {bytes, "A table holds at most 224 MiB of data"},
     };
     for (const auto& c : cases) {
-        const test::CappedResult result = test::RunCapped(test::kOneGiB, 5, [&] {
+        const test::CappedResult result = test::RunCapped(test::kOneGiB, test::kRunawaySeconds, [&] {
             auto table = NewLabelDataTable();
             LoadLinesToTable({"kept"}, *table, Fields(), ",", 0);
             TMemTable fresh = FreshCopy(*table);

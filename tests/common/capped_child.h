@@ -28,5 +28,8 @@ struct CappedResult {
 CappedResult RunCapped(int64_t extraBytes, int cpuSeconds, const std::function<QString()>& body);
 
 inline constexpr int64_t kOneGiB = int64_t(1) << 30;
+// Processor time that only a runaway body uses up: a refusal takes a second or two, but on a machine
+// whose tests all run at once, faulting in hundreds of megabytes costs several more.
+inline constexpr int kRunawaySeconds = 30;
 
 } // namespace zentrik::test

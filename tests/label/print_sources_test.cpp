@@ -324,7 +324,7 @@ TEST(PrintSources, HostileTextFilesAreRefusedWithinBoundedMemory) {
         {characters, "more than 1000000 lines or 134 million characters"},
     };
     for (const auto& c : cases) {
-        const CappedResult result = RunCapped(kOneGiB, 5, [&] {
+        const CappedResult result = RunCapped(kOneGiB, kRunawaySeconds, [&] {
             const QString file = dir.filePath("source.zlt");
             {
                 TLabelPrint label;
