@@ -156,7 +156,9 @@ TEST(PrintServiceLabelWait, WaitersForAHeldLabelNeitherPileUpNorHoldUpOthers) {
     }
     for (std::thread& sender : senders)
         sender.join();
-    EXPECT_LT(mostThreads - threadsBefore, 200) << "workers of clients that left are free again";
+    // A quarter of the senders' requests: workers that noticed their client leave are gone again,
+    // with room for a busy machine that schedules them late.
+    EXPECT_LT(mostThreads - threadsBefore, kGivingUp / 4) << "workers of clients that left are free again";
 
     std::vector<QString> waiterReplies(4);
     std::vector<std::thread> waiters;
