@@ -2,6 +2,7 @@
 #include "binding/print_service/fm_print_server.h"
 #include "designer/dialogs/fm_image_store.h"
 #include "designer/dialogs/fm_log.h"
+#include "designer/dialogs/fm_preview.h"
 #include "designer/dialogs/fm_print_count_data.h"
 #include "designer/document_controller.h"
 #include "designer/file_dialog.h"
@@ -560,7 +561,7 @@ TEST_F(DesignerPrintTest, PreviewPrintsAndSavesAlsoWhenThePrintFails) {
             main.LabelPrint()->PrinterName = "No such printer";
         AnswerCounts(1, 1);
         test::AnswerNextModal([](QWidget* modal) {
-            modal->findChild<QAction*>("Action_Print")->trigger();
+            qobject_cast<TFmPreview*>(modal)->Action_Print->trigger();
             if (modal->isVisible())
                 static_cast<QDialog*>(modal)->reject();
         });
