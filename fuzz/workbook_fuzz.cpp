@@ -15,13 +15,6 @@ using namespace zentrik;
 
 namespace {
 
-QStringList Fields() {
-    QStringList names;
-    for (int i = 1; i <= 20; ++i)
-        names << QStringLiteral("field%1").arg(i);
-    return names;
-}
-
 // Imports the first sheet as the data-table window does, into the twenty fields.
 void ReadWorkbook(const QByteArray& bytes) {
     QTemporaryFile file;
@@ -29,11 +22,11 @@ void ReadWorkbook(const QByteArray& bytes) {
         return;
     file.close();
     auto table = NewLabelDataTable();
-    ImportExcelFile(file.fileName(), *table, Fields(), bytes.size() % 2, 0, false);
+    ImportExcelFile(file.fileName(), *table, DataFieldNames(), bytes.size() % 2, 0, false);
 }
 
 void ReadLines(const QByteArray& bytes) {
-    QStringList fields = Fields();
+    QStringList fields = DataFieldNames();
     fields[3] = QStringLiteral("print_cnt");
     fields[5].clear();
     auto table = NewLabelDataTable();

@@ -3,6 +3,7 @@
 #include "binding/data_table/data_import_export.h"
 #include "binding/data_table/fm_batch_gen_no_repeat.h"
 #include "binding/data_table/mem_table_model.h"
+#include "label/document/label_data_table.h"
 #include "label/document/label_print.h"
 #include "label/foundation/conversions.h"
 #include "label/foundation/dm_bar.h"
@@ -46,13 +47,6 @@ const QString kSection = QStringLiteral("FmData");
 constexpr int kMaxRowsToFit = 2000;
 // Half a millisecond in days: file times equal after a round trip through the label file.
 constexpr double kSameTime = 0.5 / 86400000.0;
-
-QStringList DataFieldNames() {
-    QStringList names;
-    for (int i = 1; i <= 20; ++i)
-        names << QStringLiteral("field%1").arg(i);
-    return names;
-}
 
 QStringList GridColumns() {
     return QStringList{QStringLiteral("id"), QStringLiteral("print_cnt"), QStringLiteral("print_time")} +

@@ -2,6 +2,7 @@
 
 #include "binding/combo_items.h"
 #include "binding/data_table/data_import_export.h"
+#include "label/document/label_data_table.h"
 #include "label/foundation/error_handler.h"
 #include "platform/mem_table.h"
 #include "platform/user_message.h"
@@ -30,13 +31,6 @@ const QString kSection = QStringLiteral("FmDataTxt");
 
 // The most characters a preview field shows.
 constexpr int kFieldSize = 100;
-
-QStringList FieldNames() {
-    QStringList names;
-    for (int i = 1; i <= TFmDataTxt::kFieldCount; ++i)
-        names << QStringLiteral("field%1").arg(i);
-    return names;
-}
 
 QChar Separator(int delimeter) {
     switch (delimeter) {
@@ -140,9 +134,9 @@ void TFmDataTxt::ActionGetDataExecute() {
     if (txtFileName->text().isEmpty())
         return;
     TMemTable table;
-    for (const QString& name : FieldNames())
+    for (const QString& name : DataFieldNames())
         table.AddField(name, TFieldType::ftWideString, kFieldSize);
-    ImportTextFile(txtFileName->text(), table, FieldNames(), Separator(cmbDelimeter->currentIndex()), 0);
+    ImportTextFile(txtFileName->text(), table, DataFieldNames(), Separator(cmbDelimeter->currentIndex()), 0);
     ShowRows(table);
 }
 

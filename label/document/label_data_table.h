@@ -2,6 +2,7 @@
 
 #include "platform/mem_table.h"
 
+#include <QStringList>
 #include <memory>
 
 namespace zentrik {
@@ -9,6 +10,8 @@ namespace zentrik {
 // The data table of imported rows that every label file embeds: id, field1..field20 (texts of at
 // most 100 characters), print_cnt and print_time (text of at most 30 characters), in this order.
 std::shared_ptr<TMemTable> NewLabelDataTable();
+// field1..field20: the data fields of that table, which imports fill and exports write.
+QStringList DataFieldNames();
 
 // The table in its stream format packed as ASCII text (PackToAscii), and back: the table is
 // emptied, and a non-empty text is unpacked and loaded. Bad text throws and leaves the rows as

@@ -25,13 +25,6 @@ using namespace zentrik::test;
 
 namespace {
 
-QStringList Fields() {
-    QStringList names;
-    for (int i = 1; i <= 20; ++i)
-        names << QStringLiteral("field%1").arg(i);
-    return names;
-}
-
 // Writes the lines' texts, each ended by LF, a block at a time.
 void WriteLines(const QString& path, qsizetype count, const std::function<qsizetype(qsizetype)>& length) {
     QFile file(path);
@@ -79,7 +72,7 @@ protected:
             bar->Bottom = Length::FromMm(20);
             bar->SetText(QStringLiteral("[#(field2)#]B"));
             label.Items.push_back(std::move(bar));
-            ImportTextFile(path, label.DataTable(), Fields(), QStringLiteral(","), 0);
+            ImportTextFile(path, label.DataTable(), DataFieldNames(), QStringLiteral(","), 0);
             ASSERT_EQ(label.DataTable().RecordCount(), rows);
             label.SaveToFile(file);
         }
@@ -138,7 +131,7 @@ TEST_F(TableBoundsTest, AtTheBoundsImportsSavesOpensAndPrintsOnePastIsRefused) {
         WriteLines(path, c.pastRows, c.pastLength);
         auto table = NewLabelDataTable();
         try {
-            ImportTextFile(path, *table, Fields(), QStringLiteral(","), 0);
+            ImportTextFile(path, *table, DataFieldNames(), QStringLiteral(","), 0);
             ADD_FAILURE() << "imported past the bound";
         } catch (const EFileError& e) {
             EXPECT_TRUE(e.Message().startsWith(path + QStringLiteral(": line "))) << qPrintable(e.Message());
