@@ -330,22 +330,6 @@ TEST(PrintServiceMemory, HostileValuesGetAClearErrorAndTheServiceGoesOn) {
     EXPECT_EQ(StoredSNValue(wide, "SN1"), "1");
 }
 
-QStringList RecordedSerials(const QString& folder) {
-    QStringList values;
-    const QString name = QUuid::createUuid().toString();
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(QDir(folder).filePath(QStringLiteral("data.db3")));
-        if (db.open()) {
-            QSqlQuery query(QStringLiteral("SELECT SN_200 FROM rec"), db);
-            while (query.next())
-                values.append(query.value(0).toString());
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-    return values;
-}
-
 // A service killed at random moments while it prints a label with print records: the next request
 // always prints a fresh serial, and no serial is ever recorded twice.
 TEST(PrintServiceKill, AKilledServiceNeverWedgesALabel) {

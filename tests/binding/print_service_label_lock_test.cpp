@@ -48,23 +48,6 @@ QString MakeRecordedLabel(ServiceFixture& fixture, const QString& name) {
     return path;
 }
 
-// The serial numbers recorded in a program folder's print-record database.
-QStringList RecordedSerials(const QString& folder) {
-    QStringList values;
-    const QString name = QUuid::createUuid().toString();
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(QDir(folder).filePath(QStringLiteral("data.db3")));
-        if (db.open()) {
-            QSqlQuery query(QStringLiteral("SELECT SN_200 FROM rec"), db);
-            while (query.next())
-                values.append(query.value(0).toString());
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-    return values;
-}
-
 // Every client sends its requests one after the other; all clients at once. Returns the replies.
 QStringList RequestFromClients(const std::vector<uint16_t>& ports, int clientsPerPort, int requestsEach,
                                const QString& label) {

@@ -83,4 +83,8 @@ private:
 // A serial number of a label file read back from the file.
 QString StoredSNValue(const QString& path, const QString& snName);
 
+// The serials that the print records of a program folder's "data.db3" hold in the column SN_200 of
+// the table "rec", in the order they were written.
+QStringList RecordedSerials(const QString& folder);
+
 } // namespace zentrik::test
