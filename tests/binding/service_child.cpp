@@ -2,6 +2,7 @@
 
 #include "binding/print_service/print_request_handler.h"
 #include "binding/print_service/print_server.h"
+#include "common/capped_child.h"
 #include "label/foundation/dm_master.h"
 #include "label/foundation/gset.h"
 #include "label/foundation/printer.h"
@@ -22,17 +23,6 @@ namespace {
 const char* const kChildVariable = "ZENTRIK_SERVICE_CHILD";
 const char* const kMemoryVariable = "ZENTRIK_SERVICE_CHILD_MEMORY";
 constexpr int kStartTimeoutMs = 30000;
-
-// The address space the process maps now, in bytes.
-int64_t MappedBytes() {
-    long pages = 0;
-    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld", &pages) != 1)
-            pages = 0;
-        std::fclose(statm);
-    }
-    return int64_t(pages) * sysconf(_SC_PAGESIZE);
-}
 
 void LimitMemory(int64_t extra) {
     if (extra <= 0)

@@ -2,6 +2,7 @@
 // child process that may map no more than 1 GiB for it: every one imports what it holds or is
 // refused with a message that names the user's file, and none exhausts the memory or hangs.
 #include "binding/data_table/data_import_export.h"
+#include "common/capped_child.h"
 #include "label/document/label_data_table.h"
 #include "platform/message_box.h"
 #include "platform/table_bounds.h"
@@ -33,13 +34,6 @@ namespace {
 constexpr rlim_t kImportAddressSpace = rlim_t(1) << 30;
 // A guard against a hang only: every case ends well within a second or two.
 constexpr int kHangGuardMs = 60000;
-
-QStringList Fields() {
-    QStringList names;
-    for (int i = 1; i <= 20; ++i)
-        names << QStringLiteral("field%1").arg(i);
-    return names;
-}
 
 // The package of one sheet with its shared strings, written as a spreadsheet program lays it out.
 void WriteXlsx(const QString& path, const QByteArray& worksheet, const QByteArray& sharedStrings = {}) {
@@ -150,13 +144,6 @@ QByteArray MulRk(unsigned row, unsigned count) {
     return Record(0x00BD, body + U16(count - 1));
 }
 
-rlim_t MappedBytes() {
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    return rlim_t(statm.readLine().split(' ').value(0).toULongLong()) * rlim_t(sysconf(_SC_PAGESIZE));
-}
-
 struct Outcome {
     bool imported = false;
     int rows = -1;
@@ -182,13 +169,13 @@ Outcome ImportUnderCap(const QString& path) {
     const pid_t child = fork();
     if (child == 0) {
         close(channel[0]);
-        const rlim_t limit = MappedBytes() + kImportAddressSpace;
+        const rlim_t limit = rlim_t(test::MappedBytes() + kImportAddressSpace);
         const rlimit cap{limit, limit};
         setrlimit(RLIMIT_AS, &cap);
         QString shown;
         SetMessageBoxRoutine([&](const QString& text, const QString&, uint32_t) { shown = text; });
         auto table = NewLabelDataTable();
-        const bool imported = ImportExcelFile(path, *table, Fields(), 0, 0, false);
+        const bool imported = ImportExcelFile(path, *table, DataFieldNames(), 0, 0, false);
         const int field1 = table->FieldIndex(QStringLiteral("field1"));
         const int rows = table->RecordCount();
         const QJsonObject result{{"imported", imported},

@@ -17,16 +17,6 @@ namespace zentrik::test {
 
 namespace {
 
-int64_t MappedBytes() {
-    long pages = 0;
-    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld", &pages) != 1)
-            pages = 0;
-        std::fclose(statm);
-    }
-    return int64_t(pages) * sysconf(_SC_PAGESIZE);
-}
-
 void WriteAll(int fd, const QByteArray& bytes) {
     for (qsizetype at = 0; at < bytes.size();) {
         const ssize_t n = write(fd, bytes.constData() + at, size_t(bytes.size() - at));
@@ -56,6 +46,16 @@ void WriteAll(int fd, const QByteArray& bytes) {
 }
 
 } // namespace
+
+int64_t MappedBytes() {
+    long pages = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld", &pages) != 1)
+            pages = 0;
+        std::fclose(statm);
+    }
+    return int64_t(pages) * sysconf(_SC_PAGESIZE);
+}
 
 CappedResult RunCapped(int64_t extraBytes, int cpuSeconds, const std::function<QString()>& body) {
     int fds[2];

@@ -27,6 +27,9 @@ struct CappedResult {
 // killed after a minute.
 CappedResult RunCapped(int64_t extraBytes, int cpuSeconds, const std::function<QString()>& body);
 
+// The address space this process maps now, in bytes.
+int64_t MappedBytes();
+
 inline constexpr int64_t kOneGiB = int64_t(1) << 30;
 // Processor time that only a runaway body uses up: a refusal takes a second or two, but on a machine
 // whose tests all run at once, faulting in hundreds of megabytes costs several more.
