@@ -28,6 +28,28 @@ QByteArrayView LocalName(QByteArrayView name) {
     return colon < 0 ? name : name.sliced(colon + 1);
 }
 
+// Follows quoted literals character by character, so that markup inside them is not taken for
+// the end of a tag or declaration.
+class TQuotes {
+public:
+    // Whether ch belongs to a quoted literal, its opening and closing quotes included.
+    bool Inside(char ch) {
+        if (quote_) {
+            if (ch == quote_)
+                quote_ = 0;
+            return true;
+        }
+        if (ch == '"' || ch == '\'') {
+            quote_ = ch;
+            return true;
+        }
+        return false;
+    }
+
+private:
+    char quote_ = 0;
+};
+
 } // namespace
 
 TXmlChunks::TXmlChunks(Source source, QByteArrayList path, bool flatten, QString part, qsizetype maxBytes)
@@ -153,18 +175,15 @@ void TXmlChunks::SkipUntil(const char* terminator, qsizetype from) {
 
 // A document type declaration, with its internal subset in brackets and its quoted literals.
 void TXmlChunks::SkipDoctype() {
-    char quote = 0;
+    TQuotes quotes;
     int brackets = 0;
     qsizetype i = 2;
     for (;;) {
         for (; pos_ + i < buffer_.size(); ++i) {
             const char ch = buffer_[pos_ + i];
-            if (quote) {
-                if (ch == quote)
-                    quote = 0;
-            } else if (ch == '"' || ch == '\'') {
-                quote = ch;
-            } else if (ch == '[') {
+            if (quotes.Inside(ch))
+                continue;
+            if (ch == '[') {
                 ++brackets;
             } else if (ch == ']') {
                 --brackets;
@@ -182,17 +201,14 @@ void TXmlChunks::SkipDoctype() {
 
 // The length of the tag at pos_ up to its ">", which may stand inside quoted attribute values.
 qsizetype TXmlChunks::TagLength() {
-    char quote = 0;
+    TQuotes quotes;
     qsizetype i = 1;
     for (;;) {
         for (; pos_ + i < buffer_.size(); ++i) {
             const char ch = buffer_[pos_ + i];
-            if (quote) {
-                if (ch == quote)
-                    quote = 0;
-            } else if (ch == '"' || ch == '\'') {
-                quote = ch;
-            } else if (ch == '>') {
+            if (quotes.Inside(ch))
+                continue;
+            if (ch == '>') {
                 return i + 1;
             } else if (ch == '<') {
                 NotXml();
