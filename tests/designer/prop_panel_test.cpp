@@ -164,6 +164,7 @@ TEST(CloseUpComboTest, ReportsTheIndexAPersonChose) {
     QTest::keyClick(combo->view(), Qt::Key_Down);
     QTest::keyClick(combo->view(), Qt::Key_Escape);
     EXPECT_FALSE(combo->view()->isVisible());
+    // The program, not a person, sets the index as it fills the list from its object.
     combo->setCurrentIndex(0);
     EXPECT_EQ(seen, QList<int>({2, 1, 2}));
     EXPECT_EQ(combo->currentIndex(), 0);
