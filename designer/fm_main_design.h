@@ -104,8 +104,11 @@ public:
 
     void SetZoom(long double fZoom);
     void CacuZoomByLabel();
-    // Saves to FileName, asking for a name first when there is none; false when nothing was saved.
+    // Saves to FileName, asking for a name first when there is none, and keeps the serial numbers
+    // others moved on in the file unless they were changed here; false when nothing was saved.
     bool SaveMute();
+    // FileName when that file exists: the file whose serial state others may move on.
+    QString StoredFileName() const;
 
     // File commands (main_file_commands.cpp). New and Open ask first whether to save a modified
     // label; Open replaces the label only when the file loaded.
@@ -265,6 +268,13 @@ private:
     bool HasLabelOrSay();
     // The counts of a print or preview, after saving a changed label; false when cancelled.
     bool AskPrintCounts(int& repeat, int& records);
+    // Saves to fileName under its lock, after the serial state others stored in the label's own
+    // file; false when the user cancelled the wait for the file.
+    bool SaveMerged(const QString& fileName);
+    // Asks for a file name when the label has none; false when cancelled.
+    bool AskFileNameIfNone();
+    // SaveMute for a caller that holds the label file already.
+    void SaveClaimed();
     void SaveBeforePrint();
     void PrintAndSave(int repeat, int records);
     void SaveAfterPrint();

@@ -26,11 +26,11 @@ QString StoredLabel(const QString& fileName) {
     return QFileInfo(fileName).isFile() ? fileName : QString();
 }
 
-// A print and the save after it start from the serial numbers the label file holds, which the
-// print service or another program may have moved on since the label was opened here.
-void TakeStoredSerials(TLabelPrint& label, const QString& storedFile) {
+// A save or print starts from the serial numbers the label file holds, which the print service or
+// another program may have moved on since the label was opened here; the caller holds the file.
+void MergeStoredSerials(TLabelPrint& label, const QString& storedFile) {
     if (!storedFile.isEmpty())
-        label.TakeStoredSerials(storedFile);
+        label.MergeStoredSerials(storedFile);
 }
 
 } // namespace
@@ -103,19 +103,38 @@ void TFmMainDesign::SaveTo(const QString& fileName) {
     LabelPrint()->SaveToFile(fileName);
 }
 
-bool TFmMainDesign::SaveMute() {
-    if (!LabelPrint())
+QString TFmMainDesign::StoredFileName() const {
+    return StoredLabel(FileName);
+}
+
+bool TFmMainDesign::AskFileNameIfNone() {
+    if (!FileName.isEmpty())
+        return true;
+    const QString name = ExecuteFileDialog(TFileDialogKind::Save, this, LabelFileFilter(),
+                                           QStringLiteral("zlt"), StartFolder());
+    if (name.isEmpty())
         return false;
-    if (FileName.isEmpty()) {
-        const QString name = ExecuteFileDialog(TFileDialogKind::Save, this, LabelFileFilter(),
-                                               QStringLiteral("zlt"), StartFolder());
-        if (name.isEmpty())
-            return false;
-        FileName = name;
-        ShowFileName(name);
-    }
-    SaveTo(FileName);
+    FileName = name;
+    ShowFileName(name);
     return true;
+}
+
+// The file is locked from reading what others stored to writing the merged label, so no print
+// in between is lost; while another job holds it, a busy box waits with the window's events
+// going on.
+bool TFmMainDesign::SaveMerged(const QString& fileName) {
+    const QString stored = StoredLabel(fileName);
+    TPrintClaim claim(stored, nullptr);
+    if (!ClaimWithProgress(this, claim))
+        return false;
+    if (fileName == FileName)
+        MergeStoredSerials(*LabelPrint(), stored);
+    SaveTo(fileName);
+    return true;
+}
+
+bool TFmMainDesign::SaveMute() {
+    return LabelPrint() && AskFileNameIfNone() && SaveMerged(FileName);
 }
 
 bool TFmMainDesign::ActionSaveExecute() {
@@ -130,9 +149,8 @@ void TFmMainDesign::ActionSaveAsExecute() {
         return;
     const QString name = ExecuteFileDialog(TFileDialogKind::Save, this, LabelFileFilter(),
                                            QStringLiteral("zlt"), StartFolder());
-    if (name.isEmpty())
+    if (name.isEmpty() || !SaveMerged(name))
         return;
-    SaveTo(name);
     FileName = name;
     ShowFileName(name);
 }
@@ -146,10 +164,10 @@ void TFmMainDesign::ActionSaveToPicExecute() {
 
 // A label that cannot be saved is not printed: the serial numbers and records the print uses could
 // not be kept, and the next print would repeat them. The message says both what failed and that
-// nothing printed.
+// nothing printed. The caller holds the label file.
 void TFmMainDesign::SaveBeforePrint() {
     try {
-        SaveMute();
+        SaveClaimed();
     } catch (const Exception& e) {
         throw Exception(
             e.Message() + QLatin1Char('\n') +
@@ -162,11 +180,11 @@ bool TFmMainDesign::AskPrintCounts(int& repeat, int& records) {
     // The counts and the preview start from the stored serial numbers too, and a save here must
     // not put older ones back into the file.
     {
-        const QString stored = StoredLabel(FileName);
+        const QString stored = StoredFileName();
         TPrintClaim claim(stored, nullptr);
         if (!ClaimWithProgress(this, claim))
             return false;
-        TakeStoredSerials(*LabelPrint(), stored);
+        MergeStoredSerials(*LabelPrint(), stored);
         if (LabelPrint()->IsModified || LabelPrint()->SettingChanged)
             SaveBeforePrint();
     }
@@ -185,29 +203,28 @@ bool TFmMainDesign::AskPrintCounts(int& repeat, int& records) {
     return true;
 }
 
+// The print's claim holds the label file already.
+void TFmMainDesign::SaveClaimed() {
+    if (AskFileNameIfNone())
+        SaveTo(FileName);
+}
+
 void TFmMainDesign::SaveAfterPrint() {
-    SaveMute();
+    SaveClaimed();
     Redraw();
 }
 
 // The label file stays locked until the save after the print has written what the print moved
 // on; the printer goes back as soon as the print ends.
 void TFmMainDesign::PrintAndSave(int repeat, int records) {
-    const QString stored = StoredLabel(FileName);
-    TPrintClaim claim(stored, gSet ? &gSet->PrintLock() : nullptr);
+    TPrintClaim claim(StoredFileName(), gSet ? &gSet->PrintLock() : nullptr);
     if (!ClaimWithProgress(this, claim))
         return;
-    TakeStoredSerials(*LabelPrint(), stored);
-    try {
-        LabelPrint()->Print(repeat, records, LabelPrint()->ColumnCount * LabelPrint()->RowCount == 1, 0,
-                            LabelPrint()->Clock());
-    } catch (...) {
-        claim.ReleasePrinter();
-        SaveAfterPrint();
-        throw;
-    }
-    claim.ReleasePrinter();
-    SaveAfterPrint();
+    TLabelPrint& label = *LabelPrint();
+    PrintClaimed(
+        claim, label,
+        [&] { label.Print(repeat, records, label.ColumnCount * label.RowCount == 1, 0, label.Clock()); },
+        [this] { SaveAfterPrint(); });
 }
 
 void TFmMainDesign::ActionPrintExecute() {
@@ -230,7 +247,7 @@ void TFmMainDesign::ActionPreviewExecute() {
     TFmPreview preview(this);
     preview.Clock = LabelPrint()->Clock;
     preview.AfterPrint = [this] { SaveAfterPrint(); };
-    preview.LabelFile = StoredLabel(FileName);
+    preview.LabelFile = StoredFileName();
     preview.SetLabel(LabelPrint(), repeat, records);
     preview.exec();
 }

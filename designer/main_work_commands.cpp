@@ -26,6 +26,7 @@ TWorkHooks WorkHooks(TFmMainDesign& window, std::function<void()> saveAfterSetti
     TWorkHooks hooks;
     hooks.saveAfterSettings = std::move(saveAfterSettings);
     hooks.saveAfterPrint = std::move(saveAfterPrint);
+    hooks.labelFile = [&window] { return window.StoredFileName(); };
     hooks.selectParaName = Picker(SelectParaName);
     hooks.selectSqlFieldName = Picker(SelectSqlFieldName);
     hooks.saveFileName = [&window](QWidget* parent, const QString& filter, const QString& suffix) {

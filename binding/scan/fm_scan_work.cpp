@@ -62,8 +62,8 @@ void TFmScanWork::ScanKeyboard(const QString& code) {
     AppendLog(QString(49, QLatin1Char('-')));
     if (aSet->IsSave == 1 && !aSet->FileName.isEmpty())
         AppendLineToFile(aSet->FileName, value);
-    PrintScan(*aLabel, aSet->RepeatCnt, false);
-    ResetBar();
+    if (PrintScan(*aLabel, aSet->RepeatCnt, false))
+        ResetBar();
 }
 
 void TFmScanWork::ChunkReceived(const QByteArray& chunk) {

@@ -57,8 +57,8 @@ void TFmSearchWork::BarEntered() {
     if (code.isEmpty())
         return;
     RunGuarded([this, &code] {
-        SearchAndPrint(code, windowTitle());
-        ResetBar();
+        if (SearchAndPrint(code, windowTitle()))
+            ResetBar();
     });
 }
 
@@ -68,11 +68,11 @@ void TFmSearchWork::ChunkReceived(const QByteArray& chunk) {
     RunGuarded([this, &code] { SearchAndPrint(code, msgErr); });
 }
 
-void TFmSearchWork::SearchAndPrint(const QString& code, const QString& caption) {
+bool TFmSearchWork::SearchAndPrint(const QString& code, const QString& caption) {
     if (Search(code))
-        PrintScan(*aLabel, aSet->RepeatCnt, true);
-    else
-        ShowMsgLang(msgNoMatch, caption, gLang ? gLang->langID : 0);
+        return PrintScan(*aLabel, aSet->RepeatCnt, true);
+    ShowMsgLang(msgNoMatch, caption, gLang ? gLang->langID : 0);
+    return true;
 }
 
 bool TFmSearchWork::Search(const QString& code) {

@@ -26,8 +26,9 @@ private:
     void BarEntered() override;
     void ChunkReceived(const QByteArray& chunk) override;
     void ShowStopWork() override;
-    // Finds and prints; the not-found message carries that caption.
-    void SearchAndPrint(const QString& code, const QString& caption);
+    // Finds and prints; the not-found message carries that caption. False when the user cancelled
+    // the print's wait, so the code stays in the field.
+    bool SearchAndPrint(const QString& code, const QString& caption);
     bool Search(const QString& code);
     bool SearchSql(const QString& code);
 

@@ -1,7 +1,9 @@
 #include "binding/scan/scan_work_shell.h"
 
 #include "binding/lang_section.h"
+#include "binding/print_claim_box.h"
 #include "label/document/label_print.h"
+#include "label/document/print_claim.h"
 #include "label/foundation/glang.h"
 #include "label/foundation/gset.h"
 #include "platform/message_box.h"
@@ -15,7 +17,6 @@
 #include <QPlainTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <mutex>
 
 namespace zentrik {
 
@@ -93,20 +94,22 @@ void TScanWorkShell::AppendLog(const QString& line) {
     cxMemo1->appendPlainText(line);
 }
 
-void TScanWorkShell::PrintScan(TLabelPrint& label, int repeatCnt, bool startAtCurrent) {
-    const bool systemCopy = label.ColumnCount * label.RowCount == 1;
-    try {
-        // The print service's requests print in turn with the work modes' scans.
-        const std::unique_lock<std::mutex> lock =
-            gSet ? std::unique_lock<std::mutex>(gSet->PrintLock()) : std::unique_lock<std::mutex>();
-        label.Print(repeatCnt, 1, systemCopy, 0, label.Clock(), startAtCurrent);
-    } catch (...) {
-        if (hooks_.saveAfterPrint)
-            hooks_.saveAfterPrint();
-        throw;
-    }
-    if (hooks_.saveAfterPrint)
-        hooks_.saveAfterPrint();
+bool TScanWorkShell::PrintScan(TLabelPrint& label, int repeatCnt, bool startAtCurrent) {
+    // The print service's requests print in turn with the work modes' scans.
+    TPrintClaim claim(hooks_.labelFile ? hooks_.labelFile() : QString(), gSet ? &gSet->PrintLock() : nullptr);
+    if (!ClaimWithProgress(this, claim))
+        return false;
+    PrintClaimed(
+        claim, label,
+        [&] {
+            label.Print(repeatCnt, 1, label.ColumnCount * label.RowCount == 1, 0, label.Clock(),
+                        startAtCurrent);
+        },
+        [this] {
+            if (hooks_.saveAfterPrint)
+                hooks_.saveAfterPrint();
+        });
+    return true;
 }
 
 void TScanWorkShell::ResetBar() {

@@ -23,8 +23,12 @@ struct TWorkHooks {
     // After the settings dialog returned OK.
     std::function<void()> saveAfterSettings;
     // After every print, also a failed one: saves the label without a message when it has a file
-    // name, so the serial numbers and positions the print advanced are not printed again.
+    // name, so the serial numbers and positions the print advanced are not printed again. The
+    // print's claim holds the label file meanwhile.
     std::function<void()> saveAfterPrint;
+    // The label's file when it has one on disk: a print locks it and starts from the serial state
+    // stored there. Unset or empty, there is none.
+    std::function<QString()> labelFile;
     // The parameter and database field pickers; true when a name was chosen. A picker that fails
     // raises its message.
     std::function<bool(TLabelPrint& label, QString& name)> selectParaName;
@@ -59,8 +63,9 @@ protected:
     void UpdateMsg();
     void AppendLog(const QString& line);
     // Prints the bound label's scan: copies per scan, one record; the label is saved afterwards
-    // also when the print fails.
-    void PrintScan(TLabelPrint& label, int repeatCnt, bool startAtCurrent);
+    // also when the print fails. While a print-service job holds the label file or the printer, a
+    // busy box waits with Cancel; false when the user cancelled, and then nothing printed or saved.
+    bool PrintScan(TLabelPrint& label, int repeatCnt, bool startAtCurrent);
     // Empties the code field and gives it the focus again.
     void ResetBar();
     // Opens the port when enableCom is 1; false (with the message) when it cannot be opened.

@@ -297,19 +297,13 @@ void TFmPreview::Action_PrintExecute() {
     TPrintClaim claim(LabelFile, gSet ? &gSet->PrintLock() : nullptr);
     if (!ClaimWithProgress(this, claim))
         return;
-    if (!LabelFile.isEmpty())
-        aLabel->TakeStoredSerials(LabelFile);
-    try {
-        aLabel->Print(nRepeat, nCnt, aLabel->ColumnCount * aLabel->RowCount == 1, 0, Clock());
-    } catch (...) {
-        claim.ReleasePrinter();
-        if (AfterPrint)
-            AfterPrint();
-        throw;
-    }
-    claim.ReleasePrinter();
-    if (AfterPrint)
-        AfterPrint();
+    PrintClaimed(
+        claim, *aLabel,
+        [this] { aLabel->Print(nRepeat, nCnt, aLabel->ColumnCount * aLabel->RowCount == 1, 0, Clock()); },
+        [this] {
+            if (AfterPrint)
+                AfterPrint();
+        });
     accept();
 }
 

@@ -218,6 +218,7 @@ void TLabelPrint::SaveToFile(const QString& fileName) {
     SaveToXml(xml);
     WriteFileReplacing(fileName, xml.SaveToBytes());
     IsModified = false;
+    fileSerials_ = SerialState();
 }
 
 void TLabelPrint::LoadFromFile(const QString& fileName) {
@@ -225,6 +226,7 @@ void TLabelPrint::LoadFromFile(const QString& fileName) {
     if (!file.open(QIODevice::ReadOnly))
         throw EFileError(GLangMsg(&TGLang::sMsgCannotOpenFile).arg(fileName));
     LoadFromStream(file.readAll(), TRootCheck::Strict, fileName);
+    fileSerials_ = SerialState();
 }
 
 void TLabelPrint::LoadFromString(const QString& text) {

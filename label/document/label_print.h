@@ -26,6 +26,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -319,10 +320,12 @@ public:
     uint64_t SNGetLeftMin();
     void SaveSNs();
     void LoadSNs();
-    // Takes the serial numbers' current values (by name) and the text file's current line from the
-    // label file at fileName, where a print-service request or another program may have moved them
-    // on since this document was loaded; a serial number the file lacks keeps its value.
-    void TakeStoredSerials(const QString& fileName);
+    // Brings the serial numbers' current values (by name) and the text file's current line up to
+    // the label file at fileName, where a print-service request or another program may have moved
+    // them on since this document last read or wrote that file. A value changed here since then is
+    // the user's and stays; so does a serial number the file lacks. Taken under the file's lock, so
+    // that nobody moves the file on between this and the save that follows.
+    void MergeStoredSerials(const QString& fileName);
     void ResetAllSNCur();
     // A new label GUID for the "GUID" system variable.
     void NextGUID();
@@ -389,8 +392,18 @@ private:
     void OpenSqlSource();
     void LoadTxtSource();
 
+    // The serial numbers' current values by name and the text file's current line.
+    struct TSerialState {
+        std::map<QString, QString> values;
+        int txtPos = 0;
+    };
+    TSerialState SerialState() const;
+
     std::shared_ptr<TMemTable> dataTable_;
     std::shared_ptr<TSqlSource> sqlSource_ = std::make_shared<TSqlSource>();
+    // The serial state as this document last read it from or wrote it to its file: what differs
+    // from it now was changed here.
+    TSerialState fileSerials_;
 };
 
 } // namespace zentrik

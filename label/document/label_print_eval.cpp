@@ -152,16 +152,27 @@ void TLabelPrint::LoadSNs() {
         sn->LoadCur();
 }
 
-void TLabelPrint::TakeStoredSerials(const QString& fileName) {
+TLabelPrint::TSerialState TLabelPrint::SerialState() const {
+    TSerialState state;
+    for (const auto& sn : SNs)
+        state.values.emplace(sn->Name, sn->ValueCur);
+    state.txtPos = LabelTxtData->CurPos;
+    return state;
+}
+
+void TLabelPrint::MergeStoredSerials(const QString& fileName) {
     TLabelPrint stored(TDataContext::New());
     stored.LoadFromFile(fileName);
+    TSerialState now = stored.SerialState();
     for (const auto& sn : SNs) {
-        const auto match = std::find_if(stored.SNs.begin(), stored.SNs.end(),
-                                        [&](const auto& other) { return other->Name == sn->Name; });
-        if (match != stored.SNs.end())
-            sn->ValueCur = (*match)->ValueCur;
+        const auto read = fileSerials_.values.find(sn->Name);
+        const auto found = now.values.find(sn->Name);
+        if (read != fileSerials_.values.end() && read->second == sn->ValueCur && found != now.values.end())
+            sn->ValueCur = found->second;
     }
-    LabelTxtData->CurPos = stored.LabelTxtData->CurPos;
+    if (LabelTxtData->CurPos == fileSerials_.txtPos)
+        LabelTxtData->CurPos = now.txtPos;
+    fileSerials_ = std::move(now);
 }
 
 void TLabelPrint::ResetAllSNCur() {

@@ -1,5 +1,6 @@
 #include "label/document/print_claim.h"
 
+#include "label/document/label_print.h"
 #include "platform/exception.h"
 
 #include <cerrno>
@@ -93,6 +94,21 @@ void TPrintClaim::ReleasePrinter() {
         thread_.join();
     if (printerNow_.owns_lock())
         printerNow_.unlock();
+}
+
+void PrintClaimed(TPrintClaim& claim, TLabelPrint& label, const std::function<void()>& print,
+                  const std::function<void()>& save) {
+    if (!claim.LabelPath().isEmpty())
+        label.MergeStoredSerials(claim.LabelPath());
+    try {
+        print();
+    } catch (...) {
+        claim.ReleasePrinter();
+        save();
+        throw;
+    }
+    claim.ReleasePrinter();
+    save();
 }
 
 void TPrintClaim::Signal() {

@@ -10,6 +10,8 @@
 
 namespace zentrik {
 
+class TLabelPrint;
+
 // What a print from a window needs before it starts: its label file's lock (see TLabelFileLocks)
 // and the process's printer, which print-service jobs hold while they print. Whatever cannot be
 // had at once is waited for on a thread of the claim's own, so the window's thread never waits
@@ -32,6 +34,8 @@ public:
     bool Held() const { return held_; }
     // Gives the printer back (the label file stays locked until the claim goes).
     void ReleasePrinter();
+    // The label file the claim locks; empty for none.
+    const QString& LabelPath() const { return labelPath_; }
 
 private:
     void Signal();
@@ -47,5 +51,11 @@ private:
     std::thread thread_;
     std::atomic<bool> held_ = false;
 };
+
+// A print from a window once its claim is held: the label first takes the serial state stored in
+// the claimed file, the printer goes back as soon as print returns, and save keeps what the print
+// moved on, also after a failed print, before the claim lets the file go.
+void PrintClaimed(TPrintClaim& claim, TLabelPrint& label, const std::function<void()>& print,
+                  const std::function<void()>& save);
 
 } // namespace zentrik
