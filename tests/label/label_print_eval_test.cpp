@@ -5,6 +5,7 @@
 #include "platform/exception.h"
 #include "print_job_fixture.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -173,6 +174,81 @@ TEST(SerialNumbers, SaveLoadAndReset) {
     EXPECT_EQ(sn.ValueCur, "12");
     label.ResetAllSNCur();
     EXPECT_EQ(sn.ValueCur, "2");
+}
+
+namespace {
+
+// A second writer of the label file, as a print-service request moves it on.
+void MoveStored(const QString& path, const QString& a, const QString& b, int txtPos) {
+    TLabelPrint other;
+    other.LoadFromFile(path);
+    other.SNs[0]->ValueCur = a;
+    other.SNs[1]->ValueCur = b;
+    other.LabelTxtData->CurPos = txtPos;
+    other.SaveToFile(path);
+}
+
+} // namespace
+
+// What the window's copy changed since it last read or wrote the file is the user's and stays;
+// everything else follows the file.
+TEST(SerialNumbers, MergingTheStoredStateKeepsOnlyWhatWasChangedHere) {
+    const struct {
+        const char* name;
+        std::function<void(TLabelPrint&)> change;
+        QStringList expected;
+        int expectedPos;
+    } cases[] = {
+        {"nothing changed here", [](TLabelPrint&) {}, {"10", "20"}, 5},
+        {"a serial changed here", [](TLabelPrint& l) { l.SNs[1]->ValueCur = "7"; }, {"10", "7"}, 5},
+        {"the text line changed here", [](TLabelPrint& l) { l.LabelTxtData->CurPos = 2; }, {"10", "20"}, 2},
+        {"a serial added here", [](TLabelPrint& l) { AddSN(l, "C", "3"); }, {"10", "20", "3"}, 5},
+        {"a serial the file lacks", [](TLabelPrint& l) { l.SNs[0]->Name = "A2"; }, {"1", "20"}, 5},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("merge.zlt");
+        TLabelPrint label;
+        AddSN(label, "A", "1");
+        AddSN(label, "B", "1");
+        label.SaveToFile(path);
+        MoveStored(path, "10", "20", 5);
+        c.change(label);
+
+        label.MergeStoredSerials(path);
+        QStringList values;
+        for (const auto& sn : label.SNs)
+            values.append(sn->ValueCur);
+        EXPECT_EQ(values, c.expected) << c.name;
+        EXPECT_EQ(label.LabelTxtData->CurPos, c.expectedPos) << c.name;
+    }
+}
+
+// A value changed here outlives later merges until it is written; from then on the file's moves
+// are taken again.
+TEST(SerialNumbers, AValueChangedHereStaysUntilSavedThenFollowsTheFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("merge.zlt");
+    TLabelPrint label;
+    AddSN(label, "A", "1");
+    AddSN(label, "B", "1");
+    label.SaveToFile(path);
+    TLabelPrint opened;
+    opened.LoadFromFile(path);
+    opened.SNs[1]->ValueCur = "50";
+
+    MoveStored(path, "4", "4", 0);
+    opened.MergeStoredSerials(path);
+    MoveStored(path, "6", "6", 0);
+    opened.MergeStoredSerials(path);
+    EXPECT_EQ(opened.SNs[0]->ValueCur, "6");
+    EXPECT_EQ(opened.SNs[1]->ValueCur, "50");
+
+    opened.SaveToFile(path);
+    MoveStored(path, "7", "51", 0);
+    opened.MergeStoredSerials(path);
+    EXPECT_EQ(opened.SNs[0]->ValueCur, "7");
+    EXPECT_EQ(opened.SNs[1]->ValueCur, "51");
 }
 
 TEST(SerialNumbers, AnIllegalCharacterRaisesWhenAdvancing) {
