@@ -1,12 +1,16 @@
 // The designer and the print service of its own process on one label: prints from the window start
 // from the serial numbers the service left in the file, and wait for the service's jobs with the
 // window's events going on.
+#include "binding/lists/fm_sn_edit.h"
+#include "binding/lists/fm_sn_list.h"
 #include "binding/print_service/print_request_handler.h"
 #include "binding/print_service/print_server.h"
+#include "binding/scan/fm_scan_work.h"
 #include "designer/dialogs/fm_print_count_data.h"
 #include "designer/fm_main_design.h"
 #include "designer/label_design.h"
 #include "dialog_fixture.h"
+#include "label/document/label_file_locks.h"
 #include "label/document/label_print.h"
 #include "label/elements/label_text.h"
 #include "label/foundation/gset.h"
@@ -14,15 +18,19 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTableView>
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QUuid>
+#include <functional>
 #include <future>
 #include <gtest/gtest.h>
 #include <thread>
@@ -59,22 +67,26 @@ protected:
     }
 
     // A label that prints its serial number onto the capture and records it in the unique column.
-    QString WriteLabel(const QString& name) {
+    QString WriteLabel(const QString& name, const QString& recordTable = "rec") {
         TLabelPrint label;
         label.IsDefPrinter = false;
         label.PrinterName = capture->Name();
         label.DPI = 50;
         label.Width = label.PaperWidth = Length::FromMm(40);
         label.Height = label.PaperHeight = Length::FromMm(20);
-        auto sn = std::make_unique<TLabelSN>("SN1");
-        sn->Prefix = "A-";
-        sn->ValueFirst = sn->ValueCur = "1";
-        sn->ValueLast = "99999";
-        label.SNs.push_back(std::move(sn));
+        for (const char* name : {"SN1", "SN2"}) {
+            auto sn = std::make_unique<TLabelSN>(name);
+            sn->Prefix = "A-";
+            sn->ValueFirst = sn->ValueCur = "1";
+            sn->ValueLast = "99999";
+            label.SNs.push_back(std::move(sn));
+        }
+        label.Paras.push_back(std::make_unique<TLabelPara>("Code", "", 0));
+        label.LabelScanSet->ParaName = "Code";
         auto text = std::make_unique<TLabelText>(&label);
-        text->SetText("[#&SN1&#]");
+        text->SetText("[#&SN1&#] [#&SN2&#] [#%Code%#]");
         label.Items.push_back(std::move(text));
-        label.SaveTableName = "rec";
+        label.SaveTableName = recordTable;
         label.SaveItems.push_back(std::make_unique<TLabelSaveItem>("SN_200", "SN", "[#&SN1&#]"));
         const QString path = folder.FilePath(name);
         label.SaveToFile(path);
@@ -83,8 +95,15 @@ protected:
 
     TFmMainDesign& Open(const QString& path) {
         startUp->CreateWindows({path});
-        return *startUp->MainWindow();
+        TFmMainDesign& main = *startUp->MainWindow();
+        main.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&main));
+        return main;
     }
+
+    // Eight clients print the label through the service while the window prints it its own way
+    // (windowPrints returns the records it printed): every serial prints once, in one run.
+    void PrintBesideServiceClients(const std::function<int(TFmMainDesign&)>& windowPrints);
 
     QStringList Recorded() const {
         QStringList values;
@@ -105,19 +124,46 @@ protected:
     std::shared_ptr<TPageCapture> capture = std::make_shared<TPageCapture>("DesignerCapture", 50, 50);
 };
 
+// Runs answer on the modal window of that class once it shows; other modal windows before it are
+// left alone.
+template <class T> void WhenShown(std::function<void(T&)> answer) {
+    QTimer::singleShot(0, [answer = std::move(answer)]() mutable {
+        auto* modal = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (!modal) {
+            WhenShown<T>(std::move(answer));
+            return;
+        }
+        answer(*modal);
+    });
+}
+
 // Answers the quantity dialog with the records typed in once it shows; a wait box before it is
 // left to end by itself.
 void AnswerRecordsWhenAsked(int records) {
-    QTimer::singleShot(0, [records] {
-        auto* dialog = qobject_cast<TFmPrintCountData*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            AnswerRecordsWhenAsked(records);
+    WhenShown<TFmPrintCountData>([records](TFmPrintCountData& dialog) {
+        QTest::keyClick(dialog.txtRecordCount, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(dialog.txtRecordCount, QString::number(records));
+        QTest::keyClick(dialog.txtRecordCount, Qt::Key_Return);
+    });
+}
+
+// Clicks Cancel on the busy box once a print or save waits for the label.
+void CancelTheWait() {
+    WhenShown<QProgressDialog>([](QProgressDialog& box) {
+        ASSERT_EQ(box.objectName(), "PrintWaitBox");
+        QTest::mouseClick(box.findChild<QPushButton*>(), Qt::LeftButton);
+    });
+}
+
+// Clicks the tool button that shows the action.
+void ClickButtonOf(QWidget& window, QAction* action) {
+    for (auto* button : window.findChildren<QToolButton*>()) {
+        if (button->defaultAction() == action) {
+            QTest::mouseClick(button, Qt::LeftButton);
             return;
         }
-        QTest::keyClick(dialog->txtRecordCount, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(dialog->txtRecordCount, QString::number(records));
-        QTest::keyClick(dialog->txtRecordCount, Qt::Key_Return);
-    });
+    }
+    ADD_FAILURE() << action->objectName().toStdString() << " has no button";
 }
 
 // Ctrl+P on the canvas, as a user starts a print.
@@ -127,11 +173,71 @@ void PressPrint(TFmMainDesign& main) {
     QTest::keyClick(main.aDesigner, Qt::Key_P, Qt::ControlModifier);
 }
 
-TEST_F(DesignerServiceLabelTest, DesignerPrintsBetweenServiceRequestsContinueTheSerialNumbers) {
+void PressSave(TFmMainDesign& main) {
+    QApplication::setActiveWindow(&main);
+    main.aDesigner->setFocus();
+    QTest::keyClick(main.aDesigner, Qt::Key_S, Qt::ControlModifier);
+}
+
+// Opens the serial-number list from its toolbar button, double-clicks the serial's row, types the
+// new current value into the editor and confirms it, then closes the list, which saves the label.
+void EditSerial(TFmMainDesign& main, int row, const QString& value) {
+    WhenShown<TFmSNList>([row, value](TFmSNList& list) {
+        WhenShown<TFmSNEdit>([value](TFmSNEdit& edit) {
+            QTest::keyClick(edit.ValueCur, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(edit.ValueCur, value);
+            QTest::mouseClick(edit.btOK, Qt::LeftButton);
+        });
+        // The view only acts on a row it saw pressed, as after a person's first click.
+        const QPoint at = list.viewS->visualRect(list.viewS->model()->index(row, 0)).center();
+        QTest::mouseClick(list.viewS->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list.viewS->viewport(), Qt::LeftButton, {}, at);
+        ClickButtonOf(list, list.ActionClose);
+    });
+    ClickButtonOf(main, main.Action("ActionSNs"));
+}
+
+// Opens scan-and-print from its toolbar button, starts it, scans the codes as a keyboard scanner
+// types them, then stops and closes it. Returns what the code field held after the last scan.
+QString ScanCodes(TFmMainDesign& main, const QStringList& codes) {
+    QString left;
+    WhenShown<TFmScanWork>([&](TFmScanWork& work) {
+        ClickButtonOf(work, work.ActionStart);
+        for (const QString& code : codes) {
+            QTest::keyClicks(work.txtBar, code);
+            QTest::keyClick(work.txtBar, Qt::Key_Return);
+        }
+        left = work.txtBar->text();
+        ClickButtonOf(work, work.ActionStop);
+        ClickButtonOf(work, work.ActionExit);
+    });
+    ClickButtonOf(main, main.Action("ActionScanWork"));
+    return left;
+}
+
+// The serial numbers' current values as the label file holds them.
+QStringList StoredSerials(const QString& path) {
+    TLabelPrint stored;
+    stored.LoadFromFile(path);
+    QStringList values;
+    for (const auto& sn : stored.SNs)
+        values.append(sn->ValueCur);
+    return values;
+}
+
+// A second writer of the label file moves every serial number to value.
+void MoveStoredSerials(const QString& path, const QString& value) {
+    TLabelPrint other;
+    other.LoadFromFile(path);
+    for (const auto& sn : other.SNs)
+        sn->ValueCur = value;
+    other.SaveToFile(path);
+}
+
+void DesignerServiceLabelTest::PrintBesideServiceClients(
+    const std::function<int(TFmMainDesign&)>& windowPrints) {
     constexpr int kClients = 8;
     constexpr int kRequests = 6;
-    constexpr int kDesignerPrints = 3;
-    constexpr int kRecords = 2;
     const QString path = WriteLabel("shared.zlt");
     TFmMainDesign& main = Open(path);
     TPrintRequestHandler handler(*gSet, DocumentPrinter(), [](const QString&) {});
@@ -151,42 +257,111 @@ TEST_F(DesignerServiceLabelTest, DesignerPrintsBetweenServiceRequestsContinueThe
                 replies.append(reply);
             }
         });
-    for (int p = 0; p < kDesignerPrints; ++p) {
-        AnswerRecordsWhenAsked(kRecords);
-        PressPrint(main);
-    }
+    const int windowRecords = windowPrints(main);
     for (std::thread& client : clients)
         client.join();
 
     EXPECT_TRUE(messages.shown.empty()) << messages.shown.front().text.toStdString();
     EXPECT_EQ(replies.count(kPrinted), kClients * kRequests) << replies.filter("NG").value(0).toStdString();
-    const int total = 1 + kClients * kRequests + kDesignerPrints * kRecords;
+    const int total = 1 + kClients * kRequests + windowRecords;
     QStringList expected;
     for (int i = 1; i <= total; ++i)
         expected.append(Serial(i));
     EXPECT_EQ(Recorded(), expected);
-    TLabelPrint stored;
-    stored.LoadFromFile(path);
-    EXPECT_EQ(stored.SNs.front()->ValueCur, QString::number(total + 1));
+    EXPECT_EQ(StoredSerials(path).front(), QString::number(total + 1));
 }
 
-// A service job that keeps the label, or only the printer, while the window prints: a busy box
+TEST_F(DesignerServiceLabelTest, DesignerPrintsBetweenServiceRequestsContinueTheSerialNumbers) {
+    PrintBesideServiceClients([](TFmMainDesign& main) {
+        constexpr int kPrints = 3;
+        constexpr int kRecords = 2;
+        for (int p = 0; p < kPrints; ++p) {
+            AnswerRecordsWhenAsked(kRecords);
+            PressPrint(main);
+        }
+        return kPrints * kRecords;
+    });
+}
+
+TEST_F(DesignerServiceLabelTest, ScansBetweenServiceRequestsContinueTheSerialNumbers) {
+    PrintBesideServiceClients([](TFmMainDesign& main) {
+        const QStringList codes = {"c1", "c2", "c3", "c4", "c5"};
+        EXPECT_EQ(ScanCodes(main, codes), "");
+        return int(codes.size());
+    });
+}
+
+// Ctrl+S and the serial-number list save what the service moved on, except a serial changed in
+// the window, which keeps the user's value until it is saved and then moves on in the file.
+TEST_F(DesignerServiceLabelTest, SavesTakeTheServicesSerialsExceptOneChangedInTheWindow) {
+    const QString path = WriteLabel("saves.zlt");
+    TFmMainDesign& main = Open(path);
+    TPrintRequestHandler handler(*gSet, DocumentPrinter(), [](const QString&) {});
+    TPrintServer server(handler);
+    server.Start(0);
+    const auto servicePrints = [&](int count) {
+        for (int i = 0; i < count; ++i)
+            EXPECT_EQ(Request(server.Port(), path), kPrinted);
+    };
+
+    servicePrints(3);
+    PressSave(main);
+    EXPECT_EQ(StoredSerials(path), QStringList({"4", "4"})) << "Ctrl+S without a change";
+    EXPECT_EQ(messages.shown.size(), 1u) << "the saved message";
+
+    servicePrints(2);
+    EditSerial(main, 1, "50");
+    EXPECT_EQ(StoredSerials(path), QStringList({"6", "50"})) << "the list's save";
+
+    servicePrints(1);
+    PressSave(main);
+    EXPECT_EQ(StoredSerials(path), QStringList({"7", "51"})) << "Ctrl+S after the service went on";
+    EXPECT_EQ(Recorded(), QStringList({Serial(1), Serial(2), Serial(3), Serial(4), Serial(5), Serial(6)}));
+}
+
+// A serial changed in the window whose save the user cancelled while another writer held the label
+// prints from the user's value; the other serials from the file.
+TEST_F(DesignerServiceLabelTest, APrintStartsFromASerialChangedInTheWindow) {
+    const QString path = WriteLabel("edited.zlt");
+    TFmMainDesign& main = Open(path);
+    MoveStoredSerials(path, "5");
+    {
+        const TLabelFileLocks::THold held = LabelFileLocks().Acquire(path);
+        CancelTheWait();
+        EditSerial(main, 0, "30");
+    }
+    EXPECT_EQ(StoredSerials(path), QStringList({"5", "5"})) << "the cancelled save kept the file";
+
+    AnswerRecordsWhenAsked(1);
+    PressPrint(main);
+    EXPECT_TRUE(messages.shown.empty()) << messages.shown.front().text.toStdString();
+    EXPECT_EQ(Recorded(), QStringList{Serial(30)});
+    EXPECT_EQ(StoredSerials(path), QStringList({"31", "6"}));
+}
+
+// A service job that keeps the label, or only the printer, while the window prints or scans: a busy box
 // waits with the window's events going on; Cancel prints nothing, the job's end lets the print go.
 TEST_F(DesignerServiceLabelTest, APrintWaitsForALongServiceJobWithTheWindowResponsive) {
     const struct {
         const char* name;
         bool sameLabel;
         bool cancel;
+        bool scan;
     } cases[] = {
-        {"same label, cancelled", true, true},
-        {"printer only, cancelled", false, true},
-        {"printer only, job ends", false, false},
+        {"same label, cancelled", true, true, false},
+        {"printer only, cancelled", false, true, false},
+        {"printer only, job ends", false, false, false},
+        {"scan, same label, cancelled", true, true, true},
+        {"scan, printer only, cancelled", false, true, true},
+        {"scan, printer only, job ends", false, false, true},
     };
     for (const auto& c : cases) {
         startUp.reset();
         startUp.emplace();
-        const QString path = WriteLabel("designer.zlt");
-        const QString jobLabel = c.sameLabel ? path : WriteLabel("service.zlt");
+        // Each case records into a table of its own, since each starts its serial numbers again.
+        const QString table = QStringLiteral("rec%1").arg(&c - cases);
+        const QString path = WriteLabel("designer.zlt", table);
+        const QString jobLabel = c.sameLabel ? path : WriteLabel("service.zlt", table);
         TFmMainDesign& main = Open(path);
         std::promise<void> started;
         std::promise<void> finish;
@@ -222,10 +397,15 @@ TEST_F(DesignerServiceLabelTest, APrintWaitsForALongServiceJobWithTheWindowRespo
                 finish.set_value();
         });
         timer.start();
-        if (!c.sameLabel)
-            AnswerRecordsWhenAsked(1);
         const int pagesBefore = capture->PageCount();
-        PressPrint(main);
+        if (c.scan) {
+            EXPECT_EQ(ScanCodes(main, {"code"}), c.cancel ? "code" : "")
+                << c.name << ": the code stays until printed";
+        } else {
+            if (!c.sameLabel)
+                AnswerRecordsWhenAsked(1);
+            PressPrint(main);
+        }
         timer.stop();
         if (c.cancel)
             finish.set_value();
@@ -234,10 +414,8 @@ TEST_F(DesignerServiceLabelTest, APrintWaitsForALongServiceJobWithTheWindowRespo
         EXPECT_GE(ticksWhileWaiting, 3) << c.name << ": the timer fired while the print waited";
         EXPECT_EQ(jobReply, kPrinted) << c.name;
         EXPECT_EQ(capture->PageCount() - pagesBefore, c.cancel ? 0 : 1) << c.name;
-        EXPECT_TRUE(messages.shown.empty()) << c.name;
-        TLabelPrint stored;
-        stored.LoadFromFile(path);
-        EXPECT_EQ(stored.SNs.front()->ValueCur, c.cancel ? "1" : "2") << c.name;
+        EXPECT_TRUE(messages.shown.empty()) << c.name << ": " << messages.shown.front().text.toStdString();
+        EXPECT_EQ(StoredSerials(path).front(), c.cancel ? "1" : "2") << c.name;
     }
 }
 
