@@ -203,7 +203,7 @@ bool TFmMainDesign::AskPrintCounts(int& repeat, int& records) {
     return true;
 }
 
-// The print's claim holds the label file already.
+// For a caller whose claim holds the label file already: it has just merged the stored state.
 void TFmMainDesign::SaveClaimed() {
     if (AskFileNameIfNone())
         SaveTo(FileName);
