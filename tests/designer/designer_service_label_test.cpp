@@ -6,6 +6,7 @@
 #include "binding/print_service/print_request_handler.h"
 #include "binding/print_service/print_server.h"
 #include "binding/scan/fm_scan_work.h"
+#include "designer/dialogs/fm_preview.h"
 #include "designer/dialogs/fm_print_count_data.h"
 #include "designer/fm_main_design.h"
 #include "designer/label_design.h"
@@ -155,15 +156,15 @@ void CancelTheWait() {
     });
 }
 
-// Clicks the tool button that shows the action.
+// Clicks the tool button of the window that shows the action.
 void ClickButtonOf(QWidget& window, QAction* action) {
     for (auto* button : window.findChildren<QToolButton*>()) {
-        if (button->defaultAction() == action) {
+        if (button->defaultAction() == action && button->isVisible()) {
             QTest::mouseClick(button, Qt::LeftButton);
             return;
         }
     }
-    ADD_FAILURE() << action->objectName().toStdString() << " has no button";
+    ADD_FAILURE() << action->objectName().toStdString() << " has no visible button";
 }
 
 // Ctrl+P on the canvas, as a user starts a print.
@@ -339,6 +340,79 @@ TEST_F(DesignerServiceLabelTest, APrintStartsFromASerialChangedInTheWindow) {
     EXPECT_EQ(StoredSerials(path), QStringList({"31", "6"}));
 }
 
+// A print-service job of the window's own process that keeps the printer, and its label, until it
+// is finished.
+class LongServiceJob {
+public:
+    explicit LongServiceJob(const QString& label)
+        : handler_(
+              *gSet,
+              [this](TLabelPrint& printed, int, int, bool) {
+                  const std::unique_lock<std::mutex> printer = printed.ClaimPrinter();
+                  started_.set_value();
+                  finished_.wait();
+              },
+              [](const QString&) {}),
+          server_(handler_) {
+        server_.Start(0);
+        std::future<void> started = started_.get_future();
+        client_ = std::thread([this, label] { reply_ = Request(server_.Port(), label); });
+        started.wait();
+    }
+    ~LongServiceJob() { Reply(); }
+
+    void Finish() {
+        if (!finishSent_)
+            finish_.set_value();
+        finishSent_ = true;
+    }
+    // Finishes the job and waits for the reply its client got.
+    QString Reply() {
+        Finish();
+        if (client_.joinable())
+            client_.join();
+        return reply_;
+    }
+
+private:
+    std::promise<void> started_;
+    std::promise<void> finish_;
+    std::shared_future<void> finished_ = finish_.get_future().share();
+    bool finishSent_ = false;
+    TPrintRequestHandler handler_;
+    TPrintServer server_;
+    QString reply_;
+    std::thread client_;
+};
+
+// The preview draws its pages while a service job holds the printer: it asks the label's
+// printer for its resolution and neither waits for the job nor selects a printer under it.
+TEST_F(DesignerServiceLabelTest, ThePreviewDrawsWhileAServiceJobHoldsThePrinter) {
+    const QString path = WriteLabel("designer.zlt");
+    const QString jobLabel = WriteLabel("service.zlt");
+    TFmMainDesign& main = Open(path);
+    LongServiceJob job(jobLabel);
+
+    QImage page;
+    AnswerRecordsWhenAsked(1);
+    std::function<void()> takePageAndClose = [&] {
+        auto* preview = qobject_cast<TFmPreview*>(QApplication::activeModalWidget());
+        if (!preview) {
+            QTimer::singleShot(0, takePageAndClose);
+            return;
+        }
+        page = preview->Image1->Page();
+        QTest::keyClick(preview, Qt::Key_Escape);
+    };
+    QTimer::singleShot(0, takePageAndClose);
+    ClickButtonOf(main, main.Action("ActionPreview"));
+
+    EXPECT_FALSE(page.isNull());
+    EXPECT_EQ(job.Reply(), kPrinted);
+    EXPECT_EQ(capture->PageCount(), 0) << "the preview printed nothing";
+    EXPECT_TRUE(messages.shown.empty());
+}
+
 // A service job that keeps the label, or only the printer, while the window prints or scans: a busy box
 // waits with the window's events going on; Cancel prints nothing, the job's end lets the print go.
 TEST_F(DesignerServiceLabelTest, APrintWaitsForALongServiceJobWithTheWindowResponsive) {
@@ -363,22 +437,7 @@ TEST_F(DesignerServiceLabelTest, APrintWaitsForALongServiceJobWithTheWindowRespo
         const QString path = WriteLabel("designer.zlt", table);
         const QString jobLabel = c.sameLabel ? path : WriteLabel("service.zlt", table);
         TFmMainDesign& main = Open(path);
-        std::promise<void> started;
-        std::promise<void> finish;
-        std::shared_future<void> finished = finish.get_future().share();
-        TPrintRequestHandler handler(
-            *gSet,
-            [&](TLabelPrint& label, int, int, bool) {
-                const std::unique_lock<std::mutex> printer = label.ClaimPrinter();
-                started.set_value();
-                finished.wait();
-            },
-            [](const QString&) {});
-        TPrintServer server(handler);
-        server.Start(0);
-        QString jobReply;
-        std::thread job([&] { jobReply = Request(server.Port(), jobLabel); });
-        started.get_future().wait();
+        LongServiceJob job(jobLabel);
 
         int ticks = 0;
         int ticksWhileWaiting = 0;
@@ -394,7 +453,7 @@ TEST_F(DesignerServiceLabelTest, APrintWaitsForALongServiceJobWithTheWindowRespo
             if (c.cancel)
                 QTest::mouseClick(box->findChild<QPushButton*>(), Qt::LeftButton);
             else
-                finish.set_value();
+                job.Finish();
         });
         timer.start();
         const int pagesBefore = capture->PageCount();
@@ -407,12 +466,9 @@ TEST_F(DesignerServiceLabelTest, APrintWaitsForALongServiceJobWithTheWindowRespo
             PressPrint(main);
         }
         timer.stop();
-        if (c.cancel)
-            finish.set_value();
-        job.join();
 
         EXPECT_GE(ticksWhileWaiting, 3) << c.name << ": the timer fired while the print waited";
-        EXPECT_EQ(jobReply, kPrinted) << c.name;
+        EXPECT_EQ(job.Reply(), kPrinted) << c.name;
         EXPECT_EQ(capture->PageCount() - pagesBefore, c.cancel ? 0 : 1) << c.name;
         EXPECT_TRUE(messages.shown.empty()) << c.name << ": " << messages.shown.front().text.toStdString();
         EXPECT_EQ(StoredSerials(path).front(), c.cancel ? "1" : "2") << c.name;
