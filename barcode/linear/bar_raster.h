@@ -53,7 +53,7 @@ bool LeavesGaps(const std::vector<Bar>& bars, const QSize& scratch);
 // into the band's first row, which the band's other rows then copy.
 class BandWriter {
 public:
-    // The band is rows top to bottom of the scratch bitmap; the target lies inside image.
+    // The band is rows top to bottom of the scratch bitmap; target may reach past the image.
     BandWriter(QImage& image, const QRect& target, const QSize& scratch, int top, int bottom);
     // Writes columns [from, to) of the scratch bitmap in color, bars coming left to right. The edge
     // that ends one bar starts the next, so it is scaled once.
