@@ -8,6 +8,7 @@
 #include "label/foundation/glang.h"
 #include "label/foundation/gset.h"
 #include "label/foundation/printer.h"
+#include "platform/exception.h"
 #include "platform/message_box.h"
 #include "platform/program_folder.h"
 #include "platform/round.h"
@@ -78,11 +79,11 @@ template <class W> void SetCaption(W* widget, const QString& text) {
 
 } // namespace
 
-void SelectChosenPrinter(bool isDefault, const QString& name) {
-    if (isDefault)
-        Printer().SetPrinterIndex(-1);
-    else
-        Printer().SelectPrinter(name);
+int ChosenPrinterDpi(bool isDefault, const QString& name) {
+    const int dpi = Printer().DpiXOf(isDefault ? QString() : name);
+    if (dpi <= 0)
+        throw Exception(GLangMsg(&TGLang::sMsgPrinterNotExist));
+    return dpi;
 }
 
 TFmPaperProperty::TFmPaperProperty(QWidget* parent) : TVexoForm<QDialog>(parent) {
@@ -408,7 +409,8 @@ void TFmPaperProperty::DrawPaper() {
 }
 
 void TFmPaperProperty::ActionPrinterPropertyExecute() {
-    SelectChosenPrinter(IsDefaultItem(), ComboPrinter->currentText());
+    // A printer that no longer exists says so before any setup opens.
+    ChosenPrinterDpi(IsDefaultItem(), ComboPrinter->currentText());
     if (ComboPrinter->currentText() == kOrvalinkPrinter) {
         const QString setup = ProgramPath(kOrvalinkSetup);
         if (!QFileInfo(setup).isFile() || !QProcess::startDetached(setup, {}))
@@ -426,8 +428,7 @@ void TFmPaperProperty::ActionPrinterPropertyExecute() {
 }
 
 void TFmPaperProperty::btSyncDPIClick() {
-    SelectChosenPrinter(IsDefaultItem(), ComboPrinter->currentText());
-    Edit_DPI->SetWhole(PrinterDpiX());
+    Edit_DPI->SetWhole(ChosenPrinterDpi(IsDefaultItem(), ComboPrinter->currentText()));
 }
 
 // A sheet or label of no size leaves nothing to draw or print: it is refused and the dialog

@@ -32,9 +32,10 @@ class TVecIntegerEdit;
 constexpr int kMinDPI = 48;
 constexpr int kDefaultDPI = 200;
 
-// Makes the printer the user chose current: the default printer, or the installed one of that
-// name (a name no printer has fails with the "printer does not exist" message).
-void SelectChosenPrinter(bool isDefault, const QString& name);
+// The dots per inch of the printer the user chose: the default printer, or the installed one of
+// that name (a name no printer has fails with the "printer does not exist" message). The printer
+// is only asked, not selected: a print-service job may be printing on it.
+int ChosenPrinterDpi(bool isDefault, const QString& name);
 
 // The label setup dialog: printer and resolution, paper and label size, margins, the labels'
 // columns and rows with their gaps, the label's quarter turn and four switches, with a preview of

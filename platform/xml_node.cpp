@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace zentrik {
 
@@ -25,7 +26,8 @@ bool SameName(const pugi::xml_node& node, const QString& name) {
     return QString::compare(FromUtf8(node.name()), name, Qt::CaseInsensitive) == 0;
 }
 
-// Keeps CR LF and lone CR inside texts as they are: a multi-line code content must survive a save.
+// Keeps CR LF and lone CR inside texts as they are: a multi-line code content must survive a save,
+// and files written before carriage returns were saved as references hold them raw.
 constexpr unsigned kParseOptions = pugi::parse_default & ~pugi::parse_eol;
 
 // Takes pugixml's output straight into the bytes the caller gets.
@@ -63,6 +65,32 @@ void RequireWholeCharacters(const QString& text) {
 
 bool IsBase64(const pugi::xml_node& node) {
     return std::strcmp(node.attribute(kEncoding).value(), kBase64) == 0;
+}
+
+// A CDATA section of a loaded file becomes plain text of the same value, so that every carriage
+// return a save writes raw stands in text, where EscapeCarriageReturns may write it as a reference.
+// The walk does not recurse, so a deeply nested file cannot exhaust the stack.
+void CdataToText(pugi::xml_document& doc) {
+    struct Finder : pugi::xml_tree_walker {
+        std::vector<pugi::xml_node> found;
+        bool for_each(pugi::xml_node& node) override {
+            if (node.type() == pugi::node_cdata)
+                found.push_back(node);
+            return true;
+        }
+    } finder;
+    doc.traverse(finder);
+    for (pugi::xml_node cdata : finder.found) {
+        pugi::xml_node parent = cdata.parent();
+        parent.insert_child_before(pugi::node_pcdata, cdata).set_value(cdata.value());
+        parent.remove_child(cdata);
+    }
+}
+
+// An XML reader turns a raw CR, and CR LF, into LF; only a reference keeps it. The writer escapes
+// carriage returns in attributes itself but leaves them raw in text.
+void EscapeCarriageReturns(QByteArray& bytes) {
+    bytes.replace('\r', QByteArrayView("&#13;"));
 }
 
 const QDateTime& DayZero() {
@@ -291,6 +319,7 @@ bool TXmlDocument::LoadFromBytes(QByteArray bytes) {
         buffer_.clear();
         return false;
     }
+    CdataToText(doc_);
     error_.clear();
     return true;
 }
@@ -314,6 +343,7 @@ QByteArray TXmlDocument::SaveToBytes() const {
     ByteWriter out;
     out.bytes = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     doc_.save(out, "  ", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
+    EscapeCarriageReturns(out.bytes);
     return out.bytes;
 }
 

@@ -7,7 +7,6 @@
 #include "label/foundation/error_handler.h"
 #include "label/foundation/glang.h"
 #include "label/foundation/gset.h"
-#include "label/foundation/printer.h"
 #include "platform/exception.h"
 #include "platform/round.h"
 
@@ -22,7 +21,6 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <algorithm>
-#include <mutex>
 
 namespace zentrik {
 
@@ -34,10 +32,6 @@ constexpr int kZoomMin = 20;
 constexpr int kFrame = 20;
 
 } // namespace
-
-std::unique_lock<std::mutex> PrinterLock() {
-    return gSet ? std::unique_lock<std::mutex>(gSet->PrintLock()) : std::unique_lock<std::mutex>();
-}
 
 void TPreviewImage::SetPage(const QImage& page) {
     page_ = page;
@@ -190,19 +184,10 @@ void TFmPreview::UpdatePageButtons() {
     Action_Prev->setEnabled(idxPage > 0);
 }
 
-void TFmPreview::SelectPrinter() {
-    TPrinter& printer = Printer();
-    if (aLabel->IsDefPrinter)
-        printer.SetPrinterIndex(-1);
-    else if (!aLabel->PrinterName.isEmpty())
-        printer.SetPrinterIndex(int(printer.Printers().indexOf(aLabel->PrinterName)));
-}
-
 void TFmPreview::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!aLabel)
         return;
-    SelectPrinter();
     UpdatePageButtons();
     RunGuarded([this] { Action_AutoExecute(); });
 }
@@ -218,7 +203,7 @@ void TFmPreview::resizeEvent(QResizeEvent* event) {
 void TFmPreview::Action_AutoExecute() {
     if (!aLabel)
         return;
-    const double dotsPerMm = PrinterDpiX() / 25.4;
+    const double dotsPerMm = aLabel->PrinterDotsPerMm();
     int64_t w = Round(aLabel->PaperWidth.Mm() * dotsPerMm);
     int64_t h = Round(aLabel->PaperHeight.Mm() * dotsPerMm);
     if (aLabel->RotateAngle == 1 || aLabel->RotateAngle == 3)
@@ -261,11 +246,9 @@ void TFmPreview::DrawPaper() {
         Image1->resize(0, 0);
         return;
     }
+    // The page is drawn without the printer, which a print-service job may hold meanwhile.
     QImage bit;
-    {
-        const std::unique_lock<std::mutex> lock = PrinterLock();
-        aLabel->Preview(nRepeat, nCnt, bit, idxPage);
-    }
+    aLabel->Preview(nRepeat, nCnt, bit, idxPage);
     Image1->SetPage(bit);
     Image1->resize(int(Round(bit.width() * Scale / 100.0)), int(Round(bit.height() * Scale / 100.0)));
     const int free = ScrollBox1->viewport()->width() - Image1->width();

@@ -4,7 +4,6 @@
 #include <QImage>
 #include <QLabel>
 #include <functional>
-#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -15,10 +14,6 @@ class QToolButton;
 namespace zentrik {
 
 class TLabelPrint;
-
-// The printer is shared with the print service: the designer's prints and previews take the lock
-// its jobs take, so neither aborts nor interleaves the other; each waits its turn.
-std::unique_lock<std::mutex> PrinterLock();
 
 // The page picture of the preview: the page rendered at the printer's resolution, stretched to
 // the label's size without smoothing, so the printer's dots stay visible.
@@ -96,7 +91,6 @@ private:
     QToolButton* NewButton(QAction* action, int width);
     QWidget* CreateTopPanel();
     QWidget* CreateBottomPanel();
-    void SelectPrinter();
     void UpdatePageButtons();
     bool WheelEvent(class QWheelEvent* event);
 

@@ -208,8 +208,8 @@ void TFmPaperProp::cbPrinterCloseUp() {
 void TFmPaperProp::btSyncDPIClick() {
     RunGuarded([this] {
         const int index = cbPrinter->currentIndex();
-        SelectChosenPrinter(index == 0, index < 0 ? OwnerObj()->PrinterName : cbPrinter->currentText());
-        txtDPI->SetWhole(PrinterDpiX());
+        txtDPI->SetWhole(
+            ChosenPrinterDpi(index == 0, index < 0 ? OwnerObj()->PrinterName : cbPrinter->currentText()));
         ApplyDPI();
     });
 }

@@ -16,18 +16,6 @@ constexpr TColor kSilver = 0x00C0C0C0;
     throw Exception(GLangMsg(message));
 }
 
-// The printer a job of the label would print on: its dots per millimetre.
-double SelectPreviewPrinter(const TLabelPrint& label) {
-    TPrinter& printer = Printer();
-    if (label.IsDefPrinter)
-        printer.SetPrinterIndex(-1);
-    else if (!label.PrinterName.isEmpty())
-        printer.SelectPrinter(label.PrinterName);
-    if (PrinterDpiX() <= 0)
-        Fail(&TGLang::sMsgPrinterNotExist);
-    return PrinterDpiX() / 25.4;
-}
-
 void SizeToPaper(const TLabelPrint& label, QImage& bit, double r) {
     const int paperWidth = int(Round(label.PaperWidth.Mm() * r));
     const int paperHeight = int(Round(label.PaperHeight.Mm() * r));
@@ -73,9 +61,9 @@ void TPreviewPage::Draw(QImage& bit, int idxPage) {
     label_.UpdateTextValue();
     if (!label_.CheckBarcodeErr())
         Fail(&TGLang::sMsgBarcodeContentError);
-    const double r = SelectPreviewPrinter(label_);
+    const double r = label_.PrinterDotsPerMm();
     SizeToPaper(label_, bit, r);
-    label_.UpdatePicBitsP();
+    label_.UpdatePicBitsP(r);
     TCanvas canvas(bit);
     canvas.SetBrushClear(true);
     canvas.SetPenColor(clBlack);
@@ -129,6 +117,14 @@ void TPreviewPage::DrawCells(TCanvas& canvas, double r) {
 }
 
 } // namespace
+
+double TLabelPrint::PrinterDotsPerMm() const {
+    const bool byName = !IsDefPrinter && !PrinterName.isEmpty();
+    const int dpi = Printer().DpiXOf(byName ? PrinterName : QString());
+    if (dpi <= 0)
+        Fail(&TGLang::sMsgPrinterNotExist);
+    return dpi / 25.4;
+}
 
 void TLabelPrint::Preview(int CntRepeat, int CntRecord, QImage& bit, int idxPage) {
     if (RowCount < 1 || ColumnCount < 1 || CntRepeat < 0 || CntRecord < 0 || idxPage < 0)

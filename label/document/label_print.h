@@ -172,6 +172,10 @@ public:
     // Page idxPage (0-based) of such a job drawn into bit at the printer's resolution; the serial
     // numbers and record positions are put back afterwards (label_preview.cpp).
     void Preview(int CntRepeat, int CntRecord, QImage& bit, int idxPage);
+    // The dots per millimetre of the printer a job of the label prints on, asked without selecting
+    // it, so a preview never waits for a job that holds the printer; a printer that does not exist
+    // raises its message.
+    double PrinterDotsPerMm() const;
     // The outline of the label cell at (xOff, yOff) on the paper turned by Angle, filled white.
     void PrintLabelRectangle(TCanvas& canvas, Length xOff, Length yOff, int Angle, double dx,
                              double dy) const;
@@ -289,10 +293,10 @@ public:
     void UpdateTextSize();
     // Whether every 1D and 2D barcode element can print its value as a symbol.
     bool CheckBarcodeErr() const;
-    // Renders every picture element's design bitmap, and its print bitmap for the current printer
-    // turned with the label (label_print_pictures.cpp).
+    // Renders every picture element's design bitmap, and its print bitmap at the printer's dots
+    // per millimetre turned with the label (label_print_pictures.cpp).
     void UpdatePicBits();
-    void UpdatePicBitsP();
+    void UpdatePicBitsP(double dotsPerMm);
 
     // The parameters and serial numbers as a whole (label_print_eval.cpp). Lookups by name are
     // exact and take the first of that name.

@@ -1,6 +1,5 @@
 #include "label/document/label_print.h"
 #include "label/elements/label_pic.h"
-#include "label/foundation/printer.h"
 
 namespace zentrik {
 
@@ -19,11 +18,10 @@ void TLabelPrint::UpdatePicBits() {
             pic->UpdatePicBits();
 }
 
-void TLabelPrint::UpdatePicBitsP() {
-    const double dx = MmToPrinterX(1);
+void TLabelPrint::UpdatePicBitsP(double dotsPerMm) {
     for (const auto& item : Items)
         if (TLabelPic* pic = PictureOf(item.get()))
-            pic->UpdatePicBitsP(dx, RotateAngle);
+            pic->UpdatePicBitsP(dotsPerMm, RotateAngle);
 }
 
 } // namespace zentrik

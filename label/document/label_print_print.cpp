@@ -212,7 +212,7 @@ void TPrintJob::StartJob() {
     printer.SetCopies(systemCopy_ ? cntRepeat_ : 1);
     dx_ = MmToPrinterX(1);
     dy_ = MmToPrinterY(1);
-    label_.UpdatePicBitsP();
+    label_.UpdatePicBitsP(dx_);
     printer.BeginDoc();
 }
 

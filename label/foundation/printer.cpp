@@ -95,16 +95,20 @@ int TPrinter::PrinterIndex() const {
     return selected_.isEmpty() ? -1 : int(Printers().indexOf(selected_));
 }
 
-void TPrinter::SetPrinterIndex(int index) {
+QString TPrinter::DefaultSelection() const {
+    const QString name = DefaultPrinterName();
+    if (!name.isEmpty())
+        return name;
     const QStringList names = Printers();
+    return names.isEmpty() ? QString() : names.first();
+}
+
+void TPrinter::SetPrinterIndex(int index) {
     if (index == -1) {
-        const QString name = DefaultPrinterName();
-        if (name.isEmpty())
-            Select(names.isEmpty() ? QString() : names.first());
-        else
-            Select(name);
+        Select(DefaultSelection());
         return;
     }
+    const QStringList names = Printers();
     if (index < 0 || index >= names.size())
         ThrowPrinterNotExist();
     Select(names[index]);
@@ -142,9 +146,45 @@ TPrinter::TSystemPrinter* TPrinter::SystemPrinter(const QString& name) {
 }
 
 void TPrinter::ForgetSystemPrinter() {
+    {
+        const std::lock_guard lock(systemMutex_);
+        systemDpiX_.erase(selected_);
+    }
     systemPrinterObjects_.erase(selected_);
     printer_ = nullptr;
     systemRead_ = false;
+}
+
+int TPrinter::DpiXOf(const QString& name) const {
+    const QString target = name.isEmpty() ? DefaultSelection() : name;
+    if (target.isEmpty())
+        return 0;
+    for (const auto& capture : captures_)
+        if (capture->Name() == target)
+            return capture->DpiX();
+    if (!name.isEmpty() && !Printers().contains(name)) {
+        ReadSystemPrinters();
+        if (!Printers().contains(name))
+            return 0;
+    }
+    return SystemDpiX(target);
+}
+
+// A printer object of its own, built once per printer: the job's objects belong to the thread
+// that holds the printer.
+int TPrinter::SystemDpiX(const QString& name) const {
+    std::shared_ptr<TPrintSystem> system;
+    {
+        const std::lock_guard lock(systemMutex_);
+        if (const auto found = systemDpiX_.find(name); found != systemDpiX_.end())
+            return found->second;
+        system = system_;
+    }
+    const int dpi = system->NewPrinter(name)->logicalDpiX();
+    const std::lock_guard lock(systemMutex_);
+    if (system == system_)
+        systemDpiX_[name] = dpi;
+    return dpi;
 }
 
 std::shared_ptr<TPrintSystem> TPrinter::SetPrintSystem(std::shared_ptr<TPrintSystem> system) {
@@ -155,6 +195,7 @@ std::shared_ptr<TPrintSystem> TPrinter::SetPrintSystem(std::shared_ptr<TPrintSys
         const std::lock_guard lock(systemMutex_);
         std::swap(system_, system);
         systemRead_ = false;
+        systemDpiX_.clear();
     }
     systemPrinterObjects_.clear();
     printer_ = nullptr;

@@ -102,6 +102,10 @@ public:
 
     int DpiX() const;
     int DpiY() const;
+    // The horizontal dots per inch of the printer a job for the name would select (empty: the
+    // system's default printer), found without selecting it, so a window can ask while a job on
+    // another thread holds the printer; 0 when there is no such printer.
+    int DpiXOf(const QString& name) const;
     // The device mode the next job uses; null while no printer is selected.
     TDevMode* DevMode();
 
@@ -147,6 +151,9 @@ private:
 
     void ReadSystemPrinters() const;
     QString DefaultPrinterName() const;
+    // The printer SetPrinterIndex(-1) selects.
+    QString DefaultSelection() const;
+    int SystemDpiX(const QString& name) const;
 
     std::vector<std::shared_ptr<TPageCapture>> captures_;
     std::shared_ptr<TPrintSystem> system_;
@@ -154,6 +161,9 @@ private:
     mutable std::atomic<bool> systemRead_ = false;
     mutable QStringList systemPrinters_;
     mutable QString defaultPrinter_;
+    // Each system printer's resolution as asked by DpiXOf, kept apart from the job's printer
+    // objects, which only the thread holding the printer may touch.
+    mutable std::map<QString, int> systemDpiX_;
     QString selected_;
     std::map<QString, std::unique_ptr<TSystemPrinter>> systemPrinterObjects_;
     // The selected system printer's entry; null for a capture or no printer.

@@ -3,6 +3,7 @@
 // window's events going on.
 #include "binding/print_service/print_request_handler.h"
 #include "binding/print_service/print_server.h"
+#include "designer/dialogs/fm_preview.h"
 #include "designer/dialogs/fm_print_count_data.h"
 #include "designer/fm_main_design.h"
 #include "designer/label_design.h"
@@ -22,6 +23,7 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QUuid>
 #include <future>
 #include <gtest/gtest.h>
@@ -168,6 +170,62 @@ TEST_F(DesignerServiceLabelTest, DesignerPrintsBetweenServiceRequestsContinueThe
     TLabelPrint stored;
     stored.LoadFromFile(path);
     EXPECT_EQ(stored.SNs.front()->ValueCur, QString::number(total + 1));
+}
+
+// A click on the command's button in a toolbar of the window.
+void ClickCommand(TFmMainDesign& main, const char* name) {
+    QAction* action = main.Action(name);
+    for (auto* button : main.findChildren<QToolButton*>())
+        if (button->defaultAction() == action && button->isVisible()) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            return;
+        }
+    ADD_FAILURE() << name << " has no visible button";
+}
+
+// The preview draws its pages while a service job holds the printer: it asks the label's
+// printer for its resolution and neither waits for the job nor selects a printer under it.
+TEST_F(DesignerServiceLabelTest, ThePreviewDrawsWhileAServiceJobHoldsThePrinter) {
+    const QString path = WriteLabel("designer.zlt");
+    const QString jobLabel = WriteLabel("service.zlt");
+    TFmMainDesign& main = Open(path);
+    std::promise<void> started;
+    std::promise<void> finish;
+    std::shared_future<void> finished = finish.get_future().share();
+    TPrintRequestHandler handler(
+        *gSet,
+        [&](TLabelPrint& label, int, int, bool) {
+            const std::unique_lock<std::mutex> printer = label.ClaimPrinter();
+            started.set_value();
+            finished.wait();
+        },
+        [](const QString&) {});
+    TPrintServer server(handler);
+    server.Start(0);
+    QString jobReply;
+    std::thread job([&] { jobReply = Request(server.Port(), jobLabel); });
+    started.get_future().wait();
+
+    QImage page;
+    AnswerRecordsWhenAsked(1);
+    std::function<void()> takePageAndClose = [&] {
+        auto* preview = qobject_cast<TFmPreview*>(QApplication::activeModalWidget());
+        if (!preview) {
+            QTimer::singleShot(0, takePageAndClose);
+            return;
+        }
+        page = preview->Image1->Page();
+        QTest::keyClick(preview, Qt::Key_Escape);
+    };
+    QTimer::singleShot(0, takePageAndClose);
+    ClickCommand(main, "ActionPreview");
+    finish.set_value();
+    job.join();
+
+    EXPECT_FALSE(page.isNull());
+    EXPECT_EQ(jobReply, kPrinted);
+    EXPECT_EQ(capture->PageCount(), 0) << "the preview printed nothing";
+    EXPECT_TRUE(messages.shown.empty());
 }
 
 // A service job that keeps the label, or only the printer, while the window prints: a busy box

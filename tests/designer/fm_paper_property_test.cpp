@@ -292,10 +292,20 @@ TEST_F(PaperPropertyTest, PrinterButtonsRefuseAPrinterThatIsNotInstalled) {
     EXPECT_EQ(messages.Texts(), QStringList(2, GLangMsg(&TGLang::sMsgPrinterNotExist)));
 }
 
-TEST_F(PaperPropertyTest, ResolutionButtonReadsThePrinter) {
+// A print-service job may be printing on another printer meanwhile: the button only asks.
+TEST_F(PaperPropertyTest, ResolutionButtonReadsThePrinterWithoutTouchingARunningJob) {
+    const auto job = std::make_shared<TPageCapture>("Job capture", 600, 600);
+    Printer().InstallCapture(job);
+    Printer().BeginDoc();
     ChoosePrinter(kPlainPrinter);
     dialog->btSyncDPI->click();
-    EXPECT_EQ(dialog->Edit_DPI->text(), QString::number(Printer().DpiX()));
+    EXPECT_EQ(dialog->Edit_DPI->text(), "300");
+    EXPECT_TRUE(Printer().Printing());
+    EXPECT_EQ(Printer().DeviceName(), job->Name());
+    Printer().EndDoc();
+    EXPECT_FALSE(job->Aborted());
+    EXPECT_EQ(job->PageCount(), 1);
+    Printer().RemoveCapture(job);
     const QString queue = qEnvironmentVariable("ZENTRIK_TEST_PDF_QUEUE");
     if (queue.isEmpty())
         return;

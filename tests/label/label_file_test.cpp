@@ -545,7 +545,8 @@ TEST(LabelFile, ControlCharactersInParameterValuesRoundTripThroughAStandardXmlRe
     const QStringList values{QStringLiteral("01\x1d"
                                             "10ABC\x1d"
                                             "21XYZ"),
-                             QStringLiteral("a") + QChar(0) + "b", QStringLiteral("<plain & 中文>")};
+                             QStringLiteral("a") + QChar(0) + "b", QStringLiteral("<plain & 中文>"),
+                             QStringLiteral("line\r\nnext\rlast\n")};
     TLabelPrint doc;
     for (int i = 0; i < values.size(); ++i)
         doc.Paras.push_back(std::make_unique<TLabelPara>(QStringLiteral("P%1").arg(i), values[i], i));
@@ -557,6 +558,16 @@ TEST(LabelFile, ControlCharactersInParameterValuesRoundTripThroughAStandardXmlRe
     for (const auto& para : loaded.Paras)
         read << para->Value;
     EXPECT_EQ(read, values);
+
+    // A stranger's file may hold a value in a CDATA section; saved again, its carriage return stays.
+    QByteArray stranger = ReadFile(path);
+    ASSERT_TRUE(stranger.contains("line&#13;\nnext&#13;last\n"));
+    stranger.replace("line&#13;\nnext&#13;last\n", "<![CDATA[line\r\n<next>\rlast]]>");
+    WriteFile(path, stranger);
+    TLabelPrint strangers;
+    strangers.LoadFromFile(path);
+    strangers.SaveToFile(path);
+    EXPECT_EQ(ParaValuesByPython(path).value(3), QStringLiteral("line\r\n<next>\rlast"));
 }
 
 TEST(LabelFile, AValueNoFileCanHoldIsRefusedAndTheOldFileKept) {

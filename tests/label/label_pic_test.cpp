@@ -231,7 +231,7 @@ TEST(LabelPic, DocumentRendersThePictureBitmaps) {
     EXPECT_EQ(pic.Bits().size(), QSize(200, 100));
     EXPECT_EQ(qGray(pic.Bits().pixel(100, 80)), 0) << "a quarter turn puts the black half below";
     EXPECT_EQ(qAlpha(pic.Bits().pixel(100, 20)), 0);
-    doc.UpdatePicBitsP();
+    doc.UpdatePicBitsP(MmToPrinterX(1));
     // 300 dpi, turned by the picture's and the label's codes together (a half turn).
     EXPECT_EQ(pic.BitsP().size(), QSize(236, 118));
     EXPECT_EQ(qGray(pic.BitsP().pixel(200, 60)), 0) << "the black half is on the right";

@@ -57,10 +57,13 @@ TEST(XmlDocument, CrLfInsideTextSurvivesSaveAndLoad) {
     doc.CreateRoot("LablePrint").vecSetSonValue("Text", "line1\r\nline2");
     const QByteArray bytes = doc.SaveToBytes();
     EXPECT_TRUE(bytes.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<LablePrint>\n  <Text>"));
-    EXPECT_TRUE(bytes.contains("line1\r\nline2"));
-    TXmlDocument again;
-    ASSERT_TRUE(again.LoadFromBytes(bytes));
-    EXPECT_EQ(again.Root().vecGetSonValue("Text"), "line1\r\nline2");
+    // As a reference, which every XML reader keeps; files that hold it raw still load.
+    EXPECT_TRUE(bytes.contains("line1&#13;\nline2"));
+    for (const QByteArray& stored : {bytes, QByteArray(bytes).replace("&#13;", "\r")}) {
+        TXmlDocument again;
+        ASSERT_TRUE(again.LoadFromBytes(stored));
+        EXPECT_EQ(again.Root().vecGetSonValue("Text"), "line1\r\nline2");
+    }
 }
 
 TEST(XmlDocument, FindsSectionsAtAnyDepthAndRejectsGarbage) {
