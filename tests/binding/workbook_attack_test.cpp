@@ -9,21 +9,15 @@
 #include "platform/workbook/compound_file.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtEndian>
-#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
 #include <list>
-#include <poll.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <zip.h>
 
 using namespace zentrik;
@@ -31,9 +25,7 @@ using namespace zentrik;
 namespace {
 
 // The address space an import may map beyond what the test program holds when it forks.
-constexpr rlim_t kImportAddressSpace = rlim_t(1) << 30;
-// A guard against a hang only: every case ends well within a second or two.
-constexpr int kHangGuardMs = 60000;
+constexpr int64_t kImportAddressSpace = test::kOneGiB;
 
 // The package of one sheet with its shared strings, written as a spreadsheet program lays it out.
 void WriteXlsx(const QString& path, const QByteArray& worksheet, const QByteArray& sharedStrings = {}) {
@@ -156,22 +148,9 @@ struct Outcome {
 };
 
 // The import of the data-table window (first sheet, no row skipped), in a child process under the
-// address-space cap; the child reports its outcome through a pipe.
+// address-space cap; the child reports its outcome as JSON.
 Outcome ImportUnderCap(const QString& path) {
-    Outcome outcome;
-    int channel[2];
-    if (pipe(channel) != 0) {
-        outcome.failure = QStringLiteral("no pipe");
-        return outcome;
-    }
-    QElapsedTimer timer;
-    timer.start();
-    const pid_t child = fork();
-    if (child == 0) {
-        close(channel[0]);
-        const rlim_t limit = rlim_t(test::MappedBytes() + kImportAddressSpace);
-        const rlimit cap{limit, limit};
-        setrlimit(RLIMIT_AS, &cap);
+    const test::CappedResult run = test::RunCapped(kImportAddressSpace, test::kRunawaySeconds, [&] {
         QString shown;
         SetMessageBoxRoutine([&](const QString& text, const QString&, uint32_t) { shown = text; });
         auto table = NewLabelDataTable();
@@ -183,40 +162,18 @@ Outcome ImportUnderCap(const QString& path) {
                                  {"first", rows ? table->Value(0, field1).toString() : QString()},
                                  {"last", rows ? table->Value(rows - 1, field1).toString() : QString()},
                                  {"message", shown}};
-        const QByteArray bytes = QJsonDocument(result).toJson(QJsonDocument::Compact);
-        const bool written = write(channel[1], bytes.constData(), size_t(bytes.size())) == bytes.size();
-        _exit(written ? 0 : 1);
-    }
-    close(channel[1]);
-    QByteArray report;
-    bool hung = false;
-    for (;;) {
-        pollfd wait{channel[0], POLLIN, 0};
-        const int left = int(kHangGuardMs - timer.elapsed());
-        if (left <= 0 || poll(&wait, 1, left) <= 0) {
-            hung = true;
-            kill(child, SIGKILL);
-            break;
-        }
-        char buffer[4096];
-        const ssize_t n = read(channel[0], buffer, sizeof buffer);
-        if (n <= 0)
-            break;
-        report.append(buffer, n);
-    }
-    close(channel[0]);
-    int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    outcome.ms = timer.elapsed();
-    outcome.cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000 +
-                    (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
-    if (hung || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        outcome.failure =
-            hung ? QStringLiteral("hung") : QStringLiteral("child ended with status %1").arg(status);
+        return QString::fromUtf8(QJsonDocument(result).toJson(QJsonDocument::Compact));
+    });
+    Outcome outcome;
+    outcome.ms = run.ms;
+    outcome.cpuMs = run.cpuMs;
+    if (!run.finished || run.threw) {
+        outcome.failure = run.threw     ? QStringLiteral("threw: ") + run.text
+                          : run.crashed ? QStringLiteral("died by signal %1").arg(run.signal)
+                                        : QStringLiteral("hung");
         return outcome;
     }
-    const QJsonObject result = QJsonDocument::fromJson(report).object();
+    const QJsonObject result = QJsonDocument::fromJson(run.text.toUtf8()).object();
     outcome.imported = result["imported"].toBool();
     outcome.rows = result["rows"].toInt();
     outcome.first = result["first"].toString();

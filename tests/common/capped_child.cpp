@@ -61,6 +61,7 @@ CappedResult RunCapped(int64_t extraBytes, int cpuSeconds, const std::function<Q
     int fds[2];
     if (pipe(fds) != 0)
         return {};
+    const auto start = std::chrono::steady_clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
@@ -68,7 +69,7 @@ CappedResult RunCapped(int64_t extraBytes, int cpuSeconds, const std::function<Q
     }
     close(fds[1]);
     QByteArray report;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    const auto deadline = start + std::chrono::minutes(1);
     bool ended = false;
     while (!ended) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -89,8 +90,14 @@ CappedResult RunCapped(int64_t extraBytes, int cpuSeconds, const std::function<Q
     if (!ended)
         kill(pid, SIGKILL);
     int status = 0;
-    waitpid(pid, &status, 0);
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
     CappedResult result;
+    result.ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+            .count();
+    result.cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000 +
+                   (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
     result.finished = ended && WIFEXITED(status) && !report.isEmpty();
     result.crashed = ended && !result.finished;
     result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;

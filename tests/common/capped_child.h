@@ -18,6 +18,9 @@ struct CappedResult {
     // that ended it (SIGXCPU: it used up its processor time).
     bool crashed = false;
     int signal = 0;
+    // How long the child ran, and the processor time it used, in milliseconds.
+    int64_t ms = 0;
+    int64_t cpuMs = 0;
 };
 
 // Runs body in a child process forked from this one whose address space may grow by at most

@@ -183,28 +183,58 @@ void ClickCommand(TFmMainDesign& main, const char* name) {
     ADD_FAILURE() << name << " has no visible button";
 }
 
+// A print-service job of the window's own process that keeps the printer, and its label, until it
+// is finished.
+class LongServiceJob {
+public:
+    explicit LongServiceJob(const QString& label)
+        : handler_(
+              *gSet,
+              [this](TLabelPrint& printed, int, int, bool) {
+                  const std::unique_lock<std::mutex> printer = printed.ClaimPrinter();
+                  started_.set_value();
+                  finished_.wait();
+              },
+              [](const QString&) {}),
+          server_(handler_) {
+        server_.Start(0);
+        std::future<void> started = started_.get_future();
+        client_ = std::thread([this, label] { reply_ = Request(server_.Port(), label); });
+        started.wait();
+    }
+    ~LongServiceJob() { Reply(); }
+
+    void Finish() {
+        if (!finishSent_)
+            finish_.set_value();
+        finishSent_ = true;
+    }
+    // Finishes the job and waits for the reply its client got.
+    QString Reply() {
+        Finish();
+        if (client_.joinable())
+            client_.join();
+        return reply_;
+    }
+
+private:
+    std::promise<void> started_;
+    std::promise<void> finish_;
+    std::shared_future<void> finished_ = finish_.get_future().share();
+    bool finishSent_ = false;
+    TPrintRequestHandler handler_;
+    TPrintServer server_;
+    QString reply_;
+    std::thread client_;
+};
+
 // The preview draws its pages while a service job holds the printer: it asks the label's
 // printer for its resolution and neither waits for the job nor selects a printer under it.
 TEST_F(DesignerServiceLabelTest, ThePreviewDrawsWhileAServiceJobHoldsThePrinter) {
     const QString path = WriteLabel("designer.zlt");
     const QString jobLabel = WriteLabel("service.zlt");
     TFmMainDesign& main = Open(path);
-    std::promise<void> started;
-    std::promise<void> finish;
-    std::shared_future<void> finished = finish.get_future().share();
-    TPrintRequestHandler handler(
-        *gSet,
-        [&](TLabelPrint& label, int, int, bool) {
-            const std::unique_lock<std::mutex> printer = label.ClaimPrinter();
-            started.set_value();
-            finished.wait();
-        },
-        [](const QString&) {});
-    TPrintServer server(handler);
-    server.Start(0);
-    QString jobReply;
-    std::thread job([&] { jobReply = Request(server.Port(), jobLabel); });
-    started.get_future().wait();
+    LongServiceJob job(jobLabel);
 
     QImage page;
     AnswerRecordsWhenAsked(1);
@@ -219,11 +249,9 @@ TEST_F(DesignerServiceLabelTest, ThePreviewDrawsWhileAServiceJobHoldsThePrinter)
     };
     QTimer::singleShot(0, takePageAndClose);
     ClickCommand(main, "ActionPreview");
-    finish.set_value();
-    job.join();
 
     EXPECT_FALSE(page.isNull());
-    EXPECT_EQ(jobReply, kPrinted);
+    EXPECT_EQ(job.Reply(), kPrinted);
     EXPECT_EQ(capture->PageCount(), 0) << "the preview printed nothing";
     EXPECT_TRUE(messages.shown.empty());
 }
@@ -246,22 +274,7 @@ TEST_F(DesignerServiceLabelTest, APrintWaitsForALongServiceJobWithTheWindowRespo
         const QString path = WriteLabel("designer.zlt");
         const QString jobLabel = c.sameLabel ? path : WriteLabel("service.zlt");
         TFmMainDesign& main = Open(path);
-        std::promise<void> started;
-        std::promise<void> finish;
-        std::shared_future<void> finished = finish.get_future().share();
-        TPrintRequestHandler handler(
-            *gSet,
-            [&](TLabelPrint& label, int, int, bool) {
-                const std::unique_lock<std::mutex> printer = label.ClaimPrinter();
-                started.set_value();
-                finished.wait();
-            },
-            [](const QString&) {});
-        TPrintServer server(handler);
-        server.Start(0);
-        QString jobReply;
-        std::thread job([&] { jobReply = Request(server.Port(), jobLabel); });
-        started.get_future().wait();
+        LongServiceJob job(jobLabel);
 
         int ticks = 0;
         int ticksWhileWaiting = 0;
@@ -277,7 +290,7 @@ TEST_F(DesignerServiceLabelTest, APrintWaitsForALongServiceJobWithTheWindowRespo
             if (c.cancel)
                 QTest::mouseClick(box->findChild<QPushButton*>(), Qt::LeftButton);
             else
-                finish.set_value();
+                job.Finish();
         });
         timer.start();
         if (!c.sameLabel)
@@ -285,12 +298,9 @@ TEST_F(DesignerServiceLabelTest, APrintWaitsForALongServiceJobWithTheWindowRespo
         const int pagesBefore = capture->PageCount();
         PressPrint(main);
         timer.stop();
-        if (c.cancel)
-            finish.set_value();
-        job.join();
 
         EXPECT_GE(ticksWhileWaiting, 3) << c.name << ": the timer fired while the print waited";
-        EXPECT_EQ(jobReply, kPrinted) << c.name;
+        EXPECT_EQ(job.Reply(), kPrinted) << c.name;
         EXPECT_EQ(capture->PageCount() - pagesBefore, c.cancel ? 0 : 1) << c.name;
         EXPECT_TRUE(messages.shown.empty()) << c.name;
         TLabelPrint stored;
