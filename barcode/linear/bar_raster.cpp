@@ -46,39 +46,18 @@ bool SharesRows(const std::vector<Bar>& bars) {
     return true;
 }
 
-// Bars in one band of rows: each written once into the band's first row, which the others copy.
-// The edge that ends one bar starts the next, so it is scaled once.
-void WriteBand(const Scanlines& lines, const QRect& clip, const QRect& target, const ScaledAxis& across,
-               const ScaledAxis& down, const std::vector<Bar>& bars, QRgb light, QRgb dark) {
+// Bars in one band of rows, left to right as BarBoxes makes them.
+void WriteBand(QImage& image, const QRect& target, const QSize& scratch, const std::vector<Bar>& bars,
+               QRgb light, QRgb dark) {
     const auto shown =
         std::find_if(bars.begin(), bars.end(), [](const Bar& bar) { return !bar.box.isEmpty(); });
     if (shown == bars.end())
         return;
-    const int top = std::max(target.top() + down.Edge(shown->box.top()), clip.top());
-    const int bottom = std::min(target.top() + down.Edge(shown->box.bottom() + 1) - 1, clip.bottom());
-    if (top > bottom)
-        return;
-    QRgb* row = lines.Row(top);
-    int sourceEnd = -1;
-    int end = 0;
-    int first = clip.right() + 1;
-    int last = clip.left();
-    for (const Bar& bar : bars) {
-        if (bar.box.isEmpty())
-            continue;
-        const int start = bar.box.left() == sourceEnd ? end : target.left() + across.Edge(bar.box.left());
-        sourceEnd = bar.box.right() + 1;
-        end = target.left() + across.Edge(sourceEnd);
-        const int left = std::max(start, clip.left());
-        const int right = std::min(end, clip.right() + 1);
-        if (left >= right)
-            continue;
-        std::fill(row + left, row + right, bar.dark ? dark : light);
-        first = std::min(first, left);
-        last = std::max(last, right);
-    }
-    if (first < last)
-        lines.CopyDown(top, bottom, first, last);
+    BandWriter band(image, target, scratch, shown->box.top(), shown->box.bottom());
+    for (const Bar& bar : bars)
+        if (!bar.box.isEmpty())
+            band.Put(bar.box.left(), bar.box.right() + 1, bar.dark ? dark : light);
+    band.Finish();
 }
 
 } // namespace
@@ -86,6 +65,29 @@ void WriteBand(const Scanlines& lines, const QRect& clip, const QRect& target, c
 ScaledAxis::ScaledAxis(int from, int to)
     : step_(int64_t(double(kOne) / (double(to) / from))), start_(int64_t(std::ceil(0.5 * double(step_))) - 1),
       to_(to), multiple_(step_ > 0 && kOne % step_ == 0 ? kOne / step_ : 0) {}
+
+BandWriter::BandWriter(QImage& image, const QRect& target, const QSize& scratch, int top, int bottom)
+    : image_(image), target_(target), clip_(target & image.rect()), across_(scratch.width(), target.width()),
+      first_(clip_.right() + 1), last_(clip_.left()) {
+    if (clip_.isEmpty())
+        return;
+    const ScaledAxis down(scratch.height(), target.height());
+    top_ = std::max(target.top() + down.Edge(top), clip_.top());
+    bottom_ = std::min(target.top() + down.Edge(bottom + 1) - 1, clip_.bottom());
+    if (top_ <= bottom_)
+        row_ = Scanlines(image).Row(top_);
+}
+
+void BandWriter::Finish() const {
+    if (row_ != nullptr && first_ < last_)
+        Scanlines(image_).CopyDown(top_, bottom_, first_, last_);
+}
+
+void Whiten(QImage& image, const QRect& target) {
+    const QRect clip = target & image.rect();
+    if (!clip.isEmpty())
+        Scanlines(image).Fill(clip, kWhite);
+}
 
 QRect TargetBox(const ScaledAxis& across, const ScaledAxis& down, const QRect& target, const QRect& box) {
     const QPoint topLeft(target.left() + across.Edge(box.left()), target.top() + down.Edge(box.top()));
@@ -110,12 +112,12 @@ void WriteBars(QImage& image, const QRect& target, const QSize& scratch, const s
     const Scanlines lines(image);
     if (LeavesGaps(bars, scratch))
         lines.Fill(clip, kWhite);
-    const ScaledAxis across(scratch.width(), target.width());
-    const ScaledAxis down(scratch.height(), target.height());
     if (SharesRows(bars)) {
-        WriteBand(lines, clip, target, across, down, bars, light, dark);
+        WriteBand(image, target, scratch, bars, light, dark);
         return;
     }
+    const ScaledAxis across(scratch.width(), target.width());
+    const ScaledAxis down(scratch.height(), target.height());
     for (const Bar& bar : bars) {
         if (bar.box.isEmpty())
             continue;

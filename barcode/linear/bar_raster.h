@@ -48,9 +48,50 @@ QRect TargetBox(const ScaledAxis& across, const ScaledAxis& down, const QRect& t
 // Whether the bars leave part of the scratch bitmap bare (it shows white there).
 bool LeavesGaps(const std::vector<Bar>& bars, const QSize& scratch);
 
+// Bars side by side in one band of rows of the scratch bitmap (an upright symbol), stretched onto
+// target and written straight into the scanlines of a 32-bit image, clipped to it: each bar once
+// into the band's first row, which the band's other rows then copy.
+class BandWriter {
+public:
+    // The band is rows top to bottom of the scratch bitmap; target may reach past the image.
+    BandWriter(QImage& image, const QRect& target, const QSize& scratch, int top, int bottom);
+    // Writes columns [from, to) of the scratch bitmap in color, bars coming left to right. The edge
+    // that ends one bar starts the next, so it is scaled once.
+    void Put(int from, int to, QRgb color) {
+        const int start = from == sourceEnd_ ? end_ : target_.left() + across_.Edge(from);
+        sourceEnd_ = to;
+        end_ = target_.left() + across_.Edge(to);
+        const int left = std::max(start, clip_.left());
+        const int right = std::min(end_, clip_.right() + 1);
+        if (left >= right || row_ == nullptr)
+            return;
+        std::fill(row_ + left, row_ + right, color);
+        first_ = std::min(first_, left);
+        last_ = std::max(last_, right);
+    }
+    // Copies the columns written into the band's first row down to its last.
+    void Finish() const;
+
+private:
+    QImage& image_;
+    QRect target_;
+    QRect clip_;
+    ScaledAxis across_;
+    int top_ = 0;
+    int bottom_ = -1;
+    QRgb* row_ = nullptr;
+    int sourceEnd_ = -1;
+    int end_ = 0;
+    int first_;
+    int last_;
+};
+
+// Fills target, clipped to the 32-bit image, white: where bars leave the scratch bitmap bare.
+void Whiten(QImage& image, const QRect& target);
+
 // Writes the bars stretched onto target straight into the scanlines of a 32-bit image, clipped to
 // it; bare parts of the scratch bitmap come out white. Bars sharing their rows (an upright symbol)
-// are written into the band's first row, which is then copied down.
+// are written through a BandWriter.
 void WriteBars(QImage& image, const QRect& target, const QSize& scratch, const std::vector<Bar>& bars,
                QRgb light, QRgb dark);
 

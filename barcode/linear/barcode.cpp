@@ -215,7 +215,7 @@ void TBarcode::DrawBarcode(TCanvas& canvas, const QRect& rect, bool ShowText) {
     if (size.isEmpty())
         return;
     if (QuarterTurn() && canvas.Painter().transform().type() <= QTransform::TxTranslate) {
-        PaintBars(canvas, rect, size, BarBoxes(data, W, size));
+        PaintBars(canvas, rect, size, data, W);
         return;
     }
     QImage bitmap = MakeBitmap(size.width(), size.height());
@@ -323,26 +323,30 @@ void TBarcode::DoLines(const QByteArray& data, int W, TCanvas& canvas) const {
 // At a quarter turn every bar is an upright box of the scratch bitmap, its outline included. Along
 // the symbol a box runs from the bar's first pixel to its last, backwards where the turn runs the
 // symbol backwards; across it every full bar spans the same pixels, and so does every half bar.
+std::pair<int, int> TBarcode::AcrossSpan(const Turn& turn, const QSize& size, int y0, int y1) const {
+    // At a quarter turn sine and cosine are whole, so the corners are whole too.
+    const int is = int(Round(turn.s));
+    const int ic = int(Round(turn.c));
+    const bool horizontal = is == 0;
+    const int across = horizontal ? ic : is;
+    const int origin = horizontal ? turn.origin.y() : turn.origin.x();
+    const int last = (horizontal ? size.height() : size.width()) - 1;
+    const int a = y0 * across;
+    const int b = y1 * across;
+    return {std::max(std::min(a, b) + origin, 0), std::min(std::max(a, b) + origin, last)};
+}
+
 std::vector<bar_raster::Bar> TBarcode::BarBoxes(const QByteArray& data, int W, const QSize& size) const {
     const Turn turn = MakeTurn(W);
-    // At a quarter turn sine and cosine are whole, so the corners are whole too.
     const int is = int(Round(turn.s));
     const int ic = int(Round(turn.c));
     const bool horizontal = is == 0;
     const int along = horizontal ? ic : -is;
     const int alongOrigin = horizontal ? turn.origin.x() : turn.origin.y();
     const int alongLast = (horizontal ? size.width() : size.height()) - 1;
-    const auto span = [&](int y0, int y1) {
-        const int across = horizontal ? ic : is;
-        const int origin = horizontal ? turn.origin.y() : turn.origin.x();
-        const int last = (horizontal ? size.height() : size.width()) - 1;
-        const int a = y0 * across;
-        const int b = y1 * across;
-        return std::pair(std::max(std::min(a, b) + origin, 0), std::min(std::max(a, b) + origin, last));
-    };
     const int H = FHeight;
-    const std::pair full = span(0, H);
-    const std::pair half = span(H, H - H * 2 / 5);
+    const std::pair full = AcrossSpan(turn, size, 0, H);
+    const std::pair half = AcrossSpan(turn, size, H, H - H * 2 / 5);
     std::vector<bar_raster::Bar> bars(size_t(data.size()));
     int x = 0;
     for (size_t i = 0; i < bars.size(); ++i) {
@@ -366,16 +370,48 @@ std::vector<bar_raster::Bar> TBarcode::BarBoxes(const QByteArray& data, int W, c
     return bars;
 }
 
+bool TBarcode::OneBand(const QByteArray& data) const {
+    return !Vertical() && std::all_of(modules.begin(), modules.end(), [](int8_t w) { return w > 0; }) &&
+           std::none_of(data.begin(), data.end(), [](char code) { return code >= 'A'; });
+}
+
+// The boxes BarBoxes makes for an upright symbol, written as they are read: upright, the bars fill
+// the scratch bitmap's width side by side in the rows of a full bar; at 180 degrees they come
+// right to left.
+void TBarcode::WriteBand(QImage& image, const QRect& rect, const QSize& size, const QByteArray& data,
+                         int W) const {
+    const auto [top, bottom] = AcrossSpan(MakeTurn(W), size, 0, FHeight);
+    if (bottom - top + 1 < size.height())
+        bar_raster::Whiten(image, rect);
+    const QRgb light = ToQColor(FColor).rgb();
+    const QRgb dark = ToQColor(FColorBar).rgb();
+    bar_raster::BandWriter band(image, rect, size, top, bottom);
+    const auto put = [&, x = 0](char code) mutable {
+        const int w = modules[size_t(kWidthClass[uint8_t(code)])];
+        band.Put(x, x + w, code >= '5' ? dark : light);
+        x += w;
+    };
+    if (FAngle == 180)
+        std::for_each(data.rbegin(), data.rend(), put);
+    else
+        std::for_each(data.begin(), data.end(), put);
+    band.Finish();
+}
+
 // The scratch bitmap's boxes painted onto the canvas where stretching the bitmap would put them,
 // without the bitmap.
-void TBarcode::PaintBars(TCanvas& canvas, const QRect& rect, const QSize& size,
-                         const std::vector<bar_raster::Bar>& bars) const {
+void TBarcode::PaintBars(TCanvas& canvas, const QRect& rect, const QSize& size, const QByteArray& data,
+                         int W) const {
     QPoint offset;
     if (QImage* image = canvas.DirectImage(offset)) {
-        bar_raster::WriteBars(*image, rect.translated(offset), size, bars, ToQColor(FColor).rgb(),
-                              ToQColor(FColorBar).rgb());
+        if (OneBand(data))
+            WriteBand(*image, rect.translated(offset), size, data, W);
+        else
+            bar_raster::WriteBars(*image, rect.translated(offset), size, BarBoxes(data, W, size),
+                                  ToQColor(FColor).rgb(), ToQColor(FColorBar).rgb());
         return;
     }
+    const std::vector<bar_raster::Bar> bars = BarBoxes(data, W, size);
     const bar_raster::ScaledAxis across(size.width(), rect.width());
     const bar_raster::ScaledAxis down(size.height(), rect.height());
     if (bar_raster::LeavesGaps(bars, size))

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace zentrik {
@@ -175,10 +176,19 @@ private:
     std::array<QPoint, 4> BarCorners(int x, int w, TBarLineType lt, const Turn& turn) const;
     // Paints the module string at one pixel per narrow module, turned by Angle.
     void DoLines(const QByteArray& data, int W, TCanvas& canvas) const;
+    // At quarter turns: the first and last row (or column, turned upright) of the scratch bitmap
+    // that the stretch from y0 to y1 across the symbol covers.
+    std::pair<int, int> AcrossSpan(const Turn& turn, const QSize& size, int y0, int y1) const;
     // At quarter turns: each bar's box in the scratch bitmap of the given size; data has passed WidthOf.
     std::vector<bar_raster::Bar> BarBoxes(const QByteArray& data, int W, const QSize& size) const;
-    void PaintBars(TCanvas& canvas, const QRect& rect, const QSize& size,
-                   const std::vector<bar_raster::Bar>& bars) const;
+    // Whether data draws as bars side by side in one band of rows: upright, no half bars and every
+    // width class at least one pixel wide.
+    bool OneBand(const QByteArray& data) const;
+    // Writes an upright symbol that OneBand accepts into image, its scratch bitmap stretched onto
+    // rect, straight from the module string.
+    void WriteBand(QImage& image, const QRect& rect, const QSize& size, const QByteArray& data, int W) const;
+    void PaintBars(TCanvas& canvas, const QRect& rect, const QSize& size, const QByteArray& data,
+                   int W) const;
 
     QByteArray Code_2_5_interleaved();
     QByteArray Code_2_5_industrial();

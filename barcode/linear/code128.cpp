@@ -87,6 +87,9 @@ bool Fnc1At(const QByteArray& text, qsizetype p) {
 // Length of the digit run at p (pairs of digits and FNC1 tokens) when it holds four digits or
 // more; 0 otherwise.
 qsizetype DigitRunAt(const QByteArray& text, qsizetype p) {
+    // Most characters start no run: settled before the loop.
+    if (!IsDigit(text[p]) && text[p] != '&')
+        return 0;
     qsizetype q = p;
     int digits = 0;
     for (;;) {

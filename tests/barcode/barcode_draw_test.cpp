@@ -205,6 +205,8 @@ TEST(DrawBarcode, PixelsWrittenDirectlyMatchThePainters) {
         {bcCodeEAN13, "590123412345", 180, {70, 30}, {0, 0, 60, 20}, {4, 3}, true},
         {bcCode128, "Zentrik 42", 180, {200, 45}, {3, 2, 181, 37}, {0, 0}, true},
         {bcCode128, "Zentrik 42", 0, {150, 40}, {10, 0, 242, 40}, {7, -2}, false},
+        {bcCode39, "LABEL-1", 0, {260, 40}, {-3, 2, 250, 35}, {1, 0}, true},
+        {bcCode39, "LABEL-1", 180, {120, 30}, {5, 0, 140, 31}, {0, -3}, false},
         {bcCode39, "LABEL-1", 90, {30, 300}, {-4, 5, 30, 250}, {0, 0}, false},
         {bcCode39, "LABEL-1", 270, {40, 260}, {0, 0, 37, 259}, {2, 1}, true},
         {bcCodePostNet, "12345", 0, {400, 40}, {2, 1, 352, 30}, {5, 3}, false},
