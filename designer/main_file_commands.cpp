@@ -26,11 +26,12 @@ QString StoredLabel(const QString& fileName) {
     return QFileInfo(fileName).isFile() ? fileName : QString();
 }
 
-// A save or print starts from the serial numbers the label file holds, which the print service or
-// another program may have moved on since the label was opened here; the caller holds the file.
-void MergeStoredSerials(TLabelPrint& label, const QString& storedFile) {
+// A save or print starts from the serial numbers and data table the label file holds, which the
+// print service or another program may have moved on since the label was opened here; the caller
+// holds the file.
+void MergeStoredState(TLabelPrint& label, const QString& storedFile) {
     if (!storedFile.isEmpty())
-        label.MergeStoredSerials(storedFile);
+        label.MergeStoredState(storedFile);
 }
 
 } // namespace
@@ -128,7 +129,7 @@ bool TFmMainDesign::SaveMerged(const QString& fileName) {
     if (!ClaimWithProgress(this, claim))
         return false;
     if (fileName == FileName)
-        MergeStoredSerials(*LabelPrint(), stored);
+        MergeStoredState(*LabelPrint(), stored);
     SaveTo(fileName);
     return true;
 }
@@ -184,7 +185,7 @@ bool TFmMainDesign::AskPrintCounts(int& repeat, int& records) {
         TPrintClaim claim(stored, nullptr);
         if (!ClaimWithProgress(this, claim))
             return false;
-        MergeStoredSerials(*LabelPrint(), stored);
+        MergeStoredState(*LabelPrint(), stored);
         if (LabelPrint()->IsModified || LabelPrint()->SettingChanged)
             SaveBeforePrint();
     }

@@ -179,6 +179,7 @@ void TMemTable::AddField(const QString& name, TFieldType type, int32_t size) {
         stored.data += bytes;
     }
     rows_ = std::move(stored);
+    ++version_;
     if (state_ != TState::dsBrowse)
         buffer_.resize(fields_.size());
 }
@@ -322,6 +323,7 @@ void TMemTable::Post() {
     const qsizetype bound = inserting ? TTableBounds::kMaxAppendBytes : TTableBounds::kMaxBytes;
     if (StreamSize() - replaced + bytes.size() > bound)
         TooManyBytes(bound);
+    ++version_;
     if (inserting) {
         if (rows_.data.isEmpty()) {
             rows_.data = StreamHeader();
@@ -349,6 +351,7 @@ void TMemTable::Delete() {
         return;
     rows_.unused += rows_.spans[size_t(current_)].size;
     rows_.spans.erase(rows_.spans.begin() + current_);
+    ++version_;
     MoveTo(std::min(current_, RecordCount() - 1));
 }
 
@@ -489,6 +492,7 @@ void TMemTable::CheckBounds() const {
 void TMemTable::ReplaceRows(Rows rows) {
     Cancel();
     rows_ = std::move(rows);
+    ++version_;
     MoveTo(rows_.spans.empty() ? -1 : 0);
 }
 

@@ -104,6 +104,10 @@ public:
     Rows TakeRows();
     void LoadFromStream(const QByteArray& bytes) { ReplaceRows(ParseStream(bytes)); }
 
+    // Counts the changes of the fields and rows (not of the cursor), so a holder of the table can
+    // tell whether it was changed since it last looked without comparing its rows.
+    uint64_t ContentVersion() const { return version_; }
+
     std::function<void(TMemTable&)> BeforePost;
     std::function<void(TMemTable&)> AfterInsert;
     std::function<void(TMemTable&)> AfterScroll;
@@ -125,6 +129,7 @@ private:
     Rows rows_;
     int current_ = -1;
     bool eof_ = false;
+    uint64_t version_ = 0;
     TState state_ = TState::dsBrowse;
     Row buffer_;
 };

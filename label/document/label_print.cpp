@@ -70,6 +70,13 @@ void CheckSNLengths(TXmlNode section, const QString& source) {
                              source);
 }
 
+// Past the last row RecNo still names that row, so a used-up table is marked apart.
+void RestoreCursor(TMemTable& table, int recNo, bool usedUp) {
+    table.SetRecNo(recNo);
+    if (usedUp && table.RecNo() == table.RecordCount())
+        table.Next();
+}
+
 } // namespace
 
 TLabelPrint::TLabelPrint(std::shared_ptr<TMemTable> dataTable)
@@ -218,7 +225,7 @@ void TLabelPrint::SaveToFile(const QString& fileName) {
     SaveToXml(xml);
     WriteFileReplacing(fileName, xml.SaveToBytes());
     IsModified = false;
-    fileSerials_ = SerialState();
+    fileState_ = StoredState();
 }
 
 void TLabelPrint::LoadFromFile(const QString& fileName) {
@@ -226,7 +233,14 @@ void TLabelPrint::LoadFromFile(const QString& fileName) {
     if (!file.open(QIODevice::ReadOnly))
         throw EFileError(GLangMsg(&TGLang::sMsgCannotOpenFile).arg(fileName));
     LoadFromStream(file.readAll(), TRootCheck::Strict, fileName);
-    fileSerials_ = SerialState();
+    fileState_ = StoredState();
+}
+
+void TLabelPrint::TakeTable(TMemTable& stored) {
+    const int recNo = stored.RecNo();
+    const bool usedUp = stored.Eof();
+    dataTable_->ReplaceRows(stored.TakeRows());
+    RestoreCursor(*dataTable_, recNo, usedUp);
 }
 
 void TLabelPrint::LoadFromString(const QString& text) {
@@ -305,9 +319,7 @@ void TLabelPrint::LoadFromStream(QByteArray bytes, TRootCheck check, const QStri
     LoadList(root, "SNs", SNs);
     LoadItems(root.FindNode(Q("Items")));
     dataTable_->ReplaceRows(std::move(rows));
-    dataTable_->SetRecNo(recNo);
-    if (usedUp && dataTable_->RecNo() == dataTable_->RecordCount())
-        dataTable_->Next();
+    RestoreCursor(*dataTable_, recNo, usedUp);
 
     LoadTxtLines();
     for (const auto& item : Items)

@@ -29,6 +29,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace zentrik {
@@ -324,12 +325,14 @@ public:
     uint64_t SNGetLeftMin();
     void SaveSNs();
     void LoadSNs();
-    // Brings the serial numbers' current values (by name) and the text file's current line up to
-    // the label file at fileName, where a print-service request or another program may have moved
-    // them on since this document last read or wrote that file. A value changed here since then is
-    // the user's and stays; so does a serial number the file lacks. Taken under the file's lock, so
-    // that nobody moves the file on between this and the save that follows.
-    void MergeStoredSerials(const QString& fileName);
+    // Brings the serial numbers' current values (by name), the text file's current line and the
+    // data table (rows with their print marks, cursor) up to the label file at fileName, where a
+    // print-service request or another program may have moved them on since this document last
+    // read or wrote that file. A value changed here since then is the user's and stays; so does a
+    // serial number the file lacks, and the whole data table once its rows or cursor were changed
+    // here. Taken under the file's lock, so that nobody moves the file on between this and the save
+    // that follows.
+    void MergeStoredState(const QString& fileName);
     void ResetAllSNCur();
     // A new label GUID for the "GUID" system variable.
     void NextGUID();
@@ -396,18 +399,30 @@ private:
     void OpenSqlSource();
     void LoadTxtSource();
 
-    // The serial numbers' current values by name and the text file's current line.
-    struct TSerialState {
+    // What a print moves on: the serial numbers' current values by name, the text file's current
+    // line and the data table's content version and cursor.
+    struct TTableState {
+        uint64_t version = 0;
+        int recNo = 0;
+        bool eof = false;
+        bool operator==(const TTableState&) const = default;
+    };
+    struct TStoredState {
         std::map<QString, QString> values;
         int txtPos = 0;
+        // None until the document read or wrote its file.
+        std::optional<TTableState> table;
     };
-    TSerialState SerialState() const;
+    TStoredState StoredState() const;
+    TTableState TableState() const;
+    // Takes the rows and the cursor of the label file's table.
+    void TakeTable(TMemTable& stored);
 
     std::shared_ptr<TMemTable> dataTable_;
     std::shared_ptr<TSqlSource> sqlSource_ = std::make_shared<TSqlSource>();
-    // The serial state as this document last read it from or wrote it to its file: what differs
-    // from it now was changed here.
-    TSerialState fileSerials_;
+    // The state as this document last read it from or wrote it to its file: what differs from it
+    // now was changed here.
+    TStoredState fileState_;
 };
 
 } // namespace zentrik

@@ -152,27 +152,40 @@ void TLabelPrint::LoadSNs() {
         sn->LoadCur();
 }
 
-TLabelPrint::TSerialState TLabelPrint::SerialState() const {
-    TSerialState state;
+TLabelPrint::TStoredState TLabelPrint::StoredState() const {
+    TStoredState state;
     for (const auto& sn : SNs)
         state.values.emplace(sn->Name, sn->ValueCur);
     state.txtPos = LabelTxtData->CurPos;
+    state.table = TableState();
     return state;
 }
 
-void TLabelPrint::MergeStoredSerials(const QString& fileName) {
+// The cursor counts by value, so a preview that moves it and puts it back changes nothing.
+TLabelPrint::TTableState TLabelPrint::TableState() const {
+    return {dataTable_->ContentVersion(), dataTable_->RecNo(), dataTable_->Eof()};
+}
+
+void TLabelPrint::MergeStoredState(const QString& fileName) {
     TLabelPrint stored(TDataContext::New());
     stored.LoadFromFile(fileName);
-    TSerialState now = stored.SerialState();
+    TStoredState now = stored.StoredState();
     for (const auto& sn : SNs) {
-        const auto read = fileSerials_.values.find(sn->Name);
+        const auto read = fileState_.values.find(sn->Name);
         const auto found = now.values.find(sn->Name);
-        if (read != fileSerials_.values.end() && read->second == sn->ValueCur && found != now.values.end())
+        if (read != fileState_.values.end() && read->second == sn->ValueCur && found != now.values.end())
             sn->ValueCur = found->second;
     }
-    if (LabelTxtData->CurPos == fileSerials_.txtPos)
+    if (LabelTxtData->CurPos == fileState_.txtPos)
         LabelTxtData->CurPos = now.txtPos;
-    fileSerials_ = std::move(now);
+    // The table goes as a whole: rows taken without their marks or cursor would print again.
+    if (fileState_.table == TableState()) {
+        TakeTable(stored.DataTable());
+        now.table = TableState();
+    } else {
+        now.table = fileState_.table;
+    }
+    fileState_ = std::move(now);
 }
 
 void TLabelPrint::ResetAllSNCur() {

@@ -99,7 +99,7 @@ void TPrintClaim::ReleasePrinter() {
 void PrintClaimed(TPrintClaim& claim, TLabelPrint& label, const std::function<void()>& print,
                   const std::function<void()>& save) {
     if (!claim.LabelPath().isEmpty())
-        label.MergeStoredSerials(claim.LabelPath());
+        label.MergeStoredState(claim.LabelPath());
     try {
         print();
     } catch (...) {

@@ -52,7 +52,7 @@ private:
     std::atomic<bool> held_ = false;
 };
 
-// A print from a window once its claim is held: the label first takes the serial state stored in
+// A print from a window once its claim is held: the label first takes the print state stored in
 // the claimed file, the printer goes back as soon as print returns, and save keeps what the print
 // moved on, also after a failed print, before the claim lets the file go.
 void PrintClaimed(TPrintClaim& claim, TLabelPrint& label, const std::function<void()>& print,

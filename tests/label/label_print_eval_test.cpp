@@ -215,7 +215,7 @@ TEST(SerialNumbers, MergingTheStoredStateKeepsOnlyWhatWasChangedHere) {
         MoveStored(path, "10", "20", 5);
         c.change(label);
 
-        label.MergeStoredSerials(path);
+        label.MergeStoredState(path);
         QStringList values;
         for (const auto& sn : label.SNs)
             values.append(sn->ValueCur);
@@ -238,17 +238,103 @@ TEST(SerialNumbers, AValueChangedHereStaysUntilSavedThenFollowsTheFile) {
     opened.SNs[1]->ValueCur = "50";
 
     MoveStored(path, "4", "4", 0);
-    opened.MergeStoredSerials(path);
+    opened.MergeStoredState(path);
     MoveStored(path, "6", "6", 0);
-    opened.MergeStoredSerials(path);
+    opened.MergeStoredState(path);
     EXPECT_EQ(opened.SNs[0]->ValueCur, "6");
     EXPECT_EQ(opened.SNs[1]->ValueCur, "50");
 
     opened.SaveToFile(path);
     MoveStored(path, "7", "51", 0);
-    opened.MergeStoredSerials(path);
+    opened.MergeStoredState(path);
     EXPECT_EQ(opened.SNs[0]->ValueCur, "7");
     EXPECT_EQ(opened.SNs[1]->ValueCur, "51");
+}
+
+namespace {
+
+// A print-service request on the stored label: each record printed is marked and the cursor moves
+// on, past the last row at the end.
+void PrintStoredRecords(const QString& path, int records) {
+    TLabelPrint other;
+    other.LoadFromFile(path);
+    TMemTable& table = other.DataTable();
+    for (int i = 0; i < records; ++i) {
+        table.Edit();
+        table.SetFieldValue("print_cnt", table.FieldValue("print_cnt").toInt() + 1);
+        table.Post();
+        table.Next();
+    }
+    other.SaveToFile(path);
+}
+
+// Every row as "field1/print_cnt", then the cursor as "RecNo" or "RecNo eof".
+QStringList TableView(TMemTable& table) {
+    QStringList rows;
+    for (int r = 0; r < table.RecordCount(); ++r)
+        rows.append(table.Value(r, table.FieldIndex("field1")).toString() + "/" +
+                    QString::number(table.Value(r, table.FieldIndex("print_cnt")).toInt()));
+    rows.append(QString::number(table.RecNo()) + (table.Eof() ? " eof" : ""));
+    return rows;
+}
+
+} // namespace
+
+// The data table follows the file, print marks and cursor together, as long as the window's copy
+// was not changed here; a change here keeps the whole table as the user left it.
+TEST(DataTableMerge, TheStoredTableIsTakenUnlessChangedHere) {
+    const struct {
+        const char* name;
+        std::function<void(TMemTable&)> change;
+        QStringList expected;
+    } cases[] = {
+        {"nothing changed here", [](TMemTable&) {}, {"R1/1", "R2/1", "R3/1", "3 eof"}},
+        {"moved and put back, as a preview does",
+         [](TMemTable& t) {
+             t.SetRecNo(3);
+             t.Next();
+             t.Next();
+             t.First();
+         },
+         {"R1/1", "R2/1", "R3/1", "3 eof"}},
+        {"a value edited here",
+         [](TMemTable& t) {
+             t.SetRecNo(2);
+             t.Edit();
+             t.SetFieldValue("field1", "X");
+             t.Post();
+             t.First();
+         },
+         {"R1/0", "X/0", "R3/0", "1"}},
+        {"a row deleted here",
+         [](TMemTable& t) {
+             t.SetRecNo(3);
+             t.Delete();
+         },
+         {"R1/0", "R2/0", "2"}},
+        {"emptied here", [](TMemTable& t) { t.EmptyTable(); }, {"0"}},
+        {"moved to another record here", [](TMemTable& t) { t.SetRecNo(2); }, {"R1/0", "R2/0", "R3/0", "2"}},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("table.zlt");
+        TLabelPrint label;
+        for (const char* value : {"R1", "R2", "R3"}) {
+            label.DataTable().Append();
+            label.DataTable().SetFieldValue("field1", value);
+            label.DataTable().Post();
+        }
+        label.DataTable().First();
+        label.SaveToFile(path);
+        c.change(label.DataTable());
+
+        // Two rounds: what one merge took is the file's state for the next.
+        PrintStoredRecords(path, 2);
+        label.MergeStoredState(path);
+        PrintStoredRecords(path, 1);
+        label.MergeStoredState(path);
+        EXPECT_EQ(TableView(label.DataTable()), c.expected) << c.name;
+    }
 }
 
 TEST(SerialNumbers, AnIllegalCharacterRaisesWhenAdvancing) {
