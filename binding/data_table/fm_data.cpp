@@ -316,11 +316,14 @@ void TFmData::RefreshGrid() {
     ShowRowCount();
 }
 
+// The rows may have been replaced by ones of the same count, with the cursor elsewhere.
 void TFmData::SyncGrid() {
-    if (model_->rowCount() != table_->RecordCount())
+    if (model_->rowCount() != table_->RecordCount()) {
         RefreshGrid();
-    else
-        view1->viewport()->update();
+        return;
+    }
+    view1->viewport()->update();
+    FollowCurrentRow();
 }
 
 void TFmData::FollowCurrentRow() {

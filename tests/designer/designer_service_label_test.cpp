@@ -1,6 +1,7 @@
 // The designer and the print service of its own process on one label: prints from the window start
 // from the serial numbers the service left in the file, and wait for the service's jobs with the
 // window's events going on.
+#include "binding/data_table/fm_data.h"
 #include "binding/lists/fm_sn_edit.h"
 #include "binding/lists/fm_sn_list.h"
 #include "binding/print_service/print_request_handler.h"
@@ -318,6 +319,63 @@ TEST_F(DesignerServiceLabelTest, SavesTakeTheServicesSerialsExceptOneChangedInTh
     PressSave(main);
     EXPECT_EQ(StoredSerials(path), QStringList({"7", "51"})) << "Ctrl+S after the service went on";
     EXPECT_EQ(Recorded(), QStringList({Serial(1), Serial(2), Serial(3), Serial(4), Serial(5), Serial(6)}));
+}
+
+// The label file's data table: every row as "field1/print_cnt", then the cursor.
+QStringList StoredTable(const QString& path) {
+    TLabelPrint stored;
+    stored.LoadFromFile(path);
+    TMemTable& table = stored.DataTable();
+    QStringList rows;
+    for (int r = 0; r < table.RecordCount(); ++r)
+        rows.append(table.Value(r, table.FieldIndex("field1")).toString() + "/" +
+                    QString::number(table.Value(r, table.FieldIndex("print_cnt")).toInt()));
+    rows.append(QString::number(table.RecNo()));
+    return rows;
+}
+
+// A label printing each record of its data table once: Ctrl+S in the window keeps the print marks
+// and the position the service stored, so the service goes on with the next record and the open
+// data window shows them.
+TEST_F(DesignerServiceLabelTest, SavesKeepTheServicesPrintMarksAndDataPosition) {
+    const QString path = WriteLabel("rows.zlt");
+    {
+        TLabelPrint label;
+        label.LoadFromFile(path);
+        label.SaveItems.front()->Text = "[#(field1)#]";
+        label.dataPrintPos1 = 1;
+        label.dataMoveStep1 = 1;
+        label.dataPrintOnce1 = 1;
+        for (const char* value : {"R1", "R2", "R3", "R4", "R5"}) {
+            label.DataTable().Append();
+            label.DataTable().SetFieldValue("field1", value);
+            label.DataTable().Post();
+        }
+        label.DataTable().First();
+        label.SaveToFile(path);
+    }
+    TFmMainDesign& main = Open(path);
+    ClickButtonOf(main, main.Action("ActionData"));
+    ASSERT_NE(FmData, nullptr);
+    TPrintRequestHandler handler(*gSet, DocumentPrinter(), [](const QString&) {});
+    TPrintServer server(handler);
+    server.Start(0);
+    const auto servicePrints = [&](int count) {
+        for (int i = 0; i < count; ++i)
+            EXPECT_EQ(Request(server.Port(), path), kPrinted);
+    };
+
+    servicePrints(2);
+    PressSave(main);
+    EXPECT_EQ(StoredTable(path), QStringList({"R1/1", "R2/1", "R3/0", "R4/0", "R5/0", "3"}));
+    const QAbstractItemModel& grid = *FmData->view1->model();
+    EXPECT_EQ(grid.index(1, 1).data().toString(), "1") << "the data window shows the marks";
+    EXPECT_EQ(FmData->view1->currentIndex().row(), 2) << "and the record printed next";
+
+    servicePrints(2);
+    EXPECT_EQ(Recorded(), QStringList({"R1", "R2", "R3", "R4"}));
+    EXPECT_EQ(StoredTable(path), QStringList({"R1/1", "R2/1", "R3/1", "R4/1", "R5/0", "5"}));
+    EXPECT_EQ(messages.shown.size(), 1u) << "the saved message";
 }
 
 // A serial changed in the window whose save the user cancelled while another writer held the label
