@@ -70,7 +70,7 @@ void CheckSNLengths(TXmlNode section, const QString& source) {
                              source);
 }
 
-// Past the last row RecNo still names that row, so a used-up table is marked apart.
+// A used-up table stands past its last row, which RecNo still names.
 void RestoreCursor(TMemTable& table, int recNo, bool usedUp) {
     table.SetRecNo(recNo);
     if (usedUp && table.RecNo() == table.RecordCount())

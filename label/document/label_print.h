@@ -399,14 +399,15 @@ private:
     void OpenSqlSource();
     void LoadTxtSource();
 
-    // What a print moves on: the serial numbers' current values by name, the text file's current
-    // line and the data table's content version and cursor.
+    // The data table's content version and cursor.
     struct TTableState {
         uint64_t version = 0;
         int recNo = 0;
         bool eof = false;
         bool operator==(const TTableState&) const = default;
     };
+    // What a print moves on: the serial numbers' current values by name, the text file's current
+    // line and the data table.
     struct TStoredState {
         std::map<QString, QString> values;
         int txtPos = 0;
