@@ -2,6 +2,8 @@
 
 #include "label/settings/label_sql.h"
 
+#include "common/firebird_turn.h"
+
 #include <QString>
 #include <optional>
 
@@ -27,6 +29,7 @@ inline std::optional<TLabelSql> FirebirdServerSql() {
     const QString server = qEnvironmentVariable("ZENTRIK_TEST_FIREBIRD");
     if (server.isEmpty())
         return std::nullopt;
+    TakeFirebirdTurn();
     TLabelSql sql;
     sql.DriverID = 1;
     sql.Server = server;

@@ -1,5 +1,7 @@
 #include "platform/database.h"
 
+#include "common/firebird_turn.h"
+
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QThread>
@@ -234,6 +236,7 @@ TEST(DatabaseServer, Firebird) {
     const QString server = qEnvironmentVariable("ZENTRIK_TEST_FIREBIRD");
     if (server.isEmpty())
         GTEST_SKIP() << "ZENTRIK_TEST_FIREBIRD is not set (the test command starts the server)";
+    test::TakeFirebirdTurn();
     TDbConnection conn;
     conn.SetParams({QStringLiteral("DriverID=FB"), QStringLiteral("CharacterSet=UTF8"),
                     QStringLiteral("Server=") + server,
