@@ -68,9 +68,18 @@ void TFmSearchWork::ChunkReceived(const QByteArray& chunk) {
     RunGuarded([this, &code] { SearchAndPrint(code, msgErr); });
 }
 
+// The search runs on the data table as the label file holds it, under its lock: a record found in
+// an older copy would be saved back without the print marks the print service stored meanwhile.
 bool TFmSearchWork::SearchAndPrint(const QString& code, const QString& caption) {
-    if (Search(code))
-        return PrintScan(*aLabel, aSet->RepeatCnt, true);
+    bool searched = false;
+    bool found = false;
+    const bool printed = PrintScan(*aLabel, aSet->RepeatCnt, true, [&] {
+        searched = true;
+        found = Search(code);
+        return found;
+    });
+    if (!searched || found)
+        return printed;
     ShowMsgLang(msgNoMatch, caption, gLang ? gLang->langID : 0);
     return true;
 }

@@ -94,22 +94,28 @@ void TScanWorkShell::AppendLog(const QString& line) {
     cxMemo1->appendPlainText(line);
 }
 
-bool TScanWorkShell::PrintScan(TLabelPrint& label, int repeatCnt, bool startAtCurrent) {
+bool TScanWorkShell::PrintScan(TLabelPrint& label, int repeatCnt, bool startAtCurrent,
+                               const std::function<bool()>& choose) {
     // The print service's requests print in turn with the work modes' scans.
     TPrintClaim claim(hooks_.labelFile ? hooks_.labelFile() : QString(), gSet ? &gSet->PrintLock() : nullptr);
     if (!ClaimWithProgress(this, claim))
         return false;
+    // A choice that fails, or finds nothing, moved nothing on that a save would have to keep.
+    bool chosen = !choose;
     PrintClaimed(
         claim, label,
         [&] {
-            label.Print(repeatCnt, 1, label.ColumnCount * label.RowCount == 1, 0, label.Clock(),
-                        startAtCurrent);
+            if (choose)
+                chosen = choose();
+            if (chosen)
+                label.Print(repeatCnt, 1, label.ColumnCount * label.RowCount == 1, 0, label.Clock(),
+                            startAtCurrent);
         },
-        [this] {
-            if (hooks_.saveAfterPrint)
+        [&] {
+            if (chosen && hooks_.saveAfterPrint)
                 hooks_.saveAfterPrint();
         });
-    return true;
+    return chosen;
 }
 
 void TScanWorkShell::ResetBar() {

@@ -65,7 +65,11 @@ protected:
     // Prints the bound label's scan: copies per scan, one record; the label is saved afterwards
     // also when the print fails. While a print-service job holds the label file or the printer, a
     // busy box waits with Cancel; false when the user cancelled, and then nothing printed or saved.
-    bool PrintScan(TLabelPrint& label, int repeatCnt, bool startAtCurrent);
+    // choose, when given, picks the record once the label holds what its file stored, so a record
+    // found there keeps the print marks others stored; when it finds none (false) nothing prints
+    // or saves, and PrintScan returns false.
+    bool PrintScan(TLabelPrint& label, int repeatCnt, bool startAtCurrent,
+                   const std::function<bool()>& choose = {});
     // Empties the code field and gives it the focus again.
     void ResetBar();
     // Opens the port when enableCom is 1; false (with the message) when it cannot be opened.

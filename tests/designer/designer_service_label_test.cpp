@@ -7,6 +7,7 @@
 #include "binding/print_service/print_request_handler.h"
 #include "binding/print_service/print_server.h"
 #include "binding/scan/fm_scan_work.h"
+#include "binding/scan/fm_search_work.h"
 #include "designer/dialogs/fm_preview.h"
 #include "designer/dialogs/fm_print_count_data.h"
 #include "designer/fm_main_design.h"
@@ -334,26 +335,47 @@ QStringList StoredTable(const QString& path) {
     return rows;
 }
 
+// A label that prints each record of its data table, R1 to R5, once and records it; search-and-print
+// finds a record by its first field.
+QString WriteRowsLabel(const QString& path) {
+    TLabelPrint label;
+    label.LoadFromFile(path);
+    label.SaveItems.front()->Text = "[#(field1)#]";
+    label.dataPrintPos1 = 1;
+    label.dataMoveStep1 = 1;
+    label.dataPrintOnce1 = 1;
+    label.LabelSearchSet->FieldName = "字段1";
+    for (const char* value : {"R1", "R2", "R3", "R4", "R5"}) {
+        label.DataTable().Append();
+        label.DataTable().SetFieldValue("field1", value);
+        label.DataTable().Post();
+    }
+    label.DataTable().First();
+    label.SaveToFile(path);
+    return path;
+}
+
+// Opens search-and-print from its toolbar button, enters each code as a keyboard scanner types it,
+// then closes it. Returns what the code field held after the last code.
+QString SearchCodes(TFmMainDesign& main, const QStringList& codes) {
+    QString left;
+    WhenShown<TFmSearchWork>([&](TFmSearchWork& work) {
+        for (const QString& code : codes) {
+            QTest::keyClicks(work.txtBar, code);
+            QTest::keyClick(work.txtBar, Qt::Key_Return);
+        }
+        left = work.txtBar->text();
+        ClickButtonOf(work, work.ActionExit);
+    });
+    ClickButtonOf(main, main.Action("ActionSearchWork"));
+    return left;
+}
+
 // A label printing each record of its data table once: Ctrl+S in the window keeps the print marks
 // and the position the service stored, so the service goes on with the next record and the open
 // data window shows them.
 TEST_F(DesignerServiceLabelTest, SavesKeepTheServicesPrintMarksAndDataPosition) {
-    const QString path = WriteLabel("rows.zlt");
-    {
-        TLabelPrint label;
-        label.LoadFromFile(path);
-        label.SaveItems.front()->Text = "[#(field1)#]";
-        label.dataPrintPos1 = 1;
-        label.dataMoveStep1 = 1;
-        label.dataPrintOnce1 = 1;
-        for (const char* value : {"R1", "R2", "R3", "R4", "R5"}) {
-            label.DataTable().Append();
-            label.DataTable().SetFieldValue("field1", value);
-            label.DataTable().Post();
-        }
-        label.DataTable().First();
-        label.SaveToFile(path);
-    }
+    const QString path = WriteRowsLabel(WriteLabel("rows.zlt"));
     TFmMainDesign& main = Open(path);
     ClickButtonOf(main, main.Action("ActionData"));
     ASSERT_NE(FmData, nullptr);
@@ -376,6 +398,24 @@ TEST_F(DesignerServiceLabelTest, SavesKeepTheServicesPrintMarksAndDataPosition) 
     EXPECT_EQ(Recorded(), QStringList({"R1", "R2", "R3", "R4"}));
     EXPECT_EQ(StoredTable(path), QStringList({"R1/1", "R2/1", "R3/1", "R4/1", "R5/0", "5"}));
     EXPECT_EQ(messages.shown.size(), 1u) << "the saved message";
+}
+
+// Search-and-print finds its record in the data table as the label file holds it, so the save after
+// its print keeps the print marks and position the service stored.
+TEST_F(DesignerServiceLabelTest, SearchAndPrintKeepsTheServicesPrintMarks) {
+    const QString path = WriteRowsLabel(WriteLabel("search.zlt"));
+    TFmMainDesign& main = Open(path);
+    TPrintRequestHandler handler(*gSet, DocumentPrinter(), [](const QString&) {});
+    TPrintServer server(handler);
+    server.Start(0);
+
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(Request(server.Port(), path), kPrinted);
+    EXPECT_EQ(SearchCodes(main, {"r4", "R9"}), "");
+    EXPECT_EQ(StoredTable(path), QStringList({"R1/1", "R2/1", "R3/0", "R4/1", "R5/0", "5"}));
+    EXPECT_EQ(Request(server.Port(), path), kPrinted);
+    EXPECT_EQ(Recorded(), QStringList({"R1", "R2", "R4", "R5"}));
+    EXPECT_EQ(messages.shown.size(), 1u) << "the no-match message";
 }
 
 // A serial changed in the window whose save the user cancelled while another writer held the label
