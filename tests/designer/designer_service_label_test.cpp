@@ -61,6 +61,22 @@ QString Serial(int n) {
     return QStringLiteral("A-%1").arg(n, 5, 10, QLatin1Char('0'));
 }
 
+// The print service of the window's own process, printing through the label's document.
+class DocumentService {
+public:
+    DocumentService() { server_.Start(0); }
+    uint16_t Port() const { return server_.Port(); }
+    // count requests for the label, one after the other, each of them expected to print.
+    void Print(const QString& label, int count) {
+        for (int i = 0; i < count; ++i)
+            EXPECT_EQ(Request(Port(), label), kPrinted);
+    }
+
+private:
+    TPrintRequestHandler handler_{*gSet, DocumentPrinter(), [](const QString&) {}};
+    TPrintServer server_{handler_};
+};
+
 class DesignerServiceLabelTest : public ::testing::Test, public test::DialogFixture {
 protected:
     void SetUp() override { Printer().InstallCapture(capture); }
@@ -243,19 +259,17 @@ void DesignerServiceLabelTest::PrintBesideServiceClients(
     constexpr int kRequests = 6;
     const QString path = WriteLabel("shared.zlt");
     TFmMainDesign& main = Open(path);
-    TPrintRequestHandler handler(*gSet, DocumentPrinter(), [](const QString&) {});
-    TPrintServer server(handler);
-    server.Start(0);
+    DocumentService service;
 
     // The service prints first, so the window's copy of the label is behind the file.
-    ASSERT_EQ(Request(server.Port(), path), kPrinted);
+    ASSERT_EQ(Request(service.Port(), path), kPrinted);
     std::mutex mutex;
     QStringList replies;
     std::vector<std::thread> clients;
     for (int c = 0; c < kClients; ++c)
         clients.emplace_back([&] {
             for (int i = 0; i < kRequests; ++i) {
-                const QString reply = Request(server.Port(), path);
+                const QString reply = Request(service.Port(), path);
                 const std::lock_guard lock(mutex);
                 replies.append(reply);
             }
@@ -299,24 +313,18 @@ TEST_F(DesignerServiceLabelTest, ScansBetweenServiceRequestsContinueTheSerialNum
 TEST_F(DesignerServiceLabelTest, SavesTakeTheServicesSerialsExceptOneChangedInTheWindow) {
     const QString path = WriteLabel("saves.zlt");
     TFmMainDesign& main = Open(path);
-    TPrintRequestHandler handler(*gSet, DocumentPrinter(), [](const QString&) {});
-    TPrintServer server(handler);
-    server.Start(0);
-    const auto servicePrints = [&](int count) {
-        for (int i = 0; i < count; ++i)
-            EXPECT_EQ(Request(server.Port(), path), kPrinted);
-    };
+    DocumentService service;
 
-    servicePrints(3);
+    service.Print(path, 3);
     PressSave(main);
     EXPECT_EQ(StoredSerials(path), QStringList({"4", "4"})) << "Ctrl+S without a change";
     EXPECT_EQ(messages.shown.size(), 1u) << "the saved message";
 
-    servicePrints(2);
+    service.Print(path, 2);
     EditSerial(main, 1, "50");
     EXPECT_EQ(StoredSerials(path), QStringList({"6", "50"})) << "the list's save";
 
-    servicePrints(1);
+    service.Print(path, 1);
     PressSave(main);
     EXPECT_EQ(StoredSerials(path), QStringList({"7", "51"})) << "Ctrl+S after the service went on";
     EXPECT_EQ(Recorded(), QStringList({Serial(1), Serial(2), Serial(3), Serial(4), Serial(5), Serial(6)}));
@@ -379,22 +387,16 @@ TEST_F(DesignerServiceLabelTest, SavesKeepTheServicesPrintMarksAndDataPosition) 
     TFmMainDesign& main = Open(path);
     ClickButtonOf(main, main.Action("ActionData"));
     ASSERT_NE(FmData, nullptr);
-    TPrintRequestHandler handler(*gSet, DocumentPrinter(), [](const QString&) {});
-    TPrintServer server(handler);
-    server.Start(0);
-    const auto servicePrints = [&](int count) {
-        for (int i = 0; i < count; ++i)
-            EXPECT_EQ(Request(server.Port(), path), kPrinted);
-    };
+    DocumentService service;
 
-    servicePrints(2);
+    service.Print(path, 2);
     PressSave(main);
     EXPECT_EQ(StoredTable(path), QStringList({"R1/1", "R2/1", "R3/0", "R4/0", "R5/0", "3"}));
     const QAbstractItemModel& grid = *FmData->view1->model();
     EXPECT_EQ(grid.index(1, 1).data().toString(), "1") << "the data window shows the marks";
     EXPECT_EQ(FmData->view1->currentIndex().row(), 2) << "and the record printed next";
 
-    servicePrints(2);
+    service.Print(path, 2);
     EXPECT_EQ(Recorded(), QStringList({"R1", "R2", "R3", "R4"}));
     EXPECT_EQ(StoredTable(path), QStringList({"R1/1", "R2/1", "R3/1", "R4/1", "R5/0", "5"}));
     EXPECT_EQ(messages.shown.size(), 1u) << "the saved message";
@@ -405,15 +407,12 @@ TEST_F(DesignerServiceLabelTest, SavesKeepTheServicesPrintMarksAndDataPosition) 
 TEST_F(DesignerServiceLabelTest, SearchAndPrintKeepsTheServicesPrintMarks) {
     const QString path = WriteRowsLabel(WriteLabel("search.zlt"));
     TFmMainDesign& main = Open(path);
-    TPrintRequestHandler handler(*gSet, DocumentPrinter(), [](const QString&) {});
-    TPrintServer server(handler);
-    server.Start(0);
+    DocumentService service;
 
-    for (int i = 0; i < 2; ++i)
-        EXPECT_EQ(Request(server.Port(), path), kPrinted);
+    service.Print(path, 2);
     EXPECT_EQ(SearchCodes(main, {"r4", "R9"}), "");
     EXPECT_EQ(StoredTable(path), QStringList({"R1/1", "R2/1", "R3/0", "R4/1", "R5/0", "5"}));
-    EXPECT_EQ(Request(server.Port(), path), kPrinted);
+    service.Print(path, 1);
     EXPECT_EQ(Recorded(), QStringList({"R1", "R2", "R4", "R5"}));
     EXPECT_EQ(messages.shown.size(), 1u) << "the no-match message";
 }
