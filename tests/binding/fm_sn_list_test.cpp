@@ -1,7 +1,9 @@
 #include "binding/lists/fm_sn_edit.h"
 #include "binding/lists/fm_sn_list.h"
+#include "common/combo_popup.h"
 #include "common/test_support.h"
 #include "label/settings/label_sn.h"
+#include "user_gestures.h"
 
 #include <QAction>
 #include <QApplication>
@@ -40,6 +42,7 @@ protected:
             label.SNs.push_back(std::make_unique<TLabelSN>(QString::fromLatin1(name)));
         label.SaveItems.push_back(std::make_unique<TLabelSaveItem>("SN_200", "No.", "[#&S2&#]"));
         window.SetList(&label.SNs, &label);
+        window.show();
     }
 
     // Runs an action whose edit window the routine answers while it is shown modally.
@@ -51,9 +54,9 @@ protected:
             answer(*edit);
             answered = true;
             if (edit->isVisible())
-                edit->btCancel->click();
+                Click(edit->btCancel);
         });
-        action->trigger();
+        ClickAction(action);
         EXPECT_TRUE(answered);
     }
 
@@ -61,15 +64,15 @@ protected:
     QStringList Add(const Row& row) {
         RecordedMessages messages;
         WithEdit(window.ActionAdd, [&](TFmSNEdit& edit) {
-            edit.NAME->setText(row.name);
-            edit.ValueFirst->setText(row.first);
-            edit.ValueStep->setText(row.step);
-            edit.ValueLast->setText(row.last);
-            edit.ValueCur->setText(row.cur);
-            edit.StyleName->setCurrentIndex(row.style);
-            edit.CharUsed->setText(row.chars);
-            edit.SNLen->setText(row.len);
-            edit.btOK->click();
+            TypeAndLeave(edit.NAME, row.name);
+            TypeAndLeave(edit.ValueFirst, row.first);
+            TypeAndLeave(edit.ValueStep, row.step);
+            TypeAndLeave(edit.ValueLast, row.last);
+            TypeAndLeave(edit.ValueCur, row.cur);
+            ChooseByMouse(edit.StyleName, row.style);
+            TypeAndLeave(edit.CharUsed, row.chars);
+            TypeAndLeave(edit.SNLen, row.len);
+            Click(edit.btOK);
         });
         return messages.Texts();
     }
@@ -88,7 +91,7 @@ TEST_F(FmSNListTest, NewRowDefaultsFromBuiltInTexts) {
         const QStringList shown = {edit.NAME->text(),      edit.SNLen->text(),     edit.ValueFirst->text(),
                                    edit.ValueStep->text(), edit.ValueLast->text(), edit.ValueCur->text()};
         EXPECT_EQ(shown, QStringList({"序号3", "5", "1", "1", "999", "1"}));
-        edit.btOK->click();
+        Click(edit.btOK);
         EXPECT_FALSE(edit.isVisible());
     });
     EXPECT_EQ(window.memSN.RecordCount(), 3);
@@ -152,17 +155,17 @@ TEST_F(FmSNListTest, EmptyCurrentTakesTheFirstValue) {
 }
 
 TEST_F(FmSNListTest, EditKeepsTheNameAndAFailedOKStaysOpen) {
-    window.viewS->setCurrentIndex(window.viewS->model()->index(1, 0));
+    ClickCell(window.viewS, 1);
     RecordedMessages messages;
     WithEdit(window.ActionEdit, [](TFmSNEdit& edit) {
         EXPECT_FALSE(edit.NAME->isEnabled());
         EXPECT_EQ(edit.NAME->text(), "S2");
-        edit.ValueStep->setText("0");
-        edit.btOK->click();
+        TypeAndLeave(edit.ValueStep, "0");
+        Click(edit.btOK);
         EXPECT_TRUE(edit.isVisible());
         EXPECT_EQ(edit.ValueStep->text(), "0");
-        edit.ValueStep->setText("2");
-        edit.btOK->click();
+        TypeAndLeave(edit.ValueStep, "2");
+        Click(edit.btOK);
         EXPECT_FALSE(edit.isVisible());
     });
     EXPECT_EQ(messages.Texts(), QStringList{"每次增加值不能为0"});
@@ -171,13 +174,13 @@ TEST_F(FmSNListTest, EditKeepsTheNameAndAFailedOKStaysOpen) {
 
 TEST_F(FmSNListTest, DeleteRefusesAUsedSerialNumberAndAsksNothingOtherwise) {
     RecordedMessages messages;
-    window.viewS->setCurrentIndex(window.viewS->model()->index(1, 0));
-    window.ActionDel->trigger();
+    ClickCell(window.viewS, 1);
+    ClickAction(window.ActionDel);
     EXPECT_EQ(messages.Texts(), QStringList{"该序号已被使用,无法删除"});
     EXPECT_EQ(window.memSN.RecordCount(), 2);
-    window.viewS->setCurrentIndex(window.viewS->model()->index(0, 0));
-    window.ActionDel->trigger();
-    window.ActionDel->trigger();
+    ClickCell(window.viewS, 0);
+    ClickAction(window.ActionDel);
+    ClickAction(window.ActionDel);
     EXPECT_EQ(window.memSN.RecordCount(), 1);
     EXPECT_TRUE(messages.asked.empty());
     EXPECT_EQ(Value("NAME"), "S2");
@@ -186,7 +189,7 @@ TEST_F(FmSNListTest, DeleteRefusesAUsedSerialNumberAndAsksNothingOtherwise) {
 TEST_F(FmSNListTest, ClosingRebuildsTheListWithStyleAlphabets) {
     EXPECT_TRUE(Add({"H", "A", "1", "FF", "A", 1, "xyz"}).isEmpty());
     EXPECT_TRUE(Add({"C", "B", "1", "CC", "B", 4, "CBA"}).isEmpty());
-    window.ActionClose->trigger();
+    ClickAction(window.ActionClose);
     ASSERT_EQ(label.SNs.size(), 4u);
     EXPECT_EQ(label.SNs[2]->Name, "H");
     EXPECT_EQ(label.SNs[2]->CharsUsed, "0123456789ABCDEF");
@@ -200,7 +203,6 @@ TEST_F(FmSNListTest, ClosingRebuildsTheListWithStyleAlphabets) {
 // Not a pixel comparison: the list with a row of each kind, for a person to look at.
 TEST_F(FmSNListTest, ScreenshotShowsTheSerialNumbers) {
     EXPECT_TRUE(Add({"H", "A", "1", "FF", "A", 1, ""}).isEmpty());
-    window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     const QString dir = QStringLiteral(ZENTRIK_ARTIFACT_DIR);
     QDir().mkpath(dir);

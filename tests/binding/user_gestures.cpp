@@ -1,0 +1,88 @@
+#include "user_gestures.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAction>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace zentrik::test {
+
+void Click(QWidget* widget) {
+    ASSERT_TRUE(widget->isVisible()) << widget->objectName().toStdString() << " is not showing";
+    QTest::mouseClick(widget, Qt::LeftButton);
+}
+
+void ClickAction(QAction* action) {
+    for (QObject* shown : action->associatedObjects()) {
+        auto* button = qobject_cast<QToolButton*>(shown);
+        if (button && button->isVisible()) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            return;
+        }
+    }
+    ADD_FAILURE() << "no showing button for " << action->objectName().toStdString();
+}
+
+// The middle of the box or circle a person clicks; a wide check box's own middle may lie past its text.
+QPoint IndicatorCentre(QAbstractButton* box) {
+    QStyleOptionButton option;
+    option.initFrom(box);
+    const auto element =
+        qobject_cast<QRadioButton*>(box) ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator;
+    return box->style()->subElementRect(element, &option, box).center();
+}
+
+void ClickToState(QAbstractButton* box, bool checked) {
+    ASSERT_TRUE(box->isVisible()) << box->objectName().toStdString() << " is not showing";
+    if (box->isChecked() != checked)
+        QTest::mouseClick(box, Qt::LeftButton, {}, IndicatorCentre(box));
+    EXPECT_EQ(box->isChecked(), checked) << box->objectName().toStdString();
+}
+
+void TypeInto(QWidget* field, const QString& text) {
+    Click(field);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty())
+        QTest::keyClick(field, Qt::Key_Delete);
+    else
+        QTest::keyClicks(field, text);
+}
+
+void TypeAndLeave(QWidget* field, const QString& text) {
+    TypeInto(field, text);
+    QTest::keyClick(field, Qt::Key_Tab);
+}
+
+namespace {
+
+// The middle of the cell, scrolled into the view as a person scrolls to it; null when it never shows.
+QPoint CellCentre(QAbstractItemView* view, int row, int column) {
+    const QModelIndex index = view->model()->index(row, column);
+    view->scrollTo(index);
+    const QRect rect = view->visualRect(index).intersected(view->viewport()->rect());
+    return rect.isEmpty() ? QPoint() : rect.center();
+}
+
+} // namespace
+
+void ClickCell(QAbstractItemView* view, int row, int column) {
+    const QPoint at = CellCentre(view, row, column);
+    ASSERT_FALSE(at.isNull()) << "cell " << row << "," << column << " is not showing";
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+}
+
+void DoubleClickCell(QAbstractItemView* view, int row, int column) {
+    const QPoint at = CellCentre(view, row, column);
+    ASSERT_FALSE(at.isNull()) << "cell " << row << "," << column << " is not showing";
+    // Qt delivers a double click as a click, then the double-click press and its release.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at);
+}
+
+} // namespace zentrik::test
