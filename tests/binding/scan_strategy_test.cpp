@@ -1,6 +1,8 @@
 #include "binding/scan/fm_scan_strategy.h"
+#include "common/combo_popup.h"
 #include "common/test_support.h"
 #include "label/document/label_print.h"
+#include "user_gestures.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -19,6 +21,7 @@ protected:
     ScanStrategyTest() {
         label.Paras.push_back(std::make_unique<TLabelPara>(QStringLiteral("Lot"), QString(), 0));
         label.Paras.push_back(std::make_unique<TLabelPara>(QStringLiteral("Qty"), QString(), 1));
+        dialog.show();
     }
 
     void Open(const std::vector<TLabelScanStrategyItem>& items) {
@@ -50,7 +53,7 @@ TEST_F(ScanStrategyTest, AddNumbersAfterTheLastRow) {
     };
     for (const Case& c : cases) {
         Open(c.items);
-        dialog.ActionAdd->trigger();
+        ClickAction(dialog.ActionAdd);
         EXPECT_EQ(Column(0).last(), c.added);
         EXPECT_EQ(Column(1).last(), "10");
         EXPECT_EQ(Column(2).last(), "");
@@ -60,11 +63,11 @@ TEST_F(ScanStrategyTest, AddNumbersAfterTheLastRow) {
 TEST_F(ScanStrategyTest, SaveRenumbersThePartsInRowOrderAndMarksTheLabelModified) {
     Open({{3, 5, "Qty"}, {1, 2, "Lot"}, {2, 7, "free text"}});
     EXPECT_EQ(dialog.ParaNames(), (QStringList{"Lot", "Qty"}));
-    dialog.Check_Enable->setChecked(true);
-    dialog.Combo_DivideStyle->setCurrentIndex(1);
-    dialog.Combo_DivideSeparator->setCurrentIndex(2);
-    dialog.Edit_DivideCnt->setValue(3);
-    dialog.ActionSave->trigger();
+    ClickToState(dialog.Check_Enable, true);
+    ChooseByMouse(dialog.Combo_DivideStyle, 1);
+    ChooseByKeys(dialog.Combo_DivideSeparator, 2);
+    TypeAndLeave(dialog.Edit_DivideCnt, "3");
+    ClickAction(dialog.ActionSave);
     const TLabelScanStrategy& saved = *label.LabelScanStrategy;
     ASSERT_EQ(saved.StrategyItems.size(), 3u);
     QStringList parts;
@@ -86,17 +89,16 @@ TEST_F(ScanStrategyTest, SaveRenumbersThePartsInRowOrderAndMarksTheLabelModified
 
 TEST_F(ScanStrategyTest, SavingUnchangedLeavesTheLabelUnmodified) {
     Open({{1, 2, "Lot"}});
-    dialog.ActionSave->trigger();
+    ClickAction(dialog.ActionSave);
     EXPECT_FALSE(label.IsModified);
 }
 
 TEST_F(ScanStrategyTest, CancelAfterDeletesChangesNothing) {
     Open({{1, 2, "Lot"}, {2, 3, "Qty"}});
-    dialog.ActionDelete->trigger();
-    dialog.ActionDelete->trigger();
-    dialog.ActionDelete->trigger();
+    for (int click = 0; click < 3; ++click)
+        ClickAction(dialog.ActionDelete);
     EXPECT_EQ(dialog.viewM->rowCount(), 0);
-    dialog.ActionCancel->trigger();
+    ClickAction(dialog.ActionCancel);
     EXPECT_EQ(label.LabelScanStrategy->StrategyItems.size(), 2u);
     EXPECT_FALSE(label.IsModified);
 }

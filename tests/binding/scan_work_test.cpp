@@ -1,7 +1,9 @@
 #include "binding/scan/fm_scan_set.h"
 #include "binding/scan/fm_scan_work.h"
+#include "common/combo_popup.h"
 #include "label/print_fixture.h"
 #include "pty_scanner.h"
+#include "user_gestures.h"
 
 #include <QAction>
 #include <QApplication>
@@ -60,7 +62,7 @@ protected:
     }
 
     void Scan(const QString& text) {
-        window->txtBar->setText(text);
+        TypeInto(window->txtBar, text);
         QTest::keyClick(window->txtBar, Qt::Key_Return);
     }
 
@@ -82,8 +84,8 @@ protected:
 } // namespace
 
 TEST_F(ScanWorkTest, KeyboardScanSetsLogsRecordsPrintsAndSaves) {
-    window->ActionStart->trigger();
-    window->txtBar->setFocus();
+    ClickAction(window->ActionStart);
+    Click(window->txtBar);
     QTest::keyClicks(window->txtBar, QStringLiteral(" 123 "));
     QTest::keyClick(window->txtBar, Qt::Key_Enter);
     EXPECT_EQ(fx.doc.GetParaValue(QStringLiteral("Code")), "A123Z");
@@ -103,7 +105,7 @@ TEST_F(ScanWorkTest, RecordFileKeepsAnExistingByteOrderMark) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("\xEF\xBB\xBFold\r\n");
     file.close();
-    window->ActionStart->trigger();
+    ClickAction(window->ActionStart);
     Scan(QStringLiteral("123"));
     Scan(QStringLiteral("4"));
     EXPECT_EQ(ReadBytes(set.FileName), "\xEF\xBB\xBFold\r\nA123Z\r\nA4Z\r\n");
@@ -116,7 +118,7 @@ TEST_F(ScanWorkTest, EnterWithoutACodeOrWhileNotWorkingDoesNothing) {
     };
     for (const Case& c : {Case{true, ""}, Case{true, "   "}, Case{false, "123"}}) {
         if (c.working != window->IsWorking)
-            (c.working ? window->ActionStart : window->ActionStop)->trigger();
+            ClickAction(c.working ? window->ActionStart : window->ActionStop);
         Scan(c.text);
         EXPECT_EQ(window->txtBar->text(), c.text);
     }
@@ -127,7 +129,7 @@ TEST_F(ScanWorkTest, EnterWithoutACodeOrWhileNotWorkingDoesNothing) {
 
 TEST_F(ScanWorkTest, UnknownParameterStopsTheScanBeforeItsLog) {
     set.ParaName = QStringLiteral("X");
-    window->ActionStart->trigger();
+    ClickAction(window->ActionStart);
     Scan(QStringLiteral("123"));
     EXPECT_EQ(messages.Texts(), QStringList{"参数 [X] 不存在!"});
     EXPECT_TRUE(window->cxMemo1->toPlainText().isEmpty());
@@ -138,7 +140,7 @@ TEST_F(ScanWorkTest, UnknownParameterStopsTheScanBeforeItsLog) {
 
 TEST_F(ScanWorkTest, UnwritableRecordFileFailsAfterTheLogWithNothingPrinted) {
     set.FileName = fx.folder.Path();
-    window->ActionStart->trigger();
+    ClickAction(window->ActionStart);
     Scan(QStringLiteral("123"));
     EXPECT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(window->cxMemo1->toPlainText().split('\n').size(), 4);
@@ -153,15 +155,16 @@ TEST_F(ScanWorkTest, ActionsFollowTheWorkingStateAndClosingWaitsForStop) {
                            window->ActionSetting->isEnabled(), window->ActionExit->isEnabled()};
     };
     EXPECT_EQ(enabled(), (QList<bool>{true, false, true, true}));
-    window->ActionStart->trigger();
+    ClickAction(window->ActionStart);
     EXPECT_EQ(enabled(), (QList<bool>{false, true, false, false}));
     EXPECT_FALSE(window->close());
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(messages.Texts(), QStringList{"请先停止工作"});
     EXPECT_EQ(messages.shown.front().caption, "");
-    window->ActionStop->trigger();
+    ClickAction(window->ActionStop);
     EXPECT_EQ(enabled(), (QList<bool>{true, false, true, true}));
-    EXPECT_TRUE(window->close());
+    ClickAction(window->ActionExit);
+    EXPECT_FALSE(window->isVisible());
     EXPECT_FALSE(window->windowFlags() & Qt::WindowCloseButtonHint);
 }
 
@@ -169,7 +172,7 @@ TEST_F(ScanWorkTest, TwoHundredScansPrintTwoHundredSerialValues) {
     set.IsSave = 0;
     set.RepeatCnt = 1;
     fx.capture->KeepPages = false;
-    window->ActionStart->trigger();
+    ClickAction(window->ActionStart);
     std::set<QString> serials;
     for (int i = 0; i < 200; ++i) {
         serials.insert(fx.doc.SNs.front()->ValueCur);
@@ -199,17 +202,17 @@ TEST_F(ScanWorkTest, SettingsDialogReadsAndWritesTheScanSettings) {
         EXPECT_TRUE(dialog->ckEnableCom->isChecked());
         EXPECT_TRUE(dialog->ckIsSave->isChecked());
         dialog->txtParaName->clear();
-        dialog->btSelectPara->click();
-        dialog->txtCnt->setValue(5);
-        dialog->txtPrefix->setText(QStringLiteral("  P "));
-        dialog->txtSuffix->setText(QStringLiteral(" S"));
-        dialog->ckIsSave->setChecked(false);
-        dialog->ckEnableCom->setChecked(false);
-        dialog->cmbBaud->setCurrentIndex(-1);
-        dialog->btSelectFile->click();
-        dialog->ActionSave->trigger();
+        Click(dialog->btSelectPara);
+        TypeAndLeave(dialog->txtCnt, "5");
+        TypeAndLeave(dialog->txtPrefix, "  P ");
+        TypeAndLeave(dialog->txtSuffix, " S");
+        ClickToState(dialog->ckIsSave, false);
+        ClickToState(dialog->ckEnableCom, false);
+        ChooseByMouse(dialog->cmbBaud, 3);
+        Click(dialog->btSelectFile);
+        ClickAction(dialog->ActionSave);
     });
-    window->ActionSetting->trigger();
+    ClickAction(window->ActionSetting);
     EXPECT_EQ(shown, QString::fromUtf8("Code|2|COM4|57600|A|Z|") + recordFile);
     EXPECT_EQ(fileFilter, "文本文件(*.txt)|*.txt");
     EXPECT_EQ(settingsSaves, 1);
@@ -220,7 +223,7 @@ TEST_F(ScanWorkTest, SettingsDialogReadsAndWritesTheScanSettings) {
     EXPECT_EQ(set.IsSave, 0);
     EXPECT_EQ(set.EnableCom, 0);
     EXPECT_EQ(set.ComPort, 3);
-    EXPECT_EQ(set.ComBaud, -1);
+    EXPECT_EQ(set.ComBaud, 3);
     EXPECT_EQ(set.FileName, "scans.txt");
 }
 
@@ -228,12 +231,12 @@ TEST_F(ScanWorkTest, SettingsCancelAndClearFile) {
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<TFmScanSet*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
-        dialog->btClearFile->click();
+        Click(dialog->btClearFile);
         EXPECT_TRUE(dialog->txtFileName->text().isEmpty());
-        dialog->txtPrefix->setText(QStringLiteral("Q"));
-        dialog->ActionCancel->trigger();
+        TypeAndLeave(dialog->txtPrefix, "Q");
+        ClickAction(dialog->ActionCancel);
     });
-    window->ActionSetting->trigger();
+    ClickAction(window->ActionSetting);
     EXPECT_EQ(settingsSaves, 0);
     EXPECT_EQ(set.Prefix, "A");
     EXPECT_EQ(set.FileName, fx.folder.FilePath(QStringLiteral("records.txt")));
@@ -251,7 +254,7 @@ protected:
         set.IsSave = 0;
         set.RepeatCnt = 1;
     }
-    ~SerialScanTest() override { window->ActionStop->trigger(); }
+    ~SerialScanTest() override { ClickAction(window->ActionStop); }
 
     void Send(const QByteArray& bytes) { scanner.Send(window->CommScan(), bytes); }
 
@@ -261,7 +264,7 @@ protected:
 } // namespace
 
 TEST_F(SerialScanTest, EveryQuietGapEndsOneScan) {
-    window->ActionStart->trigger();
+    ClickAction(window->ActionStart);
     ASSERT_TRUE(window->IsWorking);
     Send(QByteArray("12 3\r\n"));
     EXPECT_EQ(fx.doc.GetParaValue(QStringLiteral("Code")), "12 3\r\n");
@@ -274,7 +277,7 @@ TEST_F(SerialScanTest, EveryQuietGapEndsOneScan) {
     EXPECT_EQ(window->cxMemo1->toPlainText(), QStringLiteral("31 32 20 33 0d 0a \n34 35 36 \n37 38 00 39 "));
     EXPECT_EQ(fx.capture->PageCount(), 3);
     EXPECT_EQ(StoredSN(), "00004");
-    window->ActionStop->trigger();
+    ClickAction(window->ActionStop);
     EXPECT_FALSE(window->CommScan().IsOpen());
     EXPECT_TRUE(messages.shown.empty());
 }
@@ -284,7 +287,7 @@ TEST_F(SerialScanTest, APortThatCannotOpenLeavesTheWindowNotWorking) {
     for (const auto& [port, device] : cases) {
         set.ComPort = port;
         qputenv("ZENTRIK_COM5", device);
-        window->ActionStart->trigger();
+        ClickAction(window->ActionStart);
         EXPECT_FALSE(window->IsWorking);
         EXPECT_TRUE(window->ActionStart->isEnabled());
     }

@@ -2,6 +2,7 @@
 #include "binding/scan/fm_scan_set.h"
 #include "binding/scan/fm_search_set.h"
 #include "binding/scan/fm_search_work.h"
+#include "common/combo_popup.h"
 #include "common/test_database_servers.h"
 #include "label/foundation/glang.h"
 #include "label/foundation/sql_source.h"
@@ -9,6 +10,7 @@
 #include "platform/database.h"
 #include "platform/exception.h"
 #include "pty_scanner.h"
+#include "user_gestures.h"
 
 #include <QAction>
 #include <QApplication>
@@ -47,7 +49,7 @@ protected:
     }
 
     void Scan(const QString& text) {
-        window->txtBar->setText(text);
+        TypeInto(window->txtBar, text);
         QTest::keyClick(window->txtBar, Qt::Key_Return);
     }
 
@@ -136,14 +138,14 @@ TEST(FieldSelect, OffersTheLocalisedNamesAndReturnsTheLanguageFreeOne) {
         auto* dialog = qobject_cast<TFmFieldSelect*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
         shown = dialog->viewS->item(2, 0)->text();
-        dialog->viewS->setCurrentCell(2, 0);
-        dialog->ActionOK->trigger();
+        ClickCell(dialog->viewS, 2);
+        ClickAction(dialog->ActionOK);
     });
     EXPECT_TRUE(SelectDataField(chosen));
     EXPECT_EQ(shown, "字段3");
     EXPECT_EQ(chosen, "Field3");
     QTimer::singleShot(
-        0, [] { QApplication::activeModalWidget()->findChild<QAction*>("ActionCancel")->trigger(); });
+        0, [] { ClickAction(QApplication::activeModalWidget()->findChild<QAction*>("ActionCancel")); });
     EXPECT_FALSE(SelectDataField(chosen));
 }
 
@@ -157,14 +159,14 @@ TEST_F(SearchWorkTest, SettingsDialogReadsAndWritesTheSearchSettings) {
         EXPECT_EQ(dialog->txtCnt->value(), 4);
         EXPECT_EQ(dialog->cmbCom->currentText(), "COM3");
         EXPECT_EQ(dialog->cbTableIndex->currentText(), "数据表");
-        dialog->cbTableIndex->setCurrentIndex(1);
-        dialog->ActionSelectField->trigger();
-        dialog->txtCnt->setValue(2);
-        dialog->ckEnableCom->setChecked(true);
-        dialog->cmbBaud->setCurrentIndex(0);
-        dialog->ActionSave->trigger();
+        ChooseByKeys(dialog->cbTableIndex, 1);
+        ClickAction(dialog->ActionSelectField);
+        TypeAndLeave(dialog->txtCnt, "2");
+        ClickToState(dialog->ckEnableCom, true);
+        ChooseByMouse(dialog->cmbBaud, 0);
+        ClickAction(dialog->ActionSave);
     });
-    window->ActionSetting->trigger();
+    ClickAction(window->ActionSetting);
     EXPECT_EQ(settingsSaves, 1);
     EXPECT_EQ(set.TableIndex, 1);
     EXPECT_EQ(set.FieldName, "ITEM_CODE");
@@ -181,14 +183,13 @@ TEST_F(SearchWorkTest, SettingsFieldButtonOpensTheFieldChooserForTheDataTable) {
         QTimer::singleShot(0, [] {
             auto* chooser = qobject_cast<TFmFieldSelect*>(QApplication::activeModalWidget());
             ASSERT_NE(chooser, nullptr);
-            chooser->viewS->setCurrentCell(4, 0);
-            chooser->ActionOK->trigger();
+            DoubleClickCell(chooser->viewS, 4);
         });
-        dialog->ActionSelectField->trigger();
+        ClickAction(dialog->ActionSelectField);
         EXPECT_EQ(dialog->txtFieldName->text(), "Field5");
-        dialog->ActionCancel->trigger();
+        ClickAction(dialog->ActionCancel);
     });
-    window->ActionSetting->trigger();
+    ClickAction(window->ActionSetting);
     EXPECT_EQ(settingsSaves, 0);
     EXPECT_EQ(set.FieldName, "字段1");
 }
@@ -199,11 +200,11 @@ TEST_F(SearchWorkTest, SerialChunksSearchOncePerChunkWhileWorking) {
     set.EnableCom = 1;
     set.ComPort = 1;
     set.ComBaud = 4;
-    window->ActionStart->trigger();
+    ClickAction(window->ActionStart);
     ASSERT_TRUE(window->IsWorking);
     scanner.Send(window->CommScan(), "abcd");
     scanner.Send(window->CommScan(), " abc");
-    window->ActionStop->trigger();
+    ClickAction(window->ActionStop);
     EXPECT_EQ(fx.DecodeCells(), QStringList{"abcd"});
     ASSERT_EQ(messages.Texts(), QStringList{"没有符合的记录"});
     EXPECT_EQ(messages.shown.front().caption, "错误");
