@@ -1,4 +1,6 @@
 #include "binding/sources/fm_data_txt.h"
+#include "common/combo_popup.h"
+#include "user_gestures.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 using namespace zentrik;
+using namespace zentrik::test;
 
 namespace {
 
@@ -38,6 +41,12 @@ protected:
             rows << fields;
         }
         return rows;
+    }
+
+    // Opens the window as its caller does and sends the gestures once it shows; returns how it closed.
+    int Run(const std::function<void()>& gestures) {
+        QTimer::singleShot(0, gestures);
+        return window.exec();
     }
 
     QTemporaryDir dir;
@@ -79,12 +88,13 @@ TEST_F(FmDataTxtTest, NewFileResetsThePositionAndKeepsThePreviewUntilGetData) {
         EXPECT_EQ(filter, QString::fromUtf8("文本文件(*.txt)"));
         return Write(QStringLiteral("b.txt"), "x\n");
     };
-    window.ActionOpen->trigger();
+    window.show();
+    ClickAction(window.ActionOpen);
     EXPECT_EQ(window.txtCurPos->value(), 1);
     EXPECT_EQ(Preview().size(), 2);
-    window.txtCurPos->setValue(0);
+    TypeAndLeave(window.txtCurPos, "0");
     EXPECT_EQ(window.txtCurPos->value(), 1);
-    window.ActionGetData->trigger();
+    ClickAction(window.ActionGetData);
     EXPECT_EQ(Preview(), QList<QStringList>({{"x"}}));
     EXPECT_EQ(data.FileName, dir.filePath("b.txt"));
     EXPECT_EQ(data.CurPos, 0);
@@ -93,22 +103,26 @@ TEST_F(FmDataTxtTest, NewFileResetsThePositionAndKeepsThePreviewUntilGetData) {
 TEST_F(FmDataTxtTest, CancelKeepsWhatGetDataWroteAndSaveWritesTheRest) {
     window.SetData(&data);
     EXPECT_EQ(window.memData->rowCount(), 0);
-    window.cmbDelimeter->setCurrentIndex(2);
-    window.ActionGetData->trigger();
-    window.cmbRecStep->setCurrentIndex(0);
-    window.txtCurPos->setValue(3);
-    QTimer::singleShot(0, window.ActionCancel, &QAction::trigger);
-    EXPECT_EQ(window.exec(), QDialog::Rejected);
+    EXPECT_EQ(Run([&] {
+                  ChooseByMouse(window.cmbDelimeter, 2);
+                  ClickAction(window.ActionGetData);
+                  ChooseByKeys(window.cmbRecStep, 0);
+                  TypeAndLeave(window.txtCurPos, "3");
+                  ClickAction(window.ActionCancel);
+              }),
+              QDialog::Rejected);
     EXPECT_EQ(data.Delimeter, 2);
     EXPECT_EQ(data.RecStep, 1);
     EXPECT_EQ(data.CurPos, 0);
 
     window.SetData(&data);
     EXPECT_EQ(window.cmbRecStep->currentIndex(), 1);
-    window.cmbBeginPos->setCurrentIndex(1);
-    window.txtCurPos->setValue(3);
-    QTimer::singleShot(0, window.ActionSave, &QAction::trigger);
-    EXPECT_EQ(window.exec(), QDialog::Accepted);
+    EXPECT_EQ(Run([&] {
+                  ChooseByMouse(window.cmbBeginPos, 1);
+                  TypeAndLeave(window.txtCurPos, "3");
+                  ClickAction(window.ActionSave);
+              }),
+              QDialog::Accepted);
     EXPECT_EQ(data.BeginPos, 1);
     EXPECT_EQ(data.CurPos, 2);
 }

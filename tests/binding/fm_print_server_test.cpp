@@ -4,6 +4,7 @@
 #include "platform/shell.h"
 #include "print_service_support.h"
 #include "socket_client.h"
+#include "user_gestures.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -40,7 +41,9 @@ protected:
         fixture.settings->WriteSetting();
     }
     std::unique_ptr<TFmPrintServer> MakeWindow() {
-        return std::make_unique<TFmPrintServer>(fixture.printer.Routine(), nullptr, FixedClock);
+        auto window = std::make_unique<TFmPrintServer>(fixture.printer.Routine(), nullptr, FixedClock);
+        window->show();
+        return window;
     }
     TSettingValues Stored() const { return TGSET(fixture.settings->FileName()).Values(); }
 
@@ -75,7 +78,7 @@ TEST_F(FmPrintServerTest, AutomaticStartListensAndServes) {
     const QString label = fixture.MakeLabel("a.zlt");
     EXPECT_EQ(QString::fromUtf8(Request(uint16_t(port), "{\"FILE_NAME\":\"a.zlt\"}")),
               QString::fromUtf8("NG,文件 a.zlt 不存在"));
-    window->ActStop->trigger();
+    Click(window->btStop);
     EXPECT_FALSE(window->IsActive());
     EXPECT_FALSE(SocketClient(uint16_t(port)).Connected());
 }
@@ -101,7 +104,7 @@ TEST_F(FmPrintServerTest, AStoredPortBelowAThousandOnlyStopsTheService) {
 TEST_F(FmPrintServerTest, StartRefusesALowPortWithAMessage) {
     StoreSettings("0", 999);
     const auto window = MakeWindow();
-    window->btStart->click();
+    Click(window->btStart);
     EXPECT_FALSE(window->IsActive());
     EXPECT_EQ(messages.Texts(), QStringList({QString::fromUtf8("端口号不能小于1000")}));
 }
@@ -109,12 +112,12 @@ TEST_F(FmPrintServerTest, StartRefusesALowPortWithAMessage) {
 TEST_F(FmPrintServerTest, PortAndAutomaticStartAreStoredAtOnce) {
     StoreSettings("0", 12345);
     const auto window = MakeWindow();
-    window->txtPort->setValue(23456);
+    TypeInto(window->txtPort, "23456");
     EXPECT_EQ(Stored().SvrPort, 23456);
-    window->cbAutoRun->click();
+    ClickToState(window->cbAutoRun, true);
     EXPECT_EQ(Stored().AutoRun, "1");
     EXPECT_TRUE(QFile::exists(AutoRunEntryPath("Zentrik")));
-    window->cbAutoRun->click();
+    ClickToState(window->cbAutoRun, false);
     EXPECT_EQ(Stored().AutoRun, "0");
     EXPECT_FALSE(QFile::exists(AutoRunEntryPath("Zentrik")));
 }
@@ -173,9 +176,9 @@ TEST_F(FmPrintServerTest, TheShortNameListOpensWithTheSettings) {
     QTimer::singleShot(0, [&] {
         for (const TPathItem& row : window->FmPathItemList()->Rows())
             shown.append(row.Name + '=' + row.Path);
-        window->FmPathItemList()->ActionExit->trigger();
+        ClickAction(window->FmPathItemList()->ActionExit);
     });
-    window->btList->click();
+    Click(window->btList);
     EXPECT_EQ(shown, QStringList({"a=/x/a.zlt"}));
     EXPECT_FALSE(window->FmPathItemList()->isVisible());
 }
