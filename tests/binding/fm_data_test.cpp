@@ -1,5 +1,6 @@
 #include "binding/data_table/fm_data.h"
 #include "binding/data_table/fm_select_sheet.h"
+#include "common/combo_popup.h"
 #include "common/test_support.h"
 #include "label/document/label_data_table.h"
 #include "label/document/label_print.h"
@@ -7,6 +8,7 @@
 #include "label/foundation/dm_bar.h"
 #include "label/foundation/glang.h"
 #include "platform/mem_table.h"
+#include "user_gestures.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,6 +26,7 @@
 #include <gtest/gtest.h>
 
 using namespace zentrik;
+using namespace zentrik::test;
 
 namespace {
 
@@ -46,6 +49,7 @@ protected:
             return answer;
         };
         table->AfterScroll = [this](TMemTable&) { ++moves; };
+        window->show();
     }
     ~FmDataTest() override { delete window; }
 
@@ -122,7 +126,7 @@ TEST_F(FmDataTest, ClearingAsksAndRemovesTheChosenRows) {
         table->EmptyTable();
         Fill({{"a", QVariant()}, {"b", 0}, {"c", 1}, {"d", 2}});
         messages.answers = {c.answer};
-        c.action->trigger();
+        ClickMenuAction(c.action);
         EXPECT_EQ(Field1(), c.left) << c.action->objectName().toStdString();
         EXPECT_EQ(messages.asked.back().text, "确定要清空数据吗?");
         EXPECT_EQ(messages.asked.back().caption, "清空");
@@ -133,13 +137,13 @@ TEST_F(FmDataTest, ClearingAsksAndRemovesTheChosenRows) {
 TEST_F(FmDataTest, LocateStopsOnTheFirstUnprintedRowOrPassesTheLast) {
     Fill({{"a", 1}, {"b", 2}, {"c", QVariant()}, {"d", 0}});
     moves = 0;
-    window->ActionFirstNoPrint->trigger();
+    ClickAction(window->ActionFirstNoPrint);
     EXPECT_EQ(table->RecNo(), 3);
     EXPECT_FALSE(table->Eof());
     EXPECT_EQ(moves, 3);
     table->EmptyTable();
     Fill({{"a", 1}, {"b", 2}});
-    window->ActionFirstNoPrint->trigger();
+    ClickAction(window->ActionFirstNoPrint);
     EXPECT_TRUE(table->Eof());
 }
 
@@ -157,17 +161,16 @@ TEST_F(FmDataTest, EachImportHonoursTheSkipBoxAsShown) {
         {window->ActionImportCSV, dir.filePath("a.csv"), {"r1"}},
         {window->ActionImportExcel, Fixture("sheets.xlsx"), {"A1", "中文", "Bold tail", "inline"}},
     };
+    const std::function<void()> chooseSecondSheet = [] {
+        auto* chooser = qobject_cast<TFmSelectSheet*>(QApplication::activeModalWidget());
+        ASSERT_NE(chooser, nullptr);
+        ChooseByMouse(chooser->ComboBox1, 1);
+        Click(chooser->btnOK);
+    };
     for (const Case& c : cases) {
-        window->Check_IgnoreFirstLine1->setChecked(true);
+        ClickToState(window->Check_IgnoreFirstLine1, true);
         answer = c.file;
-        if (c.action == window->ActionImportExcel)
-            QTimer::singleShot(0, [] {
-                auto* chooser = qobject_cast<TFmSelectSheet*>(QApplication::activeModalWidget());
-                ASSERT_NE(chooser, nullptr);
-                chooser->ComboBox1->setCurrentIndex(1);
-                chooser->btnOK->click();
-            });
-        c.action->trigger();
+        ClickMenuAction(c.action, c.action == window->ActionImportExcel ? chooseSecondSheet : nullptr);
         EXPECT_EQ(Field1(), c.rows) << c.file.toStdString();
         EXPECT_EQ(window->Edit_ImportFileName1->text(), c.file);
         EXPECT_TRUE(doc.dataIgnoreFirsLine1);
@@ -178,11 +181,10 @@ TEST_F(FmDataTest, EachImportHonoursTheSkipBoxAsShown) {
 
 TEST_F(FmDataTest, FailedOrCancelledImportsKeepTheRows) {
     Fill({{"keep", 0}});
-    const auto cancelChooser = [] {
-        QTimer::singleShot(0, [] {
-            if (auto* chooser = qobject_cast<TFmSelectSheet*>(QApplication::activeModalWidget()))
-                chooser->btnCancel->click();
-        });
+    const std::function<void()> cancelChooser = [] {
+        auto* chooser = qobject_cast<TFmSelectSheet*>(QApplication::activeModalWidget());
+        ASSERT_NE(chooser, nullptr);
+        Click(chooser->btnCancel);
     };
     struct Case {
         QAction* action;
@@ -197,9 +199,7 @@ TEST_F(FmDataTest, FailedOrCancelledImportsKeepTheRows) {
     };
     for (const Case& c : cases) {
         answer = c.file;
-        if (c.chooser)
-            cancelChooser();
-        c.action->trigger();
+        ClickMenuAction(c.action, c.chooser ? cancelChooser : nullptr);
         EXPECT_EQ(Field1(), QStringList{"keep"}) << c.file.toStdString();
     }
     EXPECT_EQ(messages.shown.back().caption, "导入数据");
@@ -236,12 +236,12 @@ TEST_F(FmDataTest, AutomaticImportFollowsTheFileTimeAndEnding) {
 
 TEST_F(FmDataTest, SettingsRoundTripThroughTheLabelFile) {
     QTemporaryDir dir;
-    window->rgPrintPos1->findChildren<QAbstractButton*>()[1]->click();
-    window->rgMoveStep1->findChildren<QAbstractButton*>()[1]->click();
-    window->cbPrintOnce1->setChecked(true);
-    window->Check_AutoImport1->setChecked(true);
-    window->Check_IgnoreFirstLine1->setChecked(true);
-    window->Edit_ImportFileName1->setText("  /data/in.csv ");
+    ClickToState(window->rgPrintPos1->findChildren<QAbstractButton*>()[1], true);
+    ClickToState(window->rgMoveStep1->findChildren<QAbstractButton*>()[1], true);
+    ClickToState(window->cbPrintOnce1, true);
+    ClickToState(window->Check_AutoImport1, true);
+    ClickToState(window->Check_IgnoreFirstLine1, true);
+    TypeAndLeave(window->Edit_ImportFileName1, "  /data/in.csv ");
     doc.IsModified = false;
     window->WriteSetting();
     EXPECT_TRUE(doc.IsModified);
@@ -270,11 +270,11 @@ TEST_F(FmDataTest, ExportsReportCompletionOnlyAfterAWrite) {
     for (QAction* action : {window->ActionExportTxt, window->ActionExportExcel}) {
         messages.shown.clear();
         answer = dir.filePath("file/out.xls");
-        action->trigger();
+        ClickMenuAction(action);
         ASSERT_EQ(messages.shown.size(), 1u);
         EXPECT_NE(messages.shown[0].text, "导出完成");
         answer = dir.filePath(action == window->ActionExportTxt ? "out.txt" : "out.xls");
-        action->trigger();
+        ClickMenuAction(action);
         ASSERT_EQ(messages.shown.size(), 2u);
         EXPECT_EQ(messages.shown[1].text, "导出完成");
         EXPECT_EQ(messages.shown[1].caption, "数据导出");
@@ -296,7 +296,7 @@ TEST_F(FmDataTest, CtrlF12ShowsTheMetafileExportWithSafeNames) {
     QTest::keyClick(window, Qt::Key_F12, Qt::ControlModifier);
     EXPECT_TRUE(window->cxButton8->isVisible());
     window->chooseFolder = [&] { return dir.path(); };
-    window->ActionGenBmp->trigger();
+    ClickAction(window->ActionGenBmp);
     QStringList written = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     written.sort();
     EXPECT_EQ(written, (QStringList{".._x.emf", ".emf", "_.emf", "ok.emf"}));

@@ -3,10 +3,12 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
+#include <QMenu>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -26,6 +28,29 @@ void ClickAction(QAction* action) {
         }
     }
     ADD_FAILURE() << "no showing button for " << action->objectName().toStdString();
+}
+
+void ClickMenuAction(QAction* action, const std::function<void()>& afterward) {
+    QToolButton* button = nullptr;
+    QMenu* menu = nullptr;
+    for (QObject* shown : action->associatedObjects()) {
+        menu = qobject_cast<QMenu*>(shown);
+        button = menu ? qobject_cast<QToolButton*>(menu->parentWidget()) : nullptr;
+        if (button)
+            break;
+    }
+    ASSERT_NE(button, nullptr) << "no menu button for " << action->objectName().toStdString();
+    QTimer::singleShot(0, [menu, action, afterward] {
+        ASSERT_TRUE(menu->isVisible()) << "the click did not open the menu";
+        if (afterward)
+            QTimer::singleShot(0, afterward);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+        if (menu->isVisible()) {
+            ADD_FAILURE() << "the click on " << action->objectName().toStdString() << " left the menu open";
+            menu->close();
+        }
+    });
+    Click(button);
 }
 
 // The middle of the box or circle a person clicks; a wide check box's own middle may lie past its text.

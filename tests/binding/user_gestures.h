@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class QAbstractButton;
 class QAbstractItemView;
@@ -17,6 +18,11 @@ void Click(QWidget* widget);
 
 // Clicks the tool button that shows the action on its window's tool bar.
 void ClickAction(QAction* action);
+
+// Clicks the tool button whose drop-down menu holds the action, then the action in the open menu.
+// The menu runs its own event loop, so what the action opens is answered by `afterward`, which
+// runs once that window's event loop runs.
+void ClickMenuAction(QAction* action, const std::function<void()>& afterward = {});
 
 // Clicks a check box or radio button when its state differs from `checked`.
 void ClickToState(QAbstractButton* box, bool checked);
