@@ -139,10 +139,13 @@ TEST(NumberEditTest, LeavingAppliesEveryTimeChangedOrNot) {
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     QSignalSpy applied(edit, &TVecNumberEdit::Apply);
-    for (int round = 0; round < 2; ++round) {
-        edit->setFocus();
-        other->setFocus();
-    }
+    // Once by Tab and once by a click on the other edit.
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QTest::keyClick(edit, Qt::Key_Tab);
+    ASSERT_TRUE(other->hasFocus());
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QTest::mouseClick(other, Qt::LeftButton);
+    ASSERT_TRUE(other->hasFocus());
     EXPECT_EQ(applied.count(), 2);
 }
 
