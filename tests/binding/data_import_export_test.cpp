@@ -1,6 +1,7 @@
 #include "binding/data_table/data_import_export.h"
 #include "binding/data_table/fm_select_sheet.h"
 #include "common/capped_child.h"
+#include "common/combo_popup.h"
 #include "common/test_support.h"
 #include "label/document/label_data_table.h"
 #include "platform/database.h"
@@ -8,6 +9,7 @@
 #include "platform/mem_table.h"
 #include "platform/table_bounds.h"
 #include "platform/workbook/workbook_reader.h"
+#include "user_gestures.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -26,6 +28,7 @@
 #include <sys/stat.h>
 
 using namespace zentrik;
+using namespace zentrik::test;
 
 namespace {
 
@@ -74,11 +77,11 @@ void AnswerSheetChooser(int index, QStringList* offered) {
         for (int i = 0; i < chooser->ComboBox1->count(); ++i)
             *offered << chooser->ComboBox1->itemText(i);
         if (index < 0) {
-            chooser->btnCancel->click();
+            Click(chooser->btnCancel);
             return;
         }
-        chooser->ComboBox1->setCurrentIndex(index);
-        chooser->btnOK->click();
+        ChooseByMouse(chooser->ComboBox1, index);
+        Click(chooser->btnOK);
     });
 }
 

@@ -7,6 +7,7 @@
 #include "label/document/label_print.h"
 #include "label/elements/label_line.h"
 #include "label/elements/label_text.h"
+#include "user_gestures.h"
 
 #include <QCheckBox>
 #include <QPlainTextEdit>
@@ -29,18 +30,28 @@ protected:
         label.ClearUnDoList();
         label.IsModified = false;
         window.SetObj(text);
+        window.show();
     }
 
     QPlainTextEdit& Edit() { return *window.edit->txtText; }
+    // Puts the caret at the start with the arrow keys and extends the selection to the end with
+    // Shift, as a person selects by keyboard.
     void Select(int start, int end) {
-        QTextCursor cursor = Edit().textCursor();
-        cursor.setPosition(start);
-        cursor.setPosition(end, QTextCursor::KeepAnchor);
-        Edit().setTextCursor(cursor);
+        Click(&Edit());
+        QTest::keyClick(&Edit(), Qt::Key_Home, Qt::ControlModifier);
+        MoveCaret(start, Qt::NoModifier);
+        MoveCaret(end, Qt::ShiftModifier);
+    }
+    void MoveCaret(int to, Qt::KeyboardModifiers modifiers) {
+        for (int key = 0; key < Edit().document()->characterCount() && Edit().textCursor().position() != to;
+             ++key)
+            QTest::keyClick(&Edit(), Edit().textCursor().position() < to ? Qt::Key_Right : Qt::Key_Left,
+                            modifiers);
+        ASSERT_EQ(Edit().textCursor().position(), to);
     }
     void InsertParameter() {
-        AnswerModal<TFmParaSelect>([](TFmParaSelect& w) { w.btOK->click(); });
-        window.edit->btInsertPara->click();
+        AnswerModal<TFmParaSelect>([](TFmParaSelect& w) { Click(w.btOK); });
+        Click(window.edit->btInsertPara);
     }
 
     RecordedMessages messages;
@@ -71,10 +82,10 @@ TEST_F(ContentEditor, InsertsAtTheSelectionStartWithoutReplacingIt) {
 
 TEST_F(ContentEditor, AFailingPickerInsertsNothing) {
     AnswerModal<TFmTableFieldSelect>([](TFmTableFieldSelect& w) {
-        w.ckPartRead->setChecked(true);
-        w.btOK->click();
+        ClickToState(w.ckPartRead, true);
+        Click(w.btOK);
     });
-    window.edit->btInsertTableField->click();
+    Click(window.edit->btInsertTableField);
     EXPECT_EQ(messages.Texts(), QStringList{QStringLiteral("请输入读取位置")});
     EXPECT_EQ(window.edit->Text(), "ABCD");
     delete std::exchange(FmTableFieldSelect, nullptr);
@@ -88,7 +99,7 @@ TEST_F(ContentEditor, TabTypesATab) {
 
 TEST_F(ContentEditor, CancelAfterInsertsLeavesTheElement) {
     InsertParameter();
-    window.btCancel->click();
+    Click(window.btCancel);
     EXPECT_EQ(window.result(), QDialog::Rejected);
     EXPECT_EQ(text->Text(), "ABCD");
     EXPECT_FALSE(label.IsModified);
@@ -96,7 +107,7 @@ TEST_F(ContentEditor, CancelAfterInsertsLeavesTheElement) {
 }
 
 TEST_F(ContentEditor, OKWritesTheTemplateWithOneSnapshotEvenUnchanged) {
-    window.btOK->click();
+    Click(window.btOK);
     EXPECT_EQ(window.result(), QDialog::Accepted);
     EXPECT_EQ(text->Text(), "ABCD");
     EXPECT_TRUE(label.IsModified);
@@ -104,8 +115,9 @@ TEST_F(ContentEditor, OKWritesTheTemplateWithOneSnapshotEvenUnchanged) {
 
     TFmContent again;
     again.SetObj(text);
-    again.edit->SetText("X[#%p%#]");
-    again.btOK->click();
+    again.show();
+    TypeInto(again.edit->txtText, "X[#%p%#]");
+    Click(again.btOK);
     EXPECT_EQ(text->Text(), "X[#%p%#]");
     EXPECT_EQ(text->TextValue(), "Xv");
     EXPECT_EQ(label.listContent.size(), 2);
@@ -113,8 +125,8 @@ TEST_F(ContentEditor, OKWritesTheTemplateWithOneSnapshotEvenUnchanged) {
 }
 
 TEST_F(ContentEditor, EmptyTextIsRefusedAndTheElementKept) {
-    window.edit->SetText("");
-    window.btOK->click();
+    TypeInto(&Edit(), "");
+    Click(window.btOK);
     EXPECT_EQ(window.result(), QDialog::Accepted);
     EXPECT_EQ(messages.Texts(), QStringList{QStringLiteral("内容不能为空")});
     EXPECT_EQ(text->Text(), "ABCD");
@@ -126,18 +138,19 @@ TEST_F(ContentEditor, LineBreaksAndUnusualBlanksComeBackWhole) {
     text->SetText(content);
     TFmContent editor;
     editor.SetObj(text);
-    editor.btOK->click();
+    editor.show();
+    Click(editor.btOK);
     EXPECT_EQ(text->Text(), content);
 }
 
 TEST_F(ContentEditor, TheOpenerEditsContentElementsOnly) {
     AnswerModal<TFmContent>([](TFmContent& w) {
-        w.edit->SetText("new");
-        w.btOK->click();
+        TypeInto(w.edit->txtText, "new");
+        Click(w.btOK);
     });
     EXPECT_TRUE(EditItemContent(*text));
     EXPECT_EQ(text->Text(), "new");
-    AnswerModal<TFmContent>([](TFmContent& w) { w.btCancel->click(); });
+    AnswerModal<TFmContent>([](TFmContent& w) { Click(w.btCancel); });
     EXPECT_FALSE(EditItemContent(*text));
     TLabelItem* line = label.AddItem(std::make_unique<TLabelLine>(&label));
     EXPECT_FALSE(EditItemContent(*line));
