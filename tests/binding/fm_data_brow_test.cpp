@@ -2,6 +2,7 @@
 #include "common/test_support.h"
 #include "label/foundation/dm_master.h"
 #include "label/settings/label_save_item.h"
+#include "user_gestures.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -9,6 +10,7 @@
 #include <QProcess>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace zentrik;
@@ -17,6 +19,12 @@ using namespace zentrik::test;
 namespace {
 
 const QDate kToday(2024, 3, 5);
+
+// Types the whole date in place of the shown one and leaves the field, as a person does.
+void TypeDate(QDateEdit* edit, QDate date) {
+    TypeAndLeave(edit, date.toString(edit->displayFormat()));
+    ASSERT_EQ(edit->date(), date) << "the typing did not reach the field";
+}
 
 class FmDataBrowTest : public testing::Test {
 protected:
@@ -65,15 +73,16 @@ TEST_F(FmDataBrowTest, OpensOnTodayWithTheItemsColumnsAndCaptions) {
 TEST_F(FmDataBrowTest, RangeIsCutToSixMonthsAndAReversedRangeSearchesOneDay) {
     TFmDataBrow window(master.connData, kToday);
     window.SetList("记录", &items);
-    window.dateStart->setDate(QDate(2024, 1, 31));
-    window.dateEnd->setDate(QDate(2024, 12, 31));
-    window.ActionSearch->trigger();
+    window.show();
+    TypeDate(window.dateStart, QDate(2024, 1, 31));
+    TypeDate(window.dateEnd, QDate(2024, 12, 31));
+    ClickAction(window.ActionSearch);
     EXPECT_EQ(window.dateEnd->date(), QDate(2024, 7, 31));
     EXPECT_EQ(Shown(window), QStringList({"B1", "B2", "B3", "B4"}));
     EXPECT_EQ(window.lblRowCount->text(), "4");
-    window.dateStart->setDate(QDate(2024, 8, 1));
-    window.dateEnd->setDate(QDate(2024, 3, 1));
-    window.ActionSearch->trigger();
+    TypeDate(window.dateStart, QDate(2024, 8, 1));
+    TypeDate(window.dateEnd, QDate(2024, 3, 1));
+    ClickAction(window.ActionSearch);
     EXPECT_EQ(window.dateEnd->date(), QDate(2024, 8, 1));
     EXPECT_EQ(Shown(window), QStringList({"B5"}));
     EXPECT_EQ(window.lblRowCount->text(), "1");
@@ -116,19 +125,20 @@ TEST_F(FmDataBrowTest, ExportWritesTheItemColumnsThenOperatorAndPrintTime) {
     RecordedMessages messages;
     TFmDataBrow window(master.connData, kToday);
     window.SetList("记录", &items);
+    window.show();
     for (const char* suffix : {".xls", ".xlsx"}) {
         const QString path = folder.FilePath(QStringLiteral("export") + suffix);
         window.chooseFile = [&](const QString& filter) {
             EXPECT_TRUE(filter.startsWith("Excel文件(*.xls)"));
             return path;
         };
-        window.ActionExport->trigger();
+        ClickAction(window.ActionExport);
         EXPECT_EQ(ReadWorkbook(path), "SN_200|FIELD_50_03|操作员|打印时间\n"
                                       "B2|L2||2024-03-05 10:00:00\n"
                                       "B3|L3||2024-03-05 10:00:00\n");
     }
     window.chooseFile = [](const QString&) { return QString(); };
-    window.ActionExport->trigger();
+    ClickAction(window.ActionExport);
     EXPECT_EQ(messages.Texts(), QStringList({"导出完成", "导出完成"}));
 }
 

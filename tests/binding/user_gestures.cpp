@@ -2,7 +2,9 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
 #include <QStyle>
@@ -70,7 +72,9 @@ void ClickToState(QAbstractButton* box, bool checked) {
 }
 
 void TypeInto(QWidget* field, const QString& text) {
-    Click(field);
+    // A spin box's middle may lie on its arrows when it is narrow; a person clicks on its text.
+    auto* spinBox = qobject_cast<QAbstractSpinBox*>(field);
+    Click(spinBox ? spinBox->findChild<QLineEdit*>() : field);
     QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
     if (text.isEmpty())
         QTest::keyClick(field, Qt::Key_Delete);
