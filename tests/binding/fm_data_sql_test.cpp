@@ -1,9 +1,11 @@
 #include "binding/sources/fm_data_sql.h"
+#include "common/combo_popup.h"
 #include "common/test_database_servers.h"
 #include "common/test_support.h"
 #include "label/foundation/data_context.h"
 #include "platform/exception.h"
 #include "platform/user_message.h"
+#include "user_gestures.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -80,6 +82,7 @@ protected:
         settings.SqlRead = QStringList{"SELECT ID, NAME, QTY", "FROM " + Items() + " ORDER BY ID"};
         window.emplace(*context.sqlSource, *context.qrData);
         window->SetData(&settings);
+        window->show();
         SetMainFormReceiver(&receiver);
     }
     void TearDown() override {
@@ -122,10 +125,12 @@ protected:
         return headers;
     }
 
-    void ClickRow(int row) {
-        const QModelIndex index = window->gridData->index(row, 1);
-        QTest::mouseClick(window->viewS->viewport(), Qt::LeftButton, {},
-                          window->viewS->visualRect(index).center());
+    void ClickRow(int row) { ClickCell(window->viewS, row, 1); }
+
+    // Opens the window as its caller does and sends the gestures once it shows; returns how it closed.
+    int Run(const std::function<void()>& gestures) {
+        QTimer::singleShot(0, gestures);
+        return window->exec();
     }
 
     QLockFile serverTurn{QDir::tempPath() + "/zentrik-fm-data-sql.lock"};
@@ -145,72 +150,75 @@ void SaveScreenshot(QWidget* window, const QString& name) {
 }
 
 TEST_P(FmDataSqlTest, ConnectGetDataAndClickARow) {
-    window->ActionTest->trigger();
+    ClickAction(window->ActionTest);
     EXPECT_EQ(messages.Texts(), QStringList{"连接成功"});
     EXPECT_FALSE(window->ActionSaveAs1->isEnabled());
-    window->ActionGetData->trigger();
+    ClickAction(window->ActionGetData);
     EXPECT_EQ(Headers(), QStringList({"ID", "ID", "NAME", "QTY"}));
     EXPECT_EQ(window->gridData->rowCount(), 2);
-    window->show();
     ClickRow(1);
     EXPECT_EQ(context.sqlSource->qrSql.RecNo(), 2);
     EXPECT_EQ(receiver.refreshes, 1);
-    window->txtSqlRead->setPlainText("SELECT NAME FROM " + Items());
-    window->ActionGetData->trigger();
+    TypeInto(window->txtSqlRead, "SELECT NAME FROM " + Items());
+    ClickAction(window->ActionGetData);
     EXPECT_EQ(Headers(), QStringList({"ID", "NAME"}));
 }
 
 TEST_P(FmDataSqlTest, WriteBackBindsEveryParameterFromTheCurrentRow) {
-    window->ActionGetData->trigger();
-    context.sqlSource->qrSql.SetRecNo(2);
-    window->txtSqlWrite->setPlainText("UPDATE " + Items() + " SET QTY = :QTY + :ID + :ID\nWHERE ID = :ID");
-    window->ActionTestWrite->trigger();
+    ClickAction(window->ActionGetData);
+    ClickRow(1);
+    TypeInto(window->txtSqlWrite, "UPDATE " + Items() + " SET QTY = :QTY + :ID + :ID\nWHERE ID = :ID");
+    ClickAction(window->ActionTestWrite);
     EXPECT_EQ(Column("SELECT QTY FROM " + Items() + " ORDER BY ID"), QStringList({"5", "11"}));
-    window->txtSqlWrite->setPlainText("UPDATE " + Items() + " SET QTY = 0 WHERE ID = :id");
-    window->ActionTestWrite->trigger();
-    window->txtSqlWrite->setPlainText("UPDATE " + Items() + " SET QTY = 1");
-    window->ActionTestWrite->trigger();
+    TypeInto(window->txtSqlWrite, "UPDATE " + Items() + " SET QTY = 0 WHERE ID = :id");
+    ClickAction(window->ActionTestWrite);
+    TypeInto(window->txtSqlWrite, "UPDATE " + Items() + " SET QTY = 1");
+    ClickAction(window->ActionTestWrite);
     EXPECT_EQ(messages.Texts(), QStringList({"执行成功", "字段 id 不存在", "执行成功"}));
     EXPECT_EQ(Column("SELECT QTY FROM " + Items() + " ORDER BY ID"), QStringList({"1", "1"}));
 }
 
 TEST_P(FmDataSqlTest, CopiesAtMost20ColumnsWithoutEmptyingTheTable) {
-    window->ActionGetData->trigger();
-    context.sqlSource->qrSql.SetRecNo(2);
-    window->ActionSaveAs1->trigger();
+    ClickAction(window->ActionGetData);
+    ClickRow(1);
+    ClickAction(window->ActionSaveAs1);
     EXPECT_EQ(context.sqlSource->qrSql.RecNo(), 2);
-    window->txtSqlRead->setPlainText("SELECT * FROM " + Wide());
-    window->ActionGetData->trigger();
-    window->ActionSaveAs1->trigger();
+    TypeInto(window->txtSqlRead, "SELECT * FROM " + Wide());
+    ClickAction(window->ActionGetData);
+    ClickAction(window->ActionSaveAs1);
     TMemTable& table = *context.qrData;
     ASSERT_EQ(table.RecordCount(), 3);
     EXPECT_EQ(table.Value(1, table.FieldIndex("field2")).toString(), "b");
     EXPECT_TRUE(table.Value(1, table.FieldIndex("field4")).toString().isEmpty());
     EXPECT_EQ(table.Value(2, table.FieldIndex("field20")).toString(), "20");
     EXPECT_EQ(messages.Texts(), QStringList({"转存完成", "转存完成"}));
-    window->txtSqlRead->setPlainText("SELECT * FROM " + Items() + " WHERE ID = 0");
-    window->ActionGetData->trigger();
+    TypeInto(window->txtSqlRead, "SELECT * FROM " + Items() + " WHERE ID = 0");
+    ClickAction(window->ActionGetData);
     EXPECT_FALSE(window->ActionSaveAs1->isEnabled());
 }
 
 TEST_P(FmDataSqlTest, CancelKeepsTheSettingsAndTheQueryOpenSaveWritesThem) {
-    window->txtSqlRead->setPlainText("SELECT NAME FROM " + Items());
-    window->ActionGetData->trigger();
-    QTimer::singleShot(0, window->ActionCancel, &QAction::trigger);
-    EXPECT_EQ(window->exec(), QDialog::Rejected);
+    window->hide();
+    EXPECT_EQ(Run([&] {
+                  TypeInto(window->txtSqlRead, "SELECT NAME FROM " + Items());
+                  ClickAction(window->ActionGetData);
+                  ClickAction(window->ActionCancel);
+              }),
+              QDialog::Rejected);
     EXPECT_EQ(settings.SqlRead.size(), 2);
     EXPECT_TRUE(context.sqlSource->qrSql.Active());
-    window->cmbRecStep->setCurrentIndex(0);
-    QTimer::singleShot(0, window->ActionSave, &QAction::trigger);
-    EXPECT_EQ(window->exec(), QDialog::Accepted);
+    EXPECT_EQ(Run([&] {
+                  ChooseByMouse(window->cmbRecStep, 0);
+                  ClickAction(window->ActionSave);
+              }),
+              QDialog::Accepted);
     EXPECT_EQ(settings.SqlRead, QStringList{"SELECT NAME FROM " + Items()});
     EXPECT_EQ(settings.RecStep, 0);
 }
 
 // Not a pixel comparison: the dialog with the server's rows, for a person to look at.
 TEST_P(FmDataSqlTest, ScreenshotShowsTheServersRows) {
-    window->ActionGetData->trigger();
-    window->show();
+    ClickAction(window->ActionGetData);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&*window));
     SaveScreenshot(&*window, QStringLiteral("database_dialog-") + GetParam().name);
 }

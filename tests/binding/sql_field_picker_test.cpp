@@ -7,8 +7,10 @@
 #include "label/foundation/sql_source.h"
 #include "platform/database.h"
 #include "platform/exception.h"
+#include "user_gestures.h"
 
 #include <QPushButton>
+#include <QTableView>
 
 using namespace zentrik;
 using namespace zentrik::test;
@@ -44,12 +46,12 @@ void ExercisePicker(TLabelSql settings) {
         ASSERT_EQ(w.memData.RecordCount(), 3);
         for (int row = 0; row < 3; ++row)
             EXPECT_EQ(w.memData.Value(row, 0).toString().toUpper(), QStringList({"QTY", "NAME", "ID"})[row]);
-        w.SelectRow(1);
-        w.btOK->click();
+        ClickCell(w.gridS, 1);
+        Click(w.btOK);
     });
     EXPECT_EQ(SelectSqlFieldTag(label).Text.toUpper(), "[#$NAME$#]");
     EXPECT_TRUE(label.DataContext().sqlSource->qrSql.Active());
-    AnswerModal<TFmSqlFieldSelect>([](TFmSqlFieldSelect& w) { w.btOK->click(); });
+    AnswerModal<TFmSqlFieldSelect>([](TFmSqlFieldSelect& w) { Click(w.btOK); });
     EXPECT_EQ(SelectSqlFieldName(label).Text.toUpper(), "QTY");
     EXPECT_EQ(FmSqlFieldSelect, nullptr);
 }

@@ -76,10 +76,17 @@ void TypeInto(QWidget* field, const QString& text) {
     auto* spinBox = qobject_cast<QAbstractSpinBox*>(field);
     Click(spinBox ? spinBox->findChild<QLineEdit*>() : field);
     QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-    if (text.isEmpty())
+    if (text.isEmpty()) {
         QTest::keyClick(field, Qt::Key_Delete);
-    else
-        QTest::keyClicks(field, text);
+        return;
+    }
+    // A line break is the Return key.
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            QTest::keyClick(field, Qt::Key_Return);
+        QTest::keyClicks(field, lines[i]);
+    }
 }
 
 void TypeAndLeave(QWidget* field, const QString& text) {

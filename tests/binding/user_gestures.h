@@ -27,7 +27,8 @@ void ClickMenuAction(QAction* action, const std::function<void()>& afterward = {
 // Clicks a check box or radio button when its state differs from `checked`.
 void ClickToState(QAbstractButton* box, bool checked);
 
-// Clicks into a field, selects what it holds and types the text in its place; focus stays there.
+// Clicks into a field, selects what it holds and types the text in its place, line breaks as
+// Return; focus stays there.
 void TypeInto(QWidget* field, const QString& text);
 
 // Types the text in place of the field's text and leaves the field with Tab.
