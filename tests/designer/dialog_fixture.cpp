@@ -1,9 +1,21 @@
 #include "dialog_fixture.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRadioButton>
+#include <QStyleOptionButton>
+#include <QTest>
 #include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
 
 namespace zentrik::test {
 
@@ -40,6 +52,79 @@ void AnswerNextModal(std::function<void(QWidget*)> answer) {
         }
         answer(modal);
     });
+}
+
+namespace {
+
+QPoint ClickPoint(QAbstractButton* button) {
+    QStyleOptionButton option;
+    option.initFrom(button);
+    if (qobject_cast<QCheckBox*>(button))
+        return button->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, button).center();
+    if (qobject_cast<QRadioButton*>(button))
+        return button->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, button).center();
+    return button->rect().center();
+}
+
+// Selects the field's text the way a person does before typing over it.
+void TypeOver(QWidget* field, const QString& text, Qt::Key end) {
+    field->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty())
+        QTest::keyClick(field, Qt::Key_Backspace);
+    else
+        QTest::keyClicks(field, text);
+    QTest::keyClick(field, end);
+}
+
+// Opens the menu from the menu bar, or from the menu it hangs in.
+void OpenMenu(QMenu* menu) {
+    QAction* opener = menu->menuAction();
+    for (QObject* shown : opener->associatedObjects()) {
+        if (auto* bar = qobject_cast<QMenuBar*>(shown); bar && bar->isVisible()) {
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(opener).center());
+            break;
+        }
+        if (auto* parent = qobject_cast<QMenu*>(shown)) {
+            OpenMenu(parent);
+            QTest::mouseClick(parent, Qt::LeftButton, {}, parent->actionGeometry(opener).center());
+            break;
+        }
+    }
+    ASSERT_TRUE(menu->isVisible()) << menu->title().toStdString() << " did not open";
+}
+
+} // namespace
+
+void Click(QAbstractButton* button) {
+    ASSERT_TRUE(button->isVisible()) << button->objectName().toStdString() << " is not showing";
+    QTest::mouseClick(button, Qt::LeftButton, {}, ClickPoint(button));
+}
+
+void ClickAction(QAction* action) {
+    for (QObject* shown : action->associatedObjects()) {
+        auto* button = qobject_cast<QToolButton*>(shown);
+        if (button && button->isVisible()) {
+            Click(button);
+            return;
+        }
+    }
+    for (QObject* shown : action->associatedObjects())
+        if (auto* menu = qobject_cast<QMenu*>(shown)) {
+            OpenMenu(menu);
+            if (menu->isVisible())
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+            return;
+        }
+    FAIL() << action->objectName().toStdString() << " shows on no tool button and in no menu";
+}
+
+void Type(QLineEdit* edit, const QString& text, Qt::Key end) {
+    TypeOver(edit, text, end);
+}
+
+void Type(QAbstractSpinBox* edit, const QString& text, Qt::Key end) {
+    TypeOver(edit, text, end);
 }
 
 } // namespace zentrik::test

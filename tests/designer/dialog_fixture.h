@@ -5,8 +5,14 @@
 
 #include <QString>
 #include <QWidget>
+#include <Qt>
 #include <functional>
 #include <optional>
+
+class QAbstractButton;
+class QAbstractSpinBox;
+class QAction;
+class QLineEdit;
 
 namespace zentrik::test {
 
@@ -27,5 +33,20 @@ public:
 
 // Answers the next modal dialog once it shows: answer gets the active modal widget.
 void AnswerNextModal(std::function<void(QWidget*)> answer);
+
+// A person's gestures, sent as Qt delivers them, so a handler sees the signals and the focus
+// changes in the order a screen gives them.
+
+// Clicks the button where a person does: a check box or radio button on its indicator.
+void Click(QAbstractButton* button);
+
+// Clicks the tool button that shows the action in a showing window, or else chooses it in its
+// menu, opened from the menu bar.
+void ClickAction(QAction* action);
+
+// Replaces the field's text by typing, then presses the key that ends the entry (Return, or
+// Tab to leave the field).
+void Type(QLineEdit* edit, const QString& text, Qt::Key end = Qt::Key_Return);
+void Type(QAbstractSpinBox* edit, const QString& text, Qt::Key end = Qt::Key_Return);
 
 } // namespace zentrik::test

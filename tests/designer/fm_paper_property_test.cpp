@@ -1,6 +1,7 @@
 #include "binding/number_edit.h"
 #include "common/combo_popup.h"
 #include "common/test_support.h"
+#include "designer/dialog_fixture.h"
 #include "designer/fm_paper_property.h"
 #include "label/document/label_print.h"
 #include "label/foundation/glang.h"
@@ -18,6 +19,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -81,6 +84,13 @@ protected:
         const int index = dialog->ComboPrinter->findText(name);
         ASSERT_GE(index, 0) << name.toStdString();
         test::ChooseByMouse(dialog->ComboPrinter, index);
+    }
+
+    // Clicks the page's tab, as a person does to reach the controls on it.
+    void ShowPage(int index) {
+        QTabBar* tabs = dialog->PageControl->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
+        ASSERT_EQ(dialog->PageControl->currentIndex(), index);
     }
 
     void ChoosePaper(int index) { test::ChooseByKeys(dialog->ComboPaper, index); }
@@ -215,9 +225,12 @@ TEST_F(PaperPropertyTest, CancelWritesNothing) {
     const QString before = doc.SaveToString();
     ChoosePrinter(kOrvalinkPrinter);
     EnterText(dialog->Edit_DPI, "600");
-    dialog->Radio_RotateAngle[2]->setChecked(true);
-    dialog->Check_IsLock->setChecked(true);
-    dialog->ActionCancel->click();
+    ShowPage(1);
+    test::Click(dialog->Radio_RotateAngle[2]);
+    ASSERT_FALSE(dialog->Check_IsLock->isChecked());
+    test::Click(dialog->Check_IsLock);
+    ASSERT_TRUE(dialog->Check_IsLock->isChecked());
+    test::Click(dialog->ActionCancel);
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
     EXPECT_EQ(doc.SaveToString(), before);
     EXPECT_FALSE(doc.IsModified);
@@ -227,9 +240,11 @@ TEST_F(PaperPropertyTest, OkWritesTheLabelWithinItsLimitsAndReopensOnThePreset) 
     ChoosePaper(18);
     ChoosePrinter(kPlainPrinter);
     EnterText(dialog->Edit_DPI, "");
-    dialog->Radio_RotateAngle[3]->setChecked(true);
-    dialog->Check_PrintRect->setChecked(true);
-    dialog->ActionOK->click();
+    ShowPage(1);
+    test::Click(dialog->Radio_RotateAngle[3]);
+    ASSERT_FALSE(dialog->Check_PrintRect->isChecked());
+    test::Click(dialog->Check_PrintRect);
+    test::Click(dialog->ActionOK);
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_EQ(doc.DPI, 200);
     EXPECT_EQ(doc.PaperIndex, 18);
@@ -245,10 +260,10 @@ TEST_F(PaperPropertyTest, OkWritesTheLabelWithinItsLimitsAndReopensOnThePreset) 
     Open();
     EXPECT_EQ(dialog->ComboPaper->currentIndex(), 18);
     EnterText(dialog->Edit_DPI, "20");
-    dialog->Edit_ColumnCount->setValue(0);
-    dialog->Edit_RowCount->setValue(0);
+    test::Type(dialog->Edit_ColumnCount, "0");
+    test::Type(dialog->Edit_RowCount, "0");
     test::ChooseByMouse(dialog->ComboPrinter, 0);
-    dialog->ActionOK->click();
+    test::Click(dialog->ActionOK);
     EXPECT_EQ(doc.DPI, 48);
     EXPECT_EQ(doc.ColumnCount, 1);
     EXPECT_EQ(doc.RowCount, 1);
@@ -265,7 +280,7 @@ TEST_F(PaperPropertyTest, OkRefusesASheetOrLabelOfNoSizeAndStaysOpen) {
             messages.shown.clear();
             EnterText(edit, text);
             EnterText(dialog->Edit_Left, "9");
-            dialog->ActionOK->click();
+            test::Click(dialog->ActionOK);
             ASSERT_EQ(messages.Texts(), QStringList{"纸张和标签的尺寸必须大于0"}) << text;
             EXPECT_TRUE(dialog->isVisible());
             EXPECT_EQ(doc.Left, Length()) << "nothing is written";
@@ -279,7 +294,7 @@ TEST_F(PaperPropertyTest, UninstalledLabelPrinterIsKeptAcrossOk) {
     doc.PrinterName = "Printer of another desk";
     Open();
     EXPECT_EQ(dialog->ComboPrinter->currentText(), "Printer of another desk");
-    dialog->ActionOK->click();
+    test::Click(dialog->ActionOK);
     EXPECT_FALSE(doc.IsDefPrinter);
     EXPECT_EQ(doc.PrinterName, "Printer of another desk");
 }
@@ -287,8 +302,8 @@ TEST_F(PaperPropertyTest, UninstalledLabelPrinterIsKeptAcrossOk) {
 TEST_F(PaperPropertyTest, PrinterButtonsRefuseAPrinterThatIsNotInstalled) {
     dialog->ComboPrinter->lineEdit()->selectAll();
     QTest::keyClicks(dialog->ComboPrinter->lineEdit(), "No such printer");
-    dialog->Action_PrinterProperty->click();
-    dialog->btSyncDPI->click();
+    test::Click(dialog->Action_PrinterProperty);
+    test::Click(dialog->btSyncDPI);
     EXPECT_EQ(messages.Texts(), QStringList(2, GLangMsg(&TGLang::sMsgPrinterNotExist)));
 }
 
@@ -298,7 +313,7 @@ TEST_F(PaperPropertyTest, ResolutionButtonReadsThePrinterWithoutTouchingARunning
     Printer().InstallCapture(job);
     Printer().BeginDoc();
     ChoosePrinter(kPlainPrinter);
-    dialog->btSyncDPI->click();
+    test::Click(dialog->btSyncDPI);
     EXPECT_EQ(dialog->Edit_DPI->text(), "300");
     EXPECT_TRUE(Printer().Printing());
     EXPECT_EQ(Printer().DeviceName(), job->Name());
@@ -310,7 +325,7 @@ TEST_F(PaperPropertyTest, ResolutionButtonReadsThePrinterWithoutTouchingARunning
     if (queue.isEmpty())
         return;
     ChoosePrinter(queue);
-    dialog->btSyncDPI->click();
+    test::Click(dialog->btSyncDPI);
     const int dpi = QPrinter(QPrinterInfo::printerInfo(queue), QPrinter::HighResolution).resolution();
     EXPECT_EQ(dialog->Edit_DPI->text(), QString::number(dpi));
     EXPECT_EQ(doc.DPI, 200) << "nothing is written before OK";
@@ -318,7 +333,7 @@ TEST_F(PaperPropertyTest, ResolutionButtonReadsThePrinterWithoutTouchingARunning
 
 TEST_F(PaperPropertyTest, PrinterPropertiesOpenThePageSetupOrTheTapePrintersProgram) {
     ChoosePrinter(kOrvalinkPrinter);
-    dialog->Action_PrinterProperty->click();
+    test::Click(dialog->Action_PrinterProperty);
     const QString program = QDir(folder.Path()).filePath("option/Option Orvalink Printer");
     EXPECT_EQ(messages.Texts(), QStringList{"文件" + program + "不存在"});
 
@@ -334,7 +349,7 @@ TEST_F(PaperPropertyTest, PrinterPropertiesOpenThePageSetupOrTheTapePrintersProg
             setup->reject();
         }
     });
-    dialog->Action_PrinterProperty->click();
+    test::Click(dialog->Action_PrinterProperty);
     EXPECT_EQ(opened, queue);
 }
 
