@@ -1,4 +1,5 @@
 #include "common/test_support.h"
+#include "designer/dialog_fixture.h"
 #include "designer/file_dialog.h"
 #include "designer/fm_main_design.h"
 #include "designer/label_design.h"
@@ -152,8 +153,10 @@ TEST_F(MainWindowZoomTest, TheWheelScrollsOrZoomsByTheWheelModeAndScrollsTheDock
         EXPECT_EQ(horizontal->value() + vertical->value(), 0) << c.name;
     }
     EXPECT_NEAR(double(main.HorizontalRuler()->Start()), 0, 1e-9);
-    horizontal->setValue(160);
-    EXPECT_NEAR(double(main.HorizontalRuler()->Start()), 160 / double(main.aDesigner->PixelsPerMm()), 1e-9)
+    Wheel(view, true, Qt::ShiftModifier);
+    ASSERT_GT(horizontal->value(), 0);
+    EXPECT_NEAR(double(main.HorizontalRuler()->Start()),
+                horizontal->value() / double(main.aDesigner->PixelsPerMm()), 1e-9)
         << "the ruler's start follows the scrolling";
     main.SetZoom(3.0L);
     EXPECT_NEAR(double(main.HorizontalRuler()->Start()),
@@ -168,7 +171,7 @@ TEST_F(MainWindowZoomTest, TheWheelScrollsOrZoomsByTheWheelModeAndScrollsTheDock
     Wheel(view, false);
     EXPECT_NEAR(double(main.aDesigner->Zoom()), 1.01, 1e-12);
 
-    main.Action("ActionAddText")->trigger();
+    test::ClickAction(main.Action("ActionAddText"));
     QWidget* page = main.PropertyHolder()->Page(TPanelKind::Text);
     page->setMinimumHeight(5000);
     QScrollBar* pageBar = main.PropertyHolder()->PageScroll(TPanelKind::Text)->verticalScrollBar();
