@@ -111,6 +111,16 @@ void ClickAction(QAction* action) {
     }
     for (QObject* shown : action->associatedObjects())
         if (auto* menu = qobject_cast<QMenu*>(shown)) {
+            if (auto* button = qobject_cast<QToolButton*>(menu->parentWidget());
+                button && button->menu() == menu) {
+                // The button's press runs the menu's own loop: the item is clicked inside it.
+                QTimer::singleShot(0, menu, [menu, action] {
+                    EXPECT_TRUE(menu->isVisible()) << menu->objectName().toStdString() << " did not open";
+                    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+                });
+                Click(button);
+                return;
+            }
             OpenMenu(menu);
             if (menu->isVisible())
                 QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());

@@ -41,7 +41,7 @@ void AnswerNextModal(std::function<void(QWidget*)> answer);
 void Click(QAbstractButton* button);
 
 // Clicks the tool button that shows the action in a showing window, or else chooses it in its
-// menu, opened from the menu bar.
+// menu, opened from the menu bar or from the tool button that carries it.
 void ClickAction(QAction* action);
 
 // Replaces the field's text by typing, then presses the key that ends the entry (Return, or
