@@ -1,6 +1,7 @@
 #include "dialog_fixture.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
@@ -77,6 +78,17 @@ void TypeOver(QWidget* field, const QString& text, Qt::Key end) {
     QTest::keyClick(field, end);
 }
 
+// The tool button of the menu's window that drops the menu down, if one does.
+QToolButton* MenuButton(QMenu* menu) {
+    QWidget* owner = menu->parentWidget();
+    if (!owner)
+        return nullptr;
+    for (QToolButton* button : owner->window()->findChildren<QToolButton*>())
+        if (button->menu() == menu && button->isVisible())
+            return button;
+    return nullptr;
+}
+
 // Opens the menu from the menu bar, or from the menu it hangs in.
 void OpenMenu(QMenu* menu) {
     QAction* opener = menu->menuAction();
@@ -111,8 +123,7 @@ void ClickAction(QAction* action) {
     }
     for (QObject* shown : action->associatedObjects())
         if (auto* menu = qobject_cast<QMenu*>(shown)) {
-            if (auto* button = qobject_cast<QToolButton*>(menu->parentWidget());
-                button && button->menu() == menu) {
+            if (QToolButton* button = MenuButton(menu)) {
                 // The button's press runs the menu's own loop: the item is clicked inside it.
                 QTimer::singleShot(0, menu, [menu, action] {
                     EXPECT_TRUE(menu->isVisible()) << menu->objectName().toStdString() << " did not open";
@@ -127,6 +138,13 @@ void ClickAction(QAction* action) {
             return;
         }
     FAIL() << action->objectName().toStdString() << " shows on no tool button and in no menu";
+}
+
+void ClickRow(QAbstractItemView* view, int row) {
+    const QModelIndex cell = view->model()->index(row, 0, view->rootIndex());
+    ASSERT_TRUE(cell.isValid()) << row;
+    view->scrollTo(cell);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
 }
 
 void Type(QLineEdit* edit, const QString& text, Qt::Key end) {

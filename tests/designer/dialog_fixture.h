@@ -10,6 +10,7 @@
 #include <optional>
 
 class QAbstractButton;
+class QAbstractItemView;
 class QAbstractSpinBox;
 class QAction;
 class QLineEdit;
@@ -43,6 +44,9 @@ void Click(QAbstractButton* button);
 // Clicks the tool button that shows the action in a showing window, or else chooses it in its
 // menu, opened from the menu bar or from the tool button that carries it.
 void ClickAction(QAction* action);
+
+// Clicks the row's first cell, scrolling it into view first.
+void ClickRow(QAbstractItemView* view, int row);
 
 // Replaces the field's text by typing, then presses the key that ends the entry (Return, or
 // Tab to leave the field).
