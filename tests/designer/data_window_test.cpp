@@ -299,7 +299,7 @@ TEST_F(DataWindowTest, ALanguageSwitchRetitlesTheOpenDataWindow) {
     TFmMainDesign& main = Start();
     test::ClickAction(main.Action("ActionData"));
     EXPECT_EQ(FmData->windowTitle(), "数据");
-    main.SwitchLanguage("ENGLISH");
+    test::ClickAction(main.Action("ActionEnglish"));
     EXPECT_EQ(FmData->windowTitle(), "Data");
     EXPECT_EQ(FmData->sMsgSureClear, "Are you sure you want to clear the data?");
 }

@@ -131,7 +131,7 @@ TEST_F(ElementPanelsMainWindowTest, LanguageSwitchRewritesTheItemsAndKeepsTheCho
     auto* line = Select<TLabelLine>(main);
     main.Document()->Edit([line](TLabelPrint&) { line->CapEnd = 3; });
     auto* panel = PanelOn<TFmLineProp>(main, TPanelKind::Line);
-    main.SwitchLanguage("ENGLISH");
+    test::ClickAction(main.Action("ActionEnglish"));
     EXPECT_EQ(panel->cmbCapEnd->currentText(), "triangle ");
     auto* bar2d = PanelOn<TFmBar2DProp>(main, TPanelKind::Bar2D);
     EXPECT_EQ(bar2d->cmbQREncoding->itemText(0), "Auto");

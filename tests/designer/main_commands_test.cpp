@@ -405,14 +405,14 @@ TEST_F(MainCommandsTest, HelpLanguageTestAndServiceCommands) {
     RunHiddenCommand(main, "ActionLog");
     EXPECT_TRUE(main.FmLog->isVisible());
 
-    test::AnswerNextModal([](QWidget* modal) { static_cast<QDialog*>(modal)->accept(); });
+    test::AnswerNextModal([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
     Trigger(main, "ActionAbout");
     EXPECT_EQ(main.findChildren<QDialog*>("FmAbout").size(), 0) << "the about box is freed";
 
     QString setup;
     test::AnswerNextModal([&setup](QWidget* modal) {
         setup = modal->objectName();
-        static_cast<QDialog*>(modal)->reject();
+        QTest::keyClick(modal, Qt::Key_Escape);
     });
     RunHiddenCommand(main, "ActionPaperProperty");
     EXPECT_EQ(setup, "FmPaperProperty");
@@ -438,7 +438,7 @@ TEST_F(MainCommandsTest, CtrlPPrintsWithAnyExtraModifierAndTheKeyGoesOn) {
         bool asked = false;
         test::AnswerNextModal([&asked](QWidget* modal) {
             asked = qobject_cast<TFmPrintCountData*>(modal) != nullptr;
-            static_cast<QDialog*>(modal)->reject();
+            QTest::keyClick(modal, Qt::Key_Escape);
         });
         QTest::keyClick(main.aDesigner, Qt::Key_P, modifiers);
         EXPECT_TRUE(asked) << int(modifiers);
@@ -562,7 +562,7 @@ TEST_F(DesignerPrintTest, PreviewPrintsAndSavesAlsoWhenThePrintFails) {
         test::AnswerNextModal([](QWidget* modal) {
             test::ClickAction(qobject_cast<TFmPreview*>(modal)->Action_Print);
             if (modal->isVisible())
-                static_cast<QDialog*>(modal)->reject();
+                QTest::keyClick(modal, Qt::Key_Escape);
         });
         Trigger(main, "ActionPreview");
         EXPECT_TRUE(QFile::exists(path)) << fails;

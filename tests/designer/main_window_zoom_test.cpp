@@ -109,7 +109,7 @@ TEST_F(MainWindowZoomTest, SingleStepsStopAt800PercentGoingInAnd19GoingOut) {
     for (const auto& [larger, expected] : {std::pair{true, "800%"}, std::pair{false, "19%"}}) {
         main.SetZoom(1.0L);
         for (int i = 0; i < 1000; ++i)
-            larger ? main.ActionLargerExecute() : main.ActionSmallExecute();
+            test::ClickAction(main.Action(larger ? "ActionLarger" : "ActionSmall"));
         EXPECT_TRUE(main.StatusText(2)->text().endsWith(expected))
             << main.StatusText(2)->text().toStdString();
     }
@@ -205,7 +205,7 @@ TEST_F(MainWindowZoomTest, TheSameLabelFitsTheSameOnTheCommandLineAndThroughOpen
     TFmMainDesign& main = Start();
     const TFileDialogRoutine previous =
         SetFileDialogRoutine([&](TFileDialogKind, QWidget*, const QString&, const QString&) { return path; });
-    main.ActionOpenExecute();
+    test::ClickAction(main.Action("ActionOpen"));
     SetFileDialogRoutine(previous);
     EXPECT_EQ(main.aDesigner->Zoom(), onCommandLine);
 }

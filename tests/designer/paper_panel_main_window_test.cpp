@@ -121,7 +121,7 @@ TEST_F(PaperPanelMainWindowTest, PanelAndDialogTextsFollowTheLanguage) {
         return texts;
     };
     EXPECT_EQ(titles(), (QStringList{"纸张大小", "标签大小和位置", "标签布局", "打印机"}));
-    main.SwitchLanguage("ENGLISH");
+    test::ClickAction(main.Action("ActionEnglish"));
     EXPECT_EQ(titles(), (QStringList{"Paper size", "Label size and position", "Label layout", "Printer"}));
     TFmPaperProperty dialog;
     EXPECT_EQ(dialog.windowTitle(), "Label setup");

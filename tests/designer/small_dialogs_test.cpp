@@ -67,7 +67,7 @@ TEST_F(SmallDialogsTest, PrintCountHideBoxWritesTheSettingAtOnceEvenWhenCancelle
         EXPECT_TRUE(ReadSettings().contains(written)) << written;
     }
     QTest::mouseClick(dialog.ckHideRepeatCnt, Qt::LeftButton);
-    dialog.reject();
+    QTest::keyClick(&dialog, Qt::Key_Escape);
     EXPECT_TRUE(ReadSettings().contains("<HideRepeatCnt>-1</HideRepeatCnt>"));
 }
 
