@@ -531,7 +531,7 @@ TEST_P(PanelTest, TextEditsStylesAndLock) {
     EXPECT_TRUE(text->Italic && text->UnderLine);
     EXPECT_EQ(text->VAlign, 2);
     EXPECT_TRUE(Raised(panel.btVAlign[2]) && Raised(panel.btItalic));
-    panel.txtFontName->setEditText(QStringLiteral("DejaVu Sans"));
+    Enter(panel.txtFontName->lineEdit(), QStringLiteral("DejaVu Sans"), true);
     EXPECT_EQ(text->FontName, "DejaVu Sans");
     ExpectPanelChange();
     doc_.IsLock = true;
