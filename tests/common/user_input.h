@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStyle>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace zentrik::test {
+
+// A person's gestures in a window, sent as Qt delivers them. The window must be showing.
+
+// Types the characters into the focused widget one key at a time. QTest's own typing turns every
+// character beyond Latin-1 into nothing, so those go as a key event that carries the text alone.
+inline void TypeKeys(QWidget* widget, const QString& text) {
+    for (const QChar ch : text) {
+        if (ch.unicode() < 0x80)
+            QTest::keyClick(widget, ch.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+}
+
+// Clicks into the field, selects what it holds and types the text over it (an empty text erases).
+inline void TypeOver(QWidget* field, const QString& text, QWidget* clicked = nullptr) {
+    QTest::mouseClick(clicked ? clicked : field, Qt::LeftButton);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Delete);
+    TypeKeys(field, text);
+}
+inline void TypeOver(QPlainTextEdit* edit, const QString& text) {
+    TypeOver(edit, text, edit->viewport());
+}
+
+// A left click in the middle of a button, or on a check box's square: a check box stretched over
+// a row takes clicks on its square and its text only.
+inline void Click(QAbstractButton* button) {
+    ASSERT_TRUE(button->isVisible()) << button->text().toStdString();
+    QPoint point = button->rect().center();
+    if (qobject_cast<QCheckBox*>(button))
+        point.setX(button->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, button) / 2);
+    QTest::mouseClick(button, Qt::LeftButton, {}, point);
+}
+
+// Clicks the check box when its tick differs from the one wanted.
+inline void Tick(QAbstractButton* box, bool ticked) {
+    if (box->isChecked() != ticked)
+        Click(box);
+    ASSERT_EQ(box->isChecked(), ticked) << box->text().toStdString();
+}
+
+// Clicks the tool button that shows the action on the window's bar.
+inline void ClickAction(QAction* action) {
+    for (QObject* shown : action->associatedObjects()) {
+        auto* button = qobject_cast<QToolButton*>(shown);
+        if (button && button->isVisible()) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            return;
+        }
+    }
+    FAIL() << action->text().toStdString() << " has no visible button";
+}
+
+// Clicks a row's first cell of an item view.
+inline void ClickRow(QAbstractItemView* view, int row) {
+    const QModelIndex cell = view->model()->index(row, 0);
+    view->scrollTo(cell);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
+}
+
+} // namespace zentrik::test
