@@ -2,7 +2,6 @@
 #include "binding/pickers/list_pickers.h"
 #include "binding/pickers/picker_tables.h"
 #include "binding/pickers/select_entries.h"
-#include "common/combo_popup.h"
 #include "common/modal_answer.h"
 #include "common/user_input.h"
 #include "label/document/label_print.h"
@@ -35,13 +34,6 @@ void DoubleClick(QTableView& view, const QModelIndex& cell) {
 void ChooseRow(TFmGridPicker& picker, int row) {
     ClickRow(picker.gridS, row);
     Click(picker.btOK);
-}
-
-// The field's item chosen in the drop-down list.
-void ChooseField(QComboBox* fields, const QString& name, TChooseBy by = TChooseBy::Mouse) {
-    const int index = fields->findText(name);
-    ASSERT_GE(index, 0) << name.toStdString();
-    Choose(fields, index, by);
 }
 
 // The row whose field has the value, chosen with OK.
@@ -101,7 +93,7 @@ TEST_F(PlaceholderPickers, EachEntryReturnsItsPlaceholderOnOK) {
         {"text-file column 5", [] { return SelectTxtFieldTag(); },
          [] {
              AnswerModal<TFmTxtFieldSelect>([](TFmTxtFieldSelect& w) {
-                 ChooseField(w.cbFieldName, QStringLiteral("字段5"));
+                 ChooseText(w.cbFieldName, QStringLiteral("字段5"));
                  Click(w.btOK);
              });
          },
@@ -158,7 +150,7 @@ TEST(TableFieldPicker, BuildsTheFieldTokenFromItsFiveForms) {
     };
     for (const auto& c : cases) {
         AnswerModal<TFmTableFieldSelect>([&c](TFmTableFieldSelect& w) {
-            ChooseField(w.cbFieldName, QStringLiteral("字段3"), TChooseBy::Keys);
+            ChooseText(w.cbFieldName, QStringLiteral("字段3"), TChooseBy::Keys);
             Tick(w.ckPartRead, c.partRead);
             TypeOver(w.txtPos1, c.pos);
             TypeOver(w.txtLen1, c.len);

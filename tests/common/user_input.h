@@ -5,12 +5,15 @@
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStyle>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include "common/combo_popup.h"
 
 namespace zentrik::test {
 
@@ -53,6 +56,13 @@ inline void Tick(QAbstractButton* box, bool ticked) {
     if (box->isChecked() != ticked)
         Click(box);
     ASSERT_EQ(box->isChecked(), ticked) << box->text().toStdString();
+}
+
+// Chooses the item that shows the text in the drop-down's open list.
+inline void ChooseText(QComboBox* combo, const QString& text, TChooseBy by = TChooseBy::Mouse) {
+    const int index = combo->findText(text);
+    ASSERT_GE(index, 0) << text.toStdString();
+    Choose(combo, index, by);
 }
 
 // Clicks the tool button that shows the action on the window's bar.
