@@ -77,11 +77,15 @@ inline void ClickAction(QAction* action) {
     FAIL() << action->text().toStdString() << " has no visible button";
 }
 
-// Clicks a row's first cell of an item view.
-inline void ClickRow(QAbstractItemView* view, int row) {
-    const QModelIndex cell = view->model()->index(row, 0);
+// Clicks a cell of an item view, scrolled into sight first.
+inline void ClickCell(QAbstractItemView* view, const QModelIndex& cell) {
     view->scrollTo(cell);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
+}
+
+// Clicks the first cell of the view's row.
+inline void ClickRow(QAbstractItemView* view, int row) {
+    ClickCell(view, view->model()->index(row, 0));
 }
 
 } // namespace zentrik::test
