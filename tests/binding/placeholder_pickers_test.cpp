@@ -31,9 +31,17 @@ void DoubleClick(QTableView& view, const QModelIndex& cell) {
     QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, point);
 }
 
-void ChooseRow(TFmGridPicker& picker, int row) {
-    ClickRow(picker.gridS, row);
-    Click(picker.btOK);
+// A row chosen with OK: clicked, or walked to with the arrow keys from the top and taken with Return.
+void ChooseRow(TFmGridPicker& picker, int row, TChooseBy by = TChooseBy::Mouse) {
+    if (by == TChooseBy::Mouse) {
+        ClickRow(picker.gridS, row);
+        Click(picker.btOK);
+        return;
+    }
+    QTest::keyClick(picker.gridS, Qt::Key_Home, Qt::ControlModifier);
+    for (int step = 0; step < row; ++step)
+        QTest::keyClick(picker.gridS, Qt::Key_Down);
+    QTest::keyClick(picker.gridS, Qt::Key_Return);
 }
 
 // The row whose field has the value, chosen with OK.
@@ -72,7 +80,7 @@ TEST_F(PlaceholderPickers, EachEntryReturnsItsPlaceholderOnOK) {
         {"parameter of a label without any", [&] { return SelectParaTag(emptyLabel); },
          [] { AnswerModal<TFmParaSelect>([](TFmParaSelect& w) { Click(w.btOK); }); }, "[#%%#]"},
         {"long parameter name held whole", [&] { return SelectParaTag(label); },
-         [] { AnswerModal<TFmParaSelect>([](TFmParaSelect& w) { ChooseRow(w, 1); }); },
+         [] { AnswerModal<TFmParaSelect>([](TFmParaSelect& w) { ChooseRow(w, 1, TChooseBy::Keys); }); },
          "[#%" + kLongName + "%#]"},
         {"bare parameter name", [&] { return SelectParaName(label); },
          [] { AnswerModal<TFmParaSelect>([](TFmParaSelect& w) { ChooseRow(w, 0); }); }, "p1"},
@@ -109,7 +117,7 @@ TEST_F(PlaceholderPickers, EachEntryReturnsItsPlaceholderOnOK) {
         {"named expressions only", [&] { return SelectExpTag(label); },
          [] { AnswerModal<TFmLabelExpSelect>([](TFmLabelExpSelect& w) { Click(w.btOK); }); }, "[#?E1?#]"},
         {"date format", [&] { return SelectDateTimeTag(label); },
-         [] { AnswerModal<TFmAddDateTime>([](TFmAddDateTime& w) { ChooseRow(w, 10); }); },
+         [] { AnswerModal<TFmAddDateTime>([](TFmAddDateTime& w) { ChooseRow(w, 10, TChooseBy::Keys); }); },
          "[#@yyyy-mm-dd hh:nn:ss@#]"},
     };
     for (const auto& c : cases) {
