@@ -154,6 +154,21 @@ TEST_F(BatchGenTest, DateButtonsFillOnlyWhenTicked) {
     EXPECT_EQ(window.txtSuffix[1]->text(), "01");
 }
 
+TEST_F(BatchGenTest, ReturnInAFieldGeneratesLikeOK) {
+    TypeCounter("1", "3", 2);
+    const std::pair<const char*, QWidget*> fields[] = {
+        {"start", window.txtStart}, {"length", window.txtLen}, {"prefix", window.txtPrefix[1]}};
+    for (const auto& [name, field] : fields) {
+        doc.DataTable().EmptyTable();
+        window.show();
+        window.setResult(QDialog::Rejected);
+        test::PressReturn(field);
+        EXPECT_EQ(Column("field1"), (QStringList{"001", "002"})) << name;
+        EXPECT_EQ(window.result(), QDialog::Accepted) << name;
+        test::TypeOver(window.txtStart, "1");
+    }
+}
+
 TEST_F(BatchGenTest, CancelStoresTheSettingsToo) {
     test::TypeOver(window.txtPrefix[0], "P");
     test::TypeOver(window.txtStart, " 77 ");

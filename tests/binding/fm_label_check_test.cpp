@@ -94,6 +94,20 @@ TEST_F(CheckEditors, RowsNeedANameAndAnOperand) {
     EXPECT_TRUE(label.IsModified);
 }
 
+TEST_F(CheckEditors, ReturnInAFieldTakesTheRow) {
+    AnswerModal<TFmLabelCheckEdit>([](TFmLabelCheckEdit& w) {
+        TypeOver(w.txtName, "R");
+        TypeOver(w.txtText->txtText, "x");
+        TypeOver(w.txtMaxV, "7");
+        PressReturn(w.txtMaxV);
+        EXPECT_FALSE(w.isVisible());
+        if (w.isVisible())
+            Click(w.ButtonCancel);
+    });
+    ClickAction(list.ActionAdd);
+    EXPECT_EQ(list.memItem.RecordCount(), 3);
+}
+
 TEST_F(CheckEditors, ClosingWithoutChangesRebuildsTheSameChecks) {
     const auto before = Stored();
     const TLabelCheck* first = label.CheckItems[0].get();

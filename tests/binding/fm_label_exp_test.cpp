@@ -141,6 +141,20 @@ TEST_F(ExpressionEditors, AnAddedRowIsEvaluatedAndACancelledOneDropped) {
     EXPECT_EQ(label.ExpItems.size(), 1u);
 }
 
+TEST_F(ExpressionEditors, ReturnInTheNameTakesTheRow) {
+    Open();
+    AnswerModal<TFmLabelExpEdit>([](TFmLabelExpEdit& w) {
+        TypeOver(w.txtText->txtText, "1");
+        TypeOver(w.txtName, "R");
+        PressReturn(w.txtName);
+        EXPECT_FALSE(w.isVisible());
+        if (w.isVisible())
+            Click(w.ButtonCancel);
+    });
+    ClickAction(list->ActionAdd);
+    EXPECT_EQ(Exp("R").ParaA, "1");
+}
+
 TEST_F(ExpressionEditors, AnOperandThatFailsToEvaluateIsShownAndKept) {
     Open();
     EXPECT_EQ(Add("F", "[#(NoSuchField)#]"), "");

@@ -72,6 +72,19 @@ TEST_F(FmSaveItemsTest, OffersThe28ColumnsAndKeepsTwoItemsOnOneColumn) {
     EXPECT_TRUE(label.IsModified);
 }
 
+TEST_F(FmSaveItemsTest, ReturnInTheCaptionTakesTheItem) {
+    AddItem([](TFmSaveItemEdit& edit) {
+        ChooseText(edit.FieldNameName, "FIELD_50_02");
+        TypeOver(edit.txtText->txtText, "x");
+        TypeOver(edit.Caption, "entered");
+        PressReturn(edit.Caption);
+        EXPECT_FALSE(edit.isVisible());
+    });
+    ClickAction(window.ActionExit);
+    ASSERT_EQ(label.SaveItems.size(), 2u);
+    EXPECT_EQ(label.SaveItems[1]->Caption, "entered");
+}
+
 TEST_F(FmSaveItemsTest, InsertButtonsPutTheirPlaceholderAtTheCaret) {
     label.AddPara(std::make_unique<TLabelPara>("p", "v", 0));
     label.AddSN(std::make_unique<TLabelSN>("S"));

@@ -4,12 +4,15 @@
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QStyle>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -63,6 +66,19 @@ inline void ChooseText(QComboBox* combo, const QString& text, TChooseBy by = TCh
     const int index = combo->findText(text);
     ASSERT_GE(index, 0) << text.toStdString();
     Choose(combo, index, by);
+}
+
+// Presses Return in a field of a dialog. A window that Return opens over the dialog is a failure
+// and is closed, so the test fails instead of waiting for an answer.
+inline void PressReturn(QWidget* field) {
+    QTimer::singleShot(0, [dialog = QPointer<QWidget>(field->window())] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!dialog || !dialog->isVisible() || !modal || modal == dialog)
+            return;
+        ADD_FAILURE() << "Return opened " << modal->metaObject()->className();
+        modal->close();
+    });
+    QTest::keyClick(field, Qt::Key_Return);
 }
 
 // Clicks the tool button that shows the action on the window's bar.
