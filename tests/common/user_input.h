@@ -1,13 +1,13 @@
 #pragma once
 
+#include "common/combo_popup.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
-#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QStyle>
@@ -16,14 +16,12 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-#include "common/combo_popup.h"
-
 namespace zentrik::test {
 
 // A person's gestures in a window, sent as Qt delivers them. The window must be showing.
 
-// Types the characters into the focused widget one key at a time. QTest's own typing turns every
-// character beyond Latin-1 into nothing, so those go as a key event that carries the text alone.
+// Types the text into the widget one key at a time. QTest's own typing knows only Latin-1 keys, so
+// every character beyond ASCII goes as a key event that carries the character alone.
 inline void TypeKeys(QWidget* widget, const QString& text) {
     for (const QChar ch : text) {
         if (ch.unicode() < 0x80)
