@@ -66,7 +66,7 @@ TEST(DesignerTour, ScreenshotsOfANewUsersFirstLabel) {
         });
     fixture.startUp->CreateWindows({});
     TFmMainDesign& main = *fixture.startUp->MainWindow();
-    test::ClickAction(main.Action("ActionNew"));
+    test::ClickCommand(main.Action("ActionNew"));
     TLabelPrint* doc = main.LabelPrint();
     doc->IsDefPrinter = false;
     doc->PrinterName = capture->Name();
@@ -82,7 +82,7 @@ TEST(DesignerTour, ScreenshotsOfANewUsersFirstLabel) {
         {"ActionAddCovert", ""},
     };
     for (const auto& [command, text] : elements) {
-        test::ClickAction(main.Action(command));
+        test::ClickCommand(main.Action(command));
         if (*text)
             doc->CurPrintItem->SetText(text);
     }
@@ -90,11 +90,11 @@ TEST(DesignerTour, ScreenshotsOfANewUsersFirstLabel) {
         SaveShot(modal, "picture_library");
         test::Click(static_cast<TFmImageStore*>(modal)->btOK);
     });
-    test::ClickAction(main.Action("ActionAddPic"));
+    test::ClickCommand(main.Action("ActionAddPic"));
     ASSERT_EQ(doc->Items.size(), 8u);
-    test::ClickAction(main.Action("ActionMiddleH"));
-    test::ClickAction(main.Action("ActionSave"));
-    test::ClickAction(main.Action("ActionOpen"));
+    test::ClickCommand(main.Action("ActionMiddleH"));
+    test::ClickCommand(main.Action("ActionSave"));
+    test::ClickCommand(main.Action("ActionOpen"));
     ASSERT_NE(main.LabelPrint(), doc);
     EXPECT_EQ(main.LabelPrint()->Items.size(), 8u);
     main.show();
@@ -107,9 +107,9 @@ TEST(DesignerTour, ScreenshotsOfANewUsersFirstLabel) {
         ASSERT_TRUE(preview);
         EXPECT_EQ(preview->PageCnt(), 1);
         SaveShot(preview, "preview_2x3");
-        test::ClickAction(preview->Action_Print);
+        test::ClickCommand(preview->Action_Print);
     });
-    test::ClickAction(main.Action("ActionPreview"));
+    test::ClickCommand(main.Action("ActionPreview"));
     EXPECT_EQ(capture->PageCount(), 1);
     SetFileDialogRoutine(previous);
     fixture.startUp.reset();

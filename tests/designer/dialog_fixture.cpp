@@ -1,18 +1,11 @@
 #include "dialog_fixture.h"
 
-#include <QAbstractButton>
-#include <QAbstractItemView>
-#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
-#include <QCheckBox>
 #include <QDir>
 #include <QFile>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QRadioButton>
-#include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -57,27 +50,6 @@ void AnswerNextModal(std::function<void(QWidget*)> answer) {
 
 namespace {
 
-QPoint ClickPoint(QAbstractButton* button) {
-    QStyleOptionButton option;
-    option.initFrom(button);
-    if (qobject_cast<QCheckBox*>(button))
-        return button->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, button).center();
-    if (qobject_cast<QRadioButton*>(button))
-        return button->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, button).center();
-    return button->rect().center();
-}
-
-// Selects the field's text the way a person does before typing over it.
-void TypeOver(QWidget* field, const QString& text, Qt::Key end) {
-    field->setFocus(Qt::MouseFocusReason);
-    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-    if (text.isEmpty())
-        QTest::keyClick(field, Qt::Key_Backspace);
-    else
-        QTest::keyClicks(field, text);
-    QTest::keyClick(field, end);
-}
-
 // The tool button of the menu's window that drops the menu down, if one does.
 QToolButton* MenuButton(QMenu* menu) {
     QWidget* owner = menu->parentWidget();
@@ -106,14 +78,13 @@ void OpenMenu(QMenu* menu) {
     ASSERT_TRUE(menu->isVisible()) << menu->title().toStdString() << " did not open";
 }
 
-} // namespace
-
-void Click(QAbstractButton* button) {
-    ASSERT_TRUE(button->isVisible()) << button->objectName().toStdString() << " is not showing";
-    QTest::mouseClick(button, Qt::LeftButton, {}, ClickPoint(button));
+void ChooseInMenu(QMenu* menu, QAction* action) {
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
 }
 
-void ClickAction(QAction* action) {
+} // namespace
+
+void ClickCommand(QAction* action) {
     for (QObject* shown : action->associatedObjects()) {
         auto* button = qobject_cast<QToolButton*>(shown);
         if (button && button->isVisible()) {
@@ -127,32 +98,22 @@ void ClickAction(QAction* action) {
                 // The button's press runs the menu's own loop: the item is clicked inside it.
                 QTimer::singleShot(0, menu, [menu, action] {
                     EXPECT_TRUE(menu->isVisible()) << menu->objectName().toStdString() << " did not open";
-                    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+                    ChooseInMenu(menu, action);
                 });
                 Click(button);
                 return;
             }
             OpenMenu(menu);
             if (menu->isVisible())
-                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+                ChooseInMenu(menu, action);
             return;
         }
     FAIL() << action->objectName().toStdString() << " shows on no tool button and in no menu";
 }
 
-void ClickRow(QAbstractItemView* view, int row) {
-    const QModelIndex cell = view->model()->index(row, 0, view->rootIndex());
-    ASSERT_TRUE(cell.isValid()) << row;
-    view->scrollTo(cell);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
-}
-
-void Type(QLineEdit* edit, const QString& text, Qt::Key end) {
-    TypeOver(edit, text, end);
-}
-
-void Type(QAbstractSpinBox* edit, const QString& text, Qt::Key end) {
-    TypeOver(edit, text, end);
+void Type(QWidget* field, const QString& text, Qt::Key end) {
+    TypeOver(field, text);
+    QTest::keyClick(field, end);
 }
 
 } // namespace zentrik::test

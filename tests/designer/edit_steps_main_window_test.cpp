@@ -150,8 +150,8 @@ TEST_F(EditStepsTest, UndoAndRedoShowTheRestoredValuesAndEnterThenChangesNothing
         {"Ctrl+Z and Ctrl+R on the canvas",
          [&] { QTest::keyClick(&Canvas(), Qt::Key_Z, Qt::ControlModifier); },
          [&] { QTest::keyClick(&Canvas(), Qt::Key_R, Qt::ControlModifier); }},
-        {"the edit menu's commands", [&] { test::ClickAction(main->Action("ActionUndo")); },
-         [&] { test::ClickAction(main->Action("ActionReDo")); }},
+        {"the edit menu's commands", [&] { test::ClickCommand(main->Action("ActionUndo")); },
+         [&] { test::ClickCommand(main->Action("ActionReDo")); }},
     };
     for (const auto& way : ways) {
         way.undo();
@@ -194,12 +194,12 @@ TEST_F(EditStepsTest, EveryCompletedEditIsOneUndoStepAndRedoWalksBack) {
         ASSERT_NE(states[i], states[i - 1]) << "edit " << i << " changed the barcode";
 
     for (size_t i = states.size() - 1; i > 0; --i) {
-        test::ClickAction(main->Action("ActionUndo"));
+        test::ClickCommand(main->Action("ActionUndo"));
         EXPECT_EQ(PlaceOf(bar), states[i - 1]) << "undo to state " << i - 1;
         EXPECT_EQ(PanelEdit("txtLeft")->text(), LengthToText(states[i - 1].left));
     }
     for (size_t i = 1; i < states.size(); ++i) {
-        test::ClickAction(main->Action("ActionReDo"));
+        test::ClickCommand(main->Action("ActionReDo"));
         EXPECT_EQ(PlaceOf(bar), states[i]) << "redo to state " << i;
     }
     EXPECT_FALSE(main->Action("ActionReDo")->isEnabled());

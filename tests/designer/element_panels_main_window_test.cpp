@@ -95,9 +95,9 @@ TEST_F(ElementPanelsMainWindowTest, ChangesMarkTheLabelModifiedAreOneUndoStepAnd
 
     // Undoing the column and then the creation takes the element away; the hidden panel then
     // leaves everything alone.
-    test::ClickAction(main.Action("ActionUndo"));
+    test::ClickCommand(main.Action("ActionUndo"));
     EXPECT_TRUE(panel->HasOwner());
-    test::ClickAction(main.Action("ActionUndo"));
+    test::ClickCommand(main.Action("ActionUndo"));
     EXPECT_FALSE(panel->HasOwner());
     main.LabelPrint()->IsModified = false;
     QTest::mouseClick(panel->btColInc, Qt::LeftButton);
@@ -131,7 +131,7 @@ TEST_F(ElementPanelsMainWindowTest, LanguageSwitchRewritesTheItemsAndKeepsTheCho
     auto* line = Select<TLabelLine>(main);
     main.Document()->Edit([line](TLabelPrint&) { line->CapEnd = 3; });
     auto* panel = PanelOn<TFmLineProp>(main, TPanelKind::Line);
-    test::ClickAction(main.Action("ActionEnglish"));
+    test::ClickCommand(main.Action("ActionEnglish"));
     EXPECT_EQ(panel->cmbCapEnd->currentText(), "triangle ");
     auto* bar2d = PanelOn<TFmBar2DProp>(main, TPanelKind::Bar2D);
     EXPECT_EQ(bar2d->cmbQREncoding->itemText(0), "Auto");

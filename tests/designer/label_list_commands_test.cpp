@@ -43,7 +43,7 @@ protected:
         return main;
     }
     void TearDown() override { startUp.reset(); }
-    void Trigger(TFmMainDesign& main, const char* name) { test::ClickAction(main.Action(name)); }
+    void Trigger(TFmMainDesign& main, const char* name) { test::ClickCommand(main.Action(name)); }
 
     TempProgramFolder folder;
     RecordedMessages messages;
@@ -65,9 +65,9 @@ TEST_F(LabelListCommands, TheExpressionListEditsTheLabelAndRefreshesIt) {
     AnswerModal<TFmLabelExpList>([&label](TFmLabelExpList& list) {
         EXPECT_EQ(list.memItem.RecordCount(), 2);
         test::ClickRow(list.gridS, 0);
-        test::ClickAction(list.ActionDel);
+        test::ClickCommand(list.ActionDel);
         EXPECT_EQ(label.ExpItems.size(), 2u);
-        test::ClickAction(list.ActionExit);
+        test::ClickCommand(list.ActionExit);
     });
     Trigger(main, "ActionExp");
     ASSERT_EQ(label.ExpItems.size(), 1u);
@@ -88,7 +88,7 @@ TEST_F(LabelListCommands, TheCheckListRefreshesTheLabelWhenItCloses) {
     label.IsModified = false;
     AnswerModal<TFmLabelCheckList>([](TFmLabelCheckList& list) {
         EXPECT_EQ(list.memItem.RecordCount(), 1);
-        test::ClickAction(list.ActionExit);
+        test::ClickCommand(list.ActionExit);
     });
     Trigger(main, "ActionCheck");
     EXPECT_EQ(refreshes.count, 1);

@@ -59,7 +59,7 @@ protected:
         startUp->CreateWindows(arguments);
         return *startUp->MainWindow();
     }
-    void Trigger(TFmMainDesign& main, const char* name) { test::ClickAction(main.Action(name)); }
+    void Trigger(TFmMainDesign& main, const char* name) { test::ClickCommand(main.Action(name)); }
     // A command of the hidden test menu: no click reaches it.
     void RunHiddenCommand(TFmMainDesign& main, const char* name) { main.Action(name)->trigger(); }
 
@@ -560,7 +560,7 @@ TEST_F(DesignerPrintTest, PreviewPrintsAndSavesAlsoWhenThePrintFails) {
             main.LabelPrint()->PrinterName = "No such printer";
         AnswerCounts(1, 1);
         test::AnswerNextModal([](QWidget* modal) {
-            test::ClickAction(qobject_cast<TFmPreview*>(modal)->Action_Print);
+            test::ClickCommand(qobject_cast<TFmPreview*>(modal)->Action_Print);
             if (modal->isVisible())
                 QTest::keyClick(modal, Qt::Key_Escape);
         });

@@ -53,10 +53,10 @@ TEST_F(MainDataCommandsTest, SerialNumbersAreStoredAndTheLabelSaved) {
         auto* list = qobject_cast<TFmSNList*>(modal);
         ASSERT_NE(list, nullptr);
         test::AnswerNextModal([](QWidget* edit) { test::Click(qobject_cast<TFmSNEdit*>(edit)->btOK); });
-        test::ClickAction(list->ActionAdd);
-        test::ClickAction(list->ActionClose);
+        test::ClickCommand(list->ActionAdd);
+        test::ClickCommand(list->ActionClose);
     });
-    test::ClickAction(main->Action("ActionSNs"));
+    test::ClickCommand(main->Action("ActionSNs"));
     ASSERT_EQ(main->LabelPrint()->SNs.size(), 1u);
     EXPECT_EQ(main->LabelPrint()->SNs.front()->Name, "序号1");
     EXPECT_TRUE(QFileInfo::exists(Path("sn.zlt")));
@@ -68,10 +68,10 @@ TEST_F(MainDataCommandsTest, ParametersMarkTheLabelModified) {
         auto* paras = qobject_cast<TFmParas*>(modal);
         ASSERT_NE(paras, nullptr);
         test::AnswerNextModal([](QWidget* edit) { test::Click(qobject_cast<TFmParaEdit*>(edit)->ButtonOK); });
-        test::ClickAction(paras->ActionAdd);
-        test::ClickAction(paras->ActionExit);
+        test::ClickCommand(paras->ActionAdd);
+        test::ClickCommand(paras->ActionExit);
     });
-    test::ClickAction(main->Action("ActionParas"));
+    test::ClickCommand(main->Action("ActionParas"));
     EXPECT_EQ(main->LabelPrint()->Paras.size(), 1u);
     EXPECT_TRUE(main->LabelPrint()->IsModified);
 }
@@ -87,18 +87,18 @@ TEST_F(MainDataCommandsTest, TextFileOKReloadsTheLinesAndTheWindowIsReused) {
         auto* dialog = qobject_cast<TFmDataTxt*>(modal);
         ASSERT_NE(dialog, nullptr);
         dialog->chooseFile = [&](const QString&) { return text; };
-        test::ClickAction(dialog->ActionOpen);
-        test::ClickAction(dialog->ActionSave);
+        test::ClickCommand(dialog->ActionOpen);
+        test::ClickCommand(dialog->ActionSave);
     });
-    test::ClickAction(main->Action("ActionTxtData"));
+    test::ClickCommand(main->Action("ActionTxtData"));
     EXPECT_EQ(main->LabelPrint()->LabelTxtData->FileName, text);
     EXPECT_EQ(main->LabelPrint()->listTxtData, QStringList({"a,1", "b,2"}));
     EXPECT_TRUE(QFileInfo::exists(Path("txt.zlt")));
 
     TFmDataTxt* first = main->FmDataTxt();
     test::AnswerNextModal(
-        [](QWidget* modal) { test::ClickAction(qobject_cast<TFmDataTxt*>(modal)->ActionCancel); });
-    test::ClickAction(main->Action("ActionTxtData"));
+        [](QWidget* modal) { test::ClickCommand(qobject_cast<TFmDataTxt*>(modal)->ActionCancel); });
+    test::ClickCommand(main->Action("ActionTxtData"));
     EXPECT_EQ(main->FmDataTxt(), first);
     EXPECT_EQ(first->txtFileName->text(), text);
 }
@@ -109,17 +109,17 @@ TEST_F(MainDataCommandsTest, DatabaseSaveWritesTheSettingsAndSavesTheLabel) {
         auto* dialog = qobject_cast<TFmDataSql*>(modal);
         ASSERT_NE(dialog, nullptr);
         test::Type(dialog->txtServer, "db.example", Qt::Key_Tab);
-        test::ClickAction(dialog->ActionSave);
+        test::ClickCommand(dialog->ActionSave);
     });
-    test::ClickAction(main->Action("ActionDB"));
+    test::ClickCommand(main->Action("ActionDB"));
     EXPECT_EQ(main->LabelPrint()->LabelSql->Server, "db.example");
     EXPECT_TRUE(QFileInfo::exists(Path("db.zlt")));
     test::AnswerNextModal([](QWidget* modal) {
         auto* dialog = qobject_cast<TFmDataSql*>(modal);
         test::Type(dialog->txtServer, "other", Qt::Key_Tab);
-        test::ClickAction(dialog->ActionCancel);
+        test::ClickCommand(dialog->ActionCancel);
     });
-    test::ClickAction(main->Action("ActionDB"));
+    test::ClickCommand(main->Action("ActionDB"));
     EXPECT_EQ(main->LabelPrint()->LabelSql->Server, "db.example");
 }
 
@@ -129,7 +129,7 @@ TEST_F(MainDataCommandsTest, WithoutALabelTheListAndDataCommandsShowTheNoLabelMe
     for (const char* command : {"ActionParas", "ActionSNs", "ActionDB", "ActionTxtData", "ActionSaveItem",
                                 "ActionExp", "ActionCheck"}) {
         messages.shown.clear();
-        test::ClickAction(main->Action(command));
+        test::ClickCommand(main->Action(command));
         ASSERT_EQ(messages.shown.size(), 1u) << command;
         EXPECT_EQ(messages.shown[0].text, "标签还未创建") << command;
         EXPECT_EQ(messages.shown[0].caption, "错误") << command;
@@ -137,9 +137,9 @@ TEST_F(MainDataCommandsTest, WithoutALabelTheListAndDataCommandsShowTheNoLabelMe
 }
 
 TEST_F(MainDataCommandsTest, BrowserNeedsASaveTableAndItems) {
-    test::ClickAction(main->Action("ActionBrowData"));
+    test::ClickCommand(main->Action("ActionBrowData"));
     main->LabelPrint()->SaveTableName = "T";
-    test::ClickAction(main->Action("ActionBrowData"));
+    test::ClickCommand(main->Action("ActionBrowData"));
     EXPECT_EQ(messages.Texts(), QStringList({"该标签未设置数据保存", "该标签未设置数据保存"}));
     EXPECT_EQ(messages.shown.back().caption, "提示");
 }

@@ -229,7 +229,7 @@ TEST_F(MainWindowTest, SwitchingLanguageRefreshesEveryWindowInOrderAndWritesTheS
     for (int t = 0; t < int(TMsgTarget::Count); ++t)
         main.SetMsgTarget(TMsgTarget(t), [&refreshed, t] { refreshed.append(QString::number(t)); });
 
-    test::ClickAction(main.Action("ActionEnglish"));
+    test::ClickCommand(main.Action("ActionEnglish"));
     EXPECT_EQ(main.windowTitle(), "Zentrik Barcode Label Software V2.0");
     EXPECT_EQ(main.Action("ActionNew")->text(), "New");
     EXPECT_EQ(main.Action("ActionAddBar")->text(), "  Barcode");
@@ -251,15 +251,15 @@ TEST_F(MainWindowTest, SwitchingLanguageRefreshesEveryWindowInOrderAndWritesTheS
     EXPECT_EQ(refreshed, order);
 
     refreshed.clear();
-    test::ClickAction(main.Action("ActionEnglish"));
+    test::ClickCommand(main.Action("ActionEnglish"));
     EXPECT_TRUE(refreshed.isEmpty()) << "the current language is not switched again";
     EXPECT_TRUE(main.Action("ActionEnglish")->isChecked());
 
-    test::ClickAction(main.Action("ActionKorean"));
+    test::ClickCommand(main.Action("ActionKorean"));
     EXPECT_EQ(main.Action("ActionNew")->text(), "새로 만들기");
-    test::ClickAction(main.Action("ActionPortugal"));
+    test::ClickCommand(main.Action("ActionPortugal"));
     EXPECT_EQ(main.Action("ActionNew")->text(), "Novo");
-    test::ClickAction(main.Action("ActionChinese"));
+    test::ClickCommand(main.Action("ActionChinese"));
     EXPECT_EQ(main.windowTitle(), kBuiltInCaption);
     EXPECT_EQ(main.Action("ActionNew")->text(), "新建");
     EXPECT_EQ(main.Menu("BarButtonFile")->title(), "文件");
@@ -269,7 +269,7 @@ TEST_F(MainWindowTest, AMissingLanguageFileKeepsTheTextsButMovesTheMarkAndTheLan
     CopyLanguageFiles({"english.txt"});
     WriteSettings("ENGLISH");
     TFmMainDesign& main = Start();
-    test::ClickAction(main.Action("ActionPortugal"));
+    test::ClickCommand(main.Action("ActionPortugal"));
     EXPECT_TRUE(main.Action("ActionPortugal")->isChecked());
     EXPECT_FALSE(main.Action("ActionEnglish")->isChecked());
     EXPECT_EQ(gLang->langID, 2070u);
@@ -446,7 +446,7 @@ TEST_F(MainWindowTest, CommandStatesFollowTheSelectionAndTheZoomShowsRoundedHalf
     EXPECT_FALSE(main.Action("ActionDelete")->isEnabled());
     EXPECT_FALSE(main.Action("ActionMiddleH")->isEnabled());
 
-    test::ClickAction(main.Action("ActionAddLine"));
+    test::ClickCommand(main.Action("ActionAddLine"));
     EXPECT_EQ(doc.GetSelectCnt(), 1);
     for (const char* name : {"ActionTop", "ActionBottom", "ActionDelete", "ActionMiddleH", "ActionMiddleV"})
         EXPECT_TRUE(main.Action(name)->isEnabled()) << name;
@@ -455,7 +455,7 @@ TEST_F(MainWindowTest, CommandStatesFollowTheSelectionAndTheZoomShowsRoundedHalf
                              "ActionSameWidth", "ActionSameHeight", "ActionSameFont"})
         EXPECT_FALSE(main.Action(name)->isEnabled()) << name;
 
-    test::ClickAction(main.Action("ActionAddRect"));
+    test::ClickCommand(main.Action("ActionAddRect"));
     QTest::keyClick(main.aDesigner, Qt::Key_A, Qt::ControlModifier);
     for (const char* name :
          {"ActionAlignLeft", "ActionAlignRight", "ActionAlignTop", "ActionAlignBottom", "ActionAlignCenterH",
@@ -463,14 +463,14 @@ TEST_F(MainWindowTest, CommandStatesFollowTheSelectionAndTheZoomShowsRoundedHalf
         EXPECT_TRUE(main.Action(name)->isEnabled()) << name;
     EXPECT_FALSE(main.Action("ActionSameFont")->isEnabled()) << "the current element is no text";
 
-    test::ClickAction(main.Action("ActionAddText"));
+    test::ClickCommand(main.Action("ActionAddText"));
     QTest::keyClick(main.aDesigner, Qt::Key_A, Qt::ControlModifier);
     ASSERT_EQ(doc.CurPrintItem->ClassName(), "TLabelText");
     EXPECT_TRUE(main.Action("ActionSameFont")->isEnabled());
 
-    test::ClickAction(main.Action("ActionDelete"));
-    test::ClickAction(main.Action("ActionDelete"));
-    test::ClickAction(main.Action("ActionDelete"));
+    test::ClickCommand(main.Action("ActionDelete"));
+    test::ClickCommand(main.Action("ActionDelete"));
+    test::ClickCommand(main.Action("ActionDelete"));
     EXPECT_FALSE(main.Action("ActionDelete")->isEnabled()) << "nothing is left to delete";
 
     for (const auto& [zoom, text] : {std::pair{1.125, "放大率: 112%"}, std::pair{1.375, "放大率: 138%"}}) {
@@ -520,16 +520,16 @@ TEST_F(MainWindowTest, PresetsAndZoomStepsResizeTheCanvas) {
     EXPECT_DOUBLE_EQ(main.aDesigner->Zoom(), 1.0);
 
     main.SetZoom(7.995);
-    test::ClickAction(main.Action("ActionLarger"));
+    test::ClickCommand(main.Action("ActionLarger"));
     EXPECT_NEAR(main.aDesigner->Zoom(), 8.005, 1e-9);
-    test::ClickAction(main.Action("ActionLarger"));
+    test::ClickCommand(main.Action("ActionLarger"));
     EXPECT_NEAR(main.aDesigner->Zoom(), 8.005, 1e-9);
-    test::ClickAction(main.Action("ActionSmall"));
+    test::ClickCommand(main.Action("ActionSmall"));
     EXPECT_NEAR(main.aDesigner->Zoom(), 7.995, 1e-9);
     main.SetZoom(0.205);
-    test::ClickAction(main.Action("ActionSmall"));
+    test::ClickCommand(main.Action("ActionSmall"));
     EXPECT_NEAR(main.aDesigner->Zoom(), 0.195, 1e-9);
-    test::ClickAction(main.Action("ActionSmall"));
+    test::ClickCommand(main.Action("ActionSmall"));
     EXPECT_NEAR(main.aDesigner->Zoom(), 0.195, 1e-9);
 }
 
@@ -630,7 +630,7 @@ TEST_F(MainWindowTest, NewKeepsTheSheetAndPrinterButEmptiesLabelAndDataTable) {
     TFmMainDesign& main = Start({path});
     main.LabelPrint()->DataTable().Append();
     main.LabelPrint()->DataTable().Post();
-    test::ClickAction(main.Action("ActionNew"));
+    test::ClickCommand(main.Action("ActionNew"));
     const TLabelPrint& doc = *main.LabelPrint();
     EXPECT_TRUE(doc.Items.empty());
     EXPECT_EQ(doc.Width, Length::FromMm(100));

@@ -109,7 +109,7 @@ TEST_F(MainWindowZoomTest, SingleStepsStopAt800PercentGoingInAnd19GoingOut) {
     for (const auto& [larger, expected] : {std::pair{true, "800%"}, std::pair{false, "19%"}}) {
         main.SetZoom(1.0L);
         for (int i = 0; i < 1000; ++i)
-            test::ClickAction(main.Action(larger ? "ActionLarger" : "ActionSmall"));
+            test::ClickCommand(main.Action(larger ? "ActionLarger" : "ActionSmall"));
         EXPECT_TRUE(main.StatusText(2)->text().endsWith(expected))
             << main.StatusText(2)->text().toStdString();
     }
@@ -171,7 +171,7 @@ TEST_F(MainWindowZoomTest, TheWheelScrollsOrZoomsByTheWheelModeAndScrollsTheDock
     Wheel(view, false);
     EXPECT_NEAR(double(main.aDesigner->Zoom()), 1.01, 1e-12);
 
-    test::ClickAction(main.Action("ActionAddText"));
+    test::ClickCommand(main.Action("ActionAddText"));
     QWidget* page = main.PropertyHolder()->Page(TPanelKind::Text);
     page->setMinimumHeight(5000);
     QScrollBar* pageBar = main.PropertyHolder()->PageScroll(TPanelKind::Text)->verticalScrollBar();
@@ -205,7 +205,7 @@ TEST_F(MainWindowZoomTest, TheSameLabelFitsTheSameOnTheCommandLineAndThroughOpen
     TFmMainDesign& main = Start();
     const TFileDialogRoutine previous =
         SetFileDialogRoutine([&](TFileDialogKind, QWidget*, const QString&, const QString&) { return path; });
-    test::ClickAction(main.Action("ActionOpen"));
+    test::ClickCommand(main.Action("ActionOpen"));
     SetFileDialogRoutine(previous);
     EXPECT_EQ(main.aDesigner->Zoom(), onCommandLine);
 }

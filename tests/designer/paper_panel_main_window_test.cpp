@@ -64,7 +64,7 @@ TEST_F(PaperPanelMainWindowTest, PaperPanelShowsTheDocumentOnItsPage) {
     EXPECT_EQ(panel->txtWidth->text(), LengthToText(main.LabelPrint()->Width));
 
     // A new document replaces the old one in the panel.
-    test::ClickAction(main.Action("ActionNew"));
+    test::ClickCommand(main.Action("ActionNew"));
     EXPECT_EQ(panel->OwnerObj(), main.LabelPrint());
 }
 
@@ -121,7 +121,7 @@ TEST_F(PaperPanelMainWindowTest, PanelAndDialogTextsFollowTheLanguage) {
         return texts;
     };
     EXPECT_EQ(titles(), (QStringList{"纸张大小", "标签大小和位置", "标签布局", "打印机"}));
-    test::ClickAction(main.Action("ActionEnglish"));
+    test::ClickCommand(main.Action("ActionEnglish"));
     EXPECT_EQ(titles(), (QStringList{"Paper size", "Label size and position", "Label layout", "Printer"}));
     TFmPaperProperty dialog;
     EXPECT_EQ(dialog.windowTitle(), "Label setup");

@@ -27,7 +27,7 @@ TEST(PreviewWindow, PagesOfCopiesOnASheetAndNavigationRendersEachPage) {
     EXPECT_FALSE(preview.Action_Prev->isEnabled());
     QImage first = preview.Image1->Page();
     for (int page = 2; page <= 8; ++page) {
-        test::ClickAction(preview.Action_Next);
+        test::ClickCommand(preview.Action_Next);
         EXPECT_EQ(preview.Label_PageIdx->text(), QString("%1/8").arg(page));
         EXPECT_NE(preview.Image1->Page(), first) << page;
         first = preview.Image1->Page();
@@ -68,7 +68,7 @@ TEST(PreviewWindow, NothingToPrintShowsNoPagesAndRefusesToPrint) {
         EXPECT_FALSE(preview.Action_Next->isEnabled());
         EXPECT_FALSE(preview.Action_Prev->isEnabled());
         messages.shown.clear();
-        test::ClickAction(preview.Action_Print);
+        test::ClickCommand(preview.Action_Print);
         EXPECT_EQ(messages.shown.size(), 1u);
         EXPECT_EQ(f.capture->PageCount(), 0);
         EXPECT_NE(preview.result(), QDialog::Accepted);
@@ -96,12 +96,12 @@ TEST(PreviewWindow, MagnificationSteps) {
         preview.Scale = c.from;
         QList<int> steps;
         for (qsizetype i = 0; i < c.steps.size(); ++i) {
-            test::ClickAction(preview.*c.action);
+            test::ClickCommand(preview.*c.action);
             steps << preview.Scale;
         }
         EXPECT_EQ(steps, c.steps) << c.from;
     }
-    test::ClickAction(preview.ScaleAction(500));
+    test::ClickCommand(preview.ScaleAction(500));
     EXPECT_EQ(preview.Scale, 500);
     EXPECT_EQ(preview.Label_Scale->text(), "500%");
     EXPECT_FALSE(preview.AutoScale);
@@ -133,7 +133,7 @@ TEST(PreviewWindow, MiddleButtonTogglesWheelBetweenScrollingAndZooming) {
     TFmPreview preview;
     preview.SetLabel(&f.doc, 1, 1);
     preview.show();
-    test::ClickAction(preview.ScaleAction(200));
+    test::ClickCommand(preview.ScaleAction(200));
     QWidget* viewport = preview.ScrollBox1->viewport();
     const auto wheel = [&](int delta) {
         QWheelEvent event(QPointF(5, 5), viewport->mapToGlobal(QPointF(5, 5)), {}, {0, delta}, Qt::NoButton,
@@ -160,7 +160,7 @@ TEST(PreviewWindow, PrintFromThePreviewPrintsTheCountsAndClosesWithOk) {
     TFmPreview preview;
     preview.SetLabel(&f.doc, 2, 3);
     preview.show();
-    test::ClickAction(preview.Action_Print);
+    test::ClickCommand(preview.Action_Print);
     EXPECT_EQ(preview.result(), QDialog::Accepted);
     EXPECT_EQ(f.capture->PageCount(), 3);
     EXPECT_EQ(f.DecodeCells(), (QStringList{"00001", "00001", "00002", "00002", "00003", "00003"}));

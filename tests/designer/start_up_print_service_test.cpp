@@ -94,7 +94,7 @@ TEST_F(StartUpPrintServiceTest, TheWindowWaitsHiddenUntilTheCommandShowsItAndLiv
     EXPECT_TRUE(main.isVisible());
     EXPECT_FALSE(main.isMinimized());
 
-    test::ClickAction(main.Action("ActionPrintService"));
+    test::ClickCommand(main.Action("ActionPrintService"));
     EXPECT_TRUE(server->isVisible());
     server->close();
     EXPECT_FALSE(server->isVisible());
@@ -103,7 +103,7 @@ TEST_F(StartUpPrintServiceTest, TheWindowWaitsHiddenUntilTheCommandShowsItAndLiv
     // The tray rule asks the service whether it runs.
     ASSERT_TRUE(main.IsPrintServiceActive);
     EXPECT_FALSE(main.IsPrintServiceActive());
-    test::ClickAction(main.Action("ActionPrintService"));
+    test::ClickCommand(main.Action("ActionPrintService"));
     test::Click(server->btStart);
     EXPECT_TRUE(main.IsPrintServiceActive());
     test::Click(server->btStop);
@@ -120,7 +120,7 @@ TEST_F(StartUpPrintServiceTest, TheLanguageSwitchReachesTheServiceWindow) {
     WriteSettings("0", test::UnusedServicePort());
     TFmMainDesign& main = Start();
     EXPECT_EQ(startUp->PrintServer()->windowTitle(), "打印服务器");
-    test::ClickAction(main.Action("ActionEnglish"));
+    test::ClickCommand(main.Action("ActionEnglish"));
     EXPECT_EQ(startUp->PrintServer()->windowTitle(), "Print Server");
 }
 

@@ -63,16 +63,16 @@ protected:
         test::AnswerNextModal([&](QWidget* modal) {
             auto* work = qobject_cast<TFmScanWork*>(modal);
             ASSERT_NE(work, nullptr);
-            test::ClickAction(work->ActionStart);
+            test::ClickCommand(work->ActionStart);
             for (const QString& code : codes) {
                 test::Type(work->txtBar, code);
             }
-            test::ClickAction(work->ActionStop);
+            test::ClickCommand(work->ActionStop);
             if (then)
                 then(*work);
-            test::ClickAction(work->ActionExit);
+            test::ClickCommand(work->ActionExit);
         });
-        test::ClickAction(main->Action("ActionScanWork"));
+        test::ClickCommand(main->Action("ActionScanWork"));
     }
 
     int StoredSN(const QString& path) const {
@@ -109,8 +109,8 @@ TEST_F(WorkCommandsTest, ScanSettingsOkSavesWithTheSavedMessageAndSearchSettings
     main->FileName = folder.FilePath("settings.zlt");
     RunScans({}, [](TFmScanWork& work) {
         test::AnswerNextModal(
-            [](QWidget* modal) { test::ClickAction(qobject_cast<TFmScanSet*>(modal)->ActionSave); });
-        test::ClickAction(work.ActionSetting);
+            [](QWidget* modal) { test::ClickCommand(qobject_cast<TFmScanSet*>(modal)->ActionSave); });
+        test::ClickCommand(work.ActionSetting);
     });
     EXPECT_EQ(messages.shown.size(), 1u);
     EXPECT_TRUE(QFile::exists(main->FileName));
@@ -119,11 +119,11 @@ TEST_F(WorkCommandsTest, ScanSettingsOkSavesWithTheSavedMessageAndSearchSettings
         auto* work = qobject_cast<TFmSearchWork*>(modal);
         ASSERT_NE(work, nullptr);
         test::AnswerNextModal(
-            [](QWidget* dialog) { test::ClickAction(qobject_cast<TFmSearchSet*>(dialog)->ActionSave); });
-        test::ClickAction(work->ActionSetting);
+            [](QWidget* dialog) { test::ClickCommand(qobject_cast<TFmSearchSet*>(dialog)->ActionSave); });
+        test::ClickCommand(work->ActionSetting);
         work->close();
     });
-    test::ClickAction(main->Action("ActionSearchWork"));
+    test::ClickCommand(main->Action("ActionSearchWork"));
     EXPECT_EQ(messages.shown.size(), 1u);
     EXPECT_TRUE(QFile::exists(main->FileName));
 }
@@ -143,9 +143,9 @@ TEST_F(WorkCommandsTest, TheScanSettingsChooseTheParameterWithTheParameterPicker
             });
             test::Click(settings->btSelectPara);
             chosen = settings->txtParaName->text();
-            test::ClickAction(settings->ActionCancel);
+            test::ClickCommand(settings->ActionCancel);
         });
-        test::ClickAction(work.ActionSetting);
+        test::ClickCommand(work.ActionSetting);
     });
     EXPECT_EQ(chosen, "Code");
 }
@@ -156,10 +156,10 @@ TEST_F(WorkCommandsTest, AChangedScanStrategyMarksTheLabelModified) {
         auto* dialog = qobject_cast<TFmScanStrategy*>(modal);
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->ParaNames(), QStringList{"Code"});
-        test::ClickAction(dialog->ActionAdd);
-        test::ClickAction(dialog->ActionSave);
+        test::ClickCommand(dialog->ActionAdd);
+        test::ClickCommand(dialog->ActionSave);
     });
-    test::ClickAction(main->Action("ActionScanStrategy"));
+    test::ClickCommand(main->Action("ActionScanStrategy"));
     EXPECT_TRUE(main->LabelPrint()->IsModified);
     EXPECT_EQ(main->LabelPrint()->LabelScanStrategy->StrategyItems.size(), 1u);
 }
@@ -169,13 +169,13 @@ TEST_F(WorkCommandsTest, AChangedScanStrategyMarksTheLabelModified) {
 TEST_F(WorkCommandsTest, ScanWorkScreenshotAfterThreeScans) {
     main->LabelPrint()->LabelScanSet->Prefix = "A";
     RunScans({"1001", "1002", "1003"}, [](TFmScanWork& work) {
-        test::ClickAction(work.ActionStart);
+        test::ClickCommand(work.ActionStart);
         QDir().mkpath(ZENTRIK_ARTIFACT_DIR);
         const QString name =
             QStringLiteral(ZENTRIK_ARTIFACT_DIR "/scan_work-%1.png").arg(QGuiApplication::platformName());
         EXPECT_TRUE(work.grab().save(name));
         EXPECT_EQ(work.cxMemo1->toPlainText().count("扫描内容:"), 3);
-        test::ClickAction(work.ActionStop);
+        test::ClickCommand(work.ActionStop);
     });
     EXPECT_EQ(capture->PageCount(), 3);
 }
