@@ -40,13 +40,6 @@ void WhenModal(const std::function<void(QWidget*)>& answer) {
     QTimer::singleShot(0, [answer] { answer(QApplication::activeModalWidget()); });
 }
 
-void EnterText(QLineEdit* edit, const QString& text) {
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    QTest::keyClicks(edit, text);
-    QTest::keyClick(edit, Qt::Key_Return);
-}
-
 // Two printers that exist on every machine (the tape printer's name and an ordinary one), a
 // settings object for the language and a dialog on a fresh document.
 class PaperPropertyTest : public ::testing::Test {
@@ -133,9 +126,9 @@ TEST_F(PaperPropertyTest, TapePrinterBringsItsOwnPresetsAndOrdinaryPrintersTheGe
     EXPECT_FALSE(dialog->Check_AutoWidth->isChecked());
 
     // Between two ordinary printers nothing is refilled or applied.
-    EnterText(dialog->Edit_Width, "33");
+    test::Type(dialog->Edit_Width, "33");
     ChoosePaper(5);
-    EnterText(dialog->Edit_Width, "33");
+    test::Type(dialog->Edit_Width, "33");
     test::ChooseByMouse(dialog->ComboPrinter, 0);
     EXPECT_EQ(dialog->ComboPaper->currentIndex(), 5);
     EXPECT_EQ(dialog->Edit_Width->text(), "33");
@@ -145,7 +138,7 @@ TEST_F(PaperPropertyTest, TapePrinterBringsItsOwnPresetsAndOrdinaryPrintersTheGe
 TEST_F(PaperPropertyTest, PresetChosenAgainAppliesAgain) {
     for (const test::TChooseBy by : {test::TChooseBy::Mouse, test::TChooseBy::Keys}) {
         test::Choose(dialog->ComboPaper, 18, by);
-        EnterText(dialog->Edit_Width, "33");
+        test::Type(dialog->Edit_Width, "33");
         test::Choose(dialog->ComboPaper, 18, by);
         EXPECT_EQ(dialog->Edit_Width->text(), "100") << test::ChooseByName(by);
         ExpectSheet(210, 297, 100, 90, 4, 11.5, 2, 3);
@@ -183,7 +176,7 @@ TEST_F(PaperPropertyTest, SixLabelA4PresetFillsTheEditsAndDrawsThePreview) {
     EXPECT_EQ(image.pixelColor(px(105), px(50)), grey) << "between the columns";
 
     const QImage before = dialog->PreviewImage();
-    EnterText(dialog->Edit_PaperWidth, "");
+    test::Type(dialog->Edit_PaperWidth, "");
     EXPECT_EQ(dialog->PreviewImage(), before);
     EXPECT_EQ(dialog->Edit_PaperSize->text(), "210.00 mm x 297.00 mm");
 }
@@ -200,7 +193,7 @@ TEST_F(PaperPropertyTest, EnterRedrawsThePreviewAndNeverClosesTheDialog) {
     const double s = std::min(291 / 210.0, 281 / 297.0);
     EXPECT_EQ(dialog->PreviewImage().pixelColor(int(150 * s), int(50 * s)), QColor(192, 192, 192));
 
-    EnterText(dialog->Edit_Width, "150");
+    test::Type(dialog->Edit_Width, "150");
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(dialog->PreviewImage().pixelColor(int(150 * s), int(50 * s)), QColor(Qt::white));
     EXPECT_EQ(dialog->Edit_LabelSize->text(), "150.00 mm x 90.00 mm");
@@ -224,7 +217,7 @@ TEST_F(PaperPropertyTest, WithoutALanguageSectionTheBuiltInCaptionsStay) {
 TEST_F(PaperPropertyTest, CancelWritesNothing) {
     const QString before = doc.SaveToString();
     ChoosePrinter(kOrvalinkPrinter);
-    EnterText(dialog->Edit_DPI, "600");
+    test::Type(dialog->Edit_DPI, "600");
     ShowPage(1);
     test::Click(dialog->Radio_RotateAngle[2]);
     ASSERT_FALSE(dialog->Check_IsLock->isChecked());
@@ -239,7 +232,7 @@ TEST_F(PaperPropertyTest, CancelWritesNothing) {
 TEST_F(PaperPropertyTest, OkWritesTheLabelWithinItsLimitsAndReopensOnThePreset) {
     ChoosePaper(18);
     ChoosePrinter(kPlainPrinter);
-    EnterText(dialog->Edit_DPI, "");
+    test::Type(dialog->Edit_DPI, "");
     ShowPage(1);
     test::Click(dialog->Radio_RotateAngle[3]);
     ASSERT_FALSE(dialog->Check_PrintRect->isChecked());
@@ -259,7 +252,7 @@ TEST_F(PaperPropertyTest, OkWritesTheLabelWithinItsLimitsAndReopensOnThePreset) 
 
     Open();
     EXPECT_EQ(dialog->ComboPaper->currentIndex(), 18);
-    EnterText(dialog->Edit_DPI, "20");
+    test::Type(dialog->Edit_DPI, "20");
     test::Type(dialog->Edit_ColumnCount, "0");
     test::Type(dialog->Edit_RowCount, "0");
     test::ChooseByMouse(dialog->ComboPrinter, 0);
@@ -278,14 +271,14 @@ TEST_F(PaperPropertyTest, OkRefusesASheetOrLabelOfNoSizeAndStaysOpen) {
         const QString kept = edit->text();
         for (const char* text : {"0", "", "-5"}) {
             messages.shown.clear();
-            EnterText(edit, text);
-            EnterText(dialog->Edit_Left, "9");
+            test::Type(edit, text);
+            test::Type(dialog->Edit_Left, "9");
             test::Click(dialog->ActionOK);
             ASSERT_EQ(messages.Texts(), QStringList{"纸张和标签的尺寸必须大于0"}) << text;
             EXPECT_TRUE(dialog->isVisible());
             EXPECT_EQ(doc.Left, Length()) << "nothing is written";
         }
-        EnterText(edit, kept);
+        test::Type(edit, kept);
     }
 }
 
