@@ -90,6 +90,8 @@ TFmBatchGenNoRepeat::TFmBatchGenNoRepeat(QWidget* parent)
     BuildLayout();
     connect(btGetDate1, &QPushButton::clicked, this, [this] { RunGuarded([this] { btGetDate1Click(); }); });
     connect(btGetDate2, &QPushButton::clicked, this, [this] { RunGuarded([this] { btGetDate2Click(); }); });
+    // Return in a field generates; the date buttons come first in the tab order and would take it.
+    btOK->setDefault(true);
     connect(btOK, &QPushButton::clicked, this, [this] { RunGuarded([this] { ActionOKExecute(); }); });
     connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
     UpdateMsg();

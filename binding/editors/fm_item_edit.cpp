@@ -35,6 +35,9 @@ TFmItemEdit::TFmItemEdit(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form, 1);
     layout->addLayout(buttons);
+    // Return in a field is OK; the template editor's insert buttons come first in the tab order and
+    // would take it.
+    ButtonOK->setDefault(true);
     connect(ButtonOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -32,6 +32,9 @@ TFmSaveItemEdit::TFmSaveItemEdit(TMemTable& table, QWidget* parent)
     buttons->addWidget(ButtonOK);
     buttons->addWidget(ButtonCancel);
     form->addRow(buttons);
+    // Return in a field is OK; the template editor's insert buttons come first in the tab order and
+    // would take it.
+    ButtonOK->setDefault(true);
     connect(ButtonOK, &QPushButton::clicked, this, &TFmSaveItemEdit::ButtonOKClick);
     connect(ButtonCancel, &QPushButton::clicked, this, &TFmSaveItemEdit::ButtonCancelClick);
 }

@@ -1,5 +1,7 @@
 #include "binding/data_table/fm_batch_gen_no_repeat.h"
+#include "common/combo_popup.h"
 #include "common/test_support.h"
+#include "common/user_input.h"
 #include "label/document/label_data_table.h"
 #include "label/document/label_print.h"
 #include "label/settings/label_batch_gen_no_repeat.h"
@@ -31,7 +33,17 @@ struct GenCase {
 
 class BatchGenTest : public testing::Test {
 protected:
-    BatchGenTest() : doc(NewLabelDataTable()) { window.SetData(doc.LabelBatchGenNoRepeat.get(), &doc); }
+    BatchGenTest() : doc(NewLabelDataTable()) {
+        window.SetData(doc.LabelBatchGenNoRepeat.get(), &doc);
+        window.show();
+    }
+
+    // Types the counter's start, length and count as a person fills the fields.
+    void TypeCounter(const QString& start, const QString& length, int count) {
+        test::TypeOver(window.txtStart, start);
+        test::TypeOver(window.txtLen, length);
+        test::TypeOver(window.txtCnt, QString::number(count));
+    }
 
     QStringList Column(const QString& field) const {
         QStringList values;
@@ -75,14 +87,13 @@ TEST_F(BatchGenTest, GeneratesOrRefusesAsTheInputDemands) {
     for (const GenCase& c : cases) {
         doc.DataTable().EmptyTable();
         messages.shown.clear();
-        window.cmbStyle->setCurrentIndex(c.style);
-        window.txtCharsUsed->setText(c.chars);
-        window.txtStart->setText(c.start);
-        window.txtStep->setValue(c.step);
-        window.txtLen->setText(c.length);
-        window.txtCnt->setValue(c.count);
+        window.show();
+        test::ChooseByMouse(window.cmbStyle, c.style);
+        test::TypeOver(window.txtCharsUsed, c.chars);
+        test::TypeOver(window.txtStep, QString::number(c.step));
+        TypeCounter(c.start, c.length, c.count);
         window.setResult(QDialog::Rejected);
-        window.btOK->click();
+        test::Click(window.btOK);
         EXPECT_EQ(Column("field1"), c.codes) << c.name;
         if (c.message.isEmpty()) {
             EXPECT_TRUE(messages.shown.empty()) << c.name;
@@ -98,58 +109,71 @@ TEST_F(BatchGenTest, GeneratesOrRefusesAsTheInputDemands) {
 }
 
 TEST_F(BatchGenTest, CustomAlphabetIsWrittenBackSorted) {
-    window.cmbStyle->setCurrentIndex(4);
-    window.txtCharsUsed->setText(" CBA ");
-    window.txtStart->setText("A");
-    window.txtLen->setText("1");
-    window.txtCnt->setValue(0);
-    window.btOK->click();
+    test::ChooseByKeys(window.cmbStyle, 4);
+    test::TypeOver(window.txtCharsUsed, " CBA ");
+    TypeCounter("A", "1", 0);
+    test::Click(window.btOK);
     EXPECT_EQ(window.txtCharsUsed->text(), "ABC");
     EXPECT_EQ(doc.LabelBatchGenNoRepeat->CharsUsed, "ABC");
     EXPECT_EQ(doc.DataTable().RecordCount(), 0);
 }
 
 TEST_F(BatchGenTest, CodesGoToTheChosenFieldWithPrefixesAndSuffixes) {
-    window.cmbFieldName->setCurrentIndex(2);
-    window.txtPrefix[0]->setText(" P ");
-    window.txtPrefix[2]->setText("Q");
-    window.txtSuffix[1]->setText("S");
-    window.txtStart->setText("1");
-    window.txtLen->setText("3");
-    window.txtCnt->setValue(2);
-    window.btOK->click();
+    test::ChooseByMouse(window.cmbFieldName, 2);
+    test::TypeOver(window.txtPrefix[0], " P ");
+    test::TypeOver(window.txtPrefix[2], "Q");
+    test::TypeOver(window.txtSuffix[1], "S");
+    TypeCounter("1", "3", 2);
+    test::Click(window.btOK);
     EXPECT_EQ(Column("field3"), (QStringList{"PQ001S", "PQ002S"}));
     EXPECT_EQ(Column("field1"), (QStringList{"", ""}));
 }
 
 TEST_F(BatchGenTest, DateButtonsFillOnlyWhenTicked) {
     window.now = [] { return QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)); };
-    window.txtPrefix[0]->setText("kept");
-    window.txtPrefix[1]->setText("old");
-    window.btGetDate1->click();
+    test::TypeOver(window.txtPrefix[0], "kept");
+    test::TypeOver(window.txtPrefix[1], "old");
+    test::Click(window.btGetDate1);
     EXPECT_EQ(window.txtPrefix[1]->text(), "old");
     EXPECT_EQ(doc.LabelBatchGenNoRepeat->Prefix1, "kept");
     const std::pair<int, const char*> formats[] = {
         {0, "20240506"}, {1, "05062024"}, {3, "240506"}, {8, "19"}};
-    window.ckIsDate1->setChecked(true);
-    window.ckIsDate2->setChecked(true);
+    test::Click(window.ckIsDate1);
+    test::Click(window.ckIsDate2);
+    ASSERT_TRUE(window.ckIsDate1->isChecked());
+    ASSERT_TRUE(window.ckIsDate2->isChecked());
     for (const auto& [index, text] : formats) {
-        window.cmbDateFmt1->setCurrentIndex(index);
-        window.btGetDate1->click();
+        test::ChooseByMouse(window.cmbDateFmt1, index);
+        test::Click(window.btGetDate1);
         EXPECT_EQ(window.txtPrefix[1]->text(), text);
         EXPECT_EQ(doc.LabelBatchGenNoRepeat->Prefix2, text);
     }
     window.now = [] { return QDateTime(QDate(2024, 1, 2), QTime()); };
-    window.cmbDateFmt2->setCurrentIndex(8);
-    window.btGetDate2->click();
+    test::ChooseByKeys(window.cmbDateFmt2, 8);
+    test::Click(window.btGetDate2);
     EXPECT_EQ(window.txtSuffix[1]->text(), "01");
 }
 
+TEST_F(BatchGenTest, ReturnInAFieldGeneratesLikeOK) {
+    TypeCounter("1", "3", 2);
+    const std::pair<const char*, QWidget*> fields[] = {
+        {"start", window.txtStart}, {"length", window.txtLen}, {"prefix", window.txtPrefix[1]}};
+    for (const auto& [name, field] : fields) {
+        doc.DataTable().EmptyTable();
+        window.show();
+        window.setResult(QDialog::Rejected);
+        test::PressReturn(field);
+        EXPECT_EQ(Column("field1"), (QStringList{"001", "002"})) << name;
+        EXPECT_EQ(window.result(), QDialog::Accepted) << name;
+        test::TypeOver(window.txtStart, "1");
+    }
+}
+
 TEST_F(BatchGenTest, CancelStoresTheSettingsToo) {
-    window.txtPrefix[0]->setText("P");
-    window.txtStart->setText(" 77 ");
-    window.txtLen->setText("x");
-    window.btCancel->click();
+    test::TypeOver(window.txtPrefix[0], "P");
+    test::TypeOver(window.txtStart, " 77 ");
+    test::TypeOver(window.txtLen, "x");
+    test::Click(window.btCancel);
     EXPECT_EQ(doc.LabelBatchGenNoRepeat->Prefix1, "P");
     EXPECT_EQ(doc.LabelBatchGenNoRepeat->ValueFirst, " 77 ");
     EXPECT_EQ(doc.LabelBatchGenNoRepeat->SNLen, 5);

@@ -2,6 +2,7 @@
 #include "binding/editors/template_edit.h"
 #include "common/modal_answer.h"
 #include "common/test_support.h"
+#include "common/user_input.h"
 #include "label/document/label_print.h"
 #include "label/foundation/glang.h"
 #include "platform/mem_table_fields_model.h"
@@ -34,6 +35,7 @@ protected:
         label.IsModified = false;
         list.SetLabelPrint(&label);
         list.SetList(&label.CheckItems);
+        list.show();
     }
     void Seed(const CheckRow& row) {
         auto check = std::make_unique<TLabelCheck>();
@@ -49,18 +51,21 @@ protected:
         const size_t shownBefore = messages.shown.size();
         QString refusal;
         AnswerModal<TFmLabelCheckEdit>([&](TFmLabelCheckEdit& w) {
-            w.txtName->setText(row.name);
-            w.txtText->SetText(row.paraA);
-            w.cbCheckAction->setCurrentIndex(row.rule);
-            w.txtMinV->setText(row.minV);
-            w.txtMaxV->setText(row.maxV);
-            w.ButtonOK->click();
+            TypeOver(w.txtName, row.name);
+            TypeOver(w.txtText->txtText, row.paraA);
+            if (row.rule < 0)
+                EXPECT_EQ(w.cbCheckAction->currentIndex(), -1);
+            else
+                ChooseByMouse(w.cbCheckAction, row.rule);
+            TypeOver(w.txtMinV, row.minV);
+            TypeOver(w.txtMaxV, row.maxV);
+            Click(w.ButtonOK);
             if (!w.isVisible())
                 return;
             refusal = messages.shown.size() > shownBefore ? messages.shown.back().text : QStringLiteral("?");
-            w.ButtonCancel->click();
+            Click(w.ButtonCancel);
         });
-        list.ActionAdd->trigger();
+        ClickAction(list.ActionAdd);
         return refusal;
     }
     std::vector<QStringList> Stored() const {
@@ -82,11 +87,25 @@ TEST_F(CheckEditors, RowsNeedANameAndAnOperand) {
     EXPECT_EQ(Add({"NoRule", "x", -1, "", ""}), "");
     EXPECT_EQ(Add({"Mod", "x", 5, "", "3"}), "");
     EXPECT_EQ(label.CheckItems.size(), 2u);
-    list.ActionExit->trigger();
+    ClickAction(list.ActionExit);
     ASSERT_EQ(label.CheckItems.size(), 4u);
     EXPECT_EQ(Stored()[2], (QStringList{"NoRule", "", "x", "", ""}));
     EXPECT_EQ(Stored()[3], (QStringList{"Mod", "Check_Mod10", "x", "", "3"}));
     EXPECT_TRUE(label.IsModified);
+}
+
+TEST_F(CheckEditors, ReturnInAFieldTakesTheRow) {
+    AnswerModal<TFmLabelCheckEdit>([](TFmLabelCheckEdit& w) {
+        TypeOver(w.txtName, "R");
+        TypeOver(w.txtText->txtText, "x");
+        TypeOver(w.txtMaxV, "7");
+        PressReturn(w.txtMaxV);
+        EXPECT_FALSE(w.isVisible());
+        if (w.isVisible())
+            Click(w.ButtonCancel);
+    });
+    ClickAction(list.ActionAdd);
+    EXPECT_EQ(list.memItem.RecordCount(), 3);
 }
 
 TEST_F(CheckEditors, ClosingWithoutChangesRebuildsTheSameChecks) {
@@ -95,19 +114,19 @@ TEST_F(CheckEditors, ClosingWithoutChangesRebuildsTheSameChecks) {
     AnswerModal<TFmLabelCheckEdit>([](TFmLabelCheckEdit& w) {
         EXPECT_EQ(w.txtName->text(), "Len");
         EXPECT_EQ(w.cbCheckAction->currentData().toString(), "Check_Length");
-        w.ButtonOK->click();
+        Click(w.ButtonOK);
     });
-    list.ActionEdit->trigger();
-    list.ActionExit->trigger();
+    ClickAction(list.ActionEdit);
+    ClickAction(list.ActionExit);
     EXPECT_EQ(Stored(), before);
     EXPECT_NE(label.CheckItems[0].get(), first);
     EXPECT_FALSE(label.IsModified);
 }
 
 TEST_F(CheckEditors, DeleteThenCloseRemovesTheCheck) {
-    list.gridS->setCurrentIndex(list.model->index(1, 0));
-    list.ActionDel->trigger();
-    list.ActionExit->trigger();
+    ClickRow(list.gridS, 1);
+    ClickAction(list.ActionDel);
+    ClickAction(list.ActionExit);
     ASSERT_EQ(label.CheckItems.size(), 1u);
     EXPECT_EQ(label.CheckItems[0]->Name, "Len");
     EXPECT_TRUE(label.IsModified);

@@ -2,6 +2,7 @@
 #include "binding/editors/template_edit.h"
 #include "common/modal_answer.h"
 #include "common/test_support.h"
+#include "common/user_input.h"
 #include "label/document/label_print.h"
 #include "platform/mem_table_fields_model.h"
 
@@ -28,6 +29,7 @@ protected:
         list = std::make_unique<TFmLabelExpList>();
         list->SetLabelPrint(&label);
         list->SetList(&label.ExpItems);
+        list->show();
     }
     void Seed(const QString& name, const QString& paraA, const QString& sonExps = QString()) {
         auto exp = std::make_unique<TLabelExp>();
@@ -44,20 +46,20 @@ protected:
         QString refusal;
         AnswerModal<TFmLabelExpEdit>([&](TFmLabelExpEdit& w) {
             if (!name.isNull())
-                w.txtName->setText(name);
-            w.txtText->SetText(paraA);
-            w.cbCacuAction->setCurrentIndex(0);
-            w.ButtonOK->click();
+                TypeOver(w.txtName, name);
+            TypeOver(w.txtText->txtText, paraA);
+            ChooseByMouse(w.cbCacuAction, 0);
+            Click(w.ButtonOK);
             if (!w.isVisible())
                 return;
             refusal = messages.shown.size() > shownBefore ? messages.shown.back().text : QStringLiteral("?");
-            w.ButtonCancel->click();
+            Click(w.ButtonCancel);
         });
         if (row < 0) {
-            list->ActionAdd->trigger();
+            ClickAction(list->ActionAdd);
         } else {
-            list->gridS->setCurrentIndex(list->model->index(row, 0));
-            list->ActionEdit->trigger();
+            ClickRow(list->gridS, row);
+            ClickAction(list->ActionEdit);
         }
         return refusal;
     }
@@ -119,7 +121,7 @@ TEST_F(ExpressionEditors, NamesRequiredButBlanksKept) {
     Open();
     EXPECT_EQ(Add("", "1"), QStringLiteral("名称不能为空"));
     EXPECT_EQ(Add("  ", "1"), "");
-    list->ActionExit->trigger();
+    ClickAction(list->ActionExit);
     ASSERT_EQ(label.ExpItems.size(), 1u);
     EXPECT_EQ(label.ExpItems[0]->Name, "  ");
     EXPECT_EQ(label.ExpItems[0]->CacuAction, "CheckSum_Mod10");
@@ -131,12 +133,26 @@ TEST_F(ExpressionEditors, AnAddedRowIsEvaluatedAndACancelledOneDropped) {
     EXPECT_EQ(Add("M", "12345"), "");
     EXPECT_EQ(Exp("M").Value, "7");
     AnswerModal<TFmLabelExpEdit>([](TFmLabelExpEdit& w) {
-        w.txtName->setText("Gone");
-        w.ButtonCancel->click();
+        TypeOver(w.txtName, "Gone");
+        Click(w.ButtonCancel);
     });
-    list->ActionAdd->trigger();
+    ClickAction(list->ActionAdd);
     EXPECT_EQ(list->memItem.RecordCount(), 1);
     EXPECT_EQ(label.ExpItems.size(), 1u);
+}
+
+TEST_F(ExpressionEditors, ReturnInTheNameTakesTheRow) {
+    Open();
+    AnswerModal<TFmLabelExpEdit>([](TFmLabelExpEdit& w) {
+        TypeOver(w.txtText->txtText, "1");
+        TypeOver(w.txtName, "R");
+        PressReturn(w.txtName);
+        EXPECT_FALSE(w.isVisible());
+        if (w.isVisible())
+            Click(w.ButtonCancel);
+    });
+    ClickAction(list->ActionAdd);
+    EXPECT_EQ(Exp("R").ParaA, "1");
 }
 
 TEST_F(ExpressionEditors, AnOperandThatFailsToEvaluateIsShownAndKept) {
@@ -152,14 +168,16 @@ TEST_F(ExpressionEditors, DeletedRowIsGoneAfterClosing) {
     Seed("B", "2");
     Open();
     EXPECT_FALSE(label.IsModified);
-    list->gridS->setCurrentIndex(list->model->index(0, 0));
-    list->ActionDel->trigger();
+    ClickRow(list->gridS, 0);
+    ClickAction(list->ActionDel);
     EXPECT_EQ(label.ExpItems.size(), 2u);
-    list->ActionExit->trigger();
+    ClickAction(list->ActionExit);
     ASSERT_EQ(label.ExpItems.size(), 1u);
     EXPECT_EQ(label.ExpItems[0]->Name, "B");
     EXPECT_TRUE(label.IsModified);
-    list->ActionDel->trigger();
+    list->show();
+    ClickRow(list->gridS, 0);
+    ClickAction(list->ActionDel);
     EXPECT_FALSE(list->ActionDel->isEnabled());
     EXPECT_FALSE(list->ActionEdit->isEnabled());
 }
@@ -171,7 +189,7 @@ TEST_F(ExpressionEditors, LongOperandsComeBackUnchangedInTheSavedLabel) {
     label.ExpItems[0]->SonExps = QString(300, u's');
     label.IsModified = false;
     Open();
-    list->ActionExit->trigger();
+    ClickAction(list->ActionExit);
     EXPECT_FALSE(label.IsModified);
     TLabelPrint reloaded;
     reloaded.LoadFromString(label.SaveToString());
@@ -198,6 +216,7 @@ TEST(KeptChoice, AStoredNameTheListLacksIsKeptUntilAnItemIsChosen) {
         EXPECT_EQ(combo.currentIndex(), c.index) << c.shown.toStdString();
         EXPECT_EQ(choice.Name(), c.shown) << c.shown.toStdString();
     }
-    combo.setCurrentIndex(0);
+    combo.show();
+    ChooseByKeys(&combo, 0);
     EXPECT_EQ(choice.Name(), "SUM");
 }

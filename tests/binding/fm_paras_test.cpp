@@ -1,13 +1,16 @@
 #include "binding/lists/fm_para_edit.h"
 #include "binding/lists/fm_para_rename.h"
 #include "binding/lists/fm_paras.h"
+#include "binding/lists/list_table_model.h"
 #include "common/test_support.h"
+#include "common/user_input.h"
 #include "label/settings/label_para.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -26,6 +29,12 @@ protected:
         for (const auto& [name, idx] : paras)
             label.Paras.push_back(std::make_unique<TLabelPara>(name, name.toLower(), idx));
         window.SetList(&label, &label.Paras);
+        window.show();
+    }
+
+    // Clicks the grid's row that shows the table's row (the grid shows them in order).
+    void ClickPara(int row) {
+        ClickCell(window.viewS, window.sorted->mapFromSource(window.model->index(row, 0)));
     }
 
     // Runs an action whose modal window of type T the routine answers.
@@ -37,17 +46,17 @@ protected:
             answer(*dialog);
             answered = true;
             if (dialog->isVisible())
-                dialog->reject();
+                Click(dialog->ButtonCancel);
         });
-        action->trigger();
+        ClickAction(action);
         EXPECT_TRUE(answered);
     }
 
     void Rename(int row, const QString& name) {
-        window.SelectRow(row);
+        ClickPara(row);
         WithModal<TFmParaRename>(window.ActionRename, [&](TFmParaRename& dialog) {
-            dialog.Edit_NewName->setText(name);
-            dialog.ButtonOK->click();
+            TypeOver(dialog.Edit_NewName, name);
+            Click(dialog.ButtonOK);
         });
     }
 
@@ -70,13 +79,13 @@ TEST_F(FmParasTest, AddProposesTheNextFreeNameAndOrder) {
     WithModal<TFmParaEdit>(window.ActionAdd, [](TFmParaEdit& edit) {
         EXPECT_EQ(edit.NAME->text(), "参数4");
         EXPECT_EQ(edit.VALUE->text(), "1234567890");
-        edit.ButtonOK->click();
+        Click(edit.ButtonOK);
     });
     EXPECT_EQ(Shown().last(), "参数44");
     Load({{"参数4", 7}, {"B", 2}});
     WithModal<TFmParaEdit>(window.ActionAdd, [](TFmParaEdit& edit) {
         EXPECT_EQ(edit.NAME->text(), "参数3");
-        edit.ButtonOK->click();
+        Click(edit.ButtonOK);
     });
     EXPECT_EQ(Shown(), QStringList({"B2", "参数47", "参数38"}));
 }
@@ -85,24 +94,24 @@ TEST_F(FmParasTest, AddRefusesEmptyAndTakenNamesAndCancelDrops) {
     RecordedMessages messages;
     WithModal<TFmParaEdit>(window.ActionAdd, [](TFmParaEdit& edit) {
         for (const char* name : {"", "B"}) {
-            edit.NAME->setText(QString::fromUtf8(name));
-            edit.ButtonOK->click();
+            TypeOver(edit.NAME, QString::fromUtf8(name));
+            Click(edit.ButtonOK);
             EXPECT_TRUE(edit.isVisible());
         }
-        edit.ButtonCancel->click();
+        Click(edit.ButtonCancel);
     });
     EXPECT_EQ(messages.Texts(), QStringList({"参数名称不能为空", "该参数名已存在"}));
     EXPECT_EQ(window.memPara.RecordCount(), 3);
 }
 
 TEST_F(FmParasTest, EditChangesTheValueOnly) {
-    window.SelectRow(1);
+    ClickPara(1);
     WithModal<TFmParaEdit>(window.ActionEdit, [](TFmParaEdit& edit) {
         EXPECT_FALSE(edit.NAME->isEnabled());
-        edit.VALUE->setText("new");
-        edit.ButtonOK->click();
+        TypeOver(edit.VALUE, "new");
+        Click(edit.ButtonOK);
     });
-    window.ActionExit->trigger();
+    ClickAction(window.ActionExit);
     EXPECT_EQ(label.Paras[1]->Value, "new");
     EXPECT_TRUE(label.IsModified);
 }
@@ -121,8 +130,8 @@ TEST_F(FmParasTest, RenameRefusals) {
 }
 
 TEST_F(FmParasTest, RenameLooksAtTheListAsItStandsInTheWindow) {
-    window.SelectRow(2);
-    window.ActionDel->trigger();
+    ClickPara(2);
+    ClickAction(window.ActionDel);
     RecordedMessages messages;
     Rename(1, "C");
     Rename(0, "b");
@@ -159,8 +168,8 @@ TEST_F(FmParasTest, UpAndDownSwapWithTheNeighbourInOrder) {
     };
     for (const Case& c : cases) {
         Load(c.paras);
-        window.SelectRow(c.row);
-        c.action->trigger();
+        ClickPara(c.row);
+        ClickAction(c.action);
         EXPECT_EQ(Shown(), c.shown);
         EXPECT_EQ(CurrentName(), c.current);
     }
@@ -169,8 +178,8 @@ TEST_F(FmParasTest, UpAndDownSwapWithTheNeighbourInOrder) {
 TEST_F(FmParasTest, DeleteRefusesAUsedParameter) {
     label.SaveItems.push_back(std::make_unique<TLabelSaveItem>("FIELD_50_01", "a", "[#%B%#]"));
     RecordedMessages messages;
-    window.SelectRow(1);
-    window.ActionDel->trigger();
+    ClickPara(1);
+    ClickAction(window.ActionDel);
     EXPECT_EQ(messages.Texts(), QStringList{"参数已被使用,不能删除"});
     EXPECT_EQ(window.memPara.RecordCount(), 3);
 }
@@ -183,17 +192,17 @@ TEST_F(FmParasTest, DeleteRefusesAParameterUsedOnlyInACheckOrALaterOperand) {
     label.ExpItems.back()->ParaC = "x[#%B%#]";
     RecordedMessages messages;
     for (const int row : {0, 1}) {
-        window.SelectRow(row);
-        window.ActionDel->trigger();
+        ClickPara(row);
+        ClickAction(window.ActionDel);
     }
     EXPECT_EQ(messages.Texts(), (QStringList{"参数已被使用,不能删除", "参数已被使用,不能删除"}));
     EXPECT_EQ(window.memPara.RecordCount(), 3);
 }
 
 TEST_F(FmParasTest, ClosingRebuildsTheListInRowOrder) {
-    window.SelectRow(2);
-    window.ActionUp->trigger();
-    window.ActionExit->trigger();
+    ClickPara(2);
+    ClickAction(window.ActionUp);
+    ClickAction(window.ActionExit);
     ASSERT_EQ(label.Paras.size(), 3u);
     EXPECT_EQ(label.Paras[1]->Name, "B");
     EXPECT_EQ(label.Paras[1]->Idx, 3);
@@ -202,7 +211,8 @@ TEST_F(FmParasTest, ClosingRebuildsTheListInRowOrder) {
     label.IsModified = false;
     TFmParas unchanged;
     unchanged.SetList(&label, &label.Paras);
-    unchanged.ActionExit->trigger();
+    unchanged.show();
+    ClickAction(unchanged.ActionExit);
     EXPECT_FALSE(label.IsModified);
 }
 

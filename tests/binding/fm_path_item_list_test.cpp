@@ -1,5 +1,6 @@
 #include "binding/print_service/fm_path_item_edit.h"
 #include "binding/print_service/fm_path_item_list.h"
+#include "common/user_input.h"
 #include "print_service_support.h"
 
 #include <QAction>
@@ -22,15 +23,16 @@ protected:
     FmPathItemListTest() {
         fixture.SetShortNames({{"a", "/l/a.zlt"}, {"", "/l/unnamed.zlt"}, {"b", "/l/b.zlt"}});
         window.SetList(fixture.settings.get());
+        window.show();
     }
 
     QList<TPathItem> Stored() const { return TGSET(fixture.settings->FileName()).Values().PathItems; }
-    void Select(int row) { window.gridS->setCurrentIndex(window.memItem->index(row, 0)); }
+    void Select(int row) { ClickRow(window.gridS, row); }
 
     // Runs an action whose entry dialog answers through the given routine.
     void WithDialog(QAction* action, const std::function<void(TFmPathItemEdit&)>& answer) {
         QTimer::singleShot(0, [&] { answer(*window.FmPathItemEdit()); });
-        action->trigger();
+        ClickAction(action);
     }
 
     ServiceFixture fixture;
@@ -50,17 +52,17 @@ TEST_F(FmPathItemListTest, AddWithOKOrCancel) {
     WithDialog(window.ActionAdd, [](TFmPathItemEdit& dialog) {
         EXPECT_TRUE(dialog.cxDBTextEdit1->isEnabled());
         EXPECT_FALSE(dialog.cxDBTextEdit2->isEnabled());
-        dialog.cxDBTextEdit1->setText("c");
+        TypeOver(dialog.cxDBTextEdit1, "c");
         dialog.chooseFile = [](const QString& filter) {
             EXPECT_EQ(filter, QString::fromUtf8("标签文件(*.zlt)"));
             return QStringLiteral("/l/c.zlt");
         };
-        dialog.btSelect->click();
-        dialog.btOK->click();
+        Click(dialog.btSelect);
+        Click(dialog.btOK);
     });
     WithDialog(window.ActionAdd, [](TFmPathItemEdit& dialog) {
-        dialog.cxDBTextEdit1->setText("d");
-        dialog.btCancel->click();
+        TypeOver(dialog.cxDBTextEdit1, "d");
+        Click(dialog.btCancel);
     });
     EXPECT_EQ(window.Rows().size(), 3);
     EXPECT_EQ(window.Rows().last(), TPathItem("c", "/l/c.zlt"));
@@ -72,41 +74,41 @@ TEST_F(FmPathItemListTest, EditKeepsTheNameAndChangesThePath) {
         EXPECT_FALSE(dialog.cxDBTextEdit1->isEnabled());
         EXPECT_EQ(dialog.Name(), "a");
         dialog.chooseFile = [](const QString&) { return QStringLiteral("/l/new.zlt"); };
-        dialog.btSelect->click();
-        dialog.btOK->click();
+        Click(dialog.btSelect);
+        Click(dialog.btOK);
     });
     EXPECT_EQ(window.Rows().first(), TPathItem("a", "/l/new.zlt"));
     WithDialog(window.ActionEdit, [](TFmPathItemEdit& dialog) {
         dialog.chooseFile = [](const QString&) { return QStringLiteral("/l/other.zlt"); };
-        dialog.btSelect->click();
-        dialog.btCancel->click();
+        Click(dialog.btSelect);
+        Click(dialog.btCancel);
     });
     EXPECT_EQ(window.Rows().first(), TPathItem("a", "/l/new.zlt"));
 }
 
 TEST_F(FmPathItemListTest, DeleteAndRefreshBringsTheRowBack) {
     Select(0);
-    window.ActionDel->trigger();
+    ClickAction(window.ActionDel);
     EXPECT_EQ(window.Rows(), QList<TPathItem>({{"b", "/l/b.zlt"}}));
-    window.ActionRefresh->trigger();
+    ClickAction(window.ActionRefresh);
     EXPECT_EQ(window.Rows().size(), 2);
 }
 
 TEST_F(FmPathItemListTest, ClosingWritesTheListWithoutUnnamedRows) {
     WithDialog(window.ActionAdd, [](TFmPathItemEdit& dialog) {
         dialog.chooseFile = [](const QString&) { return QStringLiteral("/l/x.zlt"); };
-        dialog.btSelect->click();
-        dialog.btOK->click();
+        Click(dialog.btSelect);
+        Click(dialog.btOK);
     });
     EXPECT_EQ(window.Rows().size(), 3);
-    window.ActionExit->trigger();
+    ClickAction(window.ActionExit);
     EXPECT_EQ(Stored(), QList<TPathItem>({{"a", "/l/a.zlt"}, {"b", "/l/b.zlt"}}));
     EXPECT_EQ(fixture.settings->Values().PathItems, Stored());
 }
 
 TEST_F(FmPathItemListTest, ClosingWritesTheSettingsEvenUnchanged) {
     QFile::remove(fixture.settings->FileName());
-    window.ActionExit->trigger();
+    ClickAction(window.ActionExit);
     EXPECT_TRUE(QFile::exists(fixture.settings->FileName()));
 }
 

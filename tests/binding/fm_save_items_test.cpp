@@ -4,6 +4,7 @@
 #include "binding/pickers/list_pickers.h"
 #include "common/modal_answer.h"
 #include "common/test_support.h"
+#include "common/user_input.h"
 #include "label/document/label_print.h"
 #include "label/settings/label_save_item.h"
 #include "label/settings/label_sn.h"
@@ -29,6 +30,7 @@ protected:
         label.SaveItems.push_back(std::make_unique<TLabelSaveItem>("SN_200", "No.", "[#&S&#]"));
         window.SetLabelPrint(&label);
         window.SetList(&label.SaveItems);
+        window.show();
     }
 
     void AddItem(const std::function<void(TFmSaveItemEdit&)>& answer) {
@@ -39,9 +41,9 @@ protected:
             answer(*edit);
             answered = true;
             if (edit->isVisible())
-                edit->ButtonCancel->click();
+                Click(edit->ButtonCancel);
         });
-        window.ActionAdd->trigger();
+        ClickAction(window.ActionAdd);
         EXPECT_TRUE(answered);
     }
 
@@ -58,16 +60,29 @@ TEST_F(FmSaveItemsTest, OffersThe28ColumnsAndKeepsTwoItemsOnOneColumn) {
         EXPECT_EQ(offered.mid(0, 3), QStringList({"SN_200", "FIELD_50_01", "FIELD_50_02"}));
         EXPECT_EQ(offered.mid(20, 3), QStringList({"FIELD_50_20", "FIELD_200_01", "FIELD_200_02"}));
         EXPECT_EQ(offered.mid(25), QStringList({"FIELD_200_05", "FIELD_500_01", "FIELD_500_02"}));
-        edit.FieldNameName->setCurrentText("SN_200");
-        edit.Caption->setText("again");
-        edit.txtText->SetText("x");
-        edit.ButtonOK->click();
+        ChooseText(edit.FieldNameName, "SN_200");
+        TypeOver(edit.Caption, "again");
+        TypeOver(edit.txtText->txtText, "x");
+        Click(edit.ButtonOK);
     });
-    window.ActionExit->trigger();
+    ClickAction(window.ActionExit);
     ASSERT_EQ(label.SaveItems.size(), 2u);
     EXPECT_EQ(label.SaveItems[1]->FieldName, "SN_200");
     EXPECT_EQ(label.SaveItems[1]->Caption, "again");
     EXPECT_TRUE(label.IsModified);
+}
+
+TEST_F(FmSaveItemsTest, ReturnInTheCaptionTakesTheItem) {
+    AddItem([](TFmSaveItemEdit& edit) {
+        ChooseText(edit.FieldNameName, "FIELD_50_02");
+        TypeOver(edit.txtText->txtText, "x");
+        TypeOver(edit.Caption, "entered");
+        PressReturn(edit.Caption);
+        EXPECT_FALSE(edit.isVisible());
+    });
+    ClickAction(window.ActionExit);
+    ASSERT_EQ(label.SaveItems.size(), 2u);
+    EXPECT_EQ(label.SaveItems[1]->Caption, "entered");
 }
 
 TEST_F(FmSaveItemsTest, InsertButtonsPutTheirPlaceholderAtTheCaret) {
@@ -79,37 +94,36 @@ TEST_F(FmSaveItemsTest, InsertButtonsPutTheirPlaceholderAtTheCaret) {
         QString text;
     } cases[] = {
         {&TTemplateEdit::btInsertPara,
-         [] { AnswerModal<TFmParaSelect>([](TFmParaSelect& w) { w.btOK->click(); }); }, "A[#%p%#]B"},
-        {&TTemplateEdit::btInsertSN,
-         [] { AnswerModal<TFmSNSelect>([](TFmSNSelect& w) { w.btOK->click(); }); }, "A[#&S&#]B"},
+         [] { AnswerModal<TFmParaSelect>([](TFmParaSelect& w) { Click(w.btOK); }); }, "A[#%p%#]B"},
+        {&TTemplateEdit::btInsertSN, [] { AnswerModal<TFmSNSelect>([](TFmSNSelect& w) { Click(w.btOK); }); },
+         "A[#&S&#]B"},
         {&TTemplateEdit::btInsertPara,
-         [] { AnswerModal<TFmParaSelect>([](TFmParaSelect& w) { w.btCancel->click(); }); }, "AB"},
+         [] { AnswerModal<TFmParaSelect>([](TFmParaSelect& w) { Click(w.btCancel); }); }, "AB"},
     };
     for (const auto& c : cases) {
         AddItem([&](TFmSaveItemEdit& edit) {
-            edit.FieldNameName->setCurrentText("FIELD_50_01");
-            edit.txtText->SetText("AB");
-            QTextCursor cursor = edit.txtText->txtText->textCursor();
-            cursor.setPosition(1);
-            edit.txtText->txtText->setTextCursor(cursor);
+            ChooseText(edit.FieldNameName, "FIELD_50_01", TChooseBy::Keys);
+            TypeOver(edit.txtText->txtText, "AB");
+            QTest::keyClick(edit.txtText->txtText, Qt::Key_Left);
             c.answer();
-            (edit.txtText->*c.button)->click();
-            edit.ButtonOK->click();
+            Click(edit.txtText->*c.button);
+            Click(edit.ButtonOK);
         });
         EXPECT_EQ(label.SaveItems.size(), 1u);
-        window.ActionExit->trigger();
+        ClickAction(window.ActionExit);
         ASSERT_EQ(label.SaveItems.size(), 2u);
         EXPECT_EQ(label.SaveItems.back()->Text, c.text);
         label.SaveItems.pop_back();
         window.SetList(&label.SaveItems);
+        window.show();
     }
 }
 
 TEST_F(FmSaveItemsTest, EmptyColumnRefusedAndCancelledRowDropped) {
     RecordedMessages messages;
     AddItem([](TFmSaveItemEdit& edit) {
-        edit.Caption->setText("typed");
-        edit.ButtonOK->click();
+        TypeOver(edit.Caption, "typed");
+        Click(edit.ButtonOK);
         EXPECT_TRUE(edit.isVisible());
     });
     EXPECT_EQ(messages.Texts(), QStringList{"字段名不能为空"});
@@ -118,22 +132,21 @@ TEST_F(FmSaveItemsTest, EmptyColumnRefusedAndCancelledRowDropped) {
 
 TEST_F(FmSaveItemsTest, TableNameStoredTrimmedAndSqlRefused) {
     RecordedMessages messages;
-    window.show();
-    window.Edit_SaveTableName->setText("x; drop table y");
-    window.ActionExit->trigger();
+    TypeOver(window.Edit_SaveTableName, "x; drop table y");
+    ClickAction(window.ActionExit);
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(messages.Texts(), QStringList{"数据表名称只能由字母、数字和下划线组成，且不能以数字开头"});
     EXPECT_EQ(label.SaveTableName, "Labels");
     EXPECT_FALSE(label.IsModified);
-    window.Edit_SaveTableName->setText("  标签_1 ");
-    window.ActionExit->trigger();
+    TypeOver(window.Edit_SaveTableName, "  标签_1 ");
+    ClickAction(window.ActionExit);
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(label.SaveTableName, "标签_1");
     EXPECT_TRUE(label.IsModified);
 }
 
 TEST_F(FmSaveItemsTest, ClosingUnchangedLeavesTheLabelUnmodified) {
-    window.ActionExit->trigger();
+    ClickAction(window.ActionExit);
     EXPECT_EQ(label.SaveItems.size(), 1u);
     EXPECT_FALSE(label.IsModified);
 }

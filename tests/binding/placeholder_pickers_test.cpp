@@ -3,6 +3,7 @@
 #include "binding/pickers/picker_tables.h"
 #include "binding/pickers/select_entries.h"
 #include "common/modal_answer.h"
+#include "common/user_input.h"
 #include "label/document/label_print.h"
 #include "label/foundation/glang.h"
 #include "label/foundation/sql_source.h"
@@ -30,9 +31,17 @@ void DoubleClick(QTableView& view, const QModelIndex& cell) {
     QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, point);
 }
 
-void ChooseRow(TFmGridPicker& picker, int row) {
-    picker.SelectRow(row);
-    picker.btOK->click();
+// A row chosen with OK: clicked, or walked to with the arrow keys from the top and taken with Return.
+void ChooseRow(TFmGridPicker& picker, int row, TChooseBy by = TChooseBy::Mouse) {
+    if (by == TChooseBy::Mouse) {
+        ClickRow(picker.gridS, row);
+        Click(picker.btOK);
+        return;
+    }
+    QTest::keyClick(picker.gridS, Qt::Key_Home, Qt::ControlModifier);
+    for (int step = 0; step < row; ++step)
+        QTest::keyClick(picker.gridS, Qt::Key_Down);
+    QTest::keyClick(picker.gridS, Qt::Key_Return);
 }
 
 // The row whose field has the value, chosen with OK.
@@ -41,7 +50,7 @@ void ChooseValue(TFmGridPicker& picker, const char* field, const QString& value)
         if (picker.memData.Value(row, picker.memData.FieldIndex(field)).toString() == value)
             return ChooseRow(picker, row);
     ADD_FAILURE() << "no row " << value.toStdString();
-    picker.btCancel->click();
+    Click(picker.btCancel);
 }
 
 class PlaceholderPickers : public testing::Test {
@@ -69,14 +78,14 @@ TEST_F(PlaceholderPickers, EachEntryReturnsItsPlaceholderOnOK) {
         QString text;
     } cases[] = {
         {"parameter of a label without any", [&] { return SelectParaTag(emptyLabel); },
-         [] { AnswerModal<TFmParaSelect>([](TFmParaSelect& w) { w.btOK->click(); }); }, "[#%%#]"},
+         [] { AnswerModal<TFmParaSelect>([](TFmParaSelect& w) { Click(w.btOK); }); }, "[#%%#]"},
         {"long parameter name held whole", [&] { return SelectParaTag(label); },
-         [] { AnswerModal<TFmParaSelect>([](TFmParaSelect& w) { ChooseRow(w, 1); }); },
+         [] { AnswerModal<TFmParaSelect>([](TFmParaSelect& w) { ChooseRow(w, 1, TChooseBy::Keys); }); },
          "[#%" + kLongName + "%#]"},
         {"bare parameter name", [&] { return SelectParaName(label); },
          [] { AnswerModal<TFmParaSelect>([](TFmParaSelect& w) { ChooseRow(w, 0); }); }, "p1"},
         {"serial number", [&] { return SelectSNTag(label); },
-         [] { AnswerModal<TFmSNSelect>([](TFmSNSelect& w) { w.btOK->click(); }); }, "[#&SN1&#]"},
+         [] { AnswerModal<TFmSNSelect>([](TFmSNSelect& w) { Click(w.btOK); }); }, "[#&SN1&#]"},
         {"CR", [] { return SelectControlCharTag(); },
          [] {
              AnswerModal<TFmControlCharSelect>(
@@ -92,8 +101,8 @@ TEST_F(PlaceholderPickers, EachEntryReturnsItsPlaceholderOnOK) {
         {"text-file column 5", [] { return SelectTxtFieldTag(); },
          [] {
              AnswerModal<TFmTxtFieldSelect>([](TFmTxtFieldSelect& w) {
-                 w.cbFieldName->setCurrentText(QStringLiteral("字段5"));
-                 w.btOK->click();
+                 ChooseText(w.cbFieldName, QStringLiteral("字段5"));
+                 Click(w.btOK);
              });
          },
          "[#T4T#]"},
@@ -106,9 +115,9 @@ TEST_F(PlaceholderPickers, EachEntryReturnsItsPlaceholderOnOK) {
          [] { AnswerModal<TFmAddSysVar>([](TFmAddSysVar& w) { ChooseValue(w, "NAME", "FUC1"); }); },
          "[#<FUC1>#]"},
         {"named expressions only", [&] { return SelectExpTag(label); },
-         [] { AnswerModal<TFmLabelExpSelect>([](TFmLabelExpSelect& w) { w.btOK->click(); }); }, "[#?E1?#]"},
+         [] { AnswerModal<TFmLabelExpSelect>([](TFmLabelExpSelect& w) { Click(w.btOK); }); }, "[#?E1?#]"},
         {"date format", [&] { return SelectDateTimeTag(label); },
-         [] { AnswerModal<TFmAddDateTime>([](TFmAddDateTime& w) { ChooseRow(w, 10); }); },
+         [] { AnswerModal<TFmAddDateTime>([](TFmAddDateTime& w) { ChooseRow(w, 10, TChooseBy::Keys); }); },
          "[#@yyyy-mm-dd hh:nn:ss@#]"},
     };
     for (const auto& c : cases) {
@@ -120,7 +129,7 @@ TEST_F(PlaceholderPickers, EachEntryReturnsItsPlaceholderOnOK) {
 }
 
 TEST_F(PlaceholderPickers, CancelAndDoubleClick) {
-    AnswerModal<TFmSNSelect>([](TFmSNSelect& w) { w.btCancel->click(); });
+    AnswerModal<TFmSNSelect>([](TFmSNSelect& w) { Click(w.btCancel); });
     const TPickResult cancelled = SelectSNTag(label);
     EXPECT_TRUE(cancelled.Cancelled);
     EXPECT_EQ(cancelled.Text, "");
@@ -149,12 +158,12 @@ TEST(TableFieldPicker, BuildsTheFieldTokenFromItsFiveForms) {
     };
     for (const auto& c : cases) {
         AnswerModal<TFmTableFieldSelect>([&c](TFmTableFieldSelect& w) {
-            w.cbFieldName->setCurrentText(QStringLiteral("字段3"));
-            w.ckPartRead->setChecked(c.partRead);
-            w.txtPos1->setText(c.pos);
-            w.txtLen1->setText(c.len);
-            w.ckFromBack->setChecked(c.fromBack);
-            w.btOK->click();
+            ChooseText(w.cbFieldName, QStringLiteral("字段3"), TChooseBy::Keys);
+            Tick(w.ckPartRead, c.partRead);
+            TypeOver(w.txtPos1, c.pos);
+            TypeOver(w.txtLen1, c.len);
+            Tick(w.ckFromBack, c.fromBack);
+            Click(w.btOK);
         });
         const TPickResult result = SelectTableFieldTag();
         EXPECT_EQ(result.Text, c.token);
@@ -164,11 +173,11 @@ TEST(TableFieldPicker, BuildsTheFieldTokenFromItsFiveForms) {
 
 TEST(TableFieldPicker, PartReadWithoutPositionFailsAndKeepsTheWindow) {
     AnswerModal<TFmTableFieldSelect>([](TFmTableFieldSelect& w) {
-        w.cbFieldName->setCurrentIndex(6);
-        w.ckPartRead->setChecked(true);
-        QTest::keyClicks(w.txtPos1, "x");
+        ChooseByMouse(w.cbFieldName, 6);
+        Tick(w.ckPartRead, true);
+        TypeOver(w.txtPos1, "x");
         EXPECT_EQ(w.txtPos1->text(), "");
-        w.btOK->click();
+        Click(w.btOK);
     });
     try {
         SelectTableFieldTag();
@@ -179,8 +188,8 @@ TEST(TableFieldPicker, PartReadWithoutPositionFailsAndKeepsTheWindow) {
     ASSERT_NE(FmTableFieldSelect, nullptr);
     AnswerModal<TFmTableFieldSelect>([](TFmTableFieldSelect& w) {
         EXPECT_EQ(w.cbFieldName->currentIndex(), 6);
-        w.txtPos1->setText("4");
-        w.btOK->click();
+        TypeOver(w.txtPos1, "4");
+        Click(w.btOK);
     });
     EXPECT_EQ(SelectTableFieldTag().Text, "[#(Field7,4)#]");
     EXPECT_EQ(FmTableFieldSelect, nullptr);
@@ -224,7 +233,7 @@ TEST(DateTimePicker, ListsTheFormatsInOrderWithTheirValuesNow) {
         const QStringList tail = {"06", "6", "2", "7", "6", "038"};
         for (int i = 0; i < tail.size(); ++i)
             EXPECT_EQ(w.memData.Value(14 + i, 1).toString(), tail[i]) << formats[14 + i].toStdString();
-        w.btCancel->click();
+        Click(w.btCancel);
     });
     EXPECT_TRUE(SelectDateTimeTag(label).Cancelled);
 }

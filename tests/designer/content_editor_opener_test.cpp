@@ -3,6 +3,7 @@
 #include "binding/pickers/list_pickers.h"
 #include "common/modal_answer.h"
 #include "common/test_support.h"
+#include "designer/dialog_fixture.h"
 #include "designer/dialogs/fm_image_store.h"
 #include "designer/document_controller.h"
 #include "designer/fm_main_design.h"
@@ -69,7 +70,7 @@ TEST_F(ContentEditorOpener, ADoubleClickOnATextOpensTheEditorAndItsOKFitsTheText
     AnswerModal<TFmContent>([](TFmContent& w) {
         EXPECT_EQ(w.edit->Text(), "A");
         w.edit->SetText("A much longer text");
-        w.btOK->click();
+        test::Click(w.btOK);
     });
     QTest::mouseDClick(&canvas, Qt::LeftButton, {}, inside);
     EXPECT_EQ(text->Text(), "A much longer text");
@@ -95,7 +96,7 @@ TEST_F(ContentEditorOpener, ADoubleClickOnAPictureOpensTheLibraryAndTakesTheChos
                         int((pic->Top.Mm() + label.Top.Mm() + 10) * pixelsPerMm));
     QByteArray chosen;
     AnswerModal<TFmImageStore>([&chosen](TFmImageStore& w) {
-        w.btOK->click();
+        test::Click(w.btOK);
         chosen = w.sSvgText;
     });
     QTest::mouseDClick(&canvas, Qt::LeftButton, {}, inside);

@@ -72,21 +72,22 @@ TEST_F(DataWindowTest, DataCommandBindsTheWindowToEachNewOrOpenedLabel) {
         doc.SaveToFile(path);
     }
     TFmMainDesign& main = Start();
-    main.Action("ActionData")->trigger();
+    test::ClickCommand(main.Action("ActionData"));
     ASSERT_NE(FmData, nullptr);
     EXPECT_TRUE(FmData->isVisible());
     EXPECT_EQ(FmData->aLabelPrint, main.LabelPrint());
     fileAnswers = {path};
-    main.Action("ActionOpen")->trigger();
+    test::ClickCommand(main.Action("ActionOpen"));
     EXPECT_EQ(FmData->aLabelPrint, main.LabelPrint());
     EXPECT_TRUE(FmData->Check_IgnoreFirstLine1->isChecked());
-    main.Action("ActionNew")->trigger();
+    test::ClickCommand(main.Action("ActionNew"));
     EXPECT_EQ(FmData->aLabelPrint, main.LabelPrint());
     EXPECT_FALSE(FmData->Check_IgnoreFirstLine1->isChecked());
-    FmData->Check_AutoImport1->setChecked(true);
+    test::Click(FmData->Check_AutoImport1);
+    ASSERT_TRUE(FmData->Check_AutoImport1->isChecked());
     main.WriteDataSetting();
     EXPECT_TRUE(main.LabelPrint()->dataAutoImport1);
-    FmData->Check_AutoImport1->setChecked(false);
+    test::Click(FmData->Check_AutoImport1);
     FmData->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(FmData, nullptr);
@@ -95,13 +96,14 @@ TEST_F(DataWindowTest, DataCommandBindsTheWindowToEachNewOrOpenedLabel) {
 
 TEST_F(DataWindowTest, PrintingWritesTheWindowsSettingsFirst) {
     TFmMainDesign& main = Start();
-    main.Action("ActionData")->trigger();
-    FmData->Check_IgnoreFirstLine1->setChecked(true);
+    test::ClickCommand(main.Action("ActionData"));
+    test::Click(FmData->Check_IgnoreFirstLine1);
+    ASSERT_TRUE(FmData->Check_IgnoreFirstLine1->isChecked());
     QTimer::singleShot(0, [] {
         if (QWidget* modal = QApplication::activeModalWidget())
             modal->close();
     });
-    main.Action("ActionPrint")->trigger();
+    test::ClickCommand(main.Action("ActionPrint"));
     EXPECT_TRUE(main.LabelPrint()->dataIgnoreFirsLine1);
     EXPECT_TRUE(main.LabelPrint()->SettingChanged);
 }
@@ -250,7 +252,7 @@ TEST_F(DataWindowCloseTest, EveryWayOfClosingKeepsEachSettingForTheNextPrint) {
             text->SetText("[#(field1)#]");
             doc.AddItem(std::move(text));
             main.FileName = folder.FilePath("data.zlt");
-            main.Action("ActionData")->trigger();
+            test::ClickCommand(main.Action("ActionData"));
             ASSERT_NE(FmData, nullptr);
             ASSERT_TRUE(QTest::qWaitForWindowExposed(FmData));
             CloseDataWindow(way, c.change(*FmData));
@@ -259,7 +261,7 @@ TEST_F(DataWindowCloseTest, EveryWayOfClosingKeepsEachSettingForTheNextPrint) {
             messages.shown.clear();
             const int pages = capture->PageCount();
             AnswerRecords(c.records);
-            main.Action("ActionPrint")->trigger();
+            test::ClickCommand(main.Action("ActionPrint"));
             EXPECT_EQ(PrintCounts(doc.DataTable()), c.printCounts);
             const int printed = c.firstRowPrinted ? 0 : c.records;
             EXPECT_EQ(capture->PageCount() - pages, printed);
@@ -274,7 +276,7 @@ TEST_F(DataWindowCloseTest, EveryWayOfClosingKeepsEachSettingForTheNextPrint) {
 // Leaving the program with the window open counts its changed settings as changes to the label.
 TEST_F(DataWindowTest, ClosingTheProgramAsksToSaveSettingsChangedInTheOpenWindow) {
     TFmMainDesign& main = Start();
-    main.Action("ActionData")->trigger();
+    test::ClickCommand(main.Action("ActionData"));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(FmData));
     main.LabelPrint()->IsModified = false;
     QTest::keyClick(Choice(FmData->rgMoveStep1, 1), Qt::Key_Space);
@@ -295,9 +297,9 @@ TEST_F(DataWindowTest, ALanguageSwitchRetitlesTheOpenDataWindow) {
     settings.write("<Zentrik><FirstRun>0</FirstRun><Language>CHINESE</Language></Zentrik>");
     settings.close();
     TFmMainDesign& main = Start();
-    main.Action("ActionData")->trigger();
+    test::ClickCommand(main.Action("ActionData"));
     EXPECT_EQ(FmData->windowTitle(), "数据");
-    main.SwitchLanguage("ENGLISH");
+    test::ClickCommand(main.Action("ActionEnglish"));
     EXPECT_EQ(FmData->windowTitle(), "Data");
     EXPECT_EQ(FmData->sMsgSureClear, "Are you sure you want to clear the data?");
 }
@@ -309,10 +311,11 @@ TEST_F(DataWindowTest, DataWindowScreenshotWithImportedRowsBesideTheMainWindow) 
     file.write("Code,Name,Price\r\nA-1001,苹果,3.50\r\nA-1002,Pear,2.80\r\nA-1003,Cherry,12.00\r\n");
     file.close();
     TFmMainDesign& main = Start();
-    main.Action("ActionData")->trigger();
-    FmData->Check_IgnoreFirstLine1->setChecked(true);
+    test::ClickCommand(main.Action("ActionData"));
+    test::Click(FmData->Check_IgnoreFirstLine1);
+    ASSERT_TRUE(FmData->Check_IgnoreFirstLine1->isChecked());
     fileAnswers = {csv};
-    FmData->ActionImportCSV->trigger();
+    test::ClickCommand(FmData->ActionImportCSV);
     EXPECT_EQ(main.LabelPrint()->DataTable().RecordCount(), 3);
     EXPECT_EQ(FmData->lblRowCount->text(), "3");
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));

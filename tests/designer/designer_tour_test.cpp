@@ -33,8 +33,7 @@ void AnswerCounts(int records) {
     test::AnswerNextModal([records](QWidget* modal) {
         auto* dialog = qobject_cast<TFmPrintCountData*>(modal);
         ASSERT_TRUE(dialog);
-        dialog->txtRecordCount->setValue(records);
-        dialog->accept();
+        test::Type(dialog->txtRecordCount, QString::number(records));
     });
 }
 
@@ -67,7 +66,7 @@ TEST(DesignerTour, ScreenshotsOfANewUsersFirstLabel) {
         });
     fixture.startUp->CreateWindows({});
     TFmMainDesign& main = *fixture.startUp->MainWindow();
-    main.Action("ActionNew")->trigger();
+    test::ClickCommand(main.Action("ActionNew"));
     TLabelPrint* doc = main.LabelPrint();
     doc->IsDefPrinter = false;
     doc->PrinterName = capture->Name();
@@ -83,19 +82,19 @@ TEST(DesignerTour, ScreenshotsOfANewUsersFirstLabel) {
         {"ActionAddCovert", ""},
     };
     for (const auto& [command, text] : elements) {
-        main.Action(command)->trigger();
+        test::ClickCommand(main.Action(command));
         if (*text)
             doc->CurPrintItem->SetText(text);
     }
     test::AnswerNextModal([](QWidget* modal) {
         SaveShot(modal, "picture_library");
-        static_cast<TFmImageStore*>(modal)->btOK->click();
+        test::Click(static_cast<TFmImageStore*>(modal)->btOK);
     });
-    main.Action("ActionAddPic")->trigger();
+    test::ClickCommand(main.Action("ActionAddPic"));
     ASSERT_EQ(doc->Items.size(), 8u);
-    main.Action("ActionMiddleH")->trigger();
-    main.Action("ActionSave")->trigger();
-    main.Action("ActionOpen")->trigger();
+    test::ClickCommand(main.Action("ActionMiddleH"));
+    test::ClickCommand(main.Action("ActionSave"));
+    test::ClickCommand(main.Action("ActionOpen"));
     ASSERT_NE(main.LabelPrint(), doc);
     EXPECT_EQ(main.LabelPrint()->Items.size(), 8u);
     main.show();
@@ -108,9 +107,9 @@ TEST(DesignerTour, ScreenshotsOfANewUsersFirstLabel) {
         ASSERT_TRUE(preview);
         EXPECT_EQ(preview->PageCnt(), 1);
         SaveShot(preview, "preview_2x3");
-        preview->Action_Print->trigger();
+        test::ClickCommand(preview->Action_Print);
     });
-    main.Action("ActionPreview")->trigger();
+    test::ClickCommand(main.Action("ActionPreview"));
     EXPECT_EQ(capture->PageCount(), 1);
     SetFileDialogRoutine(previous);
     fixture.startUp.reset();

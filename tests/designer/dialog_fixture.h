@@ -1,12 +1,16 @@
 #pragma once
 
 #include "common/test_support.h"
+#include "common/user_input.h"
 #include "designer/start_up.h"
 
 #include <QString>
 #include <QWidget>
+#include <Qt>
 #include <functional>
 #include <optional>
+
+class QAction;
 
 namespace zentrik::test {
 
@@ -27,5 +31,15 @@ public:
 
 // Answers the next modal dialog once it shows: answer gets the active modal widget.
 void AnswerNextModal(std::function<void(QWidget*)> answer);
+
+// Gestures beyond those of common/user_input.h, sent as Qt delivers them.
+
+// Clicks the tool button that shows the command in a showing window, or else chooses it in its
+// menu, opened from the menu bar or from the tool button that drops it down.
+void ClickCommand(QAction* action);
+
+// Types the text over the field's text, then presses the key that ends the entry (Return, or
+// Tab to leave the field).
+void Type(QWidget* field, const QString& text, Qt::Key end = Qt::Key_Return);
 
 } // namespace zentrik::test

@@ -1,5 +1,6 @@
 #include "binding/number_edit.h"
 #include "common/test_support.h"
+#include "designer/dialog_fixture.h"
 #include "designer/fm_main_design.h"
 #include "designer/label_design.h"
 #include "designer/property_holder.h"
@@ -149,8 +150,8 @@ TEST_F(EditStepsTest, UndoAndRedoShowTheRestoredValuesAndEnterThenChangesNothing
         {"Ctrl+Z and Ctrl+R on the canvas",
          [&] { QTest::keyClick(&Canvas(), Qt::Key_Z, Qt::ControlModifier); },
          [&] { QTest::keyClick(&Canvas(), Qt::Key_R, Qt::ControlModifier); }},
-        {"the edit menu's commands", [&] { main->Action("ActionUndo")->trigger(); },
-         [&] { main->Action("ActionReDo")->trigger(); }},
+        {"the edit menu's commands", [&] { test::ClickCommand(main->Action("ActionUndo")); },
+         [&] { test::ClickCommand(main->Action("ActionReDo")); }},
     };
     for (const auto& way : ways) {
         way.undo();
@@ -193,12 +194,12 @@ TEST_F(EditStepsTest, EveryCompletedEditIsOneUndoStepAndRedoWalksBack) {
         ASSERT_NE(states[i], states[i - 1]) << "edit " << i << " changed the barcode";
 
     for (size_t i = states.size() - 1; i > 0; --i) {
-        main->Action("ActionUndo")->trigger();
+        test::ClickCommand(main->Action("ActionUndo"));
         EXPECT_EQ(PlaceOf(bar), states[i - 1]) << "undo to state " << i - 1;
         EXPECT_EQ(PanelEdit("txtLeft")->text(), LengthToText(states[i - 1].left));
     }
     for (size_t i = 1; i < states.size(); ++i) {
-        main->Action("ActionReDo")->trigger();
+        test::ClickCommand(main->Action("ActionReDo"));
         EXPECT_EQ(PlaceOf(bar), states[i]) << "redo to state " << i;
     }
     EXPECT_FALSE(main->Action("ActionReDo")->isEnabled());

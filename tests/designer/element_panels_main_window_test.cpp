@@ -1,6 +1,7 @@
 #include "binding/pickers/list_pickers.h"
 #include "common/modal_answer.h"
 #include "common/test_support.h"
+#include "designer/dialog_fixture.h"
 #include "designer/document_controller.h"
 #include "designer/fm_main_design.h"
 #include "designer/label_design.h"
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <iostream>
@@ -93,14 +95,13 @@ TEST_F(ElementPanelsMainWindowTest, ChangesMarkTheLabelModifiedAreOneUndoStepAnd
 
     // Undoing the column and then the creation takes the element away; the hidden panel then
     // leaves everything alone.
-    main.Action("ActionUndo")->trigger();
+    test::ClickCommand(main.Action("ActionUndo"));
     EXPECT_TRUE(panel->HasOwner());
-    main.Action("ActionUndo")->trigger();
+    test::ClickCommand(main.Action("ActionUndo"));
     EXPECT_FALSE(panel->HasOwner());
     main.LabelPrint()->IsModified = false;
     QTest::mouseClick(panel->btColInc, Qt::LeftButton);
-    panel->txtLeft->setText("30");
-    QTest::keyClick(panel->txtLeft, Qt::Key_Return);
+    test::Type(panel->txtLeft, "30");
     EXPECT_FALSE(main.LabelPrint()->IsModified);
 }
 
@@ -110,14 +111,14 @@ TEST_F(ElementPanelsMainWindowTest, PictureParameterComesFromTheParameterPicker)
     auto* pic = Select<TLabelPic>(main);
     auto* panel = PanelOn<TFmPicProp>(main, TPanelKind::Pic);
     test::AnswerModal<TFmParaSelect>([](TFmParaSelect& w) {
-        w.SelectRow(0);
-        w.btOK->click();
+        test::ClickRow(w.gridS, 0);
+        test::Click(w.btOK);
     });
     QTest::mouseClick(panel->ButtonSelectPara, Qt::LeftButton);
     EXPECT_EQ(pic->PathPara(), "PicPath");
     EXPECT_EQ(panel->txtPathPara->text(), "PicPath");
 
-    test::AnswerModal<TFmParaSelect>([](TFmParaSelect& w) { w.btCancel->click(); });
+    test::AnswerModal<TFmParaSelect>([](TFmParaSelect& w) { test::Click(w.btCancel); });
     QTest::mouseClick(panel->ButtonSelectPara, Qt::LeftButton);
     EXPECT_EQ(pic->PathPara(), "PicPath");
 }
@@ -130,7 +131,7 @@ TEST_F(ElementPanelsMainWindowTest, LanguageSwitchRewritesTheItemsAndKeepsTheCho
     auto* line = Select<TLabelLine>(main);
     main.Document()->Edit([line](TLabelPrint&) { line->CapEnd = 3; });
     auto* panel = PanelOn<TFmLineProp>(main, TPanelKind::Line);
-    main.SwitchLanguage("ENGLISH");
+    test::ClickCommand(main.Action("ActionEnglish"));
     EXPECT_EQ(panel->cmbCapEnd->currentText(), "triangle ");
     auto* bar2d = PanelOn<TFmBar2DProp>(main, TPanelKind::Bar2D);
     EXPECT_EQ(bar2d->cmbQREncoding->itemText(0), "Auto");

@@ -1,4 +1,5 @@
 #include "common/combo_popup.h"
+#include "designer/dialog_fixture.h"
 #include "designer/document_controller.h"
 #include "designer/label_design.h"
 #include "designer/panels/fm_bar1d_prop.h"
@@ -35,15 +36,16 @@ using namespace zentrik;
 namespace {
 
 // Types text into an edit and applies it: by Enter, or by leaving the edit.
+// Types over the field and presses Return, or Tab to leave it; focus moves only in the active window.
 void Enter(QLineEdit* edit, const QString& text, bool byLeaving = false) {
-    edit->clear();
-    QTest::keyClicks(edit, text);
-    if (byLeaving) {
-        QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
-        QApplication::sendEvent(edit, &leave);
-    } else {
-        QTest::keyClick(edit, Qt::Key_Return);
+    QWidget* window = edit->window();
+    if (!window->isVisible()) {
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     }
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    test::Type(edit, text, byLeaving ? Qt::Key_Tab : Qt::Key_Return);
 }
 
 // Chooses an item the way a user does: a click opens the list, a click on the item closes it. A
@@ -403,7 +405,9 @@ void AnswerPicker(const QString& page) {
         }
         const auto found = picker->table->findItems(page, Qt::MatchExactly, 0);
         ASSERT_EQ(found.size(), 1);
-        picker->grid->setCurrentIndex(found[0]->index());
+        picker->grid->scrollTo(found[0]->index());
+        QTest::mouseClick(picker->grid->viewport(), Qt::LeftButton, {},
+                          picker->grid->visualRect(found[0]->index()).center());
         QTest::mouseClick(picker->btOK, Qt::LeftButton);
     });
 }
@@ -527,7 +531,7 @@ TEST_P(PanelTest, TextEditsStylesAndLock) {
     EXPECT_TRUE(text->Italic && text->UnderLine);
     EXPECT_EQ(text->VAlign, 2);
     EXPECT_TRUE(Raised(panel.btVAlign[2]) && Raised(panel.btItalic));
-    panel.txtFontName->setEditText(QStringLiteral("DejaVu Sans"));
+    Enter(panel.txtFontName->lineEdit(), QStringLiteral("DejaVu Sans"), true);
     EXPECT_EQ(text->FontName, "DejaVu Sans");
     ExpectPanelChange();
     doc_.IsLock = true;
@@ -595,6 +599,9 @@ TEST_P(PanelTest, LineSizeEditsAreStrict) {
         {&TFmLineProp::txtHeight, "0", 22.25, 0, 0.8},
     };
     for (const Case& c : cases) {
+        // A height the panel shows but never took, in a field without the focus: an entry elsewhere
+        // writes only its own field.
+        panel.txtHeight->clearFocus();
         panel.txtHeight->setText(QStringLiteral("99"));
         Enter(panel.*c.edit, QString::fromLatin1(c.typed));
         EXPECT_EQ(line->Width(), Length::FromMm(c.width)) << c.typed;

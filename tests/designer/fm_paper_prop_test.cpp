@@ -1,5 +1,6 @@
 #include "binding/number_edit.h"
 #include "common/combo_popup.h"
+#include "designer/dialog_fixture.h"
 #include "designer/document_controller.h"
 #include "designer/label_design.h"
 #include "designer/panels/fm_paper_prop.h"
@@ -244,7 +245,7 @@ TEST_P(PaperPanelTest, ResolutionButtonReadsThePrintersResolution) {
     panel.FillPrinters();
     ChoosePrinter(panel.cbPrinter->findText("Resolution capture"));
     ResetCounts();
-    panel.btSyncDPI->click();
+    test::Click(panel.btSyncDPI);
     QCoreApplication::sendPostedEvents(&messages);
     EXPECT_EQ(doc.DPI, 300);
     EXPECT_EQ(panel.txtDPI->text(), "300");
@@ -256,7 +257,7 @@ TEST_P(PaperPanelTest, ResolutionButtonReadsThePrintersResolution) {
         return;
     panel.FillPrinters();
     ChoosePrinter(panel.cbPrinter->findText(queue));
-    panel.btSyncDPI->click();
+    test::Click(panel.btSyncDPI);
     const int queueDpi = QPrinter(QPrinterInfo::printerInfo(queue), QPrinter::HighResolution).resolution();
     EXPECT_EQ(doc.DPI, std::max(queueDpi, 48));
 }

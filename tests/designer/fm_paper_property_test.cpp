@@ -1,6 +1,7 @@
 #include "binding/number_edit.h"
 #include "common/combo_popup.h"
 #include "common/test_support.h"
+#include "designer/dialog_fixture.h"
 #include "designer/fm_paper_property.h"
 #include "label/document/label_print.h"
 #include "label/foundation/glang.h"
@@ -18,6 +19,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -35,13 +38,6 @@ const QString kPlainPrinter = QStringLiteral("Plain capture");
 // Runs answer on the modal window that opens next.
 void WhenModal(const std::function<void(QWidget*)>& answer) {
     QTimer::singleShot(0, [answer] { answer(QApplication::activeModalWidget()); });
-}
-
-void EnterText(QLineEdit* edit, const QString& text) {
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    QTest::keyClicks(edit, text);
-    QTest::keyClick(edit, Qt::Key_Return);
 }
 
 // Two printers that exist on every machine (the tape printer's name and an ordinary one), a
@@ -81,6 +77,13 @@ protected:
         const int index = dialog->ComboPrinter->findText(name);
         ASSERT_GE(index, 0) << name.toStdString();
         test::ChooseByMouse(dialog->ComboPrinter, index);
+    }
+
+    // Clicks the page's tab, as a person does to reach the controls on it.
+    void ShowPage(int index) {
+        QTabBar* tabs = dialog->PageControl->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
+        ASSERT_EQ(dialog->PageControl->currentIndex(), index);
     }
 
     void ChoosePaper(int index) { test::ChooseByKeys(dialog->ComboPaper, index); }
@@ -123,9 +126,9 @@ TEST_F(PaperPropertyTest, TapePrinterBringsItsOwnPresetsAndOrdinaryPrintersTheGe
     EXPECT_FALSE(dialog->Check_AutoWidth->isChecked());
 
     // Between two ordinary printers nothing is refilled or applied.
-    EnterText(dialog->Edit_Width, "33");
+    test::Type(dialog->Edit_Width, "33");
     ChoosePaper(5);
-    EnterText(dialog->Edit_Width, "33");
+    test::Type(dialog->Edit_Width, "33");
     test::ChooseByMouse(dialog->ComboPrinter, 0);
     EXPECT_EQ(dialog->ComboPaper->currentIndex(), 5);
     EXPECT_EQ(dialog->Edit_Width->text(), "33");
@@ -135,7 +138,7 @@ TEST_F(PaperPropertyTest, TapePrinterBringsItsOwnPresetsAndOrdinaryPrintersTheGe
 TEST_F(PaperPropertyTest, PresetChosenAgainAppliesAgain) {
     for (const test::TChooseBy by : {test::TChooseBy::Mouse, test::TChooseBy::Keys}) {
         test::Choose(dialog->ComboPaper, 18, by);
-        EnterText(dialog->Edit_Width, "33");
+        test::Type(dialog->Edit_Width, "33");
         test::Choose(dialog->ComboPaper, 18, by);
         EXPECT_EQ(dialog->Edit_Width->text(), "100") << test::ChooseByName(by);
         ExpectSheet(210, 297, 100, 90, 4, 11.5, 2, 3);
@@ -173,7 +176,7 @@ TEST_F(PaperPropertyTest, SixLabelA4PresetFillsTheEditsAndDrawsThePreview) {
     EXPECT_EQ(image.pixelColor(px(105), px(50)), grey) << "between the columns";
 
     const QImage before = dialog->PreviewImage();
-    EnterText(dialog->Edit_PaperWidth, "");
+    test::Type(dialog->Edit_PaperWidth, "");
     EXPECT_EQ(dialog->PreviewImage(), before);
     EXPECT_EQ(dialog->Edit_PaperSize->text(), "210.00 mm x 297.00 mm");
 }
@@ -190,7 +193,7 @@ TEST_F(PaperPropertyTest, EnterRedrawsThePreviewAndNeverClosesTheDialog) {
     const double s = std::min(291 / 210.0, 281 / 297.0);
     EXPECT_EQ(dialog->PreviewImage().pixelColor(int(150 * s), int(50 * s)), QColor(192, 192, 192));
 
-    EnterText(dialog->Edit_Width, "150");
+    test::Type(dialog->Edit_Width, "150");
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(dialog->PreviewImage().pixelColor(int(150 * s), int(50 * s)), QColor(Qt::white));
     EXPECT_EQ(dialog->Edit_LabelSize->text(), "150.00 mm x 90.00 mm");
@@ -214,10 +217,13 @@ TEST_F(PaperPropertyTest, WithoutALanguageSectionTheBuiltInCaptionsStay) {
 TEST_F(PaperPropertyTest, CancelWritesNothing) {
     const QString before = doc.SaveToString();
     ChoosePrinter(kOrvalinkPrinter);
-    EnterText(dialog->Edit_DPI, "600");
-    dialog->Radio_RotateAngle[2]->setChecked(true);
-    dialog->Check_IsLock->setChecked(true);
-    dialog->ActionCancel->click();
+    test::Type(dialog->Edit_DPI, "600");
+    ShowPage(1);
+    test::Click(dialog->Radio_RotateAngle[2]);
+    ASSERT_FALSE(dialog->Check_IsLock->isChecked());
+    test::Click(dialog->Check_IsLock);
+    ASSERT_TRUE(dialog->Check_IsLock->isChecked());
+    test::Click(dialog->ActionCancel);
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
     EXPECT_EQ(doc.SaveToString(), before);
     EXPECT_FALSE(doc.IsModified);
@@ -226,10 +232,12 @@ TEST_F(PaperPropertyTest, CancelWritesNothing) {
 TEST_F(PaperPropertyTest, OkWritesTheLabelWithinItsLimitsAndReopensOnThePreset) {
     ChoosePaper(18);
     ChoosePrinter(kPlainPrinter);
-    EnterText(dialog->Edit_DPI, "");
-    dialog->Radio_RotateAngle[3]->setChecked(true);
-    dialog->Check_PrintRect->setChecked(true);
-    dialog->ActionOK->click();
+    test::Type(dialog->Edit_DPI, "");
+    ShowPage(1);
+    test::Click(dialog->Radio_RotateAngle[3]);
+    ASSERT_FALSE(dialog->Check_PrintRect->isChecked());
+    test::Click(dialog->Check_PrintRect);
+    test::Click(dialog->ActionOK);
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_EQ(doc.DPI, 200);
     EXPECT_EQ(doc.PaperIndex, 18);
@@ -244,11 +252,11 @@ TEST_F(PaperPropertyTest, OkWritesTheLabelWithinItsLimitsAndReopensOnThePreset) 
 
     Open();
     EXPECT_EQ(dialog->ComboPaper->currentIndex(), 18);
-    EnterText(dialog->Edit_DPI, "20");
-    dialog->Edit_ColumnCount->setValue(0);
-    dialog->Edit_RowCount->setValue(0);
+    test::Type(dialog->Edit_DPI, "20");
+    test::Type(dialog->Edit_ColumnCount, "0");
+    test::Type(dialog->Edit_RowCount, "0");
     test::ChooseByMouse(dialog->ComboPrinter, 0);
-    dialog->ActionOK->click();
+    test::Click(dialog->ActionOK);
     EXPECT_EQ(doc.DPI, 48);
     EXPECT_EQ(doc.ColumnCount, 1);
     EXPECT_EQ(doc.RowCount, 1);
@@ -263,14 +271,14 @@ TEST_F(PaperPropertyTest, OkRefusesASheetOrLabelOfNoSizeAndStaysOpen) {
         const QString kept = edit->text();
         for (const char* text : {"0", "", "-5"}) {
             messages.shown.clear();
-            EnterText(edit, text);
-            EnterText(dialog->Edit_Left, "9");
-            dialog->ActionOK->click();
+            test::Type(edit, text);
+            test::Type(dialog->Edit_Left, "9");
+            test::Click(dialog->ActionOK);
             ASSERT_EQ(messages.Texts(), QStringList{"纸张和标签的尺寸必须大于0"}) << text;
             EXPECT_TRUE(dialog->isVisible());
             EXPECT_EQ(doc.Left, Length()) << "nothing is written";
         }
-        EnterText(edit, kept);
+        test::Type(edit, kept);
     }
 }
 
@@ -279,7 +287,7 @@ TEST_F(PaperPropertyTest, UninstalledLabelPrinterIsKeptAcrossOk) {
     doc.PrinterName = "Printer of another desk";
     Open();
     EXPECT_EQ(dialog->ComboPrinter->currentText(), "Printer of another desk");
-    dialog->ActionOK->click();
+    test::Click(dialog->ActionOK);
     EXPECT_FALSE(doc.IsDefPrinter);
     EXPECT_EQ(doc.PrinterName, "Printer of another desk");
 }
@@ -287,8 +295,8 @@ TEST_F(PaperPropertyTest, UninstalledLabelPrinterIsKeptAcrossOk) {
 TEST_F(PaperPropertyTest, PrinterButtonsRefuseAPrinterThatIsNotInstalled) {
     dialog->ComboPrinter->lineEdit()->selectAll();
     QTest::keyClicks(dialog->ComboPrinter->lineEdit(), "No such printer");
-    dialog->Action_PrinterProperty->click();
-    dialog->btSyncDPI->click();
+    test::Click(dialog->Action_PrinterProperty);
+    test::Click(dialog->btSyncDPI);
     EXPECT_EQ(messages.Texts(), QStringList(2, GLangMsg(&TGLang::sMsgPrinterNotExist)));
 }
 
@@ -298,7 +306,7 @@ TEST_F(PaperPropertyTest, ResolutionButtonReadsThePrinterWithoutTouchingARunning
     Printer().InstallCapture(job);
     Printer().BeginDoc();
     ChoosePrinter(kPlainPrinter);
-    dialog->btSyncDPI->click();
+    test::Click(dialog->btSyncDPI);
     EXPECT_EQ(dialog->Edit_DPI->text(), "300");
     EXPECT_TRUE(Printer().Printing());
     EXPECT_EQ(Printer().DeviceName(), job->Name());
@@ -310,7 +318,7 @@ TEST_F(PaperPropertyTest, ResolutionButtonReadsThePrinterWithoutTouchingARunning
     if (queue.isEmpty())
         return;
     ChoosePrinter(queue);
-    dialog->btSyncDPI->click();
+    test::Click(dialog->btSyncDPI);
     const int dpi = QPrinter(QPrinterInfo::printerInfo(queue), QPrinter::HighResolution).resolution();
     EXPECT_EQ(dialog->Edit_DPI->text(), QString::number(dpi));
     EXPECT_EQ(doc.DPI, 200) << "nothing is written before OK";
@@ -318,7 +326,7 @@ TEST_F(PaperPropertyTest, ResolutionButtonReadsThePrinterWithoutTouchingARunning
 
 TEST_F(PaperPropertyTest, PrinterPropertiesOpenThePageSetupOrTheTapePrintersProgram) {
     ChoosePrinter(kOrvalinkPrinter);
-    dialog->Action_PrinterProperty->click();
+    test::Click(dialog->Action_PrinterProperty);
     const QString program = QDir(folder.Path()).filePath("option/Option Orvalink Printer");
     EXPECT_EQ(messages.Texts(), QStringList{"文件" + program + "不存在"});
 
@@ -334,7 +342,7 @@ TEST_F(PaperPropertyTest, PrinterPropertiesOpenThePageSetupOrTheTapePrintersProg
             setup->reject();
         }
     });
-    dialog->Action_PrinterProperty->click();
+    test::Click(dialog->Action_PrinterProperty);
     EXPECT_EQ(opened, queue);
 }
 

@@ -2,6 +2,7 @@
 #include "binding/editors/fm_label_exp.h"
 #include "common/modal_answer.h"
 #include "common/test_support.h"
+#include "designer/dialog_fixture.h"
 #include "designer/document_controller.h"
 #include "designer/fm_main_design.h"
 #include "designer/label_design.h"
@@ -42,7 +43,7 @@ protected:
         return main;
     }
     void TearDown() override { startUp.reset(); }
-    void Trigger(TFmMainDesign& main, const char* name) { main.Action(name)->trigger(); }
+    void Trigger(TFmMainDesign& main, const char* name) { test::ClickCommand(main.Action(name)); }
 
     TempProgramFolder folder;
     RecordedMessages messages;
@@ -63,10 +64,10 @@ TEST_F(LabelListCommands, TheExpressionListEditsTheLabelAndRefreshesIt) {
     QSignalSpy modified(main.Document(), &TDocumentController::modifiedChanged);
     AnswerModal<TFmLabelExpList>([&label](TFmLabelExpList& list) {
         EXPECT_EQ(list.memItem.RecordCount(), 2);
-        list.gridS->setCurrentIndex(list.model->index(0, 0));
-        list.ActionDel->trigger();
+        test::ClickRow(list.gridS, 0);
+        test::ClickCommand(list.ActionDel);
         EXPECT_EQ(label.ExpItems.size(), 2u);
-        list.ActionExit->trigger();
+        test::ClickCommand(list.ActionExit);
     });
     Trigger(main, "ActionExp");
     ASSERT_EQ(label.ExpItems.size(), 1u);
@@ -87,7 +88,7 @@ TEST_F(LabelListCommands, TheCheckListRefreshesTheLabelWhenItCloses) {
     label.IsModified = false;
     AnswerModal<TFmLabelCheckList>([](TFmLabelCheckList& list) {
         EXPECT_EQ(list.memItem.RecordCount(), 1);
-        list.ActionExit->trigger();
+        test::ClickCommand(list.ActionExit);
     });
     Trigger(main, "ActionCheck");
     EXPECT_EQ(refreshes.count, 1);

@@ -59,7 +59,9 @@ protected:
         startUp->CreateWindows(arguments);
         return *startUp->MainWindow();
     }
-    void Trigger(TFmMainDesign& main, const char* name) { main.Action(name)->trigger(); }
+    void Trigger(TFmMainDesign& main, const char* name) { test::ClickCommand(main.Action(name)); }
+    // A command of the hidden test menu: no click reaches it.
+    void RunHiddenCommand(TFmMainDesign& main, const char* name) { main.Action(name)->trigger(); }
 
     struct Dialog {
         TFileDialogKind kind;
@@ -82,9 +84,8 @@ void AnswerCounts(int records, int copies) {
             QTest::keyClick(dialog, Qt::Key_Escape);
             return;
         }
-        dialog->txtRecordCount->setValue(records);
-        dialog->txtRepeatCount->setValue(copies);
-        QTest::keyClick(dialog->txtRecordCount, Qt::Key_Return);
+        test::Type(dialog->txtRecordCount, QString::number(records), Qt::Key_Tab);
+        test::Type(dialog->txtRepeatCount, QString::number(copies));
     });
 }
 
@@ -270,7 +271,7 @@ TEST_F(MainCommandsTest, AddCommandsWithoutADocumentReportTheMissingLabel) {
 TEST_F(MainCommandsTest, AddPictureFromTheLibraryOrAFile) {
     TFmMainDesign& main = Start();
     TLabelPrint& doc = *main.LabelPrint();
-    test::AnswerNextModal([](QWidget* modal) { static_cast<TFmImageStore*>(modal)->btOK->click(); });
+    test::AnswerNextModal([](QWidget* modal) { test::Click(static_cast<TFmImageStore*>(modal)->btOK); });
     Trigger(main, "ActionAddPic");
     ASSERT_EQ(doc.Items.size(), 1u);
     auto* svg = static_cast<TLabelPic*>(doc.Items.back().get());
@@ -283,7 +284,8 @@ TEST_F(MainCommandsTest, AddPictureFromTheLibraryOrAFile) {
     const QString png = folder.FilePath("red.png");
     ASSERT_TRUE(red.save(png));
     fileAnswers = {png};
-    test::AnswerNextModal([](QWidget* modal) { static_cast<TFmImageStore*>(modal)->btSelectFile->click(); });
+    test::AnswerNextModal(
+        [](QWidget* modal) { test::Click(static_cast<TFmImageStore*>(modal)->btSelectFile); });
     Trigger(main, "ActionAddPic");
     ASSERT_EQ(doc.Items.size(), 2u);
     auto* picture = static_cast<TLabelPic*>(doc.Items.back().get());
@@ -291,7 +293,7 @@ TEST_F(MainCommandsTest, AddPictureFromTheLibraryOrAFile) {
     EXPECT_EQ(picture->Width().Units() * 20, picture->Height().Units() * 40)
         << "the width follows the picture";
 
-    test::AnswerNextModal([](QWidget* modal) { static_cast<TFmImageStore*>(modal)->btCancel->click(); });
+    test::AnswerNextModal([](QWidget* modal) { test::Click(static_cast<TFmImageStore*>(modal)->btCancel); });
     Trigger(main, "ActionAddPic");
     EXPECT_EQ(doc.Items.size(), 2u);
 }
@@ -363,10 +365,7 @@ TEST_F(MainCommandsTest, SpacingAlignmentLevelsCentringAndUndo) {
         b->Right = Length::FromMm(40);
     });
     QTest::keyClick(main.aDesigner, Qt::Key_A, Qt::ControlModifier);
-    test::AnswerNextModal([](QWidget* modal) {
-        modal->findChild<QLineEdit*>("txtSpace")->setText("abc");
-        static_cast<QDialog*>(modal)->accept();
-    });
+    test::AnswerNextModal([](QWidget* modal) { test::Type(modal->findChild<QLineEdit*>("txtSpace"), "0"); });
     Trigger(main, "ActionSpaceH");
     EXPECT_EQ(b->Left, a->Right) << "a gap of 0 mm";
 
@@ -397,25 +396,25 @@ TEST_F(MainCommandsTest, HelpLanguageTestAndServiceCommands) {
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, "文件" + TFmMainDesign::ManualPath() + "不存在");
 
-    Trigger(main, "ActionLog");
+    RunHiddenCommand(main, "ActionLog");
     ASSERT_TRUE(main.FmLog);
     EXPECT_TRUE(main.FmLog->isVisible());
     EXPECT_FALSE(main.FmLog->isModal());
     main.FmLog->close();
     EXPECT_FALSE(main.FmLog->isVisible());
-    Trigger(main, "ActionLog");
+    RunHiddenCommand(main, "ActionLog");
     EXPECT_TRUE(main.FmLog->isVisible());
 
-    test::AnswerNextModal([](QWidget* modal) { static_cast<QDialog*>(modal)->accept(); });
+    test::AnswerNextModal([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
     Trigger(main, "ActionAbout");
     EXPECT_EQ(main.findChildren<QDialog*>("FmAbout").size(), 0) << "the about box is freed";
 
     QString setup;
     test::AnswerNextModal([&setup](QWidget* modal) {
         setup = modal->objectName();
-        static_cast<QDialog*>(modal)->reject();
+        QTest::keyClick(modal, Qt::Key_Escape);
     });
-    Trigger(main, "ActionPaperProperty");
+    RunHiddenCommand(main, "ActionPaperProperty");
     EXPECT_EQ(setup, "FmPaperProperty");
 
     Trigger(main, "ActionPrintService");
@@ -439,7 +438,7 @@ TEST_F(MainCommandsTest, CtrlPPrintsWithAnyExtraModifierAndTheKeyGoesOn) {
         bool asked = false;
         test::AnswerNextModal([&asked](QWidget* modal) {
             asked = qobject_cast<TFmPrintCountData*>(modal) != nullptr;
-            static_cast<QDialog*>(modal)->reject();
+            QTest::keyClick(modal, Qt::Key_Escape);
         });
         QTest::keyClick(main.aDesigner, Qt::Key_P, modifiers);
         EXPECT_TRUE(asked) << int(modifiers);
@@ -561,9 +560,9 @@ TEST_F(DesignerPrintTest, PreviewPrintsAndSavesAlsoWhenThePrintFails) {
             main.LabelPrint()->PrinterName = "No such printer";
         AnswerCounts(1, 1);
         test::AnswerNextModal([](QWidget* modal) {
-            qobject_cast<TFmPreview*>(modal)->Action_Print->trigger();
+            test::ClickCommand(qobject_cast<TFmPreview*>(modal)->Action_Print);
             if (modal->isVisible())
-                static_cast<QDialog*>(modal)->reject();
+                QTest::keyClick(modal, Qt::Key_Escape);
         });
         Trigger(main, "ActionPreview");
         EXPECT_TRUE(QFile::exists(path)) << fails;
@@ -635,8 +634,9 @@ TEST_F(DesignerPrintTest, QuantityDialogFollowsTheLabelsLockAndTextFileSource) {
             copiesEnabled = dialog->txtRepeatCount->isEnabled();
             printAllShown = dialog->cbPrintAll->isVisible();
             printAllChecked = dialog->cbPrintAll->isChecked();
-            dialog->cbPrintAll->setChecked(false);
-            dialog->accept();
+            if (printAllChecked)
+                test::Click(dialog->cbPrintAll);
+            QTest::keyClick(dialog->txtRecordCount, Qt::Key_Return);
         });
         Trigger(main, "ActionPrint");
         EXPECT_EQ(copiesEnabled, !c.lockCopies) << c.text;

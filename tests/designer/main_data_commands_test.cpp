@@ -52,11 +52,11 @@ TEST_F(MainDataCommandsTest, SerialNumbersAreStoredAndTheLabelSaved) {
     test::AnswerNextModal([](QWidget* modal) {
         auto* list = qobject_cast<TFmSNList*>(modal);
         ASSERT_NE(list, nullptr);
-        test::AnswerNextModal([](QWidget* edit) { qobject_cast<TFmSNEdit*>(edit)->btOK->click(); });
-        list->ActionAdd->trigger();
-        list->ActionClose->trigger();
+        test::AnswerNextModal([](QWidget* edit) { test::Click(qobject_cast<TFmSNEdit*>(edit)->btOK); });
+        test::ClickCommand(list->ActionAdd);
+        test::ClickCommand(list->ActionClose);
     });
-    main->Action("ActionSNs")->trigger();
+    test::ClickCommand(main->Action("ActionSNs"));
     ASSERT_EQ(main->LabelPrint()->SNs.size(), 1u);
     EXPECT_EQ(main->LabelPrint()->SNs.front()->Name, "序号1");
     EXPECT_TRUE(QFileInfo::exists(Path("sn.zlt")));
@@ -67,11 +67,11 @@ TEST_F(MainDataCommandsTest, ParametersMarkTheLabelModified) {
     test::AnswerNextModal([](QWidget* modal) {
         auto* paras = qobject_cast<TFmParas*>(modal);
         ASSERT_NE(paras, nullptr);
-        test::AnswerNextModal([](QWidget* edit) { qobject_cast<TFmParaEdit*>(edit)->ButtonOK->click(); });
-        paras->ActionAdd->trigger();
-        paras->ActionExit->trigger();
+        test::AnswerNextModal([](QWidget* edit) { test::Click(qobject_cast<TFmParaEdit*>(edit)->ButtonOK); });
+        test::ClickCommand(paras->ActionAdd);
+        test::ClickCommand(paras->ActionExit);
     });
-    main->Action("ActionParas")->trigger();
+    test::ClickCommand(main->Action("ActionParas"));
     EXPECT_EQ(main->LabelPrint()->Paras.size(), 1u);
     EXPECT_TRUE(main->LabelPrint()->IsModified);
 }
@@ -87,17 +87,18 @@ TEST_F(MainDataCommandsTest, TextFileOKReloadsTheLinesAndTheWindowIsReused) {
         auto* dialog = qobject_cast<TFmDataTxt*>(modal);
         ASSERT_NE(dialog, nullptr);
         dialog->chooseFile = [&](const QString&) { return text; };
-        dialog->ActionOpen->trigger();
-        dialog->ActionSave->trigger();
+        test::ClickCommand(dialog->ActionOpen);
+        test::ClickCommand(dialog->ActionSave);
     });
-    main->Action("ActionTxtData")->trigger();
+    test::ClickCommand(main->Action("ActionTxtData"));
     EXPECT_EQ(main->LabelPrint()->LabelTxtData->FileName, text);
     EXPECT_EQ(main->LabelPrint()->listTxtData, QStringList({"a,1", "b,2"}));
     EXPECT_TRUE(QFileInfo::exists(Path("txt.zlt")));
 
     TFmDataTxt* first = main->FmDataTxt();
-    test::AnswerNextModal([](QWidget* modal) { qobject_cast<TFmDataTxt*>(modal)->ActionCancel->trigger(); });
-    main->Action("ActionTxtData")->trigger();
+    test::AnswerNextModal(
+        [](QWidget* modal) { test::ClickCommand(qobject_cast<TFmDataTxt*>(modal)->ActionCancel); });
+    test::ClickCommand(main->Action("ActionTxtData"));
     EXPECT_EQ(main->FmDataTxt(), first);
     EXPECT_EQ(first->txtFileName->text(), text);
 }
@@ -107,18 +108,18 @@ TEST_F(MainDataCommandsTest, DatabaseSaveWritesTheSettingsAndSavesTheLabel) {
     test::AnswerNextModal([](QWidget* modal) {
         auto* dialog = qobject_cast<TFmDataSql*>(modal);
         ASSERT_NE(dialog, nullptr);
-        dialog->txtServer->setText("db.example");
-        dialog->ActionSave->trigger();
+        test::Type(dialog->txtServer, "db.example", Qt::Key_Tab);
+        test::ClickCommand(dialog->ActionSave);
     });
-    main->Action("ActionDB")->trigger();
+    test::ClickCommand(main->Action("ActionDB"));
     EXPECT_EQ(main->LabelPrint()->LabelSql->Server, "db.example");
     EXPECT_TRUE(QFileInfo::exists(Path("db.zlt")));
     test::AnswerNextModal([](QWidget* modal) {
         auto* dialog = qobject_cast<TFmDataSql*>(modal);
-        dialog->txtServer->setText("other");
-        dialog->ActionCancel->trigger();
+        test::Type(dialog->txtServer, "other", Qt::Key_Tab);
+        test::ClickCommand(dialog->ActionCancel);
     });
-    main->Action("ActionDB")->trigger();
+    test::ClickCommand(main->Action("ActionDB"));
     EXPECT_EQ(main->LabelPrint()->LabelSql->Server, "db.example");
 }
 
@@ -128,7 +129,7 @@ TEST_F(MainDataCommandsTest, WithoutALabelTheListAndDataCommandsShowTheNoLabelMe
     for (const char* command : {"ActionParas", "ActionSNs", "ActionDB", "ActionTxtData", "ActionSaveItem",
                                 "ActionExp", "ActionCheck"}) {
         messages.shown.clear();
-        main->Action(command)->trigger();
+        test::ClickCommand(main->Action(command));
         ASSERT_EQ(messages.shown.size(), 1u) << command;
         EXPECT_EQ(messages.shown[0].text, "标签还未创建") << command;
         EXPECT_EQ(messages.shown[0].caption, "错误") << command;
@@ -136,9 +137,9 @@ TEST_F(MainDataCommandsTest, WithoutALabelTheListAndDataCommandsShowTheNoLabelMe
 }
 
 TEST_F(MainDataCommandsTest, BrowserNeedsASaveTableAndItems) {
-    main->Action("ActionBrowData")->trigger();
+    test::ClickCommand(main->Action("ActionBrowData"));
     main->LabelPrint()->SaveTableName = "T";
-    main->Action("ActionBrowData")->trigger();
+    test::ClickCommand(main->Action("ActionBrowData"));
     EXPECT_EQ(messages.Texts(), QStringList({"该标签未设置数据保存", "该标签未设置数据保存"}));
     EXPECT_EQ(messages.shown.back().caption, "提示");
 }

@@ -1,4 +1,5 @@
 #include "common/test_support.h"
+#include "designer/dialog_fixture.h"
 #include "designer/file_dialog.h"
 #include "designer/fm_main_design.h"
 #include "designer/label_design.h"
@@ -228,7 +229,7 @@ TEST_F(MainWindowTest, SwitchingLanguageRefreshesEveryWindowInOrderAndWritesTheS
     for (int t = 0; t < int(TMsgTarget::Count); ++t)
         main.SetMsgTarget(TMsgTarget(t), [&refreshed, t] { refreshed.append(QString::number(t)); });
 
-    main.Action("ActionEnglish")->trigger();
+    test::ClickCommand(main.Action("ActionEnglish"));
     EXPECT_EQ(main.windowTitle(), "Zentrik Barcode Label Software V2.0");
     EXPECT_EQ(main.Action("ActionNew")->text(), "New");
     EXPECT_EQ(main.Action("ActionAddBar")->text(), "  Barcode");
@@ -250,15 +251,15 @@ TEST_F(MainWindowTest, SwitchingLanguageRefreshesEveryWindowInOrderAndWritesTheS
     EXPECT_EQ(refreshed, order);
 
     refreshed.clear();
-    main.Action("ActionEnglish")->trigger();
+    test::ClickCommand(main.Action("ActionEnglish"));
     EXPECT_TRUE(refreshed.isEmpty()) << "the current language is not switched again";
     EXPECT_TRUE(main.Action("ActionEnglish")->isChecked());
 
-    main.Action("ActionKorean")->trigger();
+    test::ClickCommand(main.Action("ActionKorean"));
     EXPECT_EQ(main.Action("ActionNew")->text(), "새로 만들기");
-    main.Action("ActionPortugal")->trigger();
+    test::ClickCommand(main.Action("ActionPortugal"));
     EXPECT_EQ(main.Action("ActionNew")->text(), "Novo");
-    main.Action("ActionChinese")->trigger();
+    test::ClickCommand(main.Action("ActionChinese"));
     EXPECT_EQ(main.windowTitle(), kBuiltInCaption);
     EXPECT_EQ(main.Action("ActionNew")->text(), "新建");
     EXPECT_EQ(main.Menu("BarButtonFile")->title(), "文件");
@@ -268,7 +269,7 @@ TEST_F(MainWindowTest, AMissingLanguageFileKeepsTheTextsButMovesTheMarkAndTheLan
     CopyLanguageFiles({"english.txt"});
     WriteSettings("ENGLISH");
     TFmMainDesign& main = Start();
-    main.Action("ActionPortugal")->trigger();
+    test::ClickCommand(main.Action("ActionPortugal"));
     EXPECT_TRUE(main.Action("ActionPortugal")->isChecked());
     EXPECT_FALSE(main.Action("ActionEnglish")->isChecked());
     EXPECT_EQ(gLang->langID, 2070u);
@@ -373,6 +374,33 @@ TEST_F(MainWindowTest, AnUnchangedLabelClosesWithoutAQuestion) {
     EXPECT_EQ(FmMainDesign, nullptr);
 }
 
+namespace {
+
+// The system tray opens its menu by the icon; the person clicks the item in it.
+void ChooseInTrayMenu(QMenu* tray, int index) {
+    tray->popup(QPoint(0, 0));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(tray));
+    QTest::mouseClick(tray, Qt::LeftButton, {}, tray->actionGeometry(tray->actions()[index]).center());
+}
+
+// A right click on the zoom text opens the presets; the person clicks one.
+void ChooseZoomPreset(TFmMainDesign& main, const QString& caption) {
+    QLabel* zoomText = main.StatusText(2);
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, zoomText->rect().center(),
+                                 zoomText->mapToGlobal(zoomText->rect().center()));
+    QCoreApplication::sendEvent(zoomText, &rightClick);
+    QMenu* menu = main.ZoomMenu();
+    ASSERT_TRUE(menu->isVisible()) << "a right click on the zoom text opens the presets";
+    for (QAction* item : menu->actions())
+        if (item->text() == caption) {
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+            return;
+        }
+    FAIL() << caption.toStdString() << " is no preset";
+}
+
+} // namespace
+
 TEST_F(MainWindowTest, TrayMenuShowsTheWindowOrQuitsAfterAskingWithTheApplicationTitle) {
     TFmMainDesign& main = Start();
     QPointer<TFmMainDesign> window(&main);
@@ -383,12 +411,12 @@ TEST_F(MainWindowTest, TrayMenuShowsTheWindowOrQuitsAfterAskingWithTheApplicatio
     EXPECT_EQ(tray->actions()[2]->text(), "退出程序");
 
     main.showMinimized();
-    tray->actions()[0]->trigger();
+    ChooseInTrayMenu(tray, 0);
     EXPECT_FALSE(main.isMinimized());
     EXPECT_TRUE(main.isVisible());
 
     messages.answers = {TMsgAnswer::No};
-    tray->actions()[2]->trigger();
+    ChooseInTrayMenu(tray, 2);
     ASSERT_EQ(messages.asked.size(), 1u);
     EXPECT_EQ(messages.asked[0].text, "确定要退出吗?");
     EXPECT_EQ(messages.asked[0].caption, QGuiApplication::applicationDisplayName());
@@ -396,7 +424,7 @@ TEST_F(MainWindowTest, TrayMenuShowsTheWindowOrQuitsAfterAskingWithTheApplicatio
     EXPECT_TRUE(main.isVisible());
 
     messages.answers = {TMsgAnswer::Yes};
-    tray->actions()[2]->trigger();
+    ChooseInTrayMenu(tray, 2);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull());
 }
@@ -418,7 +446,7 @@ TEST_F(MainWindowTest, CommandStatesFollowTheSelectionAndTheZoomShowsRoundedHalf
     EXPECT_FALSE(main.Action("ActionDelete")->isEnabled());
     EXPECT_FALSE(main.Action("ActionMiddleH")->isEnabled());
 
-    main.Action("ActionAddLine")->trigger();
+    test::ClickCommand(main.Action("ActionAddLine"));
     EXPECT_EQ(doc.GetSelectCnt(), 1);
     for (const char* name : {"ActionTop", "ActionBottom", "ActionDelete", "ActionMiddleH", "ActionMiddleV"})
         EXPECT_TRUE(main.Action(name)->isEnabled()) << name;
@@ -427,7 +455,7 @@ TEST_F(MainWindowTest, CommandStatesFollowTheSelectionAndTheZoomShowsRoundedHalf
                              "ActionSameWidth", "ActionSameHeight", "ActionSameFont"})
         EXPECT_FALSE(main.Action(name)->isEnabled()) << name;
 
-    main.Action("ActionAddRect")->trigger();
+    test::ClickCommand(main.Action("ActionAddRect"));
     QTest::keyClick(main.aDesigner, Qt::Key_A, Qt::ControlModifier);
     for (const char* name :
          {"ActionAlignLeft", "ActionAlignRight", "ActionAlignTop", "ActionAlignBottom", "ActionAlignCenterH",
@@ -435,14 +463,14 @@ TEST_F(MainWindowTest, CommandStatesFollowTheSelectionAndTheZoomShowsRoundedHalf
         EXPECT_TRUE(main.Action(name)->isEnabled()) << name;
     EXPECT_FALSE(main.Action("ActionSameFont")->isEnabled()) << "the current element is no text";
 
-    main.Action("ActionAddText")->trigger();
+    test::ClickCommand(main.Action("ActionAddText"));
     QTest::keyClick(main.aDesigner, Qt::Key_A, Qt::ControlModifier);
     ASSERT_EQ(doc.CurPrintItem->ClassName(), "TLabelText");
     EXPECT_TRUE(main.Action("ActionSameFont")->isEnabled());
 
-    main.Action("ActionDelete")->trigger();
-    main.Action("ActionDelete")->trigger();
-    main.Action("ActionDelete")->trigger();
+    test::ClickCommand(main.Action("ActionDelete"));
+    test::ClickCommand(main.Action("ActionDelete"));
+    test::ClickCommand(main.Action("ActionDelete"));
     EXPECT_FALSE(main.Action("ActionDelete")->isEnabled()) << "nothing is left to delete";
 
     for (const auto& [zoom, text] : {std::pair{1.125, "放大率: 112%"}, std::pair{1.375, "放大率: 138%"}}) {
@@ -477,9 +505,10 @@ TEST_F(MainWindowTest, PresetsAndZoomStepsResizeTheCanvas) {
     TLabelPrint& doc = *main.LabelPrint();
     doc.Width = Length::FromMm(100);
     doc.DPI = 300;
-    main.NN500Click("120%");
+    ChooseZoomPreset(main, "120%");
     EXPECT_DOUBLE_EQ(main.aDesigner->Zoom(), 1.2);
     EXPECT_EQ(main.aDesigner->width(), 2126);
+    // No preset carries such a caption; the handler still keeps a sound zoom.
     main.NN500Click("abc%");
     EXPECT_DOUBLE_EQ(main.aDesigner->Zoom(), 2.0);
     QStringList presets;
@@ -487,26 +516,20 @@ TEST_F(MainWindowTest, PresetsAndZoomStepsResizeTheCanvas) {
         presets.append(item->text());
     EXPECT_EQ(presets,
               QStringList({"500%", "400%", "300%", "200%", "150%", "120%", "100%", "80%", "60%", "50%"}));
-    QLabel* zoomText = main.StatusText(2);
-    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, zoomText->rect().center(),
-                                 zoomText->mapToGlobal(zoomText->rect().center()));
-    QCoreApplication::sendEvent(zoomText, &rightClick);
-    QMenu* menu = main.ZoomMenu();
-    ASSERT_TRUE(menu->isVisible()) << "a right click on the zoom text opens the presets";
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions()[6]).center());
+    ChooseZoomPreset(main, "100%");
     EXPECT_DOUBLE_EQ(main.aDesigner->Zoom(), 1.0);
 
     main.SetZoom(7.995);
-    main.ActionLargerExecute();
+    test::ClickCommand(main.Action("ActionLarger"));
     EXPECT_NEAR(main.aDesigner->Zoom(), 8.005, 1e-9);
-    main.ActionLargerExecute();
+    test::ClickCommand(main.Action("ActionLarger"));
     EXPECT_NEAR(main.aDesigner->Zoom(), 8.005, 1e-9);
-    main.ActionSmallExecute();
+    test::ClickCommand(main.Action("ActionSmall"));
     EXPECT_NEAR(main.aDesigner->Zoom(), 7.995, 1e-9);
     main.SetZoom(0.205);
-    main.ActionSmallExecute();
+    test::ClickCommand(main.Action("ActionSmall"));
     EXPECT_NEAR(main.aDesigner->Zoom(), 0.195, 1e-9);
-    main.ActionSmallExecute();
+    test::ClickCommand(main.Action("ActionSmall"));
     EXPECT_NEAR(main.aDesigner->Zoom(), 0.195, 1e-9);
 }
 
@@ -607,7 +630,7 @@ TEST_F(MainWindowTest, NewKeepsTheSheetAndPrinterButEmptiesLabelAndDataTable) {
     TFmMainDesign& main = Start({path});
     main.LabelPrint()->DataTable().Append();
     main.LabelPrint()->DataTable().Post();
-    main.Action("ActionNew")->trigger();
+    test::ClickCommand(main.Action("ActionNew"));
     const TLabelPrint& doc = *main.LabelPrint();
     EXPECT_TRUE(doc.Items.empty());
     EXPECT_EQ(doc.Width, Length::FromMm(100));

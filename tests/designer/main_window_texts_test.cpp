@@ -1,5 +1,6 @@
 #include "common/modal_answer.h"
 #include "common/test_support.h"
+#include "designer/dialog_fixture.h"
 #include "designer/dialogs/fm_image_store.h"
 #include "designer/fm_main_design.h"
 #include "designer/fm_paper_property.h"
@@ -251,7 +252,7 @@ TEST_F(MainWindowTextsTest, EnglishPanelScreenshotsAtTheBuiltInSize) {
     const QList<QAction*> actions = main.LeftBar()->actions();
     for (int i = 0; i < 8; ++i) {
         if (QString::fromLatin1(names[i]) == "picture")
-            test::AnswerModal<TFmImageStore>([](TFmImageStore& library) { library.btOK->click(); });
+            test::AnswerModal<TFmImageStore>([](TFmImageStore& library) { test::Click(library.btOK); });
         QTest::mouseClick(main.LeftBar()->widgetForAction(actions.at(i)), Qt::LeftButton);
         shoot(QString::fromLatin1(names[i]));
     }

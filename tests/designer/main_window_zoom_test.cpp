@@ -1,4 +1,5 @@
 #include "common/test_support.h"
+#include "designer/dialog_fixture.h"
 #include "designer/file_dialog.h"
 #include "designer/fm_main_design.h"
 #include "designer/label_design.h"
@@ -108,7 +109,7 @@ TEST_F(MainWindowZoomTest, SingleStepsStopAt800PercentGoingInAnd19GoingOut) {
     for (const auto& [larger, expected] : {std::pair{true, "800%"}, std::pair{false, "19%"}}) {
         main.SetZoom(1.0L);
         for (int i = 0; i < 1000; ++i)
-            larger ? main.ActionLargerExecute() : main.ActionSmallExecute();
+            test::ClickCommand(main.Action(larger ? "ActionLarger" : "ActionSmall"));
         EXPECT_TRUE(main.StatusText(2)->text().endsWith(expected))
             << main.StatusText(2)->text().toStdString();
     }
@@ -152,8 +153,10 @@ TEST_F(MainWindowZoomTest, TheWheelScrollsOrZoomsByTheWheelModeAndScrollsTheDock
         EXPECT_EQ(horizontal->value() + vertical->value(), 0) << c.name;
     }
     EXPECT_NEAR(double(main.HorizontalRuler()->Start()), 0, 1e-9);
-    horizontal->setValue(160);
-    EXPECT_NEAR(double(main.HorizontalRuler()->Start()), 160 / double(main.aDesigner->PixelsPerMm()), 1e-9)
+    Wheel(view, true, Qt::ShiftModifier);
+    ASSERT_GT(horizontal->value(), 0);
+    EXPECT_NEAR(double(main.HorizontalRuler()->Start()),
+                horizontal->value() / double(main.aDesigner->PixelsPerMm()), 1e-9)
         << "the ruler's start follows the scrolling";
     main.SetZoom(3.0L);
     EXPECT_NEAR(double(main.HorizontalRuler()->Start()),
@@ -168,7 +171,7 @@ TEST_F(MainWindowZoomTest, TheWheelScrollsOrZoomsByTheWheelModeAndScrollsTheDock
     Wheel(view, false);
     EXPECT_NEAR(double(main.aDesigner->Zoom()), 1.01, 1e-12);
 
-    main.Action("ActionAddText")->trigger();
+    test::ClickCommand(main.Action("ActionAddText"));
     QWidget* page = main.PropertyHolder()->Page(TPanelKind::Text);
     page->setMinimumHeight(5000);
     QScrollBar* pageBar = main.PropertyHolder()->PageScroll(TPanelKind::Text)->verticalScrollBar();
@@ -202,7 +205,7 @@ TEST_F(MainWindowZoomTest, TheSameLabelFitsTheSameOnTheCommandLineAndThroughOpen
     TFmMainDesign& main = Start();
     const TFileDialogRoutine previous =
         SetFileDialogRoutine([&](TFileDialogKind, QWidget*, const QString&, const QString&) { return path; });
-    main.ActionOpenExecute();
+    test::ClickCommand(main.Action("ActionOpen"));
     SetFileDialogRoutine(previous);
     EXPECT_EQ(main.aDesigner->Zoom(), onCommandLine);
 }

@@ -1,5 +1,6 @@
 #include "binding/number_edit.h"
 #include "common/test_support.h"
+#include "designer/dialog_fixture.h"
 #include "designer/document_controller.h"
 #include "designer/fm_main_design.h"
 #include "designer/fm_paper_property.h"
@@ -33,8 +34,8 @@ void ConfirmLabelWidth(const QString& width) {
     QTimer::singleShot(0, [width] {
         ASSERT_TRUE(FmPaperProperty);
         ASSERT_EQ(QApplication::activeModalWidget(), FmPaperProperty);
-        FmPaperProperty->Edit_Width->setText(width);
-        FmPaperProperty->ActionOK->click();
+        test::Type(FmPaperProperty->Edit_Width, width, Qt::Key_Tab);
+        test::Click(FmPaperProperty->ActionOK);
     });
 }
 
@@ -63,7 +64,7 @@ TEST_F(PaperPanelMainWindowTest, PaperPanelShowsTheDocumentOnItsPage) {
     EXPECT_EQ(panel->txtWidth->text(), LengthToText(main.LabelPrint()->Width));
 
     // A new document replaces the old one in the panel.
-    main.ActionNewExecute();
+    test::ClickCommand(main.Action("ActionNew"));
     EXPECT_EQ(panel->OwnerObj(), main.LabelPrint());
 }
 
@@ -72,8 +73,7 @@ TEST_F(PaperPanelMainWindowTest, PanelChangesResizeTheCanvasAndLeaveTheLabelModi
     const int before = main.aDesigner->width();
     const qsizetype snapshots = main.LabelPrint()->listContent.size();
     QSignalSpy modified(main.Document(), &TDocumentController::modifiedChanged);
-    main.FmPaperProp->txtWidth->setText("400");
-    QTest::keyClick(main.FmPaperProp->txtWidth, Qt::Key_Return);
+    test::Type(main.FmPaperProp->txtWidth, "400");
     EXPECT_EQ(main.LabelPrint()->Width, Length::FromMm(400));
     EXPECT_GT(main.aDesigner->width(), before);
     EXPECT_TRUE(main.LabelPrint()->IsModified);
@@ -85,16 +85,23 @@ TEST_F(PaperPanelMainWindowTest, SetupButtonAndCanvasOpenerRunTheLabelSetupDialo
     TFmMainDesign& main = Start();
     const int before = main.aDesigner->width();
     ConfirmLabelWidth("420");
-    main.FmPaperProp->bt1->click();
+    test::Click(main.FmPaperProp->bt1);
     EXPECT_EQ(FmPaperProperty, nullptr);
     EXPECT_EQ(main.LabelPrint()->Width, Length::FromMm(420));
     EXPECT_EQ(main.FmPaperProp->txtWidth->text(), "420");
     EXPECT_GT(main.aDesigner->width(), before);
     EXPECT_TRUE(main.LabelPrint()->IsModified);
 
-    ASSERT_TRUE(main.aDesigner->Openers.LabelSetup);
+    // A double click on the canvas with no element under it opens the dialog too.
+    ASSERT_EQ(main.LabelPrint()->CurPrintItem, nullptr);
+    // The canvas ignores clicks for a second after the new width sized it; that second has passed.
+    if (main.aDesigner->IsSizing) {
+        QTimerEvent timeout(main.aDesigner->SizingTimer()->timerId());
+        QApplication::sendEvent(main.aDesigner->SizingTimer(), &timeout);
+    }
     ConfirmLabelWidth("30");
-    EXPECT_TRUE(main.aDesigner->Openers.LabelSetup(*main.LabelPrint()));
+    QTest::mouseDClick(main.aDesigner, Qt::LeftButton, {}, main.aDesigner->rect().center());
+    EXPECT_EQ(FmPaperProperty, nullptr);
     EXPECT_EQ(main.LabelPrint()->Width, Length::FromMm(30));
 }
 
@@ -114,7 +121,7 @@ TEST_F(PaperPanelMainWindowTest, PanelAndDialogTextsFollowTheLanguage) {
         return texts;
     };
     EXPECT_EQ(titles(), (QStringList{"纸张大小", "标签大小和位置", "标签布局", "打印机"}));
-    main.SwitchLanguage("ENGLISH");
+    test::ClickCommand(main.Action("ActionEnglish"));
     EXPECT_EQ(titles(), (QStringList{"Paper size", "Label size and position", "Label layout", "Printer"}));
     TFmPaperProperty dialog;
     EXPECT_EQ(dialog.windowTitle(), "Label setup");

@@ -28,22 +28,22 @@ TEST_F(PictureLibraryTest, TwentyTwoCategoriesWithTheirCaptions) {
     EXPECT_EQ(picker.ListView1->item(0)->text(), "1 办公");
     EXPECT_EQ(picker.ListView1->item(21)->text(), "22 数字");
     StartWithSettings("<Language>ENGLISH</Language>");
-    Pick(picker, [](TFmImageStore& p) { p.btCancel->click(); });
+    Pick(picker, [](TFmImageStore& p) { test::Click(p.btCancel); });
     EXPECT_NE(picker.ListView1->item(0)->text(), "1 办公");
     EXPECT_NE(picker.windowTitle(), "选择图片");
 }
 
 TEST_F(PictureLibraryTest, ResultsOfTheButtonsAndTheDoubleClick) {
     TFmImageStore picker;
-    EXPECT_EQ(Pick(picker, [](TFmImageStore& p) { p.btOK->click(); }), TFmImageStore::mrOK);
+    EXPECT_EQ(Pick(picker, [](TFmImageStore& p) { test::Click(p.btOK); }), TFmImageStore::mrOK);
     EXPECT_EQ(picker.sSvgText, TdmBar::SvgList(1).first().SvgText);
 
-    EXPECT_EQ(Pick(picker, [](TFmImageStore& p) { p.btSelectFile->click(); }), TFmImageStore::mrFile);
+    EXPECT_EQ(Pick(picker, [](TFmImageStore& p) { test::Click(p.btSelectFile); }), TFmImageStore::mrFile);
     // No icon chosen, as in a category without icons: OK returns Cancel, not an older picture.
     EXPECT_EQ(Pick(picker,
                    [](TFmImageStore& p) {
                        p.ListView2->setCurrentRow(-1);
-                       p.btOK->click();
+                       test::Click(p.btOK);
                    }),
               TFmImageStore::mrCancel);
     EXPECT_EQ(Pick(picker, [](TFmImageStore& p) { QTest::keyClick(&p, Qt::Key_Escape); }),
@@ -52,14 +52,14 @@ TEST_F(PictureLibraryTest, ResultsOfTheButtonsAndTheDoubleClick) {
     const QList<TSvgLibraryPicture> third = TdmBar::SvgList(3);
     ASSERT_GT(third.size(), 1);
     const int result = Pick(picker, [](TFmImageStore& p) {
-        p.ListView1->setCurrentRow(2);
+        test::ClickRow(p.ListView1, 2);
         QListWidgetItem* item = p.ListView2->item(1);
         p.ListView2->scrollToItem(item);
         const QPoint centre = p.ListView2->visualItemRect(item).center();
         QTest::mouseClick(p.ListView2->viewport(), Qt::LeftButton, {}, centre);
         QTest::mouseDClick(p.ListView2->viewport(), Qt::LeftButton, {}, centre);
         if (p.isVisible())
-            p.btCancel->click();
+            test::Click(p.btCancel);
     });
     EXPECT_EQ(result, TFmImageStore::mrOK);
     EXPECT_EQ(picker.sSvgText, third[1].SvgText);
@@ -68,13 +68,13 @@ TEST_F(PictureLibraryTest, ResultsOfTheButtonsAndTheDoubleClick) {
 TEST_F(PictureLibraryTest, TheCategoryChosenBeforeACancelShowsAgain) {
     TFmImageStore picker;
     Pick(picker, [](TFmImageStore& p) {
-        p.ListView1->setCurrentRow(9);
-        p.btCancel->click();
+        test::ClickRow(p.ListView1, 9);
+        test::Click(p.btCancel);
     });
     int shown = -1;
     Pick(picker, [&shown](TFmImageStore& p) {
         shown = p.ListView1->currentRow();
-        p.btOK->click();
+        test::Click(p.btOK);
     });
     EXPECT_EQ(shown, 9);
     EXPECT_EQ(picker.ListView2->count(), TdmBar::SvgList(10).size());

@@ -1,4 +1,5 @@
 #include "../label/print_fixture.h"
+#include "designer/dialog_fixture.h"
 #include "designer/dialogs/fm_preview.h"
 #include "label/document/label_print.h"
 
@@ -26,7 +27,7 @@ TEST(PreviewWindow, PagesOfCopiesOnASheetAndNavigationRendersEachPage) {
     EXPECT_FALSE(preview.Action_Prev->isEnabled());
     QImage first = preview.Image1->Page();
     for (int page = 2; page <= 8; ++page) {
-        preview.Action_Next->trigger();
+        test::ClickCommand(preview.Action_Next);
         EXPECT_EQ(preview.Label_PageIdx->text(), QString("%1/8").arg(page));
         EXPECT_NE(preview.Image1->Page(), first) << page;
         first = preview.Image1->Page();
@@ -67,7 +68,7 @@ TEST(PreviewWindow, NothingToPrintShowsNoPagesAndRefusesToPrint) {
         EXPECT_FALSE(preview.Action_Next->isEnabled());
         EXPECT_FALSE(preview.Action_Prev->isEnabled());
         messages.shown.clear();
-        preview.Action_Print->trigger();
+        test::ClickCommand(preview.Action_Print);
         EXPECT_EQ(messages.shown.size(), 1u);
         EXPECT_EQ(f.capture->PageCount(), 0);
         EXPECT_NE(preview.result(), QDialog::Accepted);
@@ -90,16 +91,17 @@ TEST(PreviewWindow, MagnificationSteps) {
          {200, 180, 170, 160, 150, 140, 130, 120, 110, 100, 90, 80, 70, 60, 50, 40, 30, 20, 20}},
         {106, &TFmPreview::Action_Small, {100}},
     };
+    preview.show();
     for (const Case& c : cases) {
         preview.Scale = c.from;
         QList<int> steps;
         for (qsizetype i = 0; i < c.steps.size(); ++i) {
-            (preview.*c.action)->trigger();
+            test::ClickCommand(preview.*c.action);
             steps << preview.Scale;
         }
         EXPECT_EQ(steps, c.steps) << c.from;
     }
-    preview.ScaleAction(500)->trigger();
+    test::ClickCommand(preview.ScaleAction(500));
     EXPECT_EQ(preview.Scale, 500);
     EXPECT_EQ(preview.Label_Scale->text(), "500%");
     EXPECT_FALSE(preview.AutoScale);
@@ -131,7 +133,7 @@ TEST(PreviewWindow, MiddleButtonTogglesWheelBetweenScrollingAndZooming) {
     TFmPreview preview;
     preview.SetLabel(&f.doc, 1, 1);
     preview.show();
-    preview.ScaleAction(200)->trigger();
+    test::ClickCommand(preview.ScaleAction(200));
     QWidget* viewport = preview.ScrollBox1->viewport();
     const auto wheel = [&](int delta) {
         QWheelEvent event(QPointF(5, 5), viewport->mapToGlobal(QPointF(5, 5)), {}, {0, delta}, Qt::NoButton,
@@ -158,7 +160,7 @@ TEST(PreviewWindow, PrintFromThePreviewPrintsTheCountsAndClosesWithOk) {
     TFmPreview preview;
     preview.SetLabel(&f.doc, 2, 3);
     preview.show();
-    preview.Action_Print->trigger();
+    test::ClickCommand(preview.Action_Print);
     EXPECT_EQ(preview.result(), QDialog::Accepted);
     EXPECT_EQ(f.capture->PageCount(), 3);
     EXPECT_EQ(f.DecodeCells(), (QStringList{"00001", "00001", "00002", "00002", "00003", "00003"}));

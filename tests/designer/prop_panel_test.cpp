@@ -1,5 +1,6 @@
 #include "binding/number_edit.h"
 #include "common/combo_popup.h"
+#include "designer/dialog_fixture.h"
 #include "designer/document_controller.h"
 #include "designer/label_design.h"
 #include "designer/panels/prop_panel.h"
@@ -67,12 +68,10 @@ protected:
         doc.IsModified = false;
         panel.SetOwnerObj(line);
         panel.UpdateShow();
+        panel.show();
     }
 
-    void Enter(const QString& text) {
-        panel.width->setText(text);
-        QTest::keyClick(panel.width, Qt::Key_Return);
-    }
+    void Enter(const QString& text) { test::Type(panel.width, text); }
 
     TDocumentController controller{std::make_unique<TLabelPrint>()};
     TLabelPrint& doc = *controller.Document();

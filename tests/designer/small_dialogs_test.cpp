@@ -50,8 +50,9 @@ TEST_F(SmallDialogsTest, PrintCountHiddenCopiesFieldGivesOneCopy) {
     EXPECT_TRUE(dialog.ckHideRepeatCnt->isChecked());
     EXPECT_FALSE(dialog.txtRepeatCount->isVisibleTo(&dialog));
     EXPECT_FALSE(dialog.lab2->isVisibleTo(&dialog));
-    dialog.txtRecordCount->setValue(7);
-    dialog.accept();
+    dialog.show();
+    test::Type(dialog.txtRecordCount, "7");
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.FRecordCnt, 7);
     EXPECT_EQ(dialog.FRepeatCnt, 1);
 }
@@ -66,22 +67,24 @@ TEST_F(SmallDialogsTest, PrintCountHideBoxWritesTheSettingAtOnceEvenWhenCancelle
         EXPECT_TRUE(ReadSettings().contains(written)) << written;
     }
     QTest::mouseClick(dialog.ckHideRepeatCnt, Qt::LeftButton);
-    dialog.reject();
+    QTest::keyClick(&dialog, Qt::Key_Escape);
     EXPECT_TRUE(ReadSettings().contains("<HideRepeatCnt>-1</HideRepeatCnt>"));
 }
 
 TEST_F(SmallDialogsTest, PrintCountFieldsKeepTheirRanges) {
     TFmPrintCountData dialog(gSet);
+    dialog.show();
     struct Case {
         QSpinBox* edit;
-        int typed;
+        const char* typed;
         int kept;
     };
+    // A key that would leave the range is refused; a number below it falls back to the least.
     for (const Case& c :
-         {Case{dialog.txtRecordCount, 0, 1}, Case{dialog.txtRecordCount, 100000, 100000},
-          Case{dialog.txtRecordCount, 100001, 100000}, Case{dialog.txtRepeatCount, -5, 1},
-          Case{dialog.txtRepeatCount, 9999, 9999}, Case{dialog.txtRepeatCount, 10000, 9999}}) {
-        c.edit->setValue(c.typed);
+         {Case{dialog.txtRecordCount, "0", 1}, Case{dialog.txtRecordCount, "100000", 100000},
+          Case{dialog.txtRecordCount, "100001", 10000}, Case{dialog.txtRepeatCount, "-5", 5},
+          Case{dialog.txtRepeatCount, "9999", 9999}, Case{dialog.txtRepeatCount, "10000", 1000}}) {
+        test::Type(c.edit, c.typed, Qt::Key_Tab);
         EXPECT_EQ(c.edit->value(), c.kept) << c.typed;
     }
 }
@@ -93,9 +96,7 @@ TEST_F(SmallDialogsTest, PrintCountEnterIsOkAndEscapeCancel) {
         TFmPrintCountData dialog(gSet);
         test::AnswerNextModal([key = key](QWidget* modal) {
             auto* edit = modal->findChild<QSpinBox*>("txtRecordCount");
-            edit->setFocus();
-            edit->setValue(3);
-            QTest::keyClick(edit, key);
+            test::Type(edit, "3", key);
         });
         EXPECT_EQ(dialog.exec(), result);
         EXPECT_EQ(dialog.FRecordCnt, 3);
@@ -147,11 +148,12 @@ TEST_F(SmallDialogsTest, SaveAsPictureSizesBorderAndColour) {
         const TFileDialogRoutine previous = SetFileDialogRoutine(
             [&](TFileDialogKind, QWidget*, const QString&, const QString&) { return path; });
         TFmSaveToPic dialog(label, c.zoom);
-        dialog.txtWidth->setText(c.border);
+        dialog.show();
+        test::Type(dialog.txtWidth, c.border, Qt::Key_Tab);
         dialog.chooseColor = [](const QColor&) { return QColor(255, 0, 0); };
-        dialog.cxButton2->click();
+        test::Click(dialog.cxButton2);
         messages.shown.clear();
-        dialog.btOK->click();
+        test::Click(dialog.btOK);
         SetFileDialogRoutine(previous);
         QImageReader reader(path);
         EXPECT_EQ(QString(reader.format()), "jpeg");
@@ -180,7 +182,7 @@ TEST_F(SmallDialogsTest, SaveAsPictureThatCannotBeWrittenShowsTheErrorAndNoCompl
         SetFileDialogRoutine([&](TFileDialogKind, QWidget*, const QString&, const QString&) { return path; });
     TFmSaveToPic dialog(label, 1.0);
     dialog.show();
-    dialog.btOK->click();
+    test::Click(dialog.btOK);
     SetFileDialogRoutine(previous);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_TRUE(messages.shown[0].text.contains(path));
@@ -292,8 +294,9 @@ TEST_F(FileAssociationTest, LinkTwiceLeavesOneAssociationAndUnlinkNone) {
     other.close();
     TFmFileLink dialog;
     dialog.ProgramFile = "/opt/zentrik app/zentrik";
+    dialog.show();
     for (int i = 0; i < 2; ++i)
-        dialog.btLink->click();
+        test::Click(dialog.btLink);
     EXPECT_EQ(messages.Texts(), (QStringList{"关联完成", "关联完成"}));
     EXPECT_TRUE(Globs().contains(TFileAssociation::MimeType() + ":*.zlt")) << Globs().toStdString();
     EXPECT_EQ(OurDefaults(), 1);
@@ -305,7 +308,7 @@ TEST_F(FileAssociationTest, LinkTwiceLeavesOneAssociationAndUnlinkNone) {
     ASSERT_TRUE(validate.waitForFinished());
     EXPECT_EQ(validate.exitCode(), 0) << validate.readAllStandardOutput().toStdString();
 
-    dialog.btUnlink->click();
+    test::Click(dialog.btUnlink);
     EXPECT_EQ(messages.Texts().last(), "取消完成");
     EXPECT_EQ(OurDefaults(), 0);
     EXPECT_FALSE(QFile::exists(TFileAssociation::DesktopEntryPath()));
@@ -319,7 +322,8 @@ TEST_F(FileAssociationTest, AFailureIsReportedInsteadOfTheCompletionAndWritesNot
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     TFmFileLink dialog;
-    dialog.btLink->click();
+    dialog.show();
+    test::Click(dialog.btLink);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_NE(messages.shown[0].text, dialog.sMsgLinkOK);
     EXPECT_FALSE(QFile::exists(TFileAssociation::MimePackagePath()));

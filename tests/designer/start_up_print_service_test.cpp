@@ -2,6 +2,7 @@
 // minimises, the main window's command and tray rule, and requests printed by the document.
 #include "binding/print_service/fm_print_server.h"
 #include "common/test_support.h"
+#include "designer/dialog_fixture.h"
 #include "designer/fm_main_design.h"
 #include "designer/start_up.h"
 #include "label/document/label_print.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -92,7 +94,7 @@ TEST_F(StartUpPrintServiceTest, TheWindowWaitsHiddenUntilTheCommandShowsItAndLiv
     EXPECT_TRUE(main.isVisible());
     EXPECT_FALSE(main.isMinimized());
 
-    main.Action("ActionPrintService")->trigger();
+    test::ClickCommand(main.Action("ActionPrintService"));
     EXPECT_TRUE(server->isVisible());
     server->close();
     EXPECT_FALSE(server->isVisible());
@@ -101,9 +103,10 @@ TEST_F(StartUpPrintServiceTest, TheWindowWaitsHiddenUntilTheCommandShowsItAndLiv
     // The tray rule asks the service whether it runs.
     ASSERT_TRUE(main.IsPrintServiceActive);
     EXPECT_FALSE(main.IsPrintServiceActive());
-    server->ActStartExecute();
+    test::ClickCommand(main.Action("ActionPrintService"));
+    test::Click(server->btStart);
     EXPECT_TRUE(main.IsPrintServiceActive());
-    server->ActStopExecute();
+    test::Click(server->btStop);
     EXPECT_FALSE(main.IsPrintServiceActive());
 
     startUp.reset();
@@ -117,7 +120,7 @@ TEST_F(StartUpPrintServiceTest, TheLanguageSwitchReachesTheServiceWindow) {
     WriteSettings("0", test::UnusedServicePort());
     TFmMainDesign& main = Start();
     EXPECT_EQ(startUp->PrintServer()->windowTitle(), "打印服务器");
-    main.Action("ActionEnglish")->trigger();
+    test::ClickCommand(main.Action("ActionEnglish"));
     EXPECT_EQ(startUp->PrintServer()->windowTitle(), "Print Server");
 }
 

@@ -1,3 +1,4 @@
+#include "designer/dialog_fixture.h"
 #include "designer/widget_message_box.h"
 #include "platform/message_box.h"
 
@@ -18,7 +19,7 @@ TEST(WidgetMessageBox, ShowsTextCaptionAndTheLanguagesOkButton) {
         text = box->text();
         caption = box->windowTitle();
         button = box->button(QMessageBox::Ok)->text();
-        box->button(QMessageBox::Ok)->click();
+        test::Click(box->button(QMessageBox::Ok));
     });
     ShowMsgLang("인쇄 완료", "Zentrik", 1042);
     SetMessageBoxRoutine({});
@@ -52,7 +53,7 @@ TEST(WidgetMessageBox, AsksOnTopWithTheLanguagesButtonsAndReturnsTheAnswer) {
             for (auto button : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel})
                 if (QAbstractButton* b = box->button(button))
                     captions.append(b->text());
-            box->button(c.pressed)->click();
+            test::Click(box->button(c.pressed));
         });
         EXPECT_EQ(AskQuestion("Save?", "Zentrik", c.buttons, c.langID), c.expected);
         EXPECT_EQ(captions, c.captions);

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -62,17 +63,16 @@ protected:
         test::AnswerNextModal([&](QWidget* modal) {
             auto* work = qobject_cast<TFmScanWork*>(modal);
             ASSERT_NE(work, nullptr);
-            work->ActionStart->trigger();
+            test::ClickCommand(work->ActionStart);
             for (const QString& code : codes) {
-                work->txtBar->setText(code);
-                QTest::keyClick(work->txtBar, Qt::Key_Return);
+                test::Type(work->txtBar, code);
             }
-            work->ActionStop->trigger();
+            test::ClickCommand(work->ActionStop);
             if (then)
                 then(*work);
-            work->ActionExit->trigger();
+            test::ClickCommand(work->ActionExit);
         });
-        main->Action("ActionScanWork")->trigger();
+        test::ClickCommand(main->Action("ActionScanWork"));
     }
 
     int StoredSN(const QString& path) const {
@@ -109,8 +109,8 @@ TEST_F(WorkCommandsTest, ScanSettingsOkSavesWithTheSavedMessageAndSearchSettings
     main->FileName = folder.FilePath("settings.zlt");
     RunScans({}, [](TFmScanWork& work) {
         test::AnswerNextModal(
-            [](QWidget* modal) { qobject_cast<TFmScanSet*>(modal)->ActionSave->trigger(); });
-        work.ActionSetting->trigger();
+            [](QWidget* modal) { test::ClickCommand(qobject_cast<TFmScanSet*>(modal)->ActionSave); });
+        test::ClickCommand(work.ActionSetting);
     });
     EXPECT_EQ(messages.shown.size(), 1u);
     EXPECT_TRUE(QFile::exists(main->FileName));
@@ -119,11 +119,11 @@ TEST_F(WorkCommandsTest, ScanSettingsOkSavesWithTheSavedMessageAndSearchSettings
         auto* work = qobject_cast<TFmSearchWork*>(modal);
         ASSERT_NE(work, nullptr);
         test::AnswerNextModal(
-            [](QWidget* dialog) { qobject_cast<TFmSearchSet*>(dialog)->ActionSave->trigger(); });
-        work->ActionSetting->trigger();
+            [](QWidget* dialog) { test::ClickCommand(qobject_cast<TFmSearchSet*>(dialog)->ActionSave); });
+        test::ClickCommand(work->ActionSetting);
         work->close();
     });
-    main->Action("ActionSearchWork")->trigger();
+    test::ClickCommand(main->Action("ActionSearchWork"));
     EXPECT_EQ(messages.shown.size(), 1u);
     EXPECT_TRUE(QFile::exists(main->FileName));
 }
@@ -138,14 +138,14 @@ TEST_F(WorkCommandsTest, TheScanSettingsChooseTheParameterWithTheParameterPicker
             test::AnswerNextModal([](QWidget* picker) {
                 auto* paras = qobject_cast<TFmParaSelect*>(picker);
                 ASSERT_NE(paras, nullptr);
-                paras->SelectRow(0);
-                paras->btOK->click();
+                test::ClickRow(paras->gridS, 0);
+                test::Click(paras->btOK);
             });
-            settings->btSelectPara->click();
+            test::Click(settings->btSelectPara);
             chosen = settings->txtParaName->text();
-            settings->ActionCancel->trigger();
+            test::ClickCommand(settings->ActionCancel);
         });
-        work.ActionSetting->trigger();
+        test::ClickCommand(work.ActionSetting);
     });
     EXPECT_EQ(chosen, "Code");
 }
@@ -156,10 +156,10 @@ TEST_F(WorkCommandsTest, AChangedScanStrategyMarksTheLabelModified) {
         auto* dialog = qobject_cast<TFmScanStrategy*>(modal);
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->ParaNames(), QStringList{"Code"});
-        dialog->ActionAdd->trigger();
-        dialog->ActionSave->trigger();
+        test::ClickCommand(dialog->ActionAdd);
+        test::ClickCommand(dialog->ActionSave);
     });
-    main->Action("ActionScanStrategy")->trigger();
+    test::ClickCommand(main->Action("ActionScanStrategy"));
     EXPECT_TRUE(main->LabelPrint()->IsModified);
     EXPECT_EQ(main->LabelPrint()->LabelScanStrategy->StrategyItems.size(), 1u);
 }
@@ -169,13 +169,13 @@ TEST_F(WorkCommandsTest, AChangedScanStrategyMarksTheLabelModified) {
 TEST_F(WorkCommandsTest, ScanWorkScreenshotAfterThreeScans) {
     main->LabelPrint()->LabelScanSet->Prefix = "A";
     RunScans({"1001", "1002", "1003"}, [](TFmScanWork& work) {
-        work.ActionStart->trigger();
+        test::ClickCommand(work.ActionStart);
         QDir().mkpath(ZENTRIK_ARTIFACT_DIR);
         const QString name =
             QStringLiteral(ZENTRIK_ARTIFACT_DIR "/scan_work-%1.png").arg(QGuiApplication::platformName());
         EXPECT_TRUE(work.grab().save(name));
         EXPECT_EQ(work.cxMemo1->toPlainText().count("扫描内容:"), 3);
-        work.ActionStop->trigger();
+        test::ClickCommand(work.ActionStop);
     });
     EXPECT_EQ(capture->PageCount(), 3);
 }
