@@ -37,7 +37,7 @@ protected:
     // Puts the caret at the start with the arrow keys and extends the selection to the end with
     // Shift, as a person selects by keyboard.
     void Select(int start, int end) {
-        Click(&Edit());
+        QTest::mouseClick(Edit().viewport(), Qt::LeftButton);
         QTest::keyClick(&Edit(), Qt::Key_Home, Qt::ControlModifier);
         MoveCaret(start, Qt::NoModifier);
         MoveCaret(end, Qt::ShiftModifier);
@@ -82,7 +82,7 @@ TEST_F(ContentEditor, InsertsAtTheSelectionStartWithoutReplacingIt) {
 
 TEST_F(ContentEditor, AFailingPickerInsertsNothing) {
     AnswerModal<TFmTableFieldSelect>([](TFmTableFieldSelect& w) {
-        ClickToState(w.ckPartRead, true);
+        Tick(w.ckPartRead, true);
         Click(w.btOK);
     });
     Click(window.edit->btInsertTableField);
@@ -116,7 +116,7 @@ TEST_F(ContentEditor, OKWritesTheTemplateWithOneSnapshotEvenUnchanged) {
     TFmContent again;
     again.SetObj(text);
     again.show();
-    TypeInto(again.edit->txtText, "X[#%p%#]");
+    TypeOverField(again.edit->txtText, "X[#%p%#]");
     Click(again.btOK);
     EXPECT_EQ(text->Text(), "X[#%p%#]");
     EXPECT_EQ(text->TextValue(), "Xv");
@@ -125,7 +125,7 @@ TEST_F(ContentEditor, OKWritesTheTemplateWithOneSnapshotEvenUnchanged) {
 }
 
 TEST_F(ContentEditor, EmptyTextIsRefusedAndTheElementKept) {
-    TypeInto(&Edit(), "");
+    TypeOverField(&Edit(), "");
     Click(window.btOK);
     EXPECT_EQ(window.result(), QDialog::Accepted);
     EXPECT_EQ(messages.Texts(), QStringList{QStringLiteral("内容不能为空")});
@@ -145,7 +145,7 @@ TEST_F(ContentEditor, LineBreaksAndUnusualBlanksComeBackWhole) {
 
 TEST_F(ContentEditor, TheOpenerEditsContentElementsOnly) {
     AnswerModal<TFmContent>([](TFmContent& w) {
-        TypeInto(w.edit->txtText, "new");
+        TypeOverField(w.edit->txtText, "new");
         Click(w.btOK);
     });
     EXPECT_TRUE(EditItemContent(*text));

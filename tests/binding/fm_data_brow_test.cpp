@@ -22,7 +22,7 @@ const QDate kToday(2024, 3, 5);
 
 // Types the whole date in place of the shown one and leaves the field, as a person does.
 void TypeDate(QDateEdit* edit, QDate date) {
-    TypeAndLeave(edit, date.toString(edit->displayFormat()));
+    TypeOverAndLeave(edit, date.toString(edit->displayFormat()));
     ASSERT_EQ(edit->date(), date) << "the typing did not reach the field";
 }
 

@@ -125,7 +125,7 @@ protected:
         return headers;
     }
 
-    void ClickRow(int row) { ClickCell(window->viewS, row, 1); }
+    void ClickRow(int row) { ClickCell(window->viewS, window->gridData->index(row, 1)); }
 
     // Opens the window as its caller does and sends the gestures once it shows; returns how it closed.
     int Run(const std::function<void()>& gestures) {
@@ -159,7 +159,7 @@ TEST_P(FmDataSqlTest, ConnectGetDataAndClickARow) {
     ClickRow(1);
     EXPECT_EQ(context.sqlSource->qrSql.RecNo(), 2);
     EXPECT_EQ(receiver.refreshes, 1);
-    TypeInto(window->txtSqlRead, "SELECT NAME FROM " + Items());
+    TypeOverField(window->txtSqlRead, "SELECT NAME FROM " + Items());
     ClickAction(window->ActionGetData);
     EXPECT_EQ(Headers(), QStringList({"ID", "NAME"}));
 }
@@ -167,12 +167,12 @@ TEST_P(FmDataSqlTest, ConnectGetDataAndClickARow) {
 TEST_P(FmDataSqlTest, WriteBackBindsEveryParameterFromTheCurrentRow) {
     ClickAction(window->ActionGetData);
     ClickRow(1);
-    TypeInto(window->txtSqlWrite, "UPDATE " + Items() + " SET QTY = :QTY + :ID + :ID\nWHERE ID = :ID");
+    TypeOverField(window->txtSqlWrite, "UPDATE " + Items() + " SET QTY = :QTY + :ID + :ID\nWHERE ID = :ID");
     ClickAction(window->ActionTestWrite);
     EXPECT_EQ(Column("SELECT QTY FROM " + Items() + " ORDER BY ID"), QStringList({"5", "11"}));
-    TypeInto(window->txtSqlWrite, "UPDATE " + Items() + " SET QTY = 0 WHERE ID = :id");
+    TypeOverField(window->txtSqlWrite, "UPDATE " + Items() + " SET QTY = 0 WHERE ID = :id");
     ClickAction(window->ActionTestWrite);
-    TypeInto(window->txtSqlWrite, "UPDATE " + Items() + " SET QTY = 1");
+    TypeOverField(window->txtSqlWrite, "UPDATE " + Items() + " SET QTY = 1");
     ClickAction(window->ActionTestWrite);
     EXPECT_EQ(messages.Texts(), QStringList({"执行成功", "字段 id 不存在", "执行成功"}));
     EXPECT_EQ(Column("SELECT QTY FROM " + Items() + " ORDER BY ID"), QStringList({"1", "1"}));
@@ -183,7 +183,7 @@ TEST_P(FmDataSqlTest, CopiesAtMost20ColumnsWithoutEmptyingTheTable) {
     ClickRow(1);
     ClickAction(window->ActionSaveAs1);
     EXPECT_EQ(context.sqlSource->qrSql.RecNo(), 2);
-    TypeInto(window->txtSqlRead, "SELECT * FROM " + Wide());
+    TypeOverField(window->txtSqlRead, "SELECT * FROM " + Wide());
     ClickAction(window->ActionGetData);
     ClickAction(window->ActionSaveAs1);
     TMemTable& table = *context.qrData;
@@ -192,7 +192,7 @@ TEST_P(FmDataSqlTest, CopiesAtMost20ColumnsWithoutEmptyingTheTable) {
     EXPECT_TRUE(table.Value(1, table.FieldIndex("field4")).toString().isEmpty());
     EXPECT_EQ(table.Value(2, table.FieldIndex("field20")).toString(), "20");
     EXPECT_EQ(messages.Texts(), QStringList({"转存完成", "转存完成"}));
-    TypeInto(window->txtSqlRead, "SELECT * FROM " + Items() + " WHERE ID = 0");
+    TypeOverField(window->txtSqlRead, "SELECT * FROM " + Items() + " WHERE ID = 0");
     ClickAction(window->ActionGetData);
     EXPECT_FALSE(window->ActionSaveAs1->isEnabled());
 }
@@ -200,7 +200,7 @@ TEST_P(FmDataSqlTest, CopiesAtMost20ColumnsWithoutEmptyingTheTable) {
 TEST_P(FmDataSqlTest, CancelKeepsTheSettingsAndTheQueryOpenSaveWritesThem) {
     window->hide();
     EXPECT_EQ(Run([&] {
-                  TypeInto(window->txtSqlRead, "SELECT NAME FROM " + Items());
+                  TypeOverField(window->txtSqlRead, "SELECT NAME FROM " + Items());
                   ClickAction(window->ActionGetData);
                   ClickAction(window->ActionCancel);
               }),

@@ -168,7 +168,7 @@ TEST_F(FmDataTest, EachImportHonoursTheSkipBoxAsShown) {
         Click(chooser->btnOK);
     };
     for (const Case& c : cases) {
-        ClickToState(window->Check_IgnoreFirstLine1, true);
+        Tick(window->Check_IgnoreFirstLine1, true);
         answer = c.file;
         ClickMenuAction(c.action, c.action == window->ActionImportExcel ? chooseSecondSheet : nullptr);
         EXPECT_EQ(Field1(), c.rows) << c.file.toStdString();
@@ -236,12 +236,12 @@ TEST_F(FmDataTest, AutomaticImportFollowsTheFileTimeAndEnding) {
 
 TEST_F(FmDataTest, SettingsRoundTripThroughTheLabelFile) {
     QTemporaryDir dir;
-    ClickToState(window->rgPrintPos1->findChildren<QAbstractButton*>()[1], true);
-    ClickToState(window->rgMoveStep1->findChildren<QAbstractButton*>()[1], true);
-    ClickToState(window->cbPrintOnce1, true);
-    ClickToState(window->Check_AutoImport1, true);
-    ClickToState(window->Check_IgnoreFirstLine1, true);
-    TypeAndLeave(window->Edit_ImportFileName1, "  /data/in.csv ");
+    Tick(window->rgPrintPos1->findChildren<QAbstractButton*>()[1], true);
+    Tick(window->rgMoveStep1->findChildren<QAbstractButton*>()[1], true);
+    Tick(window->cbPrintOnce1, true);
+    Tick(window->Check_AutoImport1, true);
+    Tick(window->Check_IgnoreFirstLine1, true);
+    TypeOverAndLeave(window->Edit_ImportFileName1, "  /data/in.csv ");
     doc.IsModified = false;
     window->WriteSetting();
     EXPECT_TRUE(doc.IsModified);

@@ -92,7 +92,7 @@ TEST_F(FmDataTxtTest, NewFileResetsThePositionAndKeepsThePreviewUntilGetData) {
     ClickAction(window.ActionOpen);
     EXPECT_EQ(window.txtCurPos->value(), 1);
     EXPECT_EQ(Preview().size(), 2);
-    TypeAndLeave(window.txtCurPos, "0");
+    TypeOverAndLeave(window.txtCurPos, "0");
     EXPECT_EQ(window.txtCurPos->value(), 1);
     ClickAction(window.ActionGetData);
     EXPECT_EQ(Preview(), QList<QStringList>({{"x"}}));
@@ -107,7 +107,7 @@ TEST_F(FmDataTxtTest, CancelKeepsWhatGetDataWroteAndSaveWritesTheRest) {
                   ChooseByMouse(window.cmbDelimeter, 2);
                   ClickAction(window.ActionGetData);
                   ChooseByKeys(window.cmbRecStep, 0);
-                  TypeAndLeave(window.txtCurPos, "3");
+                  TypeOverAndLeave(window.txtCurPos, "3");
                   ClickAction(window.ActionCancel);
               }),
               QDialog::Rejected);
@@ -119,7 +119,7 @@ TEST_F(FmDataTxtTest, CancelKeepsWhatGetDataWroteAndSaveWritesTheRest) {
     EXPECT_EQ(window.cmbRecStep->currentIndex(), 1);
     EXPECT_EQ(Run([&] {
                   ChooseByMouse(window.cmbBeginPos, 1);
-                  TypeAndLeave(window.txtCurPos, "3");
+                  TypeOverAndLeave(window.txtCurPos, "3");
                   ClickAction(window.ActionSave);
               }),
               QDialog::Accepted);

@@ -112,12 +112,12 @@ TEST_F(FmPrintServerTest, StartRefusesALowPortWithAMessage) {
 TEST_F(FmPrintServerTest, PortAndAutomaticStartAreStoredAtOnce) {
     StoreSettings("0", 12345);
     const auto window = MakeWindow();
-    TypeInto(window->txtPort, "23456");
+    TypeOverField(window->txtPort, "23456");
     EXPECT_EQ(Stored().SvrPort, 23456);
-    ClickToState(window->cbAutoRun, true);
+    Tick(window->cbAutoRun, true);
     EXPECT_EQ(Stored().AutoRun, "1");
     EXPECT_TRUE(QFile::exists(AutoRunEntryPath("Zentrik")));
-    ClickToState(window->cbAutoRun, false);
+    Tick(window->cbAutoRun, false);
     EXPECT_EQ(Stored().AutoRun, "0");
     EXPECT_FALSE(QFile::exists(AutoRunEntryPath("Zentrik")));
 }

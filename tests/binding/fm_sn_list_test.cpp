@@ -64,14 +64,14 @@ protected:
     QStringList Add(const Row& row) {
         RecordedMessages messages;
         WithEdit(window.ActionAdd, [&](TFmSNEdit& edit) {
-            TypeAndLeave(edit.NAME, row.name);
-            TypeAndLeave(edit.ValueFirst, row.first);
-            TypeAndLeave(edit.ValueStep, row.step);
-            TypeAndLeave(edit.ValueLast, row.last);
-            TypeAndLeave(edit.ValueCur, row.cur);
+            TypeOverAndLeave(edit.NAME, row.name);
+            TypeOverAndLeave(edit.ValueFirst, row.first);
+            TypeOverAndLeave(edit.ValueStep, row.step);
+            TypeOverAndLeave(edit.ValueLast, row.last);
+            TypeOverAndLeave(edit.ValueCur, row.cur);
             ChooseByMouse(edit.StyleName, row.style);
-            TypeAndLeave(edit.CharUsed, row.chars);
-            TypeAndLeave(edit.SNLen, row.len);
+            TypeOverAndLeave(edit.CharUsed, row.chars);
+            TypeOverAndLeave(edit.SNLen, row.len);
             Click(edit.btOK);
         });
         return messages.Texts();
@@ -155,16 +155,16 @@ TEST_F(FmSNListTest, EmptyCurrentTakesTheFirstValue) {
 }
 
 TEST_F(FmSNListTest, EditKeepsTheNameAndAFailedOKStaysOpen) {
-    ClickCell(window.viewS, 1);
+    ClickRow(window.viewS, 1);
     RecordedMessages messages;
     WithEdit(window.ActionEdit, [](TFmSNEdit& edit) {
         EXPECT_FALSE(edit.NAME->isEnabled());
         EXPECT_EQ(edit.NAME->text(), "S2");
-        TypeAndLeave(edit.ValueStep, "0");
+        TypeOverAndLeave(edit.ValueStep, "0");
         Click(edit.btOK);
         EXPECT_TRUE(edit.isVisible());
         EXPECT_EQ(edit.ValueStep->text(), "0");
-        TypeAndLeave(edit.ValueStep, "2");
+        TypeOverAndLeave(edit.ValueStep, "2");
         Click(edit.btOK);
         EXPECT_FALSE(edit.isVisible());
     });
@@ -174,11 +174,11 @@ TEST_F(FmSNListTest, EditKeepsTheNameAndAFailedOKStaysOpen) {
 
 TEST_F(FmSNListTest, DeleteRefusesAUsedSerialNumberAndAsksNothingOtherwise) {
     RecordedMessages messages;
-    ClickCell(window.viewS, 1);
+    ClickRow(window.viewS, 1);
     ClickAction(window.ActionDel);
     EXPECT_EQ(messages.Texts(), QStringList{"该序号已被使用,无法删除"});
     EXPECT_EQ(window.memSN.RecordCount(), 2);
-    ClickCell(window.viewS, 0);
+    ClickRow(window.viewS, 0);
     ClickAction(window.ActionDel);
     ClickAction(window.ActionDel);
     EXPECT_EQ(window.memSN.RecordCount(), 1);

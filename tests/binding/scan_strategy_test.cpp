@@ -63,10 +63,10 @@ TEST_F(ScanStrategyTest, AddNumbersAfterTheLastRow) {
 TEST_F(ScanStrategyTest, SaveRenumbersThePartsInRowOrderAndMarksTheLabelModified) {
     Open({{3, 5, "Qty"}, {1, 2, "Lot"}, {2, 7, "free text"}});
     EXPECT_EQ(dialog.ParaNames(), (QStringList{"Lot", "Qty"}));
-    ClickToState(dialog.Check_Enable, true);
+    Tick(dialog.Check_Enable, true);
     ChooseByMouse(dialog.Combo_DivideStyle, 1);
     ChooseByKeys(dialog.Combo_DivideSeparator, 2);
-    TypeAndLeave(dialog.Edit_DivideCnt, "3");
+    TypeOverAndLeave(dialog.Edit_DivideCnt, "3");
     ClickAction(dialog.ActionSave);
     const TLabelScanStrategy& saved = *label.LabelScanStrategy;
     ASSERT_EQ(saved.StrategyItems.size(), 3u);

@@ -62,7 +62,7 @@ protected:
     }
 
     void Scan(const QString& text) {
-        TypeInto(window->txtBar, text);
+        TypeOverField(window->txtBar, text);
         QTest::keyClick(window->txtBar, Qt::Key_Return);
     }
 
@@ -85,7 +85,7 @@ protected:
 
 TEST_F(ScanWorkTest, KeyboardScanSetsLogsRecordsPrintsAndSaves) {
     ClickAction(window->ActionStart);
-    Click(window->txtBar);
+    QTest::mouseClick(window->txtBar, Qt::LeftButton);
     QTest::keyClicks(window->txtBar, QStringLiteral(" 123 "));
     QTest::keyClick(window->txtBar, Qt::Key_Enter);
     EXPECT_EQ(fx.doc.GetParaValue(QStringLiteral("Code")), "A123Z");
@@ -203,11 +203,11 @@ TEST_F(ScanWorkTest, SettingsDialogReadsAndWritesTheScanSettings) {
         EXPECT_TRUE(dialog->ckIsSave->isChecked());
         dialog->txtParaName->clear();
         Click(dialog->btSelectPara);
-        TypeAndLeave(dialog->txtCnt, "5");
-        TypeAndLeave(dialog->txtPrefix, "  P ");
-        TypeAndLeave(dialog->txtSuffix, " S");
-        ClickToState(dialog->ckIsSave, false);
-        ClickToState(dialog->ckEnableCom, false);
+        TypeOverAndLeave(dialog->txtCnt, "5");
+        TypeOverAndLeave(dialog->txtPrefix, "  P ");
+        TypeOverAndLeave(dialog->txtSuffix, " S");
+        Tick(dialog->ckIsSave, false);
+        Tick(dialog->ckEnableCom, false);
         ChooseByMouse(dialog->cmbBaud, 3);
         Click(dialog->btSelectFile);
         ClickAction(dialog->ActionSave);
@@ -233,7 +233,7 @@ TEST_F(ScanWorkTest, SettingsCancelAndClearFile) {
         ASSERT_NE(dialog, nullptr);
         Click(dialog->btClearFile);
         EXPECT_TRUE(dialog->txtFileName->text().isEmpty());
-        TypeAndLeave(dialog->txtPrefix, "Q");
+        TypeOverAndLeave(dialog->txtPrefix, "Q");
         ClickAction(dialog->ActionCancel);
     });
     ClickAction(window->ActionSetting);

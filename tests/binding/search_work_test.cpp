@@ -49,7 +49,7 @@ protected:
     }
 
     void Scan(const QString& text) {
-        TypeInto(window->txtBar, text);
+        TypeOverField(window->txtBar, text);
         QTest::keyClick(window->txtBar, Qt::Key_Return);
     }
 
@@ -138,7 +138,7 @@ TEST(FieldSelect, OffersTheLocalisedNamesAndReturnsTheLanguageFreeOne) {
         auto* dialog = qobject_cast<TFmFieldSelect*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
         shown = dialog->viewS->item(2, 0)->text();
-        ClickCell(dialog->viewS, 2);
+        ClickRow(dialog->viewS, 2);
         ClickAction(dialog->ActionOK);
     });
     EXPECT_TRUE(SelectDataField(chosen));
@@ -161,8 +161,8 @@ TEST_F(SearchWorkTest, SettingsDialogReadsAndWritesTheSearchSettings) {
         EXPECT_EQ(dialog->cbTableIndex->currentText(), "数据表");
         ChooseByKeys(dialog->cbTableIndex, 1);
         ClickAction(dialog->ActionSelectField);
-        TypeAndLeave(dialog->txtCnt, "2");
-        ClickToState(dialog->ckEnableCom, true);
+        TypeOverAndLeave(dialog->txtCnt, "2");
+        Tick(dialog->ckEnableCom, true);
         ChooseByMouse(dialog->cmbBaud, 0);
         ClickAction(dialog->ActionSave);
     });
@@ -183,7 +183,7 @@ TEST_F(SearchWorkTest, SettingsFieldButtonOpensTheFieldChooserForTheDataTable) {
         QTimer::singleShot(0, [] {
             auto* chooser = qobject_cast<TFmFieldSelect*>(QApplication::activeModalWidget());
             ASSERT_NE(chooser, nullptr);
-            DoubleClickCell(chooser->viewS, 4);
+            DoubleClickRow(chooser->viewS, 4);
         });
         ClickAction(dialog->ActionSelectField);
         EXPECT_EQ(dialog->txtFieldName->text(), "Field5");

@@ -46,7 +46,7 @@ void ExercisePicker(TLabelSql settings) {
         ASSERT_EQ(w.memData.RecordCount(), 3);
         for (int row = 0; row < 3; ++row)
             EXPECT_EQ(w.memData.Value(row, 0).toString().toUpper(), QStringList({"QTY", "NAME", "ID"})[row]);
-        ClickCell(w.gridS, 1);
+        ClickRow(w.gridS, 1);
         Click(w.btOK);
     });
     EXPECT_EQ(SelectSqlFieldTag(label).Text.toUpper(), "[#$NAME$#]");
