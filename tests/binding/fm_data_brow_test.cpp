@@ -10,7 +10,6 @@
 #include <QProcess>
 #include <QStandardItemModel>
 #include <QTableView>
-#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace zentrik;

@@ -6,6 +6,19 @@
 
 namespace zentrik::test {
 
+namespace {
+
+// Where a person clicks to type in the field: a spin box on its text, a text area on its page.
+QWidget* TypingSpot(QWidget* field) {
+    if (auto* spinBox = qobject_cast<QAbstractSpinBox*>(field))
+        return spinBox->findChild<QLineEdit*>();
+    if (auto* edit = qobject_cast<QPlainTextEdit*>(field))
+        return edit->viewport();
+    return field;
+}
+
+} // namespace
+
 void ClickMenuAction(QAction* action, const std::function<void()>& afterward) {
     QToolButton* button = nullptr;
     QMenu* menu = nullptr;
@@ -40,9 +53,8 @@ void DoubleClickRow(QAbstractItemView* view, int row) {
 }
 
 void TypeOverField(QWidget* field, const QString& text) {
-    auto* spinBox = qobject_cast<QAbstractSpinBox*>(field);
     const QStringList lines = text.split(QLatin1Char('\n'));
-    TypeOver(field, lines.front(), spinBox ? spinBox->findChild<QLineEdit*>() : nullptr);
+    TypeOver(field, lines.front(), TypingSpot(field));
     for (qsizetype i = 1; i < lines.size(); ++i) {
         QTest::keyClick(field, Qt::Key_Return);
         TypeKeys(field, lines[i]);

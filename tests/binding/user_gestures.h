@@ -21,8 +21,8 @@ void ClickMenuAction(QAction* action, const std::function<void()>& afterward = {
 // Double-clicks the first cell of the view's row.
 void DoubleClickRow(QAbstractItemView* view, int row);
 
-// Types the text over what the field holds, clicking a spin box on its text rather than its
-// arrows, which a narrow box has in its middle; line breaks go as the Return key.
+// Types the text over what the field holds, line breaks as the Return key. A spin box is clicked
+// on its text rather than its arrows, which a narrow box has in its middle.
 void TypeOverField(QWidget* field, const QString& text);
 
 // Types the text over what the field holds and leaves the field with Tab.
