@@ -3,7 +3,7 @@
 #include "label/foundation/glang.h"
 #include "platform/shell.h"
 #include "print_service_support.h"
-#include "socket_client.h"
+#include "common/socket_client.h"
 #include "user_gestures.h"
 
 #include <QAction>

@@ -4,7 +4,7 @@
 #include "label/document/label_print.h"
 #include "platform/exception.h"
 #include "print_service_support.h"
-#include "socket_client.h"
+#include "common/socket_client.h"
 
 #include <QSet>
 #include <arpa/inet.h>

@@ -10,7 +10,7 @@
 #include "platform/mem_table.h"
 #include "print_service_support.h"
 #include "service_child.h"
-#include "socket_client.h"
+#include "common/socket_client.h"
 
 #include <QDir>
 #include <QFile>

@@ -10,7 +10,7 @@
 #include "label/foundation/dm_master.h"
 #include "label/foundation/printer.h"
 #include "print_service_support.h"
-#include "socket_client.h"
+#include "common/socket_client.h"
 
 #include <QFileInfo>
 #include <QSet>

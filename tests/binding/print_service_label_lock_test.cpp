@@ -8,7 +8,7 @@
 #include "label/elements/label_text.h"
 #include "print_service_support.h"
 #include "service_child.h"
-#include "socket_client.h"
+#include "common/socket_client.h"
 
 #include <QDir>
 #include <QSqlDatabase>

@@ -1,7 +1,7 @@
 #include "binding/print_service/print_request_handler.h"
 #include "binding/print_service/print_server.h"
 #include "print_service_support.h"
-#include "socket_client.h"
+#include "common/socket_client.h"
 
 #include <QSet>
 #include <atomic>

@@ -3,11 +3,7 @@
 #include "label/document/label_print.h"
 #include "platform/exception.h"
 
-#include <QDir>
 #include <QFile>
-#include <QSqlDatabase>
-#include <QSqlQuery>
-#include <QUuid>
 
 namespace zentrik::test {
 
@@ -126,22 +122,6 @@ QString StoredSNValue(const QString& path, const QString& snName) {
         if (sn->Name == snName)
             return sn->ValueCur;
     return QString();
-}
-
-QStringList RecordedSerials(const QString& folder) {
-    QStringList values;
-    const QString name = QUuid::createUuid().toString();
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(QDir(folder).filePath(QStringLiteral("data.db3")));
-        if (db.open()) {
-            QSqlQuery query(QStringLiteral("SELECT SN_200 FROM rec"), db);
-            while (query.next())
-                values.append(query.value(0).toString());
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-    return values;
 }
 
 } // namespace zentrik::test

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "binding/print_service/print_request_handler.h"
+#include "common/print_records.h"
 #include "common/test_support.h"
 #include "label/foundation/gset.h"
 #include "label/foundation/printer.h"
@@ -82,9 +83,5 @@ private:
 
 // A serial number of a label file read back from the file.
 QString StoredSNValue(const QString& path, const QString& snName);
-
-// The serials that the print records of a program folder's "data.db3" hold in the column SN_200 of
-// the table "rec", in the order they were written.
-QStringList RecordedSerials(const QString& folder);
 
 } // namespace zentrik::test

@@ -13,7 +13,7 @@
 #include "platform/exception.h"
 #include "platform/table_bounds.h"
 #include "print_service_support.h"
-#include "socket_client.h"
+#include "common/socket_client.h"
 
 #include <QFile>
 #include <QTemporaryDir>

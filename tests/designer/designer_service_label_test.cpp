@@ -8,6 +8,8 @@
 #include "binding/print_service/print_server.h"
 #include "binding/scan/fm_scan_work.h"
 #include "binding/scan/fm_search_work.h"
+#include "common/print_records.h"
+#include "common/socket_client.h"
 #include "designer/dialogs/fm_preview.h"
 #include "designer/dialogs/fm_print_count_data.h"
 #include "designer/fm_main_design.h"
@@ -25,14 +27,10 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTableView>
-#include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <QUuid>
 #include <functional>
 #include <future>
 #include <gtest/gtest.h>
@@ -44,17 +42,11 @@ namespace {
 
 const QString kPrinted = QStringLiteral("OK,打印完成");
 
-// One request as a client program sends it; the reply is everything before the server closes.
+// One request to print the label, as a client program sends it; the reply is everything before the
+// server closes.
 QString Request(uint16_t port, const QString& label) {
-    QTcpSocket client;
-    client.connectToHost(QStringLiteral("127.0.0.1"), port);
-    if (!client.waitForConnected(10000))
-        return QString();
-    client.write(QStringLiteral("{\"FILE_NAME\":\"%1\"}").arg(label).toUtf8());
-    client.waitForBytesWritten(10000);
-    while (client.state() == QAbstractSocket::ConnectedState && client.waitForReadyRead(10000)) {
-    }
-    return QString::fromUtf8(client.readAll());
+    return QString::fromUtf8(
+        test::Request(port, QStringLiteral("{\"FILE_NAME\":\"%1\"}").arg(label).toUtf8()));
 }
 
 QString Serial(int n) {
@@ -124,19 +116,10 @@ protected:
     // (windowPrints returns the records it printed): every serial prints once, in one run.
     void PrintBesideServiceClients(const std::function<int(TFmMainDesign&)>& windowPrints);
 
+    // The recorded serials in their order, whichever print wrote them first.
     QStringList Recorded() const {
-        QStringList values;
-        const QString name = QUuid::createUuid().toString();
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-            db.setDatabaseName(folder.FilePath("data.db3"));
-            if (db.open()) {
-                QSqlQuery query(QStringLiteral("SELECT SN_200 FROM rec ORDER BY SN_200"), db);
-                while (query.next())
-                    values.append(query.value(0).toString());
-            }
-        }
-        QSqlDatabase::removeDatabase(name);
+        QStringList values = test::RecordedSerials(folder.Path());
+        values.sort();
         return values;
     }
 

@@ -1,6 +1,7 @@
 // The print-service window at start-up: created hidden, its automatic start, the main window it
 // minimises, the main window's command and tray rule, and requests printed by the document.
 #include "binding/print_service/fm_print_server.h"
+#include "common/socket_client.h"
 #include "common/test_support.h"
 #include "designer/dialog_fixture.h"
 #include "designer/fm_main_design.h"
@@ -16,26 +17,12 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <gtest/gtest.h>
 #include <optional>
 
 using namespace zentrik;
 
 namespace {
-
-// One request as a client program sends it; the reply is everything before the server closes.
-QByteArray Request(int port, const QByteArray& request) {
-    QTcpSocket client;
-    client.connectToHost(QStringLiteral("127.0.0.1"), quint16(port));
-    if (!client.waitForConnected(10000))
-        return QByteArray();
-    client.write(request);
-    client.waitForBytesWritten(10000);
-    while (client.state() == QAbstractSocket::ConnectedState && client.waitForReadyRead(10000)) {
-    }
-    return client.readAll();
-}
 
 class StartUpPrintServiceTest : public testing::Test {
 protected:
@@ -178,7 +165,7 @@ TEST_F(StartUpPrintServiceTest, RequestsPrintThroughTheDocument) {
     ASSERT_TRUE(startUp->PrintServer()->IsActive());
 
     const QByteArray request = QStringLiteral("{\"FILE_NAME\":\"%1\",\"P_Lot\":\"S5\"}").arg(label).toUtf8();
-    EXPECT_EQ(QString::fromUtf8(Request(port, request)), QStringLiteral("OK,打印完成"));
+    EXPECT_EQ(QString::fromUtf8(test::Request(uint16_t(port), request)), QStringLiteral("OK,打印完成"));
     ASSERT_EQ(capture->Pages().size(), 1u);
     EXPECT_EQ(test::ZbarDecode(capture->Pages()[0]), QStringList{"S5"});
     TLabelPrint saved;

@@ -1,0 +1,26 @@
+#include "print_records.h"
+
+#include <QDir>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QUuid>
+
+namespace zentrik::test {
+
+QStringList RecordedSerials(const QString& folder) {
+    QStringList values;
+    const QString name = QUuid::createUuid().toString();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(QDir(folder).filePath(QStringLiteral("data.db3")));
+        if (db.open()) {
+            QSqlQuery query(QStringLiteral("SELECT SN_200 FROM rec"), db);
+            while (query.next())
+                values.append(query.value(0).toString());
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return values;
+}
+
+} // namespace zentrik::test

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace zentrik::test {
+
+// The serials that the print records of a program folder's "data.db3" hold in the column SN_200 of
+// the table "rec", in the order they were written.
+QStringList RecordedSerials(const QString& folder);
+
+} // namespace zentrik::test
