@@ -30,11 +30,19 @@ bool SameName(const pugi::xml_node& node, const QString& name) {
 // and files written before carriage returns were saved as references hold them raw.
 constexpr unsigned kParseOptions = pugi::parse_default & ~pugi::parse_eol;
 
-// Takes pugixml's output straight into the bytes the caller gets.
+// Takes pugixml's output straight into the bytes the caller gets, carriage returns as references:
+// an XML reader turns a raw CR, and CR LF, into LF, and only a reference keeps it. pugixml escapes
+// them in attributes itself but leaves them raw in text.
 struct ByteWriter : pugi::xml_writer {
     QByteArray bytes;
     void write(const void* data, size_t size) override {
-        bytes.append(static_cast<const char*>(data), qsizetype(size));
+        const char* from = static_cast<const char*>(data);
+        const char* const end = from + size;
+        while (const char* cr = static_cast<const char*>(std::memchr(from, '\r', size_t(end - from)))) {
+            bytes.append(from, cr - from).append("&#13;");
+            from = cr + 1;
+        }
+        bytes.append(from, end - from);
     }
 };
 
@@ -68,7 +76,7 @@ bool IsBase64(const pugi::xml_node& node) {
 }
 
 // A CDATA section of a loaded file becomes plain text of the same value, so that every carriage
-// return a save writes raw stands in text, where EscapeCarriageReturns may write it as a reference.
+// return a save writes raw stands in text, where ByteWriter may write it as a reference.
 // The walk does not recurse, so a deeply nested file cannot exhaust the stack.
 void CdataToText(pugi::xml_document& doc) {
     struct Finder : pugi::xml_tree_walker {
@@ -85,12 +93,6 @@ void CdataToText(pugi::xml_document& doc) {
         parent.insert_child_before(pugi::node_pcdata, cdata).set_value(cdata.value());
         parent.remove_child(cdata);
     }
-}
-
-// An XML reader turns a raw CR, and CR LF, into LF; only a reference keeps it. The writer escapes
-// carriage returns in attributes itself but leaves them raw in text.
-void EscapeCarriageReturns(QByteArray& bytes) {
-    bytes.replace('\r', QByteArrayView("&#13;"));
 }
 
 const QDateTime& DayZero() {
@@ -343,7 +345,6 @@ QByteArray TXmlDocument::SaveToBytes() const {
     ByteWriter out;
     out.bytes = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     doc_.save(out, "  ", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
-    EscapeCarriageReturns(out.bytes);
     return out.bytes;
 }
 
