@@ -126,7 +126,7 @@ TEST_F(FmDataTest, ClearingAsksAndRemovesTheChosenRows) {
         table->EmptyTable();
         Fill({{"a", QVariant()}, {"b", 0}, {"c", 1}, {"d", 2}});
         messages.answers = {c.answer};
-        ClickMenuAction(c.action);
+        ClickCommand(c.action);
         EXPECT_EQ(Field1(), c.left) << c.action->objectName().toStdString();
         EXPECT_EQ(messages.asked.back().text, "确定要清空数据吗?");
         EXPECT_EQ(messages.asked.back().caption, "清空");
@@ -170,7 +170,7 @@ TEST_F(FmDataTest, EachImportHonoursTheSkipBoxAsShown) {
     for (const Case& c : cases) {
         Tick(window->Check_IgnoreFirstLine1, true);
         answer = c.file;
-        ClickMenuAction(c.action, c.action == window->ActionImportExcel ? chooseSecondSheet : nullptr);
+        ClickCommand(c.action, c.action == window->ActionImportExcel ? chooseSecondSheet : nullptr);
         EXPECT_EQ(Field1(), c.rows) << c.file.toStdString();
         EXPECT_EQ(window->Edit_ImportFileName1->text(), c.file);
         EXPECT_TRUE(doc.dataIgnoreFirsLine1);
@@ -199,7 +199,7 @@ TEST_F(FmDataTest, FailedOrCancelledImportsKeepTheRows) {
     };
     for (const Case& c : cases) {
         answer = c.file;
-        ClickMenuAction(c.action, c.chooser ? cancelChooser : nullptr);
+        ClickCommand(c.action, c.chooser ? cancelChooser : nullptr);
         EXPECT_EQ(Field1(), QStringList{"keep"}) << c.file.toStdString();
     }
     EXPECT_EQ(messages.shown.back().caption, "导入数据");
@@ -270,11 +270,11 @@ TEST_F(FmDataTest, ExportsReportCompletionOnlyAfterAWrite) {
     for (QAction* action : {window->ActionExportTxt, window->ActionExportExcel}) {
         messages.shown.clear();
         answer = dir.filePath("file/out.xls");
-        ClickMenuAction(action);
+        ClickCommand(action);
         ASSERT_EQ(messages.shown.size(), 1u);
         EXPECT_NE(messages.shown[0].text, "导出完成");
         answer = dir.filePath(action == window->ActionExportTxt ? "out.txt" : "out.xls");
-        ClickMenuAction(action);
+        ClickCommand(action);
         ASSERT_EQ(messages.shown.size(), 2u);
         EXPECT_EQ(messages.shown[1].text, "导出完成");
         EXPECT_EQ(messages.shown[1].caption, "数据导出");

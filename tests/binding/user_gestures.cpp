@@ -2,7 +2,6 @@
 
 #include <QAbstractSpinBox>
 #include <QLineEdit>
-#include <QMenu>
 
 namespace zentrik::test {
 
@@ -18,29 +17,6 @@ QWidget* TypingSpot(QWidget* field) {
 }
 
 } // namespace
-
-void ClickMenuAction(QAction* action, const std::function<void()>& afterward) {
-    QToolButton* button = nullptr;
-    QMenu* menu = nullptr;
-    for (QObject* shown : action->associatedObjects()) {
-        menu = qobject_cast<QMenu*>(shown);
-        button = menu ? qobject_cast<QToolButton*>(menu->parentWidget()) : nullptr;
-        if (button)
-            break;
-    }
-    ASSERT_NE(button, nullptr) << "no menu button for " << action->objectName().toStdString();
-    QTimer::singleShot(0, [menu, action, afterward] {
-        ASSERT_TRUE(menu->isVisible()) << "the click did not open the menu";
-        if (afterward)
-            QTimer::singleShot(0, afterward);
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-        if (menu->isVisible()) {
-            ADD_FAILURE() << "the click on " << action->objectName().toStdString() << " left the menu open";
-            menu->close();
-        }
-    });
-    Click(button);
-}
 
 void DoubleClickRow(QAbstractItemView* view, int row) {
     const QModelIndex cell = view->model()->index(row, 0);

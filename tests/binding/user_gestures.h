@@ -3,7 +3,6 @@
 #include "common/user_input.h"
 
 #include <QString>
-#include <functional>
 
 class QAbstractItemView;
 class QAction;
@@ -12,11 +11,6 @@ class QWidget;
 namespace zentrik::test {
 
 // Gestures of the binding windows beyond the shared ones, sent as Qt delivers them.
-
-// Clicks the tool button whose drop-down menu holds the action, then the action in the open menu.
-// The menu runs its own event loop, so what the action opens is answered by `afterward`, which
-// runs once that window's event loop runs.
-void ClickMenuAction(QAction* action, const std::function<void()>& afterward = {});
 
 // Double-clicks the first cell of the view's row.
 void DoubleClickRow(QAbstractItemView* view, int row);

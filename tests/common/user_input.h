@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace zentrik::test {
@@ -79,17 +80,28 @@ inline void PressReturn(QWidget* field) {
     QTest::keyClick(field, Qt::Key_Return);
 }
 
-// Clicks the tool button that shows the action on the window's bar.
-inline void ClickAction(QAction* action) {
+// The tool button that shows the action in a showing window, or null.
+inline QToolButton* VisibleButtonOf(QAction* action) {
     for (QObject* shown : action->associatedObjects()) {
         auto* button = qobject_cast<QToolButton*>(shown);
-        if (button && button->isVisible()) {
-            QTest::mouseClick(button, Qt::LeftButton);
-            return;
-        }
+        if (button && button->isVisible())
+            return button;
     }
-    FAIL() << action->text().toStdString() << " has no visible button";
+    return nullptr;
 }
+
+// Clicks the tool button that shows the action on the window's bar.
+inline void ClickAction(QAction* action) {
+    QToolButton* button = VisibleButtonOf(action);
+    ASSERT_NE(button, nullptr) << action->text().toStdString() << " has no visible button";
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Clicks the tool button that shows the command in a showing window, or else chooses it in its
+// menu, opened from the menu bar or from the tool button that drops it down. A menu runs its own
+// event loop, so what the command opens is answered by `afterward`, which runs once that window's
+// event loop runs.
+void ClickCommand(QAction* action, const std::function<void()>& afterward = {});
 
 // Clicks a cell of an item view, scrolled into sight first.
 inline void ClickCell(QAbstractItemView* view, const QModelIndex& cell) {

@@ -157,17 +157,6 @@ void CancelTheWait() {
     });
 }
 
-// Clicks the tool button of the window that shows the action.
-void ClickButtonOf(QWidget& window, QAction* action) {
-    for (auto* button : window.findChildren<QToolButton*>()) {
-        if (button->defaultAction() == action && button->isVisible()) {
-            QTest::mouseClick(button, Qt::LeftButton);
-            return;
-        }
-    }
-    ADD_FAILURE() << action->objectName().toStdString() << " has no visible button";
-}
-
 // Ctrl+P on the canvas, as a user starts a print.
 void PressPrint(TFmMainDesign& main) {
     QApplication::setActiveWindow(&main);
@@ -194,9 +183,9 @@ void EditSerial(TFmMainDesign& main, int row, const QString& value) {
         const QPoint at = list.viewS->visualRect(list.viewS->model()->index(row, 0)).center();
         QTest::mouseClick(list.viewS->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(list.viewS->viewport(), Qt::LeftButton, {}, at);
-        ClickButtonOf(list, list.ActionClose);
+        test::ClickAction(list.ActionClose);
     });
-    ClickButtonOf(main, main.Action("ActionSNs"));
+    test::ClickAction(main.Action("ActionSNs"));
 }
 
 // Opens scan-and-print from its toolbar button, starts it, scans the codes as a keyboard scanner
@@ -204,16 +193,16 @@ void EditSerial(TFmMainDesign& main, int row, const QString& value) {
 QString ScanCodes(TFmMainDesign& main, const QStringList& codes) {
     QString left;
     WhenShown<TFmScanWork>([&](TFmScanWork& work) {
-        ClickButtonOf(work, work.ActionStart);
+        test::ClickAction(work.ActionStart);
         for (const QString& code : codes) {
             QTest::keyClicks(work.txtBar, code);
             QTest::keyClick(work.txtBar, Qt::Key_Return);
         }
         left = work.txtBar->text();
-        ClickButtonOf(work, work.ActionStop);
-        ClickButtonOf(work, work.ActionExit);
+        test::ClickAction(work.ActionStop);
+        test::ClickAction(work.ActionExit);
     });
-    ClickButtonOf(main, main.Action("ActionScanWork"));
+    test::ClickAction(main.Action("ActionScanWork"));
     return left;
 }
 
@@ -356,9 +345,9 @@ QString SearchCodes(TFmMainDesign& main, const QStringList& codes) {
             QTest::keyClick(work.txtBar, Qt::Key_Return);
         }
         left = work.txtBar->text();
-        ClickButtonOf(work, work.ActionExit);
+        test::ClickAction(work.ActionExit);
     });
-    ClickButtonOf(main, main.Action("ActionSearchWork"));
+    test::ClickAction(main.Action("ActionSearchWork"));
     return left;
 }
 
@@ -368,7 +357,7 @@ QString SearchCodes(TFmMainDesign& main, const QStringList& codes) {
 TEST_F(DesignerServiceLabelTest, SavesKeepTheServicesPrintMarksAndDataPosition) {
     const QString path = WriteRowsLabel(WriteLabel("rows.zlt"));
     TFmMainDesign& main = Open(path);
-    ClickButtonOf(main, main.Action("ActionData"));
+    test::ClickAction(main.Action("ActionData"));
     ASSERT_NE(FmData, nullptr);
     DocumentService service;
 
@@ -485,7 +474,7 @@ TEST_F(DesignerServiceLabelTest, ThePreviewDrawsWhileAServiceJobHoldsThePrinter)
         QTest::keyClick(preview, Qt::Key_Escape);
     };
     QTimer::singleShot(0, takePageAndClose);
-    ClickButtonOf(main, main.Action("ActionPreview"));
+    test::ClickAction(main.Action("ActionPreview"));
 
     EXPECT_FALSE(page.isNull());
     EXPECT_EQ(job.Reply(), kPrinted);

@@ -34,10 +34,6 @@ void AnswerNextModal(std::function<void(QWidget*)> answer);
 
 // Gestures beyond those of common/user_input.h, sent as Qt delivers them.
 
-// Clicks the tool button that shows the command in a showing window, or else chooses it in its
-// menu, opened from the menu bar or from the tool button that drops it down.
-void ClickCommand(QAction* action);
-
 // Types the text over the field's text, then presses the key that ends the entry (Return, or
 // Tab to leave the field).
 void Type(QWidget* field, const QString& text, Qt::Key end = Qt::Key_Return);
