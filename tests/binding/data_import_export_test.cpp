@@ -212,7 +212,7 @@ TEST(ImportTextFile, HostileFilesAreRefusedAtOnceWithinBoundedMemory) {
                                      << qPrintable(
                                             result.crashed
                                                 ? QStringLiteral(" died by signal %1").arg(result.signal)
-                                                : QStringLiteral(" waited a minute"));
+                                                : QStringLiteral(" waited five minutes"));
         EXPECT_TRUE(result.threw) << qPrintable(c.path + result.text);
         EXPECT_TRUE(result.text.startsWith(c.path + ": ")) << qPrintable(result.text);
         EXPECT_TRUE(result.text.contains(c.says)) << qPrintable(result.text);

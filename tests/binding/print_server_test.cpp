@@ -340,11 +340,11 @@ TEST(PrintServerStop, AClientThatNeverReadsItsReplyDoesNotHoldTheServer) {
     const QByteArray request =
         QStringLiteral("{\"FILE_NAME\":%1,\"PARA_GET\":1}").arg(JsonQuote(path)).toUtf8();
     ASSERT_EQ(send(client, request.constData(), size_t(request.size()), MSG_NOSIGNAL), request.size());
-    ASSERT_EQ(handling.get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    ASSERT_EQ(handling.get_future().wait_for(std::chrono::seconds(120)), std::future_status::ready);
     // The reply is being written to a client that reads nothing: stopping and ending the server
     // must not wait for it.
     auto ended = std::async(std::launch::async, [&server] { server.reset(); });
-    const bool endedAlone = ended.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    const bool endedAlone = ended.wait_for(std::chrono::seconds(120)) == std::future_status::ready;
     // Frees a server that would otherwise wait forever, so that a failure ends the test.
     shutdown(client, SHUT_RDWR);
     close(client);

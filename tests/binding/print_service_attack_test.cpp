@@ -162,7 +162,7 @@ TEST_F(StalledClientTest, AClientThatNeverReadsIsClosedAndOthersAreServedMeanwhi
     EXPECT_EQ(Request(port, RequestFor(label)), kPrinted);
     // The stalled connection ends by itself; its reply never arrives whole.
     const TPrintServiceTexts texts = handler.Texts();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (!Logged(texts.sMsgClient + "127.0.0.1" + texts.sMsgTimeout) &&
            std::chrono::steady_clock::now() < deadline)
         std::this_thread::yield();

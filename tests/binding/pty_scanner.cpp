@@ -24,7 +24,7 @@ void PtyScanner::Send(TScanSerialInput& input, const QByteArray& bytes) {
     Write(bytes);
     QSignalSpy arrived(&input, &TScanSerialInput::bytesArrived);
     while (input.Pending() < before + bytes.size())
-        ASSERT_TRUE(arrived.wait(5000));
+        ASSERT_TRUE(arrived.wait(60000));
     ASSERT_TRUE(input.QuietTimer().isActive());
     input.QuietTimer().stop();
     QMetaObject::invokeMethod(&input.QuietTimer(), "timeout");

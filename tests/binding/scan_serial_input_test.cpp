@@ -27,7 +27,7 @@ TEST(ScanSerialInput, AChunkStopsGrowingAtItsCap) {
     for (qsizetype written = block.size(); written <= 70 * block.size(); written += block.size()) {
         scanner.Write(block);
         while (input.Pending() < std::min(written, TScanSerialInput::kMaxChunk))
-            ASSERT_TRUE(arrived.wait(5000));
+            ASSERT_TRUE(arrived.wait(60000));
     }
     QMetaObject::invokeMethod(&input.QuietTimer(), "timeout");
     ASSERT_EQ(chunks.size(), 1);

@@ -69,7 +69,7 @@ CappedResult RunCapped(int64_t extraBytes, int cpuSeconds, const std::function<Q
     }
     close(fds[1]);
     QByteArray report;
-    const auto deadline = start + std::chrono::minutes(1);
+    const auto deadline = start + std::chrono::minutes(5);
     bool ended = false;
     while (!ended) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(

@@ -27,7 +27,7 @@ struct CappedResult {
 // extraBytes beyond what the test process maps now, so a reader that would take all memory fails
 // there instead of on the machine. The child may use cpuSeconds of processor time, counted so a
 // busy machine does not fail a quick body; one that waits without working (a read that blocks) is
-// killed after a minute.
+// killed after five minutes.
 CappedResult RunCapped(int64_t extraBytes, int cpuSeconds, const std::function<QString()>& body);
 
 // The address space this process maps now, in bytes.

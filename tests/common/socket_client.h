@@ -6,8 +6,8 @@
 namespace zentrik::test {
 
 // A print-service client as another program would write it: plain IPv4 sockets on loopback,
-// raw bytes in and out. Every read gives up after ten seconds so that a server that never answers
-// fails the test instead of hanging it.
+// raw bytes in and out. Every read gives up after two minutes, so that a server that never answers
+// fails the test instead of hanging it, while a busy machine that answers late still passes.
 class SocketClient {
 public:
     // receiveBuffer, when given, is the socket's receive buffer in bytes.

@@ -10,8 +10,8 @@ namespace zentrik::test {
 
 namespace {
 
-// A PDF job runs through Ghostscript in the server; a minute covers a slow machine.
-constexpr int kJobTimeoutMs = 60000;
+// A PDF job runs through Ghostscript in the server; three minutes cover a busy machine.
+constexpr int kJobTimeoutMs = 180000;
 constexpr int kPollMs = 50;
 
 QString Run(const QString& program, const QStringList& args) {
