@@ -191,6 +191,34 @@ QString ImportFailure(const QString& fileName, const QString& reason, int row) {
     return text;
 }
 
+// Encodes an export's lines in the system code page. A character the page cannot hold would be
+// written as a replacement, so the export stops at the first such line instead of losing it quietly.
+class TLineEncoder {
+public:
+    explicit TLineEncoder(const QString& fileName)
+        : fileName_(fileName), encode_(SystemCodePage().toLatin1().constData()) {}
+
+    void Line(const QString& text) {
+        const QString line = text + QStringLiteral("\r\n");
+        bytes_ += encode_.isValid() ? QByteArray(encode_(line)) : line.toLocal8Bit();
+        ++lines_;
+        if (encode_.hasError())
+            throw EFileError(
+                QStringLiteral("Cannot write %1: line %2 holds a character that the code page %3 "
+                               "cannot hold")
+                    .arg(fileName_)
+                    .arg(lines_)
+                    .arg(SystemCodePage()));
+    }
+    const QByteArray& Bytes() const { return bytes_; }
+
+private:
+    QString fileName_;
+    QStringEncoder encode_;
+    QByteArray bytes_;
+    int lines_ = 0;
+};
+
 } // namespace
 
 void LoadLinesToTable(const QStringList& lines, TMemTable& table, const QStringList& fieldNames,
@@ -260,21 +288,20 @@ void ExportTextFile(const QString& fileName, const TMemTable& table, const QStri
             throw EFileError(QStringLiteral("Cannot delete %1").arg(fileName));
         return;
     }
-    QString text;
+    TLineEncoder encode(fileName);
     if (withHeader) {
         QStringList labels;
         for (const QString& name : fieldNames)
             labels << Label(displayLabel, name);
-        text += labels.join(separator) + QStringLiteral("\r\n");
+        encode.Line(labels.join(separator));
     }
     for (int r = 0; r < table.RecordCount(); ++r) {
         QStringList values;
         for (int f : fields)
             values << (f < 0 ? QString() : ExportValue(table.Value(r, f)));
-        text += values.join(QLatin1Char('\t')) + QStringLiteral("\r\n");
+        encode.Line(values.join(QLatin1Char('\t')));
     }
-    QStringEncoder encode(SystemCodePage().toLatin1().constData());
-    const QByteArray bytes = encode.isValid() ? QByteArray(encode(text)) : text.toLocal8Bit();
+    const QByteArray& bytes = encode.Bytes();
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw EFileError(QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString()));

@@ -332,6 +332,25 @@ TEST(ExportTextFile, EmptyTableDeletesTheFileAndUnwritableFolderThrows) {
     EXPECT_THROW(ExportExcelFile(dir.filePath("ro/out.xlsx"), "", *table, Fields()), EFileError);
 }
 
+TEST(ExportTextFile, ACharacterTheCodePageCannotHoldStopsTheExportAndKeepsTheOldFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("out.txt");
+    WriteBytes(path, "old");
+    auto table = NewLabelDataTable();
+    LoadLinesToTable({"fine", "x"}, *table, Fields(), ",", 0);
+    table->SetRecNo(2);
+    table->Edit();
+    table->SetFieldValue("field2", QString(QChar(0xD800)));
+    table->Post();
+    try {
+        ExportTextFile(path, *table, Fields(), true, '\t');
+        ADD_FAILURE() << "a lone surrogate was exported";
+    } catch (const EFileError& e) {
+        EXPECT_TRUE(e.Message().contains("line 3")) << qPrintable(e.Message());
+    }
+    EXPECT_EQ(ReadBytes(path), "old");
+}
+
 // Reads a workbook with an independent reader (openpyxl for .xlsx, xlrd with formatting for .xls)
 // and returns what it saw as JSON.
 QJsonObject ReadBack(const QString& path) {
