@@ -12,6 +12,7 @@
 #include "platform/message_box.h"
 #include "platform/program_folder.h"
 #include "platform/round.h"
+#include "platform/shell.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,7 +26,6 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopedValueRollback>
@@ -413,7 +413,7 @@ void TFmPaperProperty::ActionPrinterPropertyExecute() {
     ChosenPrinterDpi(IsDefaultItem(), ComboPrinter->currentText());
     if (ComboPrinter->currentText() == kOrvalinkPrinter) {
         const QString setup = ProgramPath(kOrvalinkSetup);
-        if (!QFileInfo(setup).isFile() || !QProcess::startDetached(setup, {}))
+        if (!QFileInfo(setup).isFile() || !StartDetached(setup))
             ShowMsg(MissingFileMessage(setup));
         return;
     }

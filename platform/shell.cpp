@@ -2,15 +2,22 @@
 
 #include "platform/exception.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSaveFile>
 #include <QUrl>
+#include <optional>
 
 namespace zentrik {
 
 namespace {
+
+const char* const kTmpDir = "TMPDIR";
+
+// Read when the program is loaded, before anything of ours points TMPDIR elsewhere.
+const std::optional<QByteArray> kStartingTmpDir =
+    qEnvironmentVariableIsSet(kTmpDir) ? std::optional<QByteArray>(qgetenv(kTmpDir)) : std::nullopt;
 
 QString ConfigHome() {
     const QString configured = qEnvironmentVariable("XDG_CONFIG_HOME");
@@ -46,7 +53,25 @@ QByteArray AutoRunEntry(const QString& valueName, const QString& value) {
 bool ShellOpen(const QString& path) {
     const QUrl url = QFileInfo::exists(path) ? QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath())
                                              : QUrl::fromUserInput(path);
-    return QDesktopServices::openUrl(url);
+    return StartDetached(QStringLiteral("xdg-open"), {url.toString(QUrl::FullyEncoded)});
+}
+
+QProcessEnvironment ChildEnvironment() {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString name = QString::fromLatin1(kTmpDir);
+    if (kStartingTmpDir)
+        environment.insert(name, QFile::decodeName(*kStartingTmpDir));
+    else
+        environment.remove(name);
+    return environment;
+}
+
+bool StartDetached(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setProcessEnvironment(ChildEnvironment());
+    return process.startDetached();
 }
 
 QString AutoRunEntryPath(const QString& valueName) {
