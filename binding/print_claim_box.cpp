@@ -31,6 +31,7 @@ bool ClaimWithProgress(QWidget* parent, TPrintClaim& claim) {
     if (claim.Held())
         return true;
     claim.ReleasePrinter();
+    claim.ThrowFailure();
     return false;
 }
 

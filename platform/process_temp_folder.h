@@ -14,7 +14,10 @@ bool ProcessIsGone(qint64 pid);
 // The folder for the temporary files of this process: "zentrik-<pid>-XXXXXX" inside the system's
 // temporary folder. While it lives, TMPDIR names it, so Qt, the print system (its spool files) and
 // our own code put their temporary files there. A killed process cannot remove its folder; the
-// next start removes the folders of processes that are gone, and only those.
+// next start removes the folders whose owners are gone, and only those. A folder's owner lives
+// while it holds the lock (flock) it takes on its folder, which the system drops when the process
+// dies; a process id alone does not tell, since a process in another PID namespace sharing the
+// temporary folder sees other ids.
 class TProcessTempFolder {
 public:
     // Removes the folders that gone processes left under root, then makes this process's folder.
@@ -28,11 +31,16 @@ public:
     // Empty when the folder could not be made.
     QString Path() const;
 
+    // Removes the folders of ours under root that no live process holds and whose process id
+    // names no running process.
     static void RemoveLeftovers(const QString& root);
 
 private:
+    bool MakeLockedFolder(const QString& root);
+
     std::optional<QByteArray> previous_;
-    QTemporaryDir folder_;
+    std::optional<QTemporaryDir> folder_;
+    int lockFd_ = -1;
 };
 
 } // namespace zentrik

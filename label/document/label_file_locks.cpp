@@ -1,7 +1,10 @@
 #include "label/document/label_file_locks.h"
 
+#include "label/foundation/file_routines.h"
+#include "label/foundation/glang.h"
 #include "platform/exception.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +14,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/eventfd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -65,9 +69,58 @@ TWake WaitAny(int readyFd, const TAbortFds& abort, Clock::time_point until) {
     }
 }
 
+// ".<label file name>.lock"; a name too long for that takes the head of the label's name and a
+// hash of the whole name, which keeps it apart from the lock files of other labels. Should two
+// labels ever share one, they would only take their turns together.
 QString LockFilePath(const QString& key) {
     const QFileInfo info(key);
-    return info.dir().filePath(QLatin1Char('.') + info.fileName() + QStringLiteral(".lock"));
+    const QString name = info.fileName();
+    const QString lockName = QLatin1Char('.') + name + QStringLiteral(".lock");
+    if (FileNameHead(lockName, 0) == lockName)
+        return info.dir().filePath(lockName);
+    constexpr int kHashChars = 16;
+    const QByteArray hash = QCryptographicHash::hash(QFile::encodeName(name), QCryptographicHash::Sha256)
+                                .toHex()
+                                .left(kHashChars);
+    // The dot in front, the tilde, the hash and ".lock".
+    constexpr int kRoom = 1 + 1 + kHashChars + 5;
+    return info.dir().filePath(QLatin1Char('.') + FileNameHead(name, kRoom) + QLatin1Char('~') +
+                               QString::fromLatin1(hash) + QStringLiteral(".lock"));
+}
+
+[[noreturn]] void ThrowLockFileFailed(const QString& lockPath, int code) {
+    throw Exception(
+        GLangMsg(&TGLang::sMsgLockFileFailed).arg(lockPath, QString::fromLocal8Bit(std::strerror(code))));
+}
+
+[[noreturn]] void ThrowLockFileNotRegular(const QString& lockPath) {
+    throw Exception(GLangMsg(&TGLang::sMsgLockFileNotRegular).arg(lockPath));
+}
+
+// Opens the lock file, made when missing, never through a link: a folder, a link, a device or a
+// file that this user may not write is refused with its reason.
+int OpenLockFile(const QString& lockPath) {
+    const int fd = open(QFile::encodeName(lockPath).constData(),
+                        O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        if (errno == ELOOP || errno == EISDIR)
+            ThrowLockFileNotRegular(lockPath);
+        ThrowLockFileFailed(lockPath, errno);
+    }
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        ThrowLockFileNotRegular(lockPath);
+    }
+    return fd;
+}
+
+// A file of several names (hard links) would have a lock file beside each name, and its users
+// would not see each other; a save, which writes a new file, would part the names anyway.
+void RefuseSeveralNames(const QString& key) {
+    struct stat info {};
+    if (stat(QFile::encodeName(key).constData(), &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink > 1)
+        throw Exception(GLangMsg(&TGLang::sMsgLabelHardLinked).arg(key).arg(qulonglong(info.st_nlink)));
 }
 
 bool LockByte(int fd, off_t byte, short type) {
@@ -88,17 +141,19 @@ bool OtherProcessWaits(int fd) {
     return fcntl(fd, F_OFD_GETLK, &range) == 0 && range.l_type != F_UNLCK;
 }
 
-// Takes the lock file's hold byte, retrying while another process holds it.
-TLockWait LockAcrossProcesses(int fd, Clock::time_point deadline, const TAbortFds& abort) {
+// Takes the lock file's hold byte, retrying while another process holds it. A lock the system
+// refuses (a file system without locks) is an error: no print goes ahead without it.
+TLockWait LockAcrossProcesses(int fd, const QString& lockPath, Clock::time_point deadline,
+                              const TAbortFds& abort) {
     if (OtherProcessWaits(fd) &&
         WaitAny(-1, abort, std::min(Clock::now() + kYield, deadline)) == TWake::Aborted)
         return TLockWait::Abandoned;
     bool marked = false;
     TLockWait result = TLockWait::Held;
     while (!LockByte(fd, kHoldByte, F_WRLCK)) {
-        // A file system without locks leaves the turn within this process as all there is.
+        // Closing the descriptor, as the caller does then, drops the wait mark.
         if (errno != EAGAIN && errno != EACCES)
-            break;
+            ThrowLockFileFailed(lockPath, errno);
         if (!marked)
             marked = LockByte(fd, kWaitByte, F_RDLCK);
         if (Clock::now() >= deadline) {
@@ -153,16 +208,23 @@ TLabelFileLocks::THold TLabelFileLocks::Acquire(const QString& path, Clock::time
     result = TakeTurn(key, deadline, abort);
     if (result != TLockWait::Held)
         return {};
-    // A folder where no lock file can be made is one where this user cannot save the label
-    // either; the turn within this process is all there is then.
-    const int fd = open(QFile::encodeName(LockFilePath(key)).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-        result = LockAcrossProcesses(fd, deadline, abort);
-        if (result != TLockWait::Held) {
+    int fd = -1;
+    try {
+        const QString lockPath = LockFilePath(key);
+        fd = OpenLockFile(lockPath);
+        result = LockAcrossProcesses(fd, lockPath, deadline, abort);
+        if (result == TLockWait::Held)
+            RefuseSeveralNames(key);
+    } catch (...) {
+        if (fd >= 0)
             close(fd);
-            PassTurn(key);
-            return {};
-        }
+        PassTurn(key);
+        throw;
+    }
+    if (result != TLockWait::Held) {
+        close(fd);
+        PassTurn(key);
+        return {};
     }
     return THold(this, key, fd);
 }

@@ -30,7 +30,9 @@ enum class TLockWait {
 // turn it is then takes an advisory lock on a lock file beside the label ("." + its name +
 // ".lock"), which holds across processes and which the system drops when a process dies. The
 // label file itself is not locked: a save replaces it with a new file, so a lock on it would stay
-// behind on the old one.
+// behind on the old one. Without that lock the label is neither printed nor saved: a lock file
+// that cannot be made, opened or locked, or that is no regular file (a folder, a link), and a
+// label file of several names (hard links) make Acquire throw Exception with the reason.
 class TLabelFileLocks {
 public:
     using Clock = std::chrono::steady_clock;

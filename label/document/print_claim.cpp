@@ -68,7 +68,9 @@ void TPrintClaim::Wait(std::function<void()> settled) {
                 return;
             held_ = true;
         } catch (const std::exception&) {
-            // The wait could not even start (no event descriptor left): it ends unheld.
+            // The label file cannot be locked, or the wait could not even start (no event
+            // descriptor left): it ends unheld, and the window tells why.
+            failure_ = std::current_exception();
         }
         settled();
         // The thread that took the printer gives it back.
@@ -86,6 +88,11 @@ bool TPrintClaim::TakePrinterOnThread() {
         if (!PauseUnlessSet(stopFd_, kPrinterRetryMs))
             return false;
     return true;
+}
+
+void TPrintClaim::ThrowFailure() const {
+    if (failure_)
+        std::rethrow_exception(failure_);
 }
 
 void TPrintClaim::ReleasePrinter() {

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <atomic>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -25,11 +26,14 @@ public:
     TPrintClaim(const TPrintClaim&) = delete;
     TPrintClaim& operator=(const TPrintClaim&) = delete;
 
-    // Takes what is free now, without waiting; true when the claim then holds everything.
+    // Takes what is free now, without waiting; true when the claim then holds everything. Throws
+    // Exception when the label file cannot be locked at all (see TLabelFileLocks).
     bool TryNow();
     // Waits on the claim's thread for the rest; settled runs on that thread once all is held, or
     // once the wait failed (Held stays false then), but not after a release ended the wait.
     void Wait(std::function<void()> settled);
+    // After a wait that failed and a release: throws what made it fail, when it was an error.
+    void ThrowFailure() const;
     // True once everything is held.
     bool Held() const { return held_; }
     // Gives the printer back (the label file stays locked until the claim goes).
@@ -50,6 +54,8 @@ private:
     int stopFd_ = -1;
     std::thread thread_;
     std::atomic<bool> held_ = false;
+    // What ended the thread's wait unheld, read once the thread is joined.
+    std::exception_ptr failure_;
 };
 
 // A print from a window once its claim is held: the label first takes the print state stored in

@@ -11,11 +11,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QtEndian>
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -366,28 +369,77 @@ struct SharedLines {
     QStringList lines;
 };
 
-// Temporary files are named after their file, this mark, the writing process and a counter.
-const QString kTemporaryMark = QStringLiteral(".saving-");
-
-void RemoveStaleTemporaries(const QString& path) {
-    const QFileInfo target(path);
-    const QString prefix = target.fileName() + kTemporaryMark;
-    const QDir folder = target.absoluteDir();
-    for (const QString& name : folder.entryList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden))
-        if (ProcessIsGone(name.mid(prefix.size()).section(QLatin1Char('-'), 0, 0).toLongLong()))
-            QFile::remove(folder.filePath(name));
+QString SystemError(int code) {
+    return QString::fromLocal8Bit(std::strerror(code));
 }
 
-// Writes the whole temporary file with the permissions of the file it replaces (none given: the
-// defaults); the error text, empty on success.
-QString WriteTemporary(const QString& temporary, const QByteArray& bytes,
-                       QFileDevice::Permissions permissions) {
-    QFile file(temporary);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
-        return file.errorString();
-    if (permissions != QFileDevice::Permissions())
-        file.setPermissions(permissions);
-    return QString();
+// Temporary files are named "<file name>.saving-<process id>-XXXXXX", the X random as mkstemp
+// makes them; a name too long for that room gives its head only.
+const QString kTemporaryMark = QStringLiteral(".saving-");
+constexpr int kRandomChars = 6;
+// The mark, a process id of up to ten digits, a dash and the random characters.
+constexpr int kTemporaryRoom = 8 + 10 + 1 + kRandomChars;
+constexpr int kCreateAttempts = 100;
+
+QString TemporaryPrefix(const QString& target) {
+    return FileNameHead(QFileInfo(target).fileName(), kTemporaryRoom) + kTemporaryMark;
+}
+
+// Only names of exactly that form, and no link, go: a file whose own name merely starts like
+// another's temporary file stays.
+void RemoveStaleTemporaries(const QString& target) {
+    const QString prefix = TemporaryPrefix(target);
+    const QRegularExpression pattern(QStringLiteral("^%1([0-9]{1,10})-[A-Za-z0-9]{%2}$")
+                                         .arg(QRegularExpression::escape(prefix))
+                                         .arg(kRandomChars));
+    const QDir folder = QFileInfo(target).absoluteDir();
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+        if (!name.startsWith(prefix))
+            continue;
+        const QRegularExpressionMatch match = pattern.match(name);
+        if (match.hasMatch() && ProcessIsGone(match.captured(1).toLongLong()))
+            QFile::remove(folder.filePath(name));
+    }
+}
+
+// Creates the temporary file for target exclusively and never through a link, under a fresh
+// random name; the descriptor, or -1 with errno set.
+int CreateTemporary(const QString& target, QString& name) {
+    static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    const QString prefix = QFileInfo(target).absoluteDir().filePath(TemporaryPrefix(target)) +
+                           QString::number(getpid()) + QLatin1Char('-');
+    for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
+        QString random;
+        for (int i = 0; i < kRandomChars; ++i)
+            random += QLatin1Char(kChars[QRandomGenerator::system()->bounded(int(sizeof kChars) - 1)]);
+        name = prefix + random;
+        const int fd = ::open(QFile::encodeName(name).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+// Writes the whole temporary file with the permissions of the file it replaces (none there: the
+// defaults) and closes it; the error text, empty on success.
+QString WriteTemporary(int fd, const QByteArray& bytes, const QString& target) {
+    QString error;
+    struct stat old {};
+    if (stat(QFile::encodeName(target).constData(), &old) == 0 && fchmod(fd, old.st_mode & 07777) != 0)
+        error = SystemError(errno);
+    for (qsizetype at = 0; error.isEmpty() && at < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + at, size_t(bytes.size() - at));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            error = SystemError(n < 0 ? errno : EIO);
+        else
+            at += n;
+    }
+    if (::close(fd) != 0 && error.isEmpty())
+        error = SystemError(errno);
+    return error;
 }
 
 } // namespace
@@ -486,25 +538,35 @@ QByteArray UnpackText(const QString& text) {
 }
 
 void WriteFileReplacing(const QString& path, const QByteArray& bytes) {
-    static std::atomic<uint64_t> saves{0};
     // A link stays a link: the file it names is the one replaced.
     const QFileInfo info(path);
     const QString target = info.isSymLink() && info.exists() ? info.canonicalFilePath() : path;
     RemoveStaleTemporaries(target);
-    const QString temporary =
-        QStringLiteral("%1%2%3-%4").arg(target, kTemporaryMark).arg(getpid()).arg(saves++);
-    QString error =
-        WriteTemporary(temporary, bytes, info.exists() ? info.permissions() : QFileDevice::Permissions());
+    QString temporary;
+    const int fd = CreateTemporary(target, temporary);
+    QString error = fd < 0 ? SystemError(errno) : WriteTemporary(fd, bytes, target);
     if (error.isEmpty() &&
         std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0)
-        error = QString::fromLocal8Bit(std::strerror(errno));
+        error = SystemError(errno);
     if (!error.isEmpty()) {
-        QFile::remove(temporary);
+        if (fd >= 0)
+            ::unlink(QFile::encodeName(temporary).constData());
         // The system's reason is in English: the log keeps it, the user reads the language's text.
         if (gLog)
             gLog->WriteString(QStringLiteral("EFileError"), QStringLiteral("%1: %2").arg(path, error));
         throw EFileError(GLangMsg(&TGLang::sMsgCannotWriteFile).arg(path));
     }
+}
+
+QString FileNameHead(const QString& name, int room) {
+    const QByteArray bytes = QFile::encodeName(name);
+    qsizetype end = NAME_MAX - room;
+    if (bytes.size() <= end)
+        return name;
+    // A byte 10xxxxxx goes on a UTF-8 sequence: the cut falls before the sequence's first byte.
+    while (end > 0 && (uchar(bytes[end]) & 0xC0) == 0x80)
+        --end;
+    return QFile::decodeName(bytes.left(end));
 }
 
 QString StreamToPackedText(QIODevice& stream) {

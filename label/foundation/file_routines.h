@@ -39,9 +39,16 @@ QByteArray UnpackText(const QString& text);
 QByteArray UnpackAscii(QByteArrayView text);
 
 // Writes the bytes to path through a temporary file beside it that then replaces it whole, so a
-// process killed meanwhile leaves the old file or the new one. The temporary files that killed
-// processes left for this path go first. Throws EFileError and keeps the old file on failure.
+// process killed meanwhile leaves the old file or the new one. The temporary file is created
+// exclusively under a name no one can foresee, so a link planted beside the file is never written
+// through. The temporary files that killed processes left for this path go first. Throws
+// EFileError and keeps the old file on failure.
 void WriteFileReplacing(const QString& path, const QByteArray& bytes);
+
+// The longest head of a file name that leaves room for `room` more bytes within the system's limit
+// on the length of a name (NAME_MAX bytes, in the encoding of file names), cut between characters:
+// the whole name when it fits.
+QString FileNameHead(const QString& name, int room);
 
 // The whole stream from its start, packed.
 QString StreamToPackedText(QIODevice& stream);

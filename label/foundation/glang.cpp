@@ -53,6 +53,14 @@ const TGLang::Message TGLang::kMessages[] = {
     {&TGLang::sMsgRecordInUse, "sMsgRecordInUse", "该记录已被使用，无法删除！"},
     {&TGLang::sMsgUnknownError, "sMsgUnknownError", "未知错误"},
     {&TGLang::sMsgWaitForPrint, "sMsgWaitForPrint", "打印机或标签正被其他打印任务使用,正在等待..."},
+    {&TGLang::sMsgLockFileFailed, "sMsgLockFileFailed",
+     "标签的锁文件\"%1\"无法打开或锁定（%2），标签未打印也未保存"},
+    {&TGLang::sMsgLockFileNotRegular, "sMsgLockFileNotRegular",
+     "标签的锁文件\"%1\"不是普通文件（是文件夹、链接或设备），标签未打印也未保存"},
+    {&TGLang::sMsgLabelHardLinked, "sMsgLabelHardLinked",
+     "标签文件\"%1\"有%2个名称（硬链接），无法共用一个锁，标签未打印也未保存。请只保留一个名称或使用副本"},
+    {&TGLang::sMsgTempFolderUnusable, "sMsgTempFolderUnusable",
+     "无法在文件夹\"%1\"中创建临时文件（%2），没有打印"},
 };
 
 TGLang::TGLang() : xml(std::make_unique<TXmlDocument>()) {

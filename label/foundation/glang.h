@@ -85,6 +85,14 @@ public:
     QString sMsgRecordInUse;
     QString sMsgUnknownError;
     QString sMsgWaitForPrint;
+    // "%1": the lock file's path; "%2": the system's reason.
+    QString sMsgLockFileFailed;
+    // "%1": the lock file's path.
+    QString sMsgLockFileNotRegular;
+    // "%1": the label file's path; "%2": its number of names.
+    QString sMsgLabelHardLinked;
+    // "%1": the temporary folder; "%2": the system's reason.
+    QString sMsgTempFolderUnusable;
 
     // The built-in text of a message field.
     static QString BuiltIn(QString TGLang::*field);

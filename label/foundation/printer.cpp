@@ -4,10 +4,12 @@
 #include "platform/exception.h"
 #include "platform/round.h"
 
+#include <QDir>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTemporaryFile>
 #include <algorithm>
 #include <mutex>
 
@@ -22,6 +24,18 @@ constexpr int kA4LengthTenths = 2970;
 
 [[noreturn]] void ThrowPrinterNotExist() {
     throw Exception(GLangMsg(&TGLang::sMsgPrinterNotExist));
+}
+
+// The print system spools a job into a temporary file first, and a painter that cannot make one
+// fails as for a missing printer: the temporary folder is named instead. The folder is the one
+// TMPDIR names, as given: Qt's own temporary path is empty for a folder that does not exist.
+void ThrowIfNoTemporaryFile() {
+    QString folder = qEnvironmentVariable("TMPDIR");
+    if (folder.isEmpty())
+        folder = QStringLiteral("/tmp");
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral("zentrik-probe-XXXXXX")));
+    if (!probe.open())
+        throw Exception(GLangMsg(&TGLang::sMsgTempFolderUnusable).arg(folder, probe.errorString()));
 }
 
 bool HasUserPaper(const TDevMode& devMode) {
@@ -312,6 +326,7 @@ void TPrinter::BeginDoc() {
     if (!canvas_->Painter().isActive()) {
         canvas_.reset();
         ForgetSystemPrinter();
+        ThrowIfNoTemporaryFile();
         ThrowPrinterNotExist();
     }
 }

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QProcessEnvironment>
 #include <cstdio>
+#include <grp.h>
 #include <memory>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -22,6 +23,7 @@ namespace {
 
 const char* const kChildVariable = "ZENTRIK_SERVICE_CHILD";
 const char* const kMemoryVariable = "ZENTRIK_SERVICE_CHILD_MEMORY";
+const char* const kUserVariable = "ZENTRIK_SERVICE_CHILD_USER";
 constexpr int kStartTimeoutMs = 30000;
 
 void LimitMemory(int64_t extra) {
@@ -32,14 +34,27 @@ void LimitMemory(int64_t extra) {
     setrlimit(RLIMIT_AS, &bound);
 }
 
+// Gives up the test's user, groups included, for good; a child that cannot ends at once.
+void BecomeUser(const QByteArray& user) {
+    if (user.isEmpty())
+        return;
+    const auto id = user.toUInt();
+    if (setgroups(0, nullptr) != 0 || setgid(gid_t(id)) != 0 || setuid(uid_t(id)) != 0) {
+        std::perror("service child: cannot change its user");
+        std::_Exit(1);
+    }
+}
+
 } // namespace
 
-ServiceChild::ServiceChild(int64_t memoryLimit, int dpi, const QString& programFolder) {
+ServiceChild::ServiceChild(int64_t memoryLimit, int dpi, const QString& programFolder, int user) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     if (!programFolder.isEmpty())
         environment.insert(QStringLiteral("ZENTRIK_PROGRAM_DIR"), programFolder);
     environment.insert(QString::fromLatin1(kChildVariable), QString::number(dpi));
     environment.insert(QString::fromLatin1(kMemoryVariable), QString::number(memoryLimit));
+    if (user >= 0)
+        environment.insert(QString::fromLatin1(kUserVariable), QString::number(user));
     process_.setProcessEnvironment(environment);
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.start(QCoreApplication::applicationFilePath(),
@@ -74,6 +89,7 @@ void RunServiceChildIfAsked() {
     if (dpi.isEmpty())
         return;
     LimitMemory(qgetenv(kMemoryVariable).toLongLong());
+    BecomeUser(qgetenv(kUserVariable));
     TGSET settings(QDir(ProgramFolder()).filePath(QStringLiteral("Setting.ini")));
     gSet = &settings;
     TdmMaster master;

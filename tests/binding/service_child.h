@@ -14,8 +14,10 @@ class ServiceChild {
 public:
     // memoryLimit: bytes the child may map beyond what it holds once started; 0 for no limit.
     // programFolder: the child's own program folder (settings, print records); empty for the
-    // test's.
-    explicit ServiceChild(int64_t memoryLimit = 0, int dpi = 50, const QString& programFolder = QString());
+    // test's. user: the user id the child serves as (it starts as the test's user and drops to it,
+    // which takes a test run as root); -1 keeps the test's.
+    explicit ServiceChild(int64_t memoryLimit = 0, int dpi = 50, const QString& programFolder = QString(),
+                          int user = -1);
     // Ends the child: it leaves when its input closes, or is killed.
     ~ServiceChild();
     ServiceChild(const ServiceChild&) = delete;

@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <atomic>
+#include <climits>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -498,21 +499,94 @@ TEST(LabelFile, AUsedUpTableStaysUsedUp) {
 }
 
 // A save interrupted by a kill leaves its temporary file; the next save of that label removes it,
-// and leaves those of processes that still run.
+// and leaves those of processes that still run, links and files that only start like one.
 TEST(LabelFile, TemporaryFilesOfKilledSavesGoWithTheNextSave) {
     QTemporaryDir dir;
+    QTemporaryDir outside;
     const QString path = dir.filePath("a.zlt");
     const pid_t gone = fork();
     if (gone == 0)
         _exit(0);
     waitpid(gone, nullptr, 0);
-    const QString stale = QStringLiteral("%1.saving-%2-0").arg(path).arg(gone);
-    const QString running = QStringLiteral("%1.saving-%2-0").arg(path).arg(getppid());
+    const QString stale = QStringLiteral("%1.saving-%2-Ab12Cd").arg(path).arg(gone);
+    const QString running = QStringLiteral("%1.saving-%2-Xy34Zw").arg(path).arg(getppid());
+    const QString lookalike = QStringLiteral("%1.saving-%2-Ab12Cd.zlt").arg(path).arg(gone);
+    const QString link = QStringLiteral("%1.saving-%2-Qq56Rr").arg(path).arg(gone);
     WriteFile(stale, "half");
     WriteFile(running, "busy");
+    WriteFile(lookalike, "a label of its own");
+    WriteFile(outside.filePath("victim"), "victim");
+    ASSERT_TRUE(QFile::link(outside.filePath("victim"), link));
     TLabelPrint doc;
     doc.SaveToFile(path);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"a.zlt", QFileInfo(running).fileName()}));
+    QStringList left = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+    QStringList expected{"a.zlt", QFileInfo(running).fileName(), QFileInfo(lookalike).fileName(),
+                         QFileInfo(link).fileName()};
+    left.sort();
+    expected.sort();
+    EXPECT_EQ(left, expected);
+    EXPECT_EQ(ReadFile(outside.filePath("victim")), "victim");
+}
+
+// Links planted at every name a save's temporary file could once be foreseen by: no save writes
+// through one, nor makes the label a link.
+TEST(LabelFile, ASaveNeverWritesThroughALinkPlantedBesideTheLabel) {
+    QTemporaryDir dir;
+    QTemporaryDir outside;
+    const QString path = dir.filePath("a.zlt");
+    TLabelPrint doc;
+    doc.SaveToFile(path);
+    const QString victim = outside.filePath("victim");
+    WriteFile(victim, "victim");
+    constexpr int kCounters = 64;
+    for (int n = 0; n < kCounters; ++n) {
+        ASSERT_TRUE(QFile::link(victim, QStringLiteral("%1.saving-%2-%3").arg(path).arg(getpid()).arg(n)));
+        ASSERT_TRUE(QFile::link(outside.filePath(QStringLiteral("absent-%1").arg(n)),
+                                QStringLiteral("%1.saving-%2-%3.x").arg(path).arg(getpid()).arg(n)));
+    }
+    for (int i = 0; i < kCounters; ++i) {
+        doc.Width = Length::FromMm(20 + i);
+        doc.SaveToFile(path);
+    }
+    EXPECT_EQ(ReadFile(victim), "victim");
+    EXPECT_EQ(QDir(outside.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+              QStringList{"victim"})
+        << "no file created outside the folder";
+    EXPECT_FALSE(QFileInfo(path).isSymLink());
+    TLabelPrint again;
+    again.LoadFromFile(path);
+    EXPECT_EQ(again.Width, Length::FromMm(20 + kCounters - 1));
+}
+
+// Names up to the system's limit of 255 bytes save, their temporary files within the limit too;
+// a cut never splits a character.
+TEST(LabelFile, LabelsOfTheLongestNamesSave) {
+    QTemporaryDir dir;
+    const QString twoByte = QString(2, QChar(0x00E9));
+    const QString names[] = {
+        QString(250, QLatin1Char('n')) + ".zlt",
+        QString(251, QLatin1Char('n')) + ".zlt",
+        QString(121, QChar(0x00E9)) + ".zlt" + twoByte,
+        QString(80, QChar(0x6761)) + ".zl",
+    };
+    for (const QString& name : names) {
+        const QString path = dir.filePath(name);
+        TLabelPrint doc;
+        doc.Width = Length::FromMm(33);
+        EXPECT_NO_THROW(doc.SaveToFile(path)) << QFile::encodeName(name).size();
+        doc.Width = Length::FromMm(44);
+        EXPECT_NO_THROW(doc.SaveToFile(path)) << QFile::encodeName(name).size();
+        TLabelPrint again;
+        again.LoadFromFile(path);
+        EXPECT_EQ(again.Width, Length::FromMm(44));
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), qsizetype(std::size(names)));
+    for (int room : {0, 25, 60}) {
+        const QString head = FileNameHead(QString(200, QChar(0x6761)), room);
+        EXPECT_LE(QFile::encodeName(head).size(), NAME_MAX - room);
+        EXPECT_GT(QFile::encodeName(head).size(), NAME_MAX - room - 3);
+        EXPECT_TRUE(QString(200, QChar(0x6761)).startsWith(head));
+    }
 }
 
 // The parameter values of a label file as a stranger's program reads them: Python's own XML reader,

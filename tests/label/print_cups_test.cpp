@@ -1,8 +1,11 @@
 #include "cups_pdf_queue.h"
 #include "print_fixture.h"
 
+#include "label/foundation/glang.h"
 #include "platform/exception.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace zentrik {
@@ -101,6 +104,35 @@ TEST(PrintCups, PrintOnceRefusesASecondJobAndWritesNothing) {
     }
     EXPECT_EQ(f.Recorded("FIELD_50_01"), (QStringList{"A1", "B2"}));
     EXPECT_FALSE(queue.HasPdf(second));
+}
+
+// A temporary folder that cannot take the job's spool file is named in the error, and nothing
+// prints.
+TEST(PrintCups, ATemporaryFolderThatTakesNoFileIsNamed) {
+    CupsPdfQueue queue;
+    if (!queue.Available())
+        GTEST_SKIP() << "no CUPS PDF queue (scripts/cups_server.sh)";
+    PrintFixture f;
+    f.doc.PrinterName = queue.Name();
+    f.AddSN("1", "99999");
+    f.AddCode128("[#&SN1&#]");
+    const QString title = UseJobClock(f.doc, QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5, 604)));
+    QTemporaryDir root;
+    const QString missing = root.filePath(QStringLiteral("missing"));
+    const QByteArray before = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(missing));
+    QString message;
+    try {
+        f.doc.Print(1, 1, false, 0, QDateTime::currentDateTime());
+    } catch (const Exception& e) {
+        message = e.Message();
+    }
+    qputenv("TMPDIR", before);
+    EXPECT_TRUE(message.startsWith(
+        GLangMsg(&TGLang::sMsgTempFolderUnusable).arg(missing).section(QStringLiteral("%2"), 0, 0)))
+        << message.toStdString();
+    EXPECT_EQ(f.doc.SNs.front()->ValueCur, QStringLiteral("1"));
+    EXPECT_FALSE(queue.HasPdf(title));
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 #include "platform/process_temp_folder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -62,4 +65,56 @@ TEST(ProcessTempFolder, TheNextStartRemovesTheFoldersOfGoneProcessesOnly) {
     }
     EXPECT_FALSE(QFile::exists(own));
     EXPECT_EQ(qgetenv("TMPDIR"), before);
+}
+
+namespace {
+
+const char* const kChildVariable = "ZENTRIK_TEMP_FOLDER_CHILD";
+constexpr int kWaitMs = 120000;
+
+} // namespace
+
+// The child: starts as the program does under the root it is given, and tells its folder.
+// Skipped in an ordinary run of the tests.
+TEST(ProcessTempFolderChild, Start) {
+    const QString root = qEnvironmentVariable(kChildVariable);
+    if (root.isEmpty())
+        GTEST_SKIP() << "runs only as the child of a temporary-folder test";
+    const TProcessTempFolder folder(root);
+    std::printf("folder %s\n", qPrintable(folder.Path()));
+}
+
+// A start in a PID namespace of its own, sharing the temporary folder, sees none of the process
+// ids outside: the live process's folder stays all the same, by the lock that process holds, and
+// the folder of a gone process still goes.
+TEST(ProcessTempFolder, AStartInAnotherPidNamespaceKeepsTheFoldersOfLiveProcesses) {
+    QProcess probe;
+    probe.start(QStringLiteral("unshare"),
+                {QStringLiteral("--pid"), QStringLiteral("--fork"), QStringLiteral("true")});
+    if (!probe.waitForFinished(kWaitMs) || probe.exitStatus() != QProcess::NormalExit ||
+        probe.exitCode() != 0)
+        GTEST_SKIP() << "unshare cannot make a PID namespace here: "
+                     << probe.readAllStandardError().toStdString();
+    QTemporaryDir root;
+    const QString gone = QDir(root.path()).filePath(QStringLiteral("zentrik-%1-aaaaaa").arg(EndedProcess()));
+    MakeFolderWithFile(gone);
+    const TProcessTempFolder live(root.path());
+    MakeFolderWithFile(live.Path());
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kChildVariable), root.path());
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QStringLiteral("unshare"),
+                {QStringLiteral("--pid"), QStringLiteral("--fork"), QCoreApplication::applicationFilePath(),
+                 QStringLiteral("--gtest_filter=ProcessTempFolderChild.Start")});
+    ASSERT_TRUE(child.waitForFinished(kWaitMs));
+    const QByteArray output = child.readAllStandardOutput();
+    const qsizetype at = output.indexOf("folder ");
+    ASSERT_GE(at, 0) << output.toStdString();
+    const QString childFolder = QString::fromLocal8Bit(output.mid(at + 7).split('\n').front());
+    EXPECT_TRUE(childFolder.startsWith(root.path())) << childFolder.toStdString();
+    EXPECT_TRUE(QFile::exists(live.Path() + "/spool")) << "the live process keeps its folder";
+    EXPECT_FALSE(QFile::exists(gone)) << "the gone process's folder goes";
 }
