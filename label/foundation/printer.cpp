@@ -62,12 +62,13 @@ TPrinter::TPrinter() : system_(std::make_shared<TPrintSystem>()) {
 
 TPrinter::~TPrinter() = default;
 
-// Asking the print system takes a round trip to its server: the answer is kept until a name is
-// not found in it or a job fails.
+// Asking the print system takes a round trip to its server: the list is kept until a name is not
+// found in it or a job fails.
 void TPrinter::ReadSystemPrinters() const {
     const std::lock_guard lock(systemMutex_);
     systemPrinters_ = system_->PrinterNames();
     defaultPrinter_ = system_->DefaultPrinterName();
+    defaultAsked_ = clock_();
     systemRead_ = true;
 }
 
@@ -84,11 +85,26 @@ QStringList TPrinter::Printers() const {
     return names;
 }
 
+// The user may make another printer the default at any time, so the default is asked again, but
+// at most once a recheck period: one round trip then serves every job until the next. The caller
+// that finds the answer old asks alone; the others keep the old answer meanwhile.
 QString TPrinter::DefaultPrinterName() const {
     if (!systemRead_)
         ReadSystemPrinters();
+    std::shared_ptr<TPrintSystem> system;
+    {
+        const std::lock_guard lock(systemMutex_);
+        const auto now = clock_();
+        if (now - defaultAsked_ < kDefaultRecheck)
+            return defaultPrinter_;
+        defaultAsked_ = now;
+        system = system_;
+    }
+    const QString name = system->DefaultPrinterName();
     const std::lock_guard lock(systemMutex_);
-    return defaultPrinter_;
+    if (system == system_)
+        defaultPrinter_ = name;
+    return name;
 }
 
 int TPrinter::PrinterIndex() const {
@@ -202,6 +218,13 @@ std::shared_ptr<TPrintSystem> TPrinter::SetPrintSystem(std::shared_ptr<TPrintSys
     if (!captureSelected)
         Select(QString());
     return system;
+}
+
+TPrinter::Clock TPrinter::SetClock(Clock clock) {
+    const std::lock_guard lock(systemMutex_);
+    std::swap(clock_, clock);
+    defaultAsked_ = {};
+    return clock;
 }
 
 QString TPrinter::DeviceName() const {
