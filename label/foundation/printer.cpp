@@ -2,6 +2,7 @@
 
 #include "label/foundation/glang.h"
 #include "platform/exception.h"
+#include "platform/message_texts.h"
 #include "platform/round.h"
 
 #include <QPageLayout>
@@ -274,8 +275,8 @@ void TPrinter::ApplyDevModeToPrinter() {
 
 void CheckImageSize(double width, double height) {
     if (!(width <= kMaxImageSide && height <= kMaxImageSide && width * height <= kMaxImagePixels))
-        throw Exception(GLangMsg(&TGLang::sMsgPageTooLarge) +
-                        QStringLiteral(" (%1 x %2 pixels; at most %3 million)")
+        throw Exception(MessageText(TMsg::PageTooLargeSize)
+                            .arg(GLangMsg(&TGLang::sMsgPageTooLarge))
                             .arg(width, 0, 'f', 0)
                             .arg(height, 0, 'f', 0)
                             .arg(kMaxImagePixels / 1e6, 0, 'f', 0));
