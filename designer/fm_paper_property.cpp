@@ -326,8 +326,13 @@ void TFmPaperProperty::AddPapersToCombo(const QString& PrinterName) {
     const QScopedValueRollback blocking(loading_, true);
     ComboPaper->clear();
     const QString language = Language();
-    for (const TPaperPreset& preset : Presets(PrinterName))
+    const std::span<const TPaperPreset> presets = Presets(PrinterName);
+    for (const TPaperPreset& preset : presets)
         ComboPaper->addItem(preset.Name(language));
+    // The ordinary presets open with a prompt, a word that every language has its own text for.
+    if (presets.data() == PaperPresets.data())
+        ComboPaper->setItemText(
+            0, TLangSection(kSection).Text(QStringLiteral("PresetSelect"), ComboPaper->itemText(0)));
 }
 
 bool TFmPaperProperty::IsDefaultItem() const {

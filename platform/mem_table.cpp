@@ -1,6 +1,7 @@
 #include "platform/mem_table.h"
 
 #include "platform/exception.h"
+#include "platform/message_texts.h"
 #include "platform/table_bounds.h"
 
 #include <QtEndian>
@@ -16,17 +17,16 @@ constexpr double kVersion = 1.91;
 constexpr int kMaxNameBytes = 255;
 
 [[noreturn]] void InvalidStream() {
-    throw EConvertError(QStringLiteral("Invalid stream format"));
+    throw EConvertError(MessageText(TMsg::TableStreamDamaged));
 }
 
 [[noreturn]] void TooManyRows(size_t fields) {
-    throw EConvertError(QStringLiteral("A table holds at most %1 rows of %2 fields")
-                            .arg(TTableBounds::MaxRows(qsizetype(fields)))
-                            .arg(fields));
+    throw EConvertError(
+        MessageText(TMsg::TableRowsBound).arg(TTableBounds::MaxRows(qsizetype(fields))).arg(fields));
 }
 
 [[noreturn]] void TooManyBytes(qsizetype bound = TTableBounds::kMaxBytes) {
-    throw EConvertError(QStringLiteral("A table holds at most %1 MiB of data").arg(bound >> 20));
+    throw EConvertError(MessageText(TMsg::TableBytesBound).arg(bound >> 20));
 }
 
 // Reads little-endian values and refuses to go past the end of the bytes.
@@ -85,7 +85,7 @@ std::vector<StreamField> ReadDefinitions(StreamReader& in, const TMemTable& tabl
     if (count < 0 || count > in.Left() / kMinDefinitionBytes)
         InvalidStream();
     if (count > TTableBounds::kMaxFields)
-        throw EConvertError(QStringLiteral("A table holds at most %1 fields").arg(TTableBounds::kMaxFields));
+        throw EConvertError(MessageText(TMsg::TableFieldsBound).arg(TTableBounds::kMaxFields));
     std::vector<StreamField> defs;
     defs.reserve(size_t(count));
     for (int32_t i = 0; i < count; ++i) {

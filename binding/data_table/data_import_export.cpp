@@ -3,10 +3,12 @@
 #include "binding/data_table/fm_select_sheet.h"
 #include "label/foundation/conversions.h"
 #include "label/foundation/file_routines.h"
+#include "label/foundation/glang.h"
 #include "platform/database.h"
 #include "platform/locale_info.h"
 #include "platform/mem_table.h"
 #include "platform/message_box.h"
+#include "platform/message_texts.h"
 #include "platform/table_bounds.h"
 #include "platform/workbook/workbook_reader.h"
 
@@ -66,13 +68,18 @@ QVariant ConvertPart(const QString& part, TFieldType type) {
     return part.toInt();
 }
 
+QString FieldNotFound(const QString& name) {
+    return QStringLiteral("%1 '%2' %3")
+        .arg(GLangMsg(&TGLang::sMsgField), name, GLangMsg(&TGLang::sMsgNotExist));
+}
+
 // The table's field indexes of a field list; -1 where the name is empty. Throws for unknown names.
 std::vector<int> FieldIndexes(const TMemTable& table, const QStringList& fieldNames) {
     std::vector<int> indexes;
     for (const QString& name : fieldNames) {
         const int index = name.isEmpty() ? -1 : table.FieldIndex(name);
         if (!name.isEmpty() && index < 0)
-            throw Exception(QStringLiteral("Field '%1' not found").arg(name));
+            throw Exception(FieldNotFound(name));
         indexes.push_back(index);
     }
     return indexes;
@@ -102,10 +109,7 @@ void CheckRowBound(const TMemTable& table, int rows) {
     const qsizetype fields = qsizetype(table.Fields().size());
     if (rows > TTableBounds::MaxRows(fields))
         throw Exception(
-            QStringLiteral("The sheet has %L1 rows to import; a data table of %2 fields holds at most %L3")
-                .arg(rows)
-                .arg(fields)
-                .arg(TTableBounds::MaxRows(fields)));
+            MessageText(TMsg::ImportRowsBound).arg(rows).arg(fields).arg(TTableBounds::MaxRows(fields)));
 }
 
 // Reads the chosen sheet into the table; row is the used-range row being read, for the message.
@@ -134,9 +138,7 @@ bool ReadSheet(TWorkbookReader& workbook, TMemTable& table, const QStringList& f
             const QString text = TrimControls(workbook.CellText(sheet - 1, sheetRow, range.firstColumn + c));
             bytes += text.size() * 2;
             if (bytes > TTableBounds::kMaxBytes)
-                throw Exception(
-                    QStringLiteral("The sheet holds more than %1 MiB of text, more than a data table holds")
-                        .arg(TTableBounds::kMaxBytes >> 20));
+                throw Exception(MessageText(TMsg::ImportTextBound).arg(TTableBounds::kMaxBytes >> 20));
             SetField(table, fields[size_t(c)], text);
         }
         table.Post();
@@ -162,33 +164,30 @@ void LoadLine(const QString& line, TMemTable& table, const std::vector<int>& fie
 void CopyToTemporary(const QString& fileName, QTemporaryFile& copy) {
     const QFileInfo info(fileName);
     if (info.exists() && !info.isFile())
-        throw EFileError(QStringLiteral("Not a file"));
+        throw EFileError(MessageText(TMsg::NotRegularFile));
     if (info.size() > TTableBounds::kMaxBytes)
-        throw EFileError(QStringLiteral("The file is larger than %1 MiB, more than a data table holds")
-                             .arg(TTableBounds::kMaxBytes >> 20));
+        throw EFileError(MessageText(TMsg::ImportFileTooLarge).arg(TTableBounds::kMaxBytes >> 20));
     QFile source(fileName);
     if (!source.open(QIODevice::ReadOnly))
-        throw EFileError(QStringLiteral("Cannot read the file: %1").arg(source.errorString()));
+        throw EFileError(MessageText(TMsg::CannotReadFile).arg(source.errorString()));
     if (!copy.open())
-        throw EFileError(QStringLiteral("Cannot copy the file: %1").arg(copy.errorString()));
+        throw EFileError(MessageText(TMsg::CannotCopyFile).arg(copy.errorString()));
     QByteArray block;
     qint64 copied = 0;
     while (!(block = source.read(1 << 20)).isEmpty()) {
         copied += block.size();
         if (copied > TTableBounds::kMaxBytes || copy.write(block) != block.size())
-            throw EFileError(QStringLiteral("Cannot copy the file: %1").arg(copy.errorString()));
+            throw EFileError(MessageText(TMsg::CannotCopyFile).arg(copy.errorString()));
     }
     if (source.error() != QFileDevice::NoError || !copy.flush())
-        throw EFileError(QStringLiteral("Cannot copy the file: %1").arg(source.errorString()));
+        throw EFileError(MessageText(TMsg::CannotCopyFile).arg(source.errorString()));
     copy.close();
 }
 
 // What the user reads: the file they chose, why it failed and the row it was reading.
 QString ImportFailure(const QString& fileName, const QString& reason, int row) {
-    QString text = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(fileName), reason);
-    if (row > 0)
-        text += QStringLiteral(" (row %1)").arg(row);
-    return text;
+    const QString text = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(fileName), reason);
+    return row > 0 ? MessageText(TMsg::FailureAtRow).arg(text, QString::number(row)) : text;
 }
 
 // Encodes an export's lines in the system code page. A character the page cannot hold would be
@@ -242,7 +241,7 @@ void ImportTextFile(const QString& fileName, TMemTable& table, const QStringList
     } catch (const Exception& e) {
         if (table.State() != TMemTable::TState::dsBrowse)
             table.Cancel();
-        throw EFileError(QStringLiteral("%1: line %2: %3").arg(fileName).arg(line).arg(e.Message()));
+        throw EFileError(MessageText(TMsg::FailureAtLine).arg(fileName, QString::number(line), e.Message()));
     }
 }
 
@@ -257,12 +256,13 @@ bool ImportExcelFile(const QString& fileName, TMemTable& table, const QStringLis
         const std::unique_ptr<TWorkbookReader> workbook = OpenWorkbook(copy.fileName());
         return ReadSheet(*workbook, table, fieldNames, skipHead, skipTail, showSheetChooser, row);
     } catch (const Exception& e) {
-        ShowMsg(ImportFailure(fileName, e.Message(), row), QStringLiteral("导入数据"));
+        ShowMsg(ImportFailure(fileName, e.Message(), row), MessageText(TMsg::ImportDataCaption));
     } catch (const std::bad_alloc&) {
-        ShowMsg(ImportFailure(fileName, QStringLiteral("Not enough memory to read the workbook"), row),
-                QStringLiteral("导入数据"));
+        ShowMsg(ImportFailure(fileName, MessageText(TMsg::WorkbookOutOfMemory), row),
+                MessageText(TMsg::ImportDataCaption));
     } catch (const std::exception& e) {
-        ShowMsg(ImportFailure(fileName, QString::fromUtf8(e.what()), row), QStringLiteral("导入数据"));
+        ShowMsg(ImportFailure(fileName, QString::fromUtf8(e.what()), row),
+                MessageText(TMsg::ImportDataCaption));
     }
     if (table.State() != TMemTable::TState::dsBrowse)
         table.Cancel();
@@ -285,7 +285,7 @@ void ExportTextFile(const QString& fileName, const TMemTable& table, const QStri
     const std::vector<int> fields = FieldIndexes(table, fieldNames);
     if (table.IsEmpty()) {
         if (QFile::exists(fileName) && !QFile::remove(fileName))
-            throw EFileError(QStringLiteral("Cannot delete %1").arg(fileName));
+            throw EFileError(MessageText(TMsg::CannotDeleteFile).arg(fileName));
         return;
     }
     TLineEncoder encode(fileName);
@@ -304,7 +304,7 @@ void ExportTextFile(const QString& fileName, const TMemTable& table, const QStri
     const QByteArray& bytes = encode.Bytes();
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw EFileError(QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString()));
+        throw EFileError(MessageText(TMsg::CannotWrite).arg(fileName, file.errorString()));
 }
 
 TSheetLayout ExportSheetLayout(const QString& title, const TExportData& data) {
@@ -358,7 +358,7 @@ void CopyQueryToTable(TDbQuery& query, TMemTable& table, int fieldCount, int fir
     const QStringList names = query.FieldNames();
     const int count = std::min(fieldCount, int(names.size()));
     if (firstTargetField < 0 || firstTargetField + count > int(table.Fields().size()))
-        throw Exception(QStringLiteral("The table has no field %1").arg(firstTargetField + count));
+        throw Exception(FieldNotFound(QString::number(firstTargetField + count)));
     query.First();
     for (int r = 0; r < query.RecordCount(); ++r) {
         table.Append();

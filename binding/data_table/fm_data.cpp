@@ -68,6 +68,13 @@ QString SafeFileName(const QString& text) {
     return name;
 }
 
+// Widens each column that is narrower than its caption in the header's font, so no caption is cut
+// in any language; the rows are not measured, since a table may hold a million of them.
+void FitColumnsToCaptions(QHeaderView* header) {
+    for (int i = 0; i < header->count(); ++i)
+        header->resizeSection(i, std::max(header->sectionSize(i), header->sectionSizeHint(i)));
+}
+
 int PrintCount(const TMemTable& table) {
     return VarAsInt(table.FieldValue(QStringLiteral("print_cnt")));
 }
@@ -202,6 +209,12 @@ void TFmData::BuildLayout() {
     view1->setSelectionMode(QAbstractItemView::SingleSelection);
     view1->setWordWrap(true);
     view1->verticalHeader()->hide();
+    // The captions change with the language, and new rows set the columns back to their default width.
+    QHeaderView* header = view1->horizontalHeader();
+    connect(model_, &QAbstractItemModel::headerDataChanged, header,
+            [header] { FitColumnsToCaptions(header); });
+    connect(model_, &QAbstractItemModel::modelReset, header, [header] { FitColumnsToCaptions(header); });
+    FitColumnsToCaptions(header);
     connect(view1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (current.isValid() && current.row() + 1 != table_->RecNo())

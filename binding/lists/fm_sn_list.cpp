@@ -81,7 +81,9 @@ TFmSNList::TFmSNList(QWidget* parent)
     viewS->setEditTriggers(QAbstractItemView::NoEditTriggers);
     viewS->setSelectionBehavior(QAbstractItemView::SelectRows);
     viewS->setSelectionMode(QAbstractItemView::SingleSelection);
-    viewS->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // A column is as wide as its caption and values: a share of the window's width cut the longer
+    // captions of some languages. The list holds a few rows, so measuring them costs nothing.
+    viewS->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     auto* toolBar = new QToolBar(this);
     toolBar->addActions({ActionAdd, ActionEdit, ActionDel, ActionClose});
     auto* layout = new QVBoxLayout(this);

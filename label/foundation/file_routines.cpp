@@ -5,6 +5,7 @@
 #include "platform/exception.h"
 #include "platform/large_buffer.h"
 #include "platform/locale_info.h"
+#include "platform/message_texts.h"
 #include "platform/process_temp_folder.h"
 #include "platform/table_bounds.h"
 
@@ -178,8 +179,7 @@ public:
             const int status = inflate(&zs_, Z_NO_FLUSH);
             used_ += room - qsizetype(zs_.avail_out);
             if (used_ > kMaxUnpackedBytes)
-                throw EConvertError(QStringLiteral("The packed data unpacks to more than %1 MiB")
-                                        .arg(kMaxUnpackedBytes >> 20));
+                throw EConvertError(MessageText(TMsg::UnpackTooLarge).arg(kMaxUnpackedBytes >> 20));
             // Without progress, or with room left over, the piece is used up.
             if (status == Z_BUF_ERROR || (status == Z_OK && zs_.avail_out > 0))
                 return;
@@ -189,7 +189,7 @@ public:
 
     QByteArray Finish() {
         if (status_ != Z_STREAM_END)
-            throw EConvertError(QStringLiteral("The packed data is damaged"));
+            throw EConvertError(MessageText(TMsg::PackedDamaged));
         out_.truncate(used_);
         return std::move(out_);
     }
@@ -219,15 +219,14 @@ void OpenRegularFile(QFile& file, const QString& fileName) {
     struct stat info {};
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        throw EFileError(
-            QStringLiteral("%1: not a regular file; devices and pipes are not read").arg(fileName));
+        throw EFileError(QStringLiteral("%1: %2").arg(fileName, MessageText(TMsg::NotRegularFile)));
     }
     if (info.st_size > TTableBounds::kMaxTextFileBytes) {
         ::close(fd);
-        throw EFileError(QStringLiteral("%1: %2 MiB; a text file is read up to %3 MiB")
-                             .arg(fileName)
-                             .arg(double(info.st_size) / (1 << 20), 0, 'f', 1)
-                             .arg(TTableBounds::kMaxTextFileBytes >> 20));
+        throw EFileError(
+            QStringLiteral("%1: %2").arg(fileName, MessageText(TMsg::TextFileSizeBound)
+                                                       .arg(double(info.st_size) / (1 << 20), 0, 'f', 1)
+                                                       .arg(TTableBounds::kMaxTextFileBytes >> 20)));
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
@@ -248,9 +247,8 @@ public:
         block_.resize(qsizetype(n));
         total_ += n;
         if (total_ > TTableBounds::kMaxTextFileBytes)
-            throw EFileError(QStringLiteral("%1: more than %2 MiB; a text file is read up to that size")
-                                 .arg(fileName_)
-                                 .arg(TTableBounds::kMaxTextFileBytes >> 20));
+            throw EFileError(QStringLiteral("%1: %2").arg(
+                fileName_, MessageText(TMsg::TextFileTooLarge).arg(TTableBounds::kMaxTextFileBytes >> 20)));
         return n > 0;
     }
     const QByteArray& Block() const { return block_; }
@@ -320,10 +318,9 @@ public:
 private:
     void Append(QStringView part) {
         if (line_.size() + part.size() > kMaxCharacters)
-            throw EFileError(QStringLiteral("%1: line %2 has more than %3 million characters")
-                                 .arg(fileName_)
-                                 .arg(number_ + 1)
-                                 .arg(kMaxCharacters / 1'000'000));
+            throw EFileError(QStringLiteral("%1: %2").arg(
+                fileName_,
+                MessageText(TMsg::TextLineTooLong).arg(number_ + 1).arg(kMaxCharacters / 1'000'000)));
         line_.append(part);
     }
     void Take() {
@@ -485,11 +482,9 @@ QStringList ReadTextFileLines(const QString& fileName) {
     ForEachTextFileLine(fileName, [&](const QString& line) {
         characters += line.size();
         if (lines.size() >= TTableBounds::kMaxRows || characters > kMaxCharacters)
-            throw EFileError(QStringLiteral("%1: more than %2 lines or %3 million characters; a text file "
-                                            "is read up to these bounds")
-                                 .arg(fileName)
-                                 .arg(TTableBounds::kMaxRows)
-                                 .arg(kMaxCharacters / 1'000'000));
+            throw EFileError(QStringLiteral("%1: %2").arg(fileName, MessageText(TMsg::TextFileTooManyLines)
+                                                                        .arg(TTableBounds::kMaxRows)
+                                                                        .arg(kMaxCharacters / 1'000'000)));
         // A copy of its own size: the reader's line keeps its room for the next one.
         lines.append(QString(line.constData(), line.size()));
     });
@@ -518,7 +513,7 @@ QByteArray UnpackAscii(QByteArrayView text) {
         // Padding ends the text: a block before the last may not hold any.
         const auto decoded = QByteArray::fromBase64Encoding(chars, QByteArray::AbortOnBase64DecodingErrors);
         if (!decoded || (!last && chars.contains('=')))
-            throw EConvertError(QStringLiteral("The packed text is not Base64"));
+            throw EConvertError(MessageText(TMsg::PackedNotBase64));
         inflater.Feed(*decoded);
         filled = 0;
     };

@@ -2,6 +2,7 @@
 
 #include "label/foundation/log.h"
 #include "platform/exception.h"
+#include "platform/message_texts.h"
 #include "platform/program_folder.h"
 
 #include <QFile>
@@ -11,6 +12,18 @@
 namespace zentrik {
 
 TGLang* gLang = nullptr;
+
+namespace {
+
+QString LookUpMessage(const QString& key, const QString& builtIn) {
+    return gLang ? gLang->Text(QStringLiteral("GLang"), key, builtIn) : builtIn;
+}
+
+// The messages raised below the language layer are looked up in the process's language object
+// from the start, in every program that holds this layer.
+[[maybe_unused]] const bool kMessagesLookedUp = (SetMessageLookup(LookUpMessage), true);
+
+} // namespace
 
 const TGLang::Message TGLang::kMessages[] = {
     {&TGLang::sMsgPara, "sMsgPara", "参数"},
@@ -163,7 +176,7 @@ QList<std::pair<QString, QString>> TGLang::BuiltInMessages() {
     QList<std::pair<QString, QString>> messages;
     for (const Message& m : kMessages)
         messages.append({QString::fromLatin1(m.key), QString::fromUtf8(m.builtIn)});
-    return messages;
+    return messages + MessageTexts();
 }
 
 void TGLang::SelectLanguage(const QString& language) {

@@ -36,7 +36,7 @@ public:
     // The file name and language id chosen by the "Language" setting.
     static QString FileNameFor(const QString& language);
     static uint32_t LangIdFor(const QString& language);
-    // The keys of the "GLang" section with their built-in texts.
+    // The keys of the "GLang" section with their built-in texts, the platform layer's messages too.
     static QList<std::pair<QString, QString>> BuiltInMessages();
 
     // Chooses a language by its "Language" setting: sets langID, loads its file from the

@@ -2,6 +2,7 @@
 
 #include "label/foundation/glang.h"
 #include "platform/exception.h"
+#include "platform/message_texts.h"
 #include "platform/round.h"
 
 #include <QDir>
@@ -76,12 +77,13 @@ TPrinter::TPrinter() : system_(std::make_shared<TPrintSystem>()) {
 
 TPrinter::~TPrinter() = default;
 
-// Asking the print system takes a round trip to its server: the answer is kept until a name is
-// not found in it or a job fails.
+// Asking the print system takes a round trip to its server: the list is kept until a name is not
+// found in it or a job fails.
 void TPrinter::ReadSystemPrinters() const {
     const std::lock_guard lock(systemMutex_);
     systemPrinters_ = system_->PrinterNames();
     defaultPrinter_ = system_->DefaultPrinterName();
+    defaultAsked_ = clock_();
     systemRead_ = true;
 }
 
@@ -98,11 +100,26 @@ QStringList TPrinter::Printers() const {
     return names;
 }
 
+// The user may make another printer the default at any time, so the default is asked again, but
+// at most once a recheck period: one round trip then serves every job until the next. The caller
+// that finds the answer old asks alone; the others keep the old answer meanwhile.
 QString TPrinter::DefaultPrinterName() const {
     if (!systemRead_)
         ReadSystemPrinters();
+    std::shared_ptr<TPrintSystem> system;
+    {
+        const std::lock_guard lock(systemMutex_);
+        const auto now = clock_();
+        if (now - defaultAsked_ < kDefaultRecheck)
+            return defaultPrinter_;
+        defaultAsked_ = now;
+        system = system_;
+    }
+    const QString name = system->DefaultPrinterName();
     const std::lock_guard lock(systemMutex_);
-    return defaultPrinter_;
+    if (system == system_)
+        defaultPrinter_ = name;
+    return name;
 }
 
 int TPrinter::PrinterIndex() const {
@@ -218,6 +235,13 @@ std::shared_ptr<TPrintSystem> TPrinter::SetPrintSystem(std::shared_ptr<TPrintSys
     return system;
 }
 
+TPrinter::Clock TPrinter::SetClock(Clock clock) {
+    const std::lock_guard lock(systemMutex_);
+    std::swap(clock_, clock);
+    defaultAsked_ = {};
+    return clock;
+}
+
 QString TPrinter::DeviceName() const {
     return selected_.left(256);
 }
@@ -265,8 +289,8 @@ void TPrinter::ApplyDevModeToPrinter() {
 
 void CheckImageSize(double width, double height) {
     if (!(width <= kMaxImageSide && height <= kMaxImageSide && width * height <= kMaxImagePixels))
-        throw Exception(GLangMsg(&TGLang::sMsgPageTooLarge) +
-                        QStringLiteral(" (%1 x %2 pixels; at most %3 million)")
+        throw Exception(MessageText(TMsg::PageTooLargeSize)
+                            .arg(GLangMsg(&TGLang::sMsgPageTooLarge))
                             .arg(width, 0, 'f', 0)
                             .arg(height, 0, 'f', 0)
                             .arg(kMaxImagePixels / 1e6, 0, 'f', 0));

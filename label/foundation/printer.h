@@ -6,7 +6,9 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -85,6 +87,10 @@ public:
 // captures, one of them selected, its device mode, and one print job at a time on its canvas.
 class TPrinter {
 public:
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+    // The system's default printer is asked again once this long has passed since the last answer.
+    static constexpr std::chrono::seconds kDefaultRecheck{1};
+
     TPrinter();
     ~TPrinter();
     TPrinter(const TPrinter&) = delete;
@@ -133,6 +139,8 @@ public:
     // Puts another print system in place of the present one and returns that one; what was
     // learnt from the old system is forgotten, a selected capture stays selected.
     std::shared_ptr<TPrintSystem> SetPrintSystem(std::shared_ptr<TPrintSystem> system);
+    // Puts another clock in place of the present one (tests) and returns that one.
+    Clock SetClock(Clock clock);
 
 private:
     struct TSystemPrinter;
@@ -161,6 +169,8 @@ private:
     mutable std::atomic<bool> systemRead_ = false;
     mutable QStringList systemPrinters_;
     mutable QString defaultPrinter_;
+    Clock clock_ = std::chrono::steady_clock::now;
+    mutable std::chrono::steady_clock::time_point defaultAsked_;
     // Each system printer's resolution as asked by DpiXOf, kept apart from the job's printer
     // objects, which only the thread holding the printer may touch.
     mutable std::map<QString, int> systemDpiX_;

@@ -1,5 +1,6 @@
 #include "platform/workbook/compound_file.h"
 
+#include "platform/message_texts.h"
 #include "platform/workbook/workbook_reader.h"
 
 #include <algorithm>
@@ -12,8 +13,7 @@ constexpr uint32_t kEndOfChain = 0xFFFFFFFE;
 constexpr qsizetype kDirectoryEntry = 128;
 
 [[noreturn]] void Damaged(const char* what) {
-    throw EWorkbookError(
-        QStringLiteral("The workbook's compound file is damaged (%1)").arg(QLatin1String(what)));
+    throw EWorkbookError(MessageText(TMsg::CompoundDamaged).arg(QLatin1String(what)));
 }
 
 // A little-endian number of `size` bytes, checked against the data.
@@ -59,7 +59,7 @@ public:
                 return MiniStream(U32(entry, 116), size);
             return Chain(fat_, U32(entry, 116), sectorSize_, size, false);
         }
-        throw EWorkbookError(QStringLiteral("The compound file holds no workbook stream"));
+        throw EWorkbookError(MessageText(TMsg::NoWorkbookStream));
     }
 
 private:

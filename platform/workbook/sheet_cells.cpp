@@ -1,5 +1,6 @@
 #include "platform/workbook/sheet_cells.h"
 
+#include "platform/message_texts.h"
 #include "platform/table_bounds.h"
 
 #include <QDate>
@@ -20,13 +21,9 @@ bool Before(int row, int column, int otherRow, int otherColumn) {
 
 quint32 TStringPool::Add(QStringView text) {
     if (qsizetype(ends_.size()) >= TTableBounds::kMaxCells)
-        throw EWorkbookError(
-            QStringLiteral("The workbook holds more than %L1 texts, more than a data table holds")
-                .arg(TTableBounds::kMaxCells));
+        throw EWorkbookError(MessageText(TMsg::WorkbookTextsBound).arg(TTableBounds::kMaxCells));
     if (chars_.size() + text.size() > TTableBounds::kMaxBytes / 2)
-        throw EWorkbookError(
-            QStringLiteral("The workbook holds more than %1 MiB of text, more than a data table holds")
-                .arg(TTableBounds::kMaxBytes >> 20));
+        throw EWorkbookError(MessageText(TMsg::WorkbookTextBytesBound).arg(TTableBounds::kMaxBytes >> 20));
     chars_ += text;
     ends_.push_back(chars_.size());
     return quint32(ends_.size() - 1);
@@ -63,13 +60,10 @@ void TSheetCells::Reserve(qsizetype cells) {
 // Cells mostly come in order, each after the one before; one that does not is sorted in later.
 void TSheetCells::Add(int row, int column, quint32 index, bool shared) {
     if (row < 0 || row >= kMaxRows || column < 0 || column >= kMaxColumns)
-        throw EWorkbookError(QStringLiteral("Cell outside the sheet: row %1, column %2")
-                                 .arg(qint64(row) + 1)
-                                 .arg(qint64(column) + 1));
-    if (qsizetype(cells_.size()) >= TTableBounds::kMaxCells)
         throw EWorkbookError(
-            QStringLiteral("The sheet holds more than %L1 cells, more than a data table holds")
-                .arg(TTableBounds::kMaxCells));
+            MessageText(TMsg::CellOutsideSheet).arg(qint64(row) + 1).arg(qint64(column) + 1));
+    if (qsizetype(cells_.size()) >= TTableBounds::kMaxCells)
+        throw EWorkbookError(MessageText(TMsg::SheetCellsBound).arg(TTableBounds::kMaxCells));
     if (!cells_.empty()) {
         const Cell& last = cells_.back();
         if (last.row == row && last.column == column)

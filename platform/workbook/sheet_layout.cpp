@@ -1,6 +1,7 @@
 #include "platform/workbook/sheet_layout.h"
 
 #include "platform/exception.h"
+#include "platform/message_texts.h"
 
 #include <algorithm>
 
@@ -31,20 +32,18 @@ qsizetype UnstorableInXml(const QString& text) {
 }
 
 [[noreturn]] void Refuse(const QString& reason, const QString& fileName) {
-    throw EFileError(QStringLiteral("%1; nothing was written to %2").arg(reason, fileName));
+    throw EFileError(MessageText(TMsg::NothingWritten).arg(reason, fileName));
 }
 
 } // namespace
 
 void CheckSheetFits(const TSheetLayout& sheet, const TSheetLimits& limits, const QString& fileName) {
     if (sheet.rows.size() > size_t(limits.maxRows))
-        Refuse(QStringLiteral("The sheet has %1 rows, and an %2 sheet holds at most %3")
-                   .arg(sheet.rows.size())
-                   .arg(limits.format)
-                   .arg(limits.maxRows),
-               fileName);
+        Refuse(
+            MessageText(TMsg::SheetRowsBound).arg(sheet.rows.size()).arg(limits.format).arg(limits.maxRows),
+            fileName);
     if (sheet.columnWidths.size() > size_t(limits.maxColumns))
-        Refuse(QStringLiteral("The sheet has %1 columns, and an %2 sheet holds at most %3")
+        Refuse(MessageText(TMsg::SheetColumnsBound)
                    .arg(sheet.columnWidths.size())
                    .arg(limits.format)
                    .arg(limits.maxColumns),
@@ -52,7 +51,7 @@ void CheckSheetFits(const TSheetLayout& sheet, const TSheetLimits& limits, const
     for (size_t r = 0; r < sheet.rows.size(); ++r) {
         const QStringList& texts = sheet.rows[r].texts;
         if (texts.size() > limits.maxColumns)
-            Refuse(QStringLiteral("Row %1 has %2 columns, and an %3 sheet holds at most %4")
+            Refuse(MessageText(TMsg::RowColumnsBound)
                        .arg(r + 1)
                        .arg(texts.size())
                        .arg(limits.format)
@@ -60,8 +59,7 @@ void CheckSheetFits(const TSheetLayout& sheet, const TSheetLimits& limits, const
                    fileName);
         for (qsizetype c = 0; c < texts.size(); ++c) {
             if (texts[c].size() > kMaxCellCharacters)
-                Refuse(QStringLiteral(
-                           "Cell %1 holds %2 characters, and a cell of an %3 workbook holds at most %4")
+                Refuse(MessageText(TMsg::CellCharsBound)
                            .arg(CellName(r, c))
                            .arg(texts[c].size())
                            .arg(limits.format)
@@ -69,8 +67,7 @@ void CheckSheetFits(const TSheetLayout& sheet, const TSheetLimits& limits, const
                        fileName);
             const qsizetype bad = limits.xmlText ? UnstorableInXml(texts[c]) : -1;
             if (bad >= 0)
-                Refuse(QStringLiteral("Cell %1 holds the character U+%2 at position %3, which an %4 workbook "
-                                      "cannot store")
+                Refuse(MessageText(TMsg::CellCharUnstorable)
                            .arg(CellName(r, c))
                            .arg(QString::number(texts[c][bad].unicode(), 16)
                                     .toUpper()

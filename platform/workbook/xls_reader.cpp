@@ -1,5 +1,6 @@
 #include "platform/workbook/xls_reader.h"
 
+#include "platform/message_texts.h"
 #include "platform/table_bounds.h"
 #include "platform/workbook/compound_file.h"
 #include "platform/workbook/sheet_cells.h"
@@ -16,7 +17,7 @@ namespace zentrik {
 namespace {
 
 [[noreturn]] void Damaged(const char* what) {
-    throw EWorkbookError(QStringLiteral("The .xls workbook is damaged (%1)").arg(QLatin1String(what)));
+    throw EWorkbookError(MessageText(TMsg::XlsDamaged).arg(QLatin1String(what)));
 }
 
 // A record's body with checked little-endian reads; the bytes must outlive the reader.
@@ -260,7 +261,7 @@ private:
 
     TSheetCells& Sheet(int sheet) {
         if (sheet < 0 || sheet >= names_.size())
-            throw EWorkbookError(QStringLiteral("No sheet %1 in the workbook").arg(sheet + 1));
+            throw EWorkbookError(MessageText(TMsg::NoSuchSheet).arg(sheet + 1));
         auto found = sheets_.find(sheet);
         if (found == sheets_.end())
             found = sheets_.emplace(sheet, ReadSheet(offsets_[size_t(sheet)])).first;
@@ -386,12 +387,10 @@ private:
 std::unique_ptr<TWorkbookReader> OpenXlsWorkbook(const QString& fileName) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw EFileError(QStringLiteral("Cannot open the workbook: %1").arg(file.errorString()));
+        throw EFileError(MessageText(TMsg::CannotOpenWorkbook).arg(file.errorString()));
     // An .xls file is read whole; one past a data table's bytes holds more than the table could.
     if (file.size() > TTableBounds::kMaxBytes)
-        throw EWorkbookError(
-            QStringLiteral("The .xls workbook is larger than %1 MiB, more than a data table holds")
-                .arg(TTableBounds::kMaxBytes >> 20));
+        throw EWorkbookError(MessageText(TMsg::XlsTooLarge).arg(TTableBounds::kMaxBytes >> 20));
     return std::make_unique<TXlsWorkbook>(file.readAll());
 }
 

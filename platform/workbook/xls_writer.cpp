@@ -1,4 +1,5 @@
 #include "platform/exception.h"
+#include "platform/message_texts.h"
 #include "platform/workbook/compound_file.h"
 #include "platform/workbook/sheet_layout.h"
 
@@ -391,7 +392,7 @@ void WriteXlsWorkbook(const TSheetLayout& sheet, const QString& fileName) {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(CompoundFile(WorkbookStream(sheet))) < 0 ||
         !file.commit())
-        throw EFileError(QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString()));
+        throw EFileError(MessageText(TMsg::CannotWrite).arg(fileName, file.errorString()));
 }
 
 } // namespace zentrik

@@ -1,5 +1,6 @@
 #include "platform/workbook/xlsx_reader.h"
 
+#include "platform/message_texts.h"
 #include "platform/table_bounds.h"
 #include "platform/workbook/sheet_cells.h"
 #include "platform/workbook/xml_chunks.h"
@@ -100,7 +101,7 @@ public:
         int error = 0;
         zip_.reset(zip_open(QFile::encodeName(fileName).constData(), ZIP_RDONLY, &error));
         if (!zip_)
-            throw EWorkbookError(QStringLiteral("Not an .xlsx workbook"));
+            throw EWorkbookError(MessageText(TMsg::NotXlsxWorkbook));
         ReadWorkbook();
     }
 
@@ -119,12 +120,11 @@ private:
             return {nullptr, &zip_fclose};
         const QString part = QString::fromStdString(name);
         if (!(stat.valid & ZIP_STAT_SIZE) || stat.size > zip_uint64_t(maxBytes))
-            throw EWorkbookError(QStringLiteral("Workbook part %1 unpacks to more than %2 MB")
-                                     .arg(part)
-                                     .arg(maxBytes / 1000000));
+            throw EWorkbookError(
+                MessageText(TMsg::PartTooLarge).arg(part, QString::number(maxBytes / 1000000)));
         ZipFile file(zip_fopen(zip_.get(), name.c_str(), 0), &zip_fclose);
         if (!file)
-            throw EWorkbookError(QStringLiteral("Workbook part damaged: %1").arg(part));
+            throw EWorkbookError(MessageText(TMsg::PartDamaged).arg(part));
         return file;
     }
 
@@ -138,7 +138,7 @@ private:
         auto read = [file, part](char* buffer, qsizetype size) {
             const zip_int64_t n = zip_fread(file.get(), buffer, zip_uint64_t(size));
             if (n < 0)
-                throw EWorkbookError(QStringLiteral("Workbook part damaged: %1").arg(part));
+                throw EWorkbookError(MessageText(TMsg::PartDamaged).arg(part));
             return qsizetype(n);
         };
         return TXmlChunks(read, path, flatten, part, kMaxPartBytes);
@@ -161,13 +161,12 @@ private:
         const zip_int64_t n = zip_fread(file.get(), bytes.data(), zip_uint64_t(bytes.size()));
         const QString part = QString::fromStdString(name);
         if (n < 0)
-            throw EWorkbookError(QStringLiteral("Workbook part damaged: %1").arg(part));
+            throw EWorkbookError(MessageText(TMsg::PartDamaged).arg(part));
         if (n > kMaxWholePartBytes)
-            throw EWorkbookError(QStringLiteral("Workbook part %1 unpacks to more than %2 MB")
-                                     .arg(part)
-                                     .arg(kMaxWholePartBytes / 1000000));
+            throw EWorkbookError(
+                MessageText(TMsg::PartTooLarge).arg(part, QString::number(kMaxWholePartBytes / 1000000)));
         if (!doc.load_buffer(bytes.constData(), size_t(n)))
-            throw EWorkbookError(QStringLiteral("Workbook part is not XML: %1").arg(part));
+            throw EWorkbookError(MessageText(TMsg::PartNotXml).arg(part));
         return true;
     }
 
@@ -200,7 +199,7 @@ private:
         const std::string workbookPart = office != root.byType.end() ? office->second : "xl/workbook.xml";
         pugi::xml_document doc;
         if (!Load(doc, workbookPart))
-            throw EWorkbookError(QStringLiteral("The package holds no workbook"));
+            throw EWorkbookError(MessageText(TMsg::NoWorkbookPart));
         const Relations rels = ReadRelations(workbookPart);
         const pugi::xml_node workbook = doc.document_element();
         const std::string date1904 = Attribute(Child(workbook, "workbookPr"), "date1904");
@@ -252,12 +251,12 @@ private:
     static void Parse(pugi::xml_document& doc, QByteArray& chunk, const QString& part) {
         if (!doc.load_buffer_inplace(chunk.data(), size_t(chunk.size()), pugi::parse_default,
                                      pugi::encoding_utf8))
-            throw EWorkbookError(QStringLiteral("Workbook part is not XML: %1").arg(part));
+            throw EWorkbookError(MessageText(TMsg::PartNotXml).arg(part));
     }
 
     TSheetCells& Sheet(int sheet) {
         if (sheet < 0 || sheet >= names_.size())
-            throw EWorkbookError(QStringLiteral("No sheet %1 in the workbook").arg(sheet + 1));
+            throw EWorkbookError(MessageText(TMsg::NoSuchSheet).arg(sheet + 1));
         auto found = sheets_.find(sheet);
         if (found == sheets_.end())
             found = sheets_.emplace(sheet, ReadSheet(sheetParts_[size_t(sheet)])).first;
@@ -270,7 +269,7 @@ private:
         if (!part.empty())
             chunks = Chunks(part, {"sheetData"}, true);
         if (!chunks)
-            throw EWorkbookError(QStringLiteral("The workbook lacks a sheet's part"));
+            throw EWorkbookError(MessageText(TMsg::NoSheetPart));
         auto cells = std::make_unique<TSheetCells>(&sharedStrings_);
         cells->Reserve(Size(part) / kMinItemBytes);
         pugi::xml_document doc;
@@ -287,9 +286,7 @@ private:
             }
             // Empty cells and rows are not kept but take time: they count against the same bound.
             if (chunks->Elements() > TTableBounds::kMaxCells + TSheetCells::kMaxRows)
-                throw EWorkbookError(
-                    QStringLiteral("The sheet holds more than %L1 cells, more than a data table holds")
-                        .arg(TTableBounds::kMaxCells));
+                throw EWorkbookError(MessageText(TMsg::SheetCellsBound).arg(TTableBounds::kMaxCells));
         }
         return cells;
     }
@@ -301,7 +298,7 @@ private:
             return previous + 1;
         const std::optional<quint32> value = ParseNumber(number, TSheetCells::kMaxRows);
         if (!value || *value == 0)
-            throw EWorkbookError(QStringLiteral("A row number outside the sheet: %1")
+            throw EWorkbookError(MessageText(TMsg::RowOutsideSheet)
                                      .arg(QString::fromUtf8(number.data(), qsizetype(number.size()))));
         return int(*value) - 1;
     }
@@ -312,7 +309,7 @@ private:
         if (ref.empty())
             ++column;
         else if (!ParseReference(ref, row, column))
-            throw EWorkbookError(QStringLiteral("A cell reference outside the sheet: %1")
+            throw EWorkbookError(MessageText(TMsg::CellRefOutsideSheet)
                                      .arg(QString::fromUtf8(ref.data(), qsizetype(ref.size()))));
         const std::string_view type = Attribute(c, "t");
         if (type == "s")
@@ -324,9 +321,8 @@ private:
     quint32 SharedIndex(std::string_view value) const {
         const std::optional<quint32> index = ParseNumber(value, UINT32_MAX);
         if (!index || *index >= quint32(sharedStrings_.Size()))
-            throw EWorkbookError(
-                QStringLiteral("A cell refers to shared string \"%1\", which the workbook lacks")
-                    .arg(QString::fromUtf8(value.data(), qsizetype(value.size()))));
+            throw EWorkbookError(MessageText(TMsg::MissingSharedString)
+                                     .arg(QString::fromUtf8(value.data(), qsizetype(value.size()))));
         return *index;
     }
 

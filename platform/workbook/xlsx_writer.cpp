@@ -1,4 +1,5 @@
 #include "platform/exception.h"
+#include "platform/message_texts.h"
 #include "platform/workbook/sheet_layout.h"
 
 #include <QDir>
@@ -104,7 +105,7 @@ void WriteXlsxWorkbook(const TSheetLayout& sheet, const QString& fileName) {
     const QFileInfo target(fileName);
     QTemporaryFile temp(target.absoluteDir().filePath(QStringLiteral("tmpXXXXXX.xlsx")));
     if (!temp.open())
-        throw EFileError(QStringLiteral("Cannot write %1: %2").arg(fileName, temp.errorString()));
+        throw EFileError(MessageText(TMsg::CannotWrite).arg(fileName, temp.errorString()));
     temp.close();
     const QByteArray tempPath = QFile::encodeName(temp.fileName());
     // The temporary file is private until it is complete; then it takes the permissions the
@@ -112,7 +113,7 @@ void WriteXlsxWorkbook(const TSheetLayout& sheet, const QString& fileName) {
     if (!WriteWorkbook(sheet, tempPath) ||
         !temp.setPermissions(target.exists() ? target.permissions() : NewFilePermissions()) ||
         std::rename(tempPath.constData(), QFile::encodeName(fileName).constData()) != 0)
-        throw EFileError(QStringLiteral("Cannot write %1").arg(fileName));
+        throw EFileError(MessageText(TMsg::CannotWriteWorkbook).arg(fileName));
     temp.setAutoRemove(false);
 }
 

@@ -1,5 +1,6 @@
 #include "platform/workbook/xml_chunks.h"
 
+#include "platform/message_texts.h"
 #include "platform/workbook/workbook_reader.h"
 
 #include <QByteArrayView>
@@ -72,7 +73,7 @@ QByteArray TXmlChunks::Next() {
 }
 
 void TXmlChunks::NotXml() const {
-    throw EWorkbookError(QStringLiteral("Workbook part is not XML: %1").arg(part_));
+    throw EWorkbookError(MessageText(TMsg::PartNotXml).arg(part_));
 }
 
 bool TXmlChunks::More() {
@@ -89,9 +90,8 @@ bool TXmlChunks::More() {
     buffer_.resize(old + n);
     read_ += n;
     if (read_ > maxBytes_)
-        throw EWorkbookError(QStringLiteral("Workbook part %1 unpacks to more than %2 MB")
-                                 .arg(part_)
-                                 .arg(maxBytes_ / 1000000));
+        throw EWorkbookError(
+            MessageText(TMsg::PartTooLarge).arg(part_, QString::number(maxBytes_ / 1000000)));
     end_ = n == 0;
     return !end_;
 }
@@ -101,9 +101,8 @@ bool TXmlChunks::More() {
 void TXmlChunks::Consume(qsizetype n) {
     pos_ += n;
     if (captureDepth_ >= 0 && chunk_.size() - elementStart_ + pos_ - captureFrom_ > kMaxElementBytes)
-        throw EWorkbookError(QStringLiteral("Workbook part %1 holds an element of more than %2 KB")
-                                 .arg(part_)
-                                 .arg(kMaxElementBytes >> 10));
+        throw EWorkbookError(
+            MessageText(TMsg::PartElementBound).arg(part_, QString::number(kMaxElementBytes >> 10)));
 }
 
 void TXmlChunks::Flush() {
@@ -215,9 +214,8 @@ qsizetype TXmlChunks::TagLength() {
             }
         }
         if (i > kMaxElementBytes)
-            throw EWorkbookError(QStringLiteral("Workbook part %1 holds a tag of more than %2 KB")
-                                     .arg(part_)
-                                     .arg(kMaxElementBytes >> 10));
+            throw EWorkbookError(
+                MessageText(TMsg::PartTagBound).arg(part_, QString::number(kMaxElementBytes >> 10)));
         if (!More())
             NotXml();
     }
@@ -271,8 +269,7 @@ void TXmlChunks::StartTag(qsizetype length) {
     if (empty)
         return;
     if (depth_ >= kMaxDepth)
-        throw EWorkbookError(
-            QStringLiteral("Workbook part %1 nests more than %2 elements deep").arg(part_).arg(kMaxDepth));
+        throw EWorkbookError(MessageText(TMsg::PartDepthBound).arg(part_, QString::number(kMaxDepth)));
     open_.push_back(opened);
     ++depth_;
 }

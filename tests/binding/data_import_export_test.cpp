@@ -4,6 +4,7 @@
 #include "common/combo_popup.h"
 #include "common/test_support.h"
 #include "label/document/label_data_table.h"
+#include "label/english_texts.h"
 #include "platform/database.h"
 #include "platform/exception.h"
 #include "platform/mem_table.h"
@@ -162,6 +163,7 @@ TEST(ImportTextFile, MissingFileThrows) {
 // seconds of work, in a process that may map no more than 1 GiB beyond the test's own, and the
 // table keeps its rows.
 TEST(ImportTextFile, HostileFilesAreRefusedAtOnceWithinBoundedMemory) {
+    const test::EnglishTexts english;
     QTemporaryDir dir;
     const QString sparse = dir.filePath("huge.csv");
     {
@@ -488,6 +490,7 @@ void ExpectRefused(const QString& path, const TExportData& data, const QString& 
 // Counted with the header row. The check comes before anything is written, so the refusal of a
 // million rows takes no time to write them.
 TEST(ExportExcelFile, RefusesMoreRowsThanTheFormatHolds) {
+    const test::EnglishTexts english;
     QTemporaryDir dir;
     const struct {
         const char* file;
@@ -506,6 +509,7 @@ TEST(ExportExcelFile, RefusesMoreRowsThanTheFormatHolds) {
 // Values of every length a cell holds and with a NUL are written whole where the format can store
 // them and read back so by xlrd and openpyxl; anything else is refused with the cell named.
 TEST(ExportExcelFile, EveryValueIsWrittenWholeOrRefused) {
+    const test::EnglishTexts english;
     QTemporaryDir dir;
     const QString longest = QString(kMaxCellCharacters - 1, QChar(u'长')) + QStringLiteral("z");
     const QString nul = QStringLiteral("x") + QChar(0) + QStringLiteral("y");

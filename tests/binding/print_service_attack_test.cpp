@@ -1,6 +1,7 @@
 #include "binding/print_service/print_request_framer.h"
 #include "binding/print_service/print_request_handler.h"
 #include "binding/print_service/print_server.h"
+#include "common/socket_client.h"
 #include "label/document/label_data_table.h"
 #include "label/document/label_print.h"
 #include "label/elements/label_text.h"
@@ -8,9 +9,9 @@
 #include "label/foundation/glang.h"
 #include "label/foundation/printer.h"
 #include "platform/mem_table.h"
+#include "platform/table_bounds.h"
 #include "print_service_support.h"
 #include "service_child.h"
-#include "common/socket_client.h"
 
 #include <QDir>
 #include <QFile>
@@ -313,8 +314,9 @@ TEST(PrintServiceMemory, HostileValuesGetAClearErrorAndTheServiceGoesOn) {
         QString replyPart;
     } cases[] = {
         {RequestFor(longSN), QStringLiteral("(255)")},
-        {RequestFor(zeros), QStringLiteral("rows of 23 fields")},
-        {RequestFor(good, huge), QStringLiteral("at most 300 million")},
+        // The service's texts are its language's; the bound and the size are in every language.
+        {RequestFor(zeros), QString::number(TTableBounds::MaxRows(23))},
+        {RequestFor(good, huge), QStringLiteral("70866 x 70866")},
         {RequestFor(wide), GLangMsg(&TGLang::sMsgPageTooLarge)},
     };
     ServiceChild child(512 << 20, 1200);

@@ -2,6 +2,7 @@
 // queue when the test command started one.
 #include "binding/print_service/print_request_handler.h"
 #include "binding/print_service/print_server.h"
+#include "common/socket_client.h"
 #include "label/counting_print_system.h"
 #include "label/cups_pdf_queue.h"
 #include "label/document/label_print.h"
@@ -10,9 +11,9 @@
 #include "label/foundation/dm_master.h"
 #include "label/foundation/printer.h"
 #include "print_service_support.h"
-#include "common/socket_client.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSqlQuery>
 #include <atomic>
@@ -325,6 +326,52 @@ TEST(PrintServiceCups, ARequestPrintsThroughThePdfQueue) {
         decoded << ZbarDecode(page);
     EXPECT_EQ(decoded, (QStringList{"Q7-00041", "Q7-00042"}));
     EXPECT_EQ(StoredSNValue(file, "SN1"), "43");
+}
+
+// A label set to the default printer follows the system's default: the administrator makes the
+// second queue the default between two requests, and once the printer's recheck period has passed
+// (its clock stands still otherwise) the next request prints there.
+TEST(PrintServiceCups, ALabelOnTheDefaultPrinterFollowsAChangedSystemDefault) {
+    CupsPdfQueue queue;
+    const QString second = QStringLiteral("OrvalinkPrinter");
+    if (!queue.Available() || !CupsPdfQueue::HasQueue(second))
+        GTEST_SKIP() << "no CUPS PDF queues (scripts/cups_server.sh)";
+    ASSERT_TRUE(CupsPdfQueue::MakeDefault(queue.Name()));
+    const auto restoreDefault = qScopeGuard([&] { CupsPdfQueue::MakeDefault(queue.Name()); });
+    auto now = std::chrono::steady_clock::now();
+    const TPrinter::Clock previousClock = Printer().SetClock([&now] { return now; });
+    const std::shared_ptr<TPrintSystem> previousSystem =
+        Printer().SetPrintSystem(std::make_shared<TPrintSystem>());
+    const auto restorePrinter = qScopeGuard([&] {
+        Printer().SetPrintSystem(previousSystem);
+        Printer().SetClock(previousClock);
+    });
+    ServiceFixture fixture;
+    const QString file = fixture.folder.FilePath("default.zlt");
+    {
+        TLabelPrint label;
+        SizeFor(label, QString());
+        label.IsDefPrinter = true;
+        AddCode128(label, "D1");
+        label.SaveToFile(file);
+    }
+    // A time of its own names each job, so the PDFs are this test's and no other's.
+    QDateTime jobTime(QDate(2026, 1, 3), QTime(4, 5, 6, 101));
+    TPrintRequestHandler handler(*fixture.settings, DocumentPrinter([&jobTime] { return jobTime; }),
+                                 fixture.Log());
+    TPrintServer server(handler);
+    server.Start(0);
+    const auto printedOn = [&] {
+        EXPECT_EQ(Request(server.Port(), RequestFor(file, QString())), kPrinted);
+        const QString pdf = queue.WaitForPdf("Zentrik" + jobTime.toString("yyMMddHHmmsszzz"));
+        return pdf.isEmpty() ? QStringLiteral("(no PDF)") : CupsPdfQueue::QueueOfJob(pdf);
+    };
+
+    EXPECT_EQ(printedOn(), queue.Name());
+    ASSERT_TRUE(CupsPdfQueue::MakeDefault(second));
+    now += TPrinter::kDefaultRecheck;
+    jobTime = jobTime.addMSecs(1);
+    EXPECT_EQ(printedOn(), second);
 }
 
 } // namespace

@@ -5,15 +5,16 @@
 #include "binding/print_service/json_reader.h"
 #include "binding/print_service/print_request_handler.h"
 #include "binding/print_service/print_server.h"
+#include "common/socket_client.h"
 #include "label/document/label_data_table.h"
 #include "label/document/label_print.h"
 #include "label/elements/label_bar1d.h"
+#include "label/english_texts.h"
 #include "label/foundation/dm_master.h"
 #include "label/foundation/printer.h"
 #include "platform/exception.h"
 #include "platform/table_bounds.h"
 #include "print_service_support.h"
-#include "common/socket_client.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -99,6 +100,7 @@ protected:
 // The row bound and the byte bound up to which rows are added, each reached exactly by a file and
 // passed by one row or one character more.
 TEST_F(TableBoundsTest, AtTheBoundsImportsSavesOpensAndPrintsOnePastIsRefused) {
+    const test::EnglishTexts english;
     const qsizetype header = NewLabelDataTable()->StreamSize();
     // A row holding only field1 of n characters: id and print_cnt take 5 bytes, field1 a flag, a
     // count and two bytes a character, the other 20 texts a flag each.

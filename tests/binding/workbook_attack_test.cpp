@@ -4,6 +4,7 @@
 #include "binding/data_table/data_import_export.h"
 #include "common/capped_child.h"
 #include "label/document/label_data_table.h"
+#include "label/english_texts.h"
 #include "platform/message_box.h"
 #include "platform/table_bounds.h"
 #include "platform/workbook/compound_file.h"
@@ -307,13 +308,16 @@ const std::vector<Case>& Cases() {
         {"sheet part cut short",
          [](const QString& p) { WriteXlsx(p, Worksheet("<row><c><v>1</v></c></row>").chopped(30)); }, -1,
          "not XML"},
-        {"device", [](const QString& p) { QFile::link(QStringLiteral("/dev/zero"), p); }, -1, "Not a file"},
-        {"pipe", [](const QString& p) { mkfifo(QFile::encodeName(p).constData(), 0600); }, -1, "Not a file"},
+        {"device", [](const QString& p) { QFile::link(QStringLiteral("/dev/zero"), p); }, -1,
+         "not a regular file"},
+        {"pipe", [](const QString& p) { mkfifo(QFile::encodeName(p).constData(), 0600); }, -1,
+         "not a regular file"},
     };
     return cases;
 }
 
 TEST(WorkbookAttack, EachImportsWhatItHoldsOrIsRefusedUnderTheCap) {
+    const test::EnglishTexts english;
     QTemporaryDir dir;
     for (const Case& c : Cases()) {
         SCOPED_TRACE(c.name);

@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -61,6 +62,33 @@ std::vector<QImage> CupsPdfQueue::Pages(const QString& pdf, int dpi) {
          QDir(dir.path()).entryList({QStringLiteral("page*.png")}, QDir::Files, QDir::Name))
         pages.push_back(QImage(dir.filePath(name)));
     return pages;
+}
+
+QString CupsPdfQueue::QueueOfJob(const QString& pdf) {
+    const QRegularExpressionMatch job = QRegularExpression(QStringLiteral("job_(\\d+)\\.pdf$")).match(pdf);
+    if (!job.hasMatch())
+        return QString();
+    // Each line of the job list starts with the queue's name and the job's number: "queue-12 ...".
+    const QRegularExpression line(QStringLiteral("^(\\S+)-%1\\s").arg(job.captured(1)),
+                                  QRegularExpression::MultilineOption);
+    return line
+        .match(Run(QStringLiteral("lpstat"),
+                   {QStringLiteral("-W"), QStringLiteral("all"), QStringLiteral("-o")}))
+        .captured(1);
+}
+
+bool CupsPdfQueue::HasQueue(const QString& queue) {
+    QProcess process;
+    process.start(QStringLiteral("lpstat"), {QStringLiteral("-p"), queue});
+    return process.waitForFinished(kJobTimeoutMs) && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
+}
+
+bool CupsPdfQueue::MakeDefault(const QString& queue) {
+    QProcess process;
+    process.start(QStringLiteral("lpadmin"), {QStringLiteral("-d"), queue});
+    return process.waitForFinished(kJobTimeoutMs) && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
 }
 
 } // namespace zentrik::test

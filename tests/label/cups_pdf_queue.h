@@ -25,6 +25,13 @@ public:
     bool HasPdf(const QString& title) const;
     // The pages of a PDF rendered at dpi.
     static std::vector<QImage> Pages(const QString& pdf, int dpi);
+    // The queue that took the job of this PDF (cups-pdf names the file after the job's number);
+    // empty when the server knows no such job.
+    static QString QueueOfJob(const QString& pdf);
+    // Whether the server has a queue of that name.
+    static bool HasQueue(const QString& queue);
+    // Makes the queue the server's default printer, as an administrator does; false when refused.
+    static bool MakeDefault(const QString& queue);
 
 private:
     QStringList PdfFiles(const QString& title) const;

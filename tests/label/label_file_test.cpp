@@ -4,6 +4,7 @@
 #include "label/elements/label_convert.h"
 #include "label/elements/label_line.h"
 #include "label/elements/label_rect.h"
+#include "label/english_texts.h"
 #include "label/foundation/file_routines.h"
 #include "label/settings/label_para.h"
 #include "platform/exception.h"
@@ -400,6 +401,7 @@ TEST(LabelFile, UndoSnapshotTextAndNonXmlTextChangeNothing) {
 }
 
 TEST(LabelFile, ForeignOrBrokenFilesRaiseAndChangeNothing) {
+    const test::EnglishTexts english;
     QTemporaryDir dir;
     QByteArray truncatedStream = NewLabelDataTable()->SaveToStream();
     truncatedStream.append(char(1));

@@ -1,4 +1,5 @@
 #include "label/document/label_data_table.h"
+#include "label/english_texts.h"
 #include "label/foundation/file_routines.h"
 #include "platform/exception.h"
 #include "platform/mem_table.h"
@@ -245,6 +246,7 @@ TEST(MemTableStream, OlderLayoutWithoutSignatureLoads) {
 }
 
 TEST(MemTableStream, BadStreamsFailAndKeepTheRows) {
+    const test::EnglishTexts english;
     StrangerStream good;
     good.Header().LabelDefs();
     Record(good, 1, QStringLiteral("x"), true, 1, QStringLiteral("y"));
@@ -291,6 +293,7 @@ TEST(MemTableStream, BadStreamsFailAndKeepTheRows) {
 // stream past it does not load, and a table that grew past it (by a field added to its rows) is
 // refused before it is packed for a label file.
 TEST(MemTableBounds, PostLoadAndSaveShareTheRowBound) {
+    const test::EnglishTexts english;
     const qsizetype maxRows = TTableBounds::MaxRows(23);
     const QString refusal = QStringLiteral("A table holds at most %1 rows of 23 fields").arg(maxRows);
     auto table = NewLabelDataTable();

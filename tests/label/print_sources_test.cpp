@@ -1,6 +1,7 @@
 #include "common/capped_child.h"
 #include "label/document/label_print.h"
 #include "label/elements/label_text.h"
+#include "label/english_texts.h"
 #include "label/foundation/glang.h"
 #include "platform/exception.h"
 #include "platform/table_bounds.h"
@@ -295,6 +296,7 @@ TEST(PrintSources, TextFileEncodingsAndLineEnds) {
 // it unread, and printing gets a clear error naming the file within 5 seconds of work, in a
 // process that may map no more than 1 GiB beyond the test's own.
 TEST(PrintSources, HostileTextFilesAreRefusedWithinBoundedMemory) {
+    const test::EnglishTexts english;
     QTemporaryDir dir;
     const QString sparse = dir.filePath("huge.txt");
     {
