@@ -71,6 +71,8 @@ constexpr TText kTexts[] = {
     {TMsg::CannotWriteWorkbook, "sMsgCannotWriteWorkbook", "无法写入工作簿 %1"},
     {TMsg::WorkbookOutOfMemory, "sMsgWorkbookOutOfMemory", "内存不足，无法读取工作簿"},
     {TMsg::ImportDataCaption, "sMsgImportDataCaption", "导入数据"},
+    {TMsg::LineCharUnencodable, "sMsgLineCharUnencodable",
+     "无法写入 %1：第 %2 行含有代码页 %3 无法表示的字符"},
 };
 
 constexpr bool InEnumOrder() {

@@ -64,6 +64,7 @@ enum class TMsg {
     CannotWriteWorkbook,
     WorkbookOutOfMemory,
     ImportDataCaption,
+    LineCharUnencodable,
 };
 
 // The language layer's lookup of a key of the "GLang" section; the built-in text when it has none.

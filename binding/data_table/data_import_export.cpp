@@ -202,12 +202,8 @@ public:
         bytes_ += encode_.isValid() ? QByteArray(encode_(line)) : line.toLocal8Bit();
         ++lines_;
         if (encode_.hasError())
-            throw EFileError(
-                QStringLiteral("Cannot write %1: line %2 holds a character that the code page %3 "
-                               "cannot hold")
-                    .arg(fileName_)
-                    .arg(lines_)
-                    .arg(SystemCodePage()));
+            throw EFileError(MessageText(TMsg::LineCharUnencodable)
+                                 .arg(fileName_, QString::number(lines_), SystemCodePage()));
     }
     const QByteArray& Bytes() const { return bytes_; }
 

@@ -335,6 +335,7 @@ TEST(ExportTextFile, EmptyTableDeletesTheFileAndUnwritableFolderThrows) {
 }
 
 TEST(ExportTextFile, ACharacterTheCodePageCannotHoldStopsTheExportAndKeepsTheOldFile) {
+    const test::EnglishTexts english;
     QTemporaryDir dir;
     const QString path = dir.filePath("out.txt");
     WriteBytes(path, "old");
