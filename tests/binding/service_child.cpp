@@ -10,9 +10,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QProcessEnvironment>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -22,6 +24,9 @@ namespace {
 
 const char* const kChildVariable = "ZENTRIK_SERVICE_CHILD";
 const char* const kMemoryVariable = "ZENTRIK_SERVICE_CHILD_MEMORY";
+const char* const kPrinterHeldVariable = "ZENTRIK_SERVICE_CHILD_PRINTER_HELD";
+// Sent on the child's input: it lets its printer go.
+constexpr char kReleasePrinter = 'p';
 constexpr int kStartTimeoutMs = 30000;
 
 void LimitMemory(int64_t extra) {
@@ -34,12 +39,13 @@ void LimitMemory(int64_t extra) {
 
 } // namespace
 
-ServiceChild::ServiceChild(int64_t memoryLimit, int dpi, const QString& programFolder) {
+ServiceChild::ServiceChild(int64_t memoryLimit, int dpi, const QString& programFolder, bool printerHeld) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     if (!programFolder.isEmpty())
         environment.insert(QStringLiteral("ZENTRIK_PROGRAM_DIR"), programFolder);
     environment.insert(QString::fromLatin1(kChildVariable), QString::number(dpi));
     environment.insert(QString::fromLatin1(kMemoryVariable), QString::number(memoryLimit));
+    environment.insert(QString::fromLatin1(kPrinterHeldVariable), QString::number(int(printerHeld)));
     process_.setProcessEnvironment(environment);
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.start(QCoreApplication::applicationFilePath(),
@@ -69,6 +75,21 @@ void ServiceChild::Kill() {
     process_.waitForFinished(kStartTimeoutMs);
 }
 
+void ServiceChild::ReleasePrinter() {
+    process_.write(&kReleasePrinter, 1);
+    process_.waitForBytesWritten(kStartTimeoutMs);
+}
+
+int64_t ServiceChild::Status(const QByteArray& field) const {
+    QFile status(QStringLiteral("/proc/%1/status").arg(process_.processId()));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
 void RunServiceChildIfAsked() {
     const QByteArray dpi = qgetenv(kChildVariable);
     if (dpi.isEmpty())
@@ -82,14 +103,18 @@ void RunServiceChildIfAsked() {
     auto capture = std::make_shared<TPageCapture>(QStringLiteral("Capture"), dpi.toInt(), dpi.toInt());
     capture->KeepPages = false;
     Printer().InstallCapture(capture);
+    std::unique_lock printer(settings.PrintLock(), std::defer_lock);
+    if (qgetenv(kPrinterHeldVariable) == "1")
+        printer.lock();
     TPrintRequestHandler handler(settings, DocumentPrinter(), [](const QString&) {});
     TPrintServer server(handler);
     server.Start(0);
     std::printf("port %d\n", server.Port());
     std::fflush(stdout);
     char c = 0;
-    while (read(STDIN_FILENO, &c, 1) > 0) {
-    }
+    while (read(STDIN_FILENO, &c, 1) > 0)
+        if (c == kReleasePrinter && printer.owns_lock())
+            printer.unlock();
     std::_Exit(0);
 }
 
