@@ -30,8 +30,9 @@ struct TPrintServerLimits {
 };
 
 // The TCP listener of the print service: all IPv4 addresses, requests framed and answered by the
-// handler on long-lived worker threads, one connection at a time each. Independent of any event
-// loop, so clients on the same thread as the owner (tests) and the GUI never wait on each other.
+// handler on worker threads, one connection at a time each, which stay for the next connection
+// while only a few others wait idle. Independent of any event loop, so clients on the same thread
+// as the owner (tests) and the GUI never wait on each other.
 class TPrintServer {
 public:
     explicit TPrintServer(TPrintRequestHandler& handler, TPrintServerLimits limits = {});
