@@ -55,6 +55,10 @@ TPrintRequestFramer::TState TPrintRequestFramer::Scan() {
 QString TPrintRequestFramer::TakeRequest() {
     const QString text = QString::fromUtf8(buffer_.constData() + start_, end_ - start_);
     buffer_.remove(0, end_);
+    // A connection that stays open after a long request must not keep the room it took; the
+    // room goes once the rest is small, so requests that came in one piece are not copied each.
+    if (buffer_.capacity() > 2 * buffer_.size() + kKeptRoom)
+        buffer_.squeeze();
     scanned_ = 0;
     start_ = -1;
     end_ = -1;

@@ -31,8 +31,12 @@ public:
     QString TakeRequest();
     // Some bytes of an unfinished request have arrived.
     bool HasPartialRequest() const { return start_ >= 0; }
+    // The bytes held, of requests not yet taken.
+    qsizetype BufferedBytes() const { return buffer_.size(); }
 
 private:
+    static constexpr qsizetype kKeptRoom = 64 * 1024;
+
     QByteArray buffer_;
     qsizetype scanned_ = 0;
     // Where the request's "{" stands; -1 before it.

@@ -7,6 +7,7 @@
 #include "platform/exception.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace zentrik {
@@ -15,6 +16,9 @@ namespace {
 
 // Below this a size member is taken for a mistake and leaves the label as it is.
 const Length kMinSize = Length::FromMm(2);
+// What the print quantity dialog allows: records of one print and copies of each record.
+constexpr int kMaxRecords = 100000;
+constexpr int kMaxCopies = 9999;
 
 // Pieces are not trimmed and empty pieces inside are kept; a trailing ";" and an empty value add
 // no piece.
@@ -39,9 +43,18 @@ void SetSize(Length& size, const QString& text) {
         size = value;
 }
 
-int CountOf(const QString& text) {
-    return std::max(1, VarAsIntDef(text, 1));
-}
+// Tells the first in line for the printer when a print has given the printer back, wherever it
+// did so.
+class TPrinterReturned {
+public:
+    explicit TPrinterReturned(TTurnQueue& turns) : turns_(turns) {}
+    ~TPrinterReturned() { turns_.Released(); }
+    TPrinterReturned(const TPrinterReturned&) = delete;
+    TPrinterReturned& operator=(const TPrinterReturned&) = delete;
+
+private:
+    TTurnQueue& turns_;
+};
 
 QString ParaReply(const TLabelPrint& label) {
     QStringList paras;
@@ -107,6 +120,10 @@ public:
 
 private:
     void Finish(TPrintReply& reply, const QString& text) {
+        if (abandoned_) {
+            reply.Drop = true;
+            return;
+        }
         reply.Bytes = text.toUtf8();
         owner_.log_(LogHead(text));
     }
@@ -145,8 +162,9 @@ private:
         const uint64_t generation = owner_.jobsGeneration_;
         label.StopRequested = [this, generation] { return owner_.jobsGeneration_ != generation; };
         label.TakeSerials = [&label, &path] { label.SaveToFile(path); };
-        label.ClaimPrinter = [this] { return owner_.turns_.Acquire(owner_.settings_.PrintLock()); };
+        label.ClaimPrinter = [this] { return ClaimPrinter(); };
         try {
+            const TPrinterReturned returned(owner_.turns_);
             owner_.printer_(label, cntRepeat_, cntRecord_, label.ColumnCount == 1 && label.RowCount == 1);
         } catch (...) {
             // The labels printed before the failure have used their serial numbers and records;
@@ -159,6 +177,19 @@ private:
         }
         label.SaveToFile(path);
         return std::nullopt;
+    }
+
+    // The printer is waited for as the label is: until the deadline, or until the client leaves,
+    // when nothing is printed and nothing is answered.
+    std::unique_lock<std::mutex> ClaimPrinter() {
+        TLockWait wait = TLockWait::Held;
+        std::unique_lock<std::mutex> held =
+            owner_.turns_.Acquire(owner_.settings_.PrintLock(),
+                                  TTurnQueue::Clock::now() + owner_.printerWait_.load(), abort_, wait);
+        abandoned_ = wait == TLockWait::Abandoned;
+        if (wait != TLockWait::Held)
+            throw Exception(texts_.sMsgPrinterBusy);
+        return held;
     }
 
     // A request's document starts with its counters at 1; printing moves them with every label.
@@ -203,10 +234,24 @@ private:
         } else if (name == QLatin1String("LABEL_HEIGHT")) {
             SetSize(label.Height, text);
         } else if (name == QLatin1String("PRINT_REPEAT")) {
-            cntRepeat_ = CountOf(text);
+            cntRepeat_ = CountOf(name, text, kMaxCopies);
         } else if (name == QLatin1String("PRINT_COUNT")) {
-            cntRecord_ = CountOf(text);
+            cntRecord_ = CountOf(name, text, kMaxRecords);
         }
+    }
+
+    // A text that is no integer, or one below 1, counts 1; an integer above the maximum, even one
+    // beyond every integer type, is refused before anything prints.
+    int CountOf(const QString& name, const QString& text, int maximum) const {
+        static const QRegularExpression integer(QStringLiteral("^[+-]?[0-9]+$"));
+        const QString trimmed = text.trimmed();
+        if (!integer.match(trimmed).hasMatch() || trimmed.startsWith(QLatin1Char('-')))
+            return 1;
+        bool ok = false;
+        const qlonglong value = trimmed.toLongLong(&ok);
+        if (!ok || value > maximum)
+            throw Exception(QStringLiteral("%1: %2 1-%3").arg(texts_.sMsgCountOver, name).arg(maximum));
+        return std::max(1, int(value));
     }
 
     TPrintRequestHandler& owner_;
@@ -215,6 +260,8 @@ private:
     const TAbortFds& abort_;
     int cntRepeat_ = 1;
     int cntRecord_ = 1;
+    // The client left while the request waited for the printer.
+    bool abandoned_ = false;
 };
 
 TLabelPrinter DocumentPrinter(std::function<QDateTime()> clock) {

@@ -53,12 +53,16 @@ public:
     TPrintServiceTexts Texts() const;
     void Log(const QString& text) const { log_(text); }
 
-    // peer is the client's address, for the log. A request that waits for its label gives up when
-    // one of abort turns ready (its client left, the service stopped) and is then dropped.
+    // peer is the client's address, for the log. A request that waits for its label or the printer
+    // gives up when one of abort turns ready (its client left, the service stopped) and is then
+    // dropped.
     TPrintReply Handle(const QString& request, const QString& peer, const TAbortFds& abort = {});
     // How long a request waits for a label that another user holds before it answers that the
     // label is busy.
     void SetLabelWait(std::chrono::milliseconds wait) { labelWait_ = wait; }
+    // How long a print waits for the process's printer that another job holds before it answers
+    // that the printer is busy.
+    void SetPrinterWait(std::chrono::milliseconds wait) { printerWait_ = wait; }
     // The answer to a request that outgrew the framer's limit: the malformed-request text, and the
     // connection closes.
     TPrintReply TooLong() const;
@@ -83,6 +87,7 @@ private:
     std::atomic<uint64_t> jobsGeneration_ = 0;
     TTurnQueue turns_;
     std::atomic<std::chrono::milliseconds> labelWait_ = std::chrono::milliseconds(30000);
+    std::atomic<std::chrono::milliseconds> printerWait_ = std::chrono::milliseconds(30000);
 };
 
 } // namespace zentrik

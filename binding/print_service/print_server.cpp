@@ -30,6 +30,10 @@ using Clock = std::chrono::steady_clock;
 // Long enough to leave the processor to others, short enough that a freed descriptor serves the
 // waiting client soon.
 constexpr int kAcceptPauseMs = 100;
+// Workers kept waiting for connections: enough for a steady load of many clients.
+constexpr int kKeptIdleWorkers = 32;
+// Read from a connection at once.
+constexpr size_t kChunkBytes = 16 * 1024;
 
 enum class TWait { Ready, Stopped, TimedOut };
 
@@ -103,8 +107,10 @@ void CloseConnection(int fd) {
     close(fd);
 }
 
-// A request that waits for its label gives up when its client closes the connection (the peer's
-// end of the stream: the protocol has no half-closed clients) or the service stops.
+// A request that waits for its label or the printer gives up when its client has gone: an error or
+// a hang-up on its socket (a reset). The end of the client's stream is no leave: a client that
+// closed only its sending side (as "nc -N" does) still reads its reply, and TCP cannot tell it
+// from one that closed the whole socket, so both wait for their reply.
 TPrintReply Answer(TPrintRequestHandler& handler, TPrintRequestFramer& framer,
                    TPrintRequestFramer::TState state, const QString& peer, int fd, int wakeFd) {
     switch (state) {
@@ -113,39 +119,103 @@ TPrintReply Answer(TPrintRequestHandler& handler, TPrintRequestFramer& framer,
     case TPrintRequestFramer::TState::NotObject:
         return handler.FormatError();
     default:
-        return handler.Handle(framer.TakeRequest(), peer, {{fd, POLLRDHUP, 0}, {wakeFd, POLLIN, 0}});
+        return handler.Handle(framer.TakeRequest(), peer, {{fd, 0, 0}, {wakeFd, POLLIN, 0}});
     }
 }
 
+// The bytes of one connection's requests that count against the limit of all connections: those
+// beyond its free share, from their arrival until their reply has left.
+class TRequestBytes {
+public:
+    TRequestBytes(std::atomic<int64_t>& total, int64_t limit) : total_(total), limit_(limit) {}
+    ~TRequestBytes() { total_ -= counted_; }
+    TRequestBytes(const TRequestBytes&) = delete;
+    TRequestBytes& operator=(const TRequestBytes&) = delete;
+
+    // Counts the connection as holding held bytes; false, and nothing more counted, when that
+    // would pass the limit.
+    bool Raise(qsizetype held) {
+        const int64_t more = Counted(held) - counted_;
+        if (more <= 0)
+            return true;
+        if (total_.fetch_add(more) + more > limit_) {
+            total_ -= more;
+            return false;
+        }
+        counted_ += more;
+        return true;
+    }
+    void Lower(qsizetype held) {
+        const int64_t less = counted_ - Counted(held);
+        if (less <= 0)
+            return;
+        total_ -= less;
+        counted_ -= less;
+    }
+
+private:
+    static int64_t Counted(qsizetype held) {
+        return std::max<int64_t>(0, held - TPrintServer::kFreeRequestBytes);
+    }
+
+    std::atomic<int64_t>& total_;
+    const int64_t limit_;
+    int64_t counted_ = 0;
+};
+
 } // namespace
 
+struct TPrintServer::TConnection {
+    enum class TState { Queued, Reading, Busy };
+
+    int fd = -1;
+    QString peer;
+    // Since when it waits for a request: its accept, or the reply before.
+    Clock::time_point since;
+    TState state = TState::Queued;
+    // Shut down by the listener to make room for a new client; its worker closes it.
+    bool evicted = false;
+};
+
 // One run of the server between Start and Stop: its listening socket, the event that wakes all of
-// its threads and the connections waiting for a worker. Workers share it, so it outlives a Stop
-// until the last one ends.
+// its threads and its connections. Workers share it, so it outlives a Stop until the last one
+// ends.
 struct TPrintServer::TSession {
-    struct TWaiting {
-        int fd;
-        QString peer;
-    };
+    using TConnections = std::list<TConnection>;
 
     int listenFd = -1;
     int wakeFd = -1;
     std::mutex mutex;
     std::condition_variable ready;
-    std::deque<TWaiting> waiting;
+    // Accepted and not yet closed; each stays at its place until it closes.
+    TConnections connections;
+    // Those waiting for a worker.
+    std::deque<TConnections::iterator> waiting;
     // Workers waiting for a connection.
     int idle = 0;
-    // Connections accepted and not yet closed.
-    int open = 0;
+    // Connections shut down to make room whose worker has not closed them yet.
+    int evicted = 0;
+    std::atomic<int64_t> requestBytes = 0;
     bool stopped = false;
 
     ~TSession() {
-        for (const TWaiting& w : waiting)
-            close(w.fd);
+        for (const TConnections::iterator& queued : waiting)
+            close(queued->fd);
         if (listenFd >= 0)
             close(listenFd);
         if (wakeFd >= 0)
             close(wakeFd);
+    }
+
+    // False when the connection was shut down to make room meanwhile.
+    bool Mark(TConnection& connection, TConnection::TState state) {
+        const std::lock_guard lock(mutex);
+        if (connection.evicted)
+            return false;
+        connection.state = state;
+        if (state == TConnection::TState::Reading)
+            connection.since = Clock::now();
+        return true;
     }
 };
 
@@ -227,35 +297,63 @@ void TPrintServer::Listen(std::shared_ptr<TSession> session) {
     }
 }
 
-// Hands the connection to an idle worker, or to a new one; a connection over the cap, or one that
-// finds no thread to spare, is closed at once and the service goes on.
+// Hands the connection to an idle worker, or to a new one. At the cap the connection that has
+// waited longest for a request makes room, so that clients that send nothing cannot keep others
+// out; when every connection has a request in hand, or no thread can be spared, the new one is
+// closed at once and the service goes on.
 void TPrintServer::Admit(const std::shared_ptr<TSession>& session, int fd, const QString& peer) {
+    const TPrintServiceTexts texts = handler_.Texts();
     std::unique_lock lock(session->mutex);
-    if (session->open >= limits_.MaxConnections) {
+    if (int(session->connections.size()) - session->evicted >= limits_.MaxConnections &&
+        !Evict(*session, texts)) {
         lock.unlock();
         // Logged before the client can see the close, so the log never lags behind it.
-        const TPrintServiceTexts texts = handler_.Texts();
         handler_.Log(texts.sMsgClient + peer + texts.sMsgTooManyClients);
         CloseConnection(fd);
         return;
     }
-    ++session->open;
-    session->waiting.push_back({fd, peer});
+    const auto connection =
+        session->connections.insert(session->connections.end(), TConnection{fd, peer, Clock::now()});
+    session->waiting.push_back(connection);
     const bool needsWorker = session->idle < int(session->waiting.size());
     lock.unlock();
     session->ready.notify_one();
     if (!needsWorker || Spawn(session))
         return;
     lock.lock();
-    const auto it = std::find_if(session->waiting.begin(), session->waiting.end(),
-                                 [fd](const TSession::TWaiting& w) { return w.fd == fd; });
-    if (it == session->waiting.end())
+    const auto queued = std::find(session->waiting.begin(), session->waiting.end(), connection);
+    if (queued == session->waiting.end())
         return;
-    session->waiting.erase(it);
-    --session->open;
+    session->waiting.erase(queued);
+    session->connections.erase(connection);
     lock.unlock();
     CloseConnection(fd);
     PauseUnlessStopped(session->wakeFd, kAcceptPauseMs);
+}
+
+// Shuts down the connection that has waited longest for a request; false when every connection has
+// a request in hand. Called with the session's mutex held.
+bool TPrintServer::Evict(TSession& session, const TPrintServiceTexts& texts) {
+    using TState = TConnection::TState;
+    auto victim = session.connections.end();
+    for (auto it = session.connections.begin(); it != session.connections.end(); ++it)
+        if (it->state != TState::Busy && !it->evicted &&
+            (victim == session.connections.end() || it->since < victim->since))
+            victim = it;
+    if (victim == session.connections.end())
+        return false;
+    handler_.Log(texts.sMsgClient + victim->peer + texts.sMsgTooManyClients);
+    if (victim->state == TState::Queued) {
+        std::erase(session.waiting, victim);
+        CloseConnection(victim->fd);
+        session.connections.erase(victim);
+        return true;
+    }
+    // The worker wakes on the shut socket and closes it; the descriptor stays its own till then.
+    victim->evicted = true;
+    ++session.evicted;
+    shutdown(victim->fd, SHUT_RDWR);
+    return true;
 }
 
 // False when the system has no thread or memory to spare.
@@ -279,7 +377,8 @@ bool TPrintServer::Spawn(const std::shared_ptr<TSession>& session) {
     return true;
 }
 
-// A worker lives as long as its session, so each thread sets up its fonts and caches once.
+// A worker serves connection after connection, so each thread sets up its fonts and caches once;
+// beyond kKeptIdleWorkers idle ones it ends, so a burst of clients leaves no crowd of threads.
 void TPrintServer::Work(const std::shared_ptr<TSession>& session) {
     std::unique_lock lock(session->mutex);
     for (;;) {
@@ -288,13 +387,26 @@ void TPrintServer::Work(const std::shared_ptr<TSession>& session) {
         --session->idle;
         if (session->stopped)
             return;
-        const TSession::TWaiting next = session->waiting.front();
+        const TSession::TConnections::iterator connection = session->waiting.front();
         session->waiting.pop_front();
+        connection->state = TConnection::TState::Reading;
         lock.unlock();
         // An error that escapes a request must not end the program with the thread.
-        RunGuarded([&] { Serve(session, next.fd, next.peer); });
+        RunGuarded([&] { Serve(session, *connection); });
         lock.lock();
-        --session->open;
+        // Out of the list before the descriptor closes: the listener never shuts down a
+        // descriptor that the system has handed to a new connection.
+        const int fd = connection->fd;
+        const QString peer = connection->peer;
+        session->evicted -= connection->evicted ? 1 : 0;
+        session->connections.erase(connection);
+        lock.unlock();
+        CloseConnection(fd);
+        const TPrintServiceTexts texts = handler_.Texts();
+        handler_.Log(texts.sMsgClient + peer + texts.sMsgDisConnected);
+        lock.lock();
+        if (session->idle >= kKeptIdleWorkers && session->waiting.empty())
+            return;
     }
 }
 
@@ -310,53 +422,83 @@ void TPrintServer::ReapFinished() {
     }
 }
 
-void TPrintServer::Serve(const std::shared_ptr<TSession>& session, int fd, const QString& peer) {
+// Reads requests until the client has sent its last or its time runs out; the caller closes the
+// connection.
+void TPrintServer::Serve(const std::shared_ptr<TSession>& session, TConnection& connection) {
     const TPrintServiceTexts texts = handler_.Texts();
-    handler_.Log(texts.sMsgClient + peer + texts.sMsgConnected);
+    handler_.Log(texts.sMsgClient + connection.peer + texts.sMsgConnected);
+    const std::chrono::milliseconds requestTime(limits_.RequestTimeoutMs);
     TPrintRequestFramer framer;
-    std::optional<Clock::time_point> deadline;
-    QByteArray chunk(64 * 1024, Qt::Uninitialized);
-    for (bool open = true; open;) {
-        const TWait wait = WaitFor(fd, POLLIN, session->wakeFd, deadline);
+    TRequestBytes bytes(session->requestBytes, limits_.MaxRequestBytes);
+    Clock::time_point deadline = connection.since + requestTime;
+    char chunk[kChunkBytes];
+    for (;;) {
+        const TWait wait = WaitFor(connection.fd, POLLIN, session->wakeFd, deadline);
         if (wait == TWait::TimedOut)
-            handler_.Log(texts.sMsgClient + peer + texts.sMsgTimeout);
+            handler_.Log(texts.sMsgClient + connection.peer + texts.sMsgTimeout);
         if (wait != TWait::Ready)
-            break;
-        const ssize_t n = recv(fd, chunk.data(), size_t(chunk.size()), 0);
+            return;
+        const ssize_t n = recv(connection.fd, chunk, sizeof chunk, 0);
         if (n < 0 && errno == EINTR)
             continue;
+        // The end of the stream: every whole request before it has had its reply, and no more
+        // follow.
         if (n <= 0)
-            break;
-        open = AnswerArrived(session, fd, peer, framer, framer.Append(chunk.left(n)));
-        // The time for a request runs from its first byte.
-        if (!framer.HasPartialRequest())
-            deadline.reset();
-        else if (!deadline)
-            deadline = Clock::now() + std::chrono::milliseconds(limits_.RequestTimeoutMs);
+            return;
+        if (!bytes.Raise(framer.BufferedBytes() + n)) {
+            Refuse(session, connection);
+            return;
+        }
+        const TPrintRequestFramer::TState state = framer.Append(QByteArray::fromRawData(chunk, n));
+        if (state == TPrintRequestFramer::TState::Incomplete)
+            continue;
+        if (!session->Mark(connection, TConnection::TState::Busy))
+            return;
+        const bool open = AnswerArrived(session, connection, framer, state);
+        bytes.Lower(framer.BufferedBytes());
+        if (!open || !session->Mark(connection, TConnection::TState::Reading))
+            return;
+        deadline = Clock::now() + requestTime;
     }
-    CloseConnection(fd);
-    handler_.Log(texts.sMsgClient + peer + texts.sMsgDisConnected);
 }
 
 // Every whole request that has arrived gets its reply, also after one that closes the connection,
 // so a second request in the same write is never met with silence. False when the connection
 // closes.
-bool TPrintServer::AnswerArrived(const std::shared_ptr<TSession>& session, int fd, const QString& peer,
+bool TPrintServer::AnswerArrived(const std::shared_ptr<TSession>& session, const TConnection& connection,
                                  TPrintRequestFramer& framer, TPrintRequestFramer::TState state) {
     bool open = true;
     for (; state != TPrintRequestFramer::TState::Incomplete; state = framer.Scan()) {
-        const TPrintReply reply = Answer(handler_, framer, state, peer, fd, session->wakeFd);
+        const TPrintReply reply =
+            Answer(handler_, framer, state, connection.peer, connection.fd, session->wakeFd);
         if (reply.Drop)
             return false;
-        const TWait sent = SendAll(fd, session->wakeFd, reply.Bytes,
+        const TWait sent = SendAll(connection.fd, session->wakeFd, reply.Bytes,
                                    Clock::now() + std::chrono::milliseconds(limits_.SendTimeoutMs));
         if (sent == TWait::TimedOut)
-            handler_.Log(handler_.Texts().sMsgClient + peer + handler_.Texts().sMsgTimeout);
+            handler_.Log(handler_.Texts().sMsgClient + connection.peer + handler_.Texts().sMsgTimeout);
         open = open && reply.KeepOpen && sent == TWait::Ready;
         if (sent != TWait::Ready || state == TPrintRequestFramer::TState::TooLong)
             return false;
     }
     return open;
+}
+
+// The connection's requests would pass the bytes that all requests may hold: it is told that the
+// service is busy, and closed. What it has sent so far is read and dropped first, up to a request's
+// length, so that the close does not reset the connection and lose the reply with it.
+void TPrintServer::Refuse(const std::shared_ptr<TSession>& session, const TConnection& connection) {
+    const TPrintServiceTexts texts = handler_.Texts();
+    handler_.Log(texts.sMsgClient + connection.peer + texts.sMsgTooMuchData);
+    char chunk[kChunkBytes];
+    for (qsizetype dropped = 0; dropped < TPrintRequestFramer::kMaxRequestBytes;) {
+        const ssize_t n = recv(connection.fd, chunk, sizeof chunk, MSG_DONTWAIT);
+        if (n <= 0)
+            break;
+        dropped += n;
+    }
+    SendAll(connection.fd, session->wakeFd, (QStringLiteral("NG,") + texts.sMsgServiceBusy).toUtf8(),
+            Clock::now() + std::chrono::milliseconds(limits_.SendTimeoutMs));
 }
 
 } // namespace zentrik

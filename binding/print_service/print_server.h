@@ -1,6 +1,7 @@
 #pragma once
 
 #include "binding/print_service/print_request_framer.h"
+#include "binding/print_service/print_service_texts.h"
 
 #include <QString>
 #include <atomic>
@@ -14,19 +15,24 @@ namespace zentrik {
 
 class TPrintRequestHandler;
 
-// What one client may take of the service.
+// What the clients may take of the service.
 struct TPrintServerLimits {
-    // Simultaneous connections; one more is closed at once.
+    // Simultaneous connections; one more closes the connection that has waited longest for a
+    // request, or is closed at once when every connection has a request in hand.
     int MaxConnections = 1024;
-    // From the first byte of a request to its last.
+    // For a whole request to arrive, from the connection's accept or from the reply before it.
     int RequestTimeoutMs = 30000;
     // For a reply to leave; a client that reads nothing for this long is closed.
     int SendTimeoutMs = 30000;
+    // The bytes of requests held across all connections, beyond the first kFreeRequestBytes of
+    // each; a connection whose bytes would pass it is refused.
+    int64_t MaxRequestBytes = int64_t(64) << 20;
 };
 
 // The TCP listener of the print service: all IPv4 addresses, requests framed and answered by the
-// handler on long-lived worker threads, one connection at a time each. Independent of any event
-// loop, so clients on the same thread as the owner (tests) and the GUI never wait on each other.
+// handler on worker threads, one connection at a time each, which stay for the next connection
+// while only a few others wait idle. Independent of any event loop, so clients on the same thread
+// as the owner (tests) and the GUI never wait on each other.
 class TPrintServer {
 public:
     explicit TPrintServer(TPrintRequestHandler& handler, TPrintServerLimits limits = {});
@@ -46,17 +52,24 @@ public:
     // The port listened on; 0 while stopped.
     uint16_t Port() const { return port_; }
 
+    // What each connection holds without counting against MaxRequestBytes, so that the short
+    // requests of ordinary clients get through while long ones fill the rest.
+    static constexpr qsizetype kFreeRequestBytes = 16 * 1024;
+
 private:
     struct TSession;
+    struct TConnection;
     struct TWorker;
 
     void Listen(std::shared_ptr<TSession> session);
     void Admit(const std::shared_ptr<TSession>& session, int fd, const QString& peer);
+    bool Evict(TSession& session, const TPrintServiceTexts& texts);
     bool Spawn(const std::shared_ptr<TSession>& session);
     void Work(const std::shared_ptr<TSession>& session);
-    void Serve(const std::shared_ptr<TSession>& session, int fd, const QString& peer);
-    bool AnswerArrived(const std::shared_ptr<TSession>& session, int fd, const QString& peer,
+    void Serve(const std::shared_ptr<TSession>& session, TConnection& connection);
+    bool AnswerArrived(const std::shared_ptr<TSession>& session, const TConnection& connection,
                        TPrintRequestFramer& framer, TPrintRequestFramer::TState state);
+    void Refuse(const std::shared_ptr<TSession>& session, const TConnection& connection);
     void ReapFinished();
 
     TPrintRequestHandler& handler_;

@@ -25,6 +25,10 @@ const std::vector<TPrintServiceTexts::Key>& TPrintServiceTexts::Keys() {
         {&T::sMsgTimeout, "sMsgTimeout"},
         {&T::sMsgPrintStopped, "sMsgPrintStopped"},
         {&T::sMsgLabelBusy, "sMsgLabelBusy"},
+        {&T::sMsgPrinterBusy, "sMsgPrinterBusy"},
+        {&T::sMsgCountOver, "sMsgCountOver"},
+        {&T::sMsgServiceBusy, "sMsgServiceBusy"},
+        {&T::sMsgTooMuchData, "sMsgTooMuchData"},
     };
     return keys;
 }

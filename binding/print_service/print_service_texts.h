@@ -28,6 +28,10 @@ struct TPrintServiceTexts {
     QString sMsgTimeout = QStringLiteral("超时,已断开");
     QString sMsgPrintStopped = QStringLiteral("服务已停止,打印中止");
     QString sMsgLabelBusy = QStringLiteral("标签正被其他打印任务使用,请稍后再试");
+    QString sMsgPrinterBusy = QStringLiteral("打印机正被其他打印任务使用,请稍后再试");
+    QString sMsgCountOver = QStringLiteral("打印数量超出范围");
+    QString sMsgServiceBusy = QStringLiteral("服务繁忙,请稍后再试");
+    QString sMsgTooMuchData = QStringLiteral("未完成的请求数据过多,已关闭");
 
     struct Key {
         QString TPrintServiceTexts::*field;

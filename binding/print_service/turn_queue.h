@@ -1,23 +1,43 @@
 #pragma once
 
-#include <condition_variable>
-#include <cstdint>
+#include "label/document/label_file_locks.h"
+
+#include <chrono>
+#include <deque>
 #include <mutex>
+#include <vector>
 
 namespace zentrik {
 
 // Hands a lock to the threads that ask for it in the order they asked: a plain mutex lets a thread
 // that just released it take it again, so under a steady stream of requests some clients waited
-// many turns.
+// many turns. A thread leaves the line when its deadline passes or one of its abort descriptors
+// turns ready, so a lock that another user keeps for long holds no waiter beyond its time.
 class TTurnQueue {
 public:
-    std::unique_lock<std::mutex> Acquire(std::mutex& target);
+    using Clock = std::chrono::steady_clock;
+
+    // The target locked, or an empty lock when the wait gave up; result tells which ended it.
+    std::unique_lock<std::mutex> Acquire(std::mutex& target, Clock::time_point deadline,
+                                         const TAbortFds& abort, TLockWait& result);
+    // Tells the first in line that a lock handed out here was released, so that it takes the
+    // target at once rather than at its next try.
+    void Released();
 
 private:
+    struct TWaiter {
+        int eventFd = -1;
+    };
+
+    // fds: the abort descriptors and, last, the waiter's event.
+    std::unique_lock<std::mutex> Take(std::mutex& target, Clock::time_point deadline, const TAbortFds& abort,
+                                      TLockWait& result);
+    std::unique_lock<std::mutex> WaitInLine(std::mutex& target, TWaiter& waiter, std::vector<pollfd>& fds,
+                                            Clock::time_point deadline, TLockWait& result);
+    void WakeFirst();
+
     std::mutex mutex_;
-    std::condition_variable turn_;
-    uint64_t next_ = 0;
-    uint64_t serving_ = 0;
+    std::deque<TWaiter*> waiters_;
 };
 
 } // namespace zentrik

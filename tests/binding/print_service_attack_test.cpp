@@ -3,6 +3,7 @@
 #include "binding/print_service/print_server.h"
 #include "common/socket_client.h"
 #include "label/document/label_data_table.h"
+#include "label/document/label_file_locks.h"
 #include "label/document/label_print.h"
 #include "label/elements/label_text.h"
 #include "label/foundation/file_routines.h"
@@ -19,6 +20,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QUuid>
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <gtest/gtest.h>
@@ -191,10 +193,16 @@ TEST_F(PrintServiceAttackTest, AThousandIdleConnectionsHold) {
 
 class BoundedConnectionsTest : public PrintServiceAttackTest {
 protected:
-    BoundedConnectionsTest() : PrintServiceAttackTest({2, 300, 30000}) {}
+    BoundedConnectionsTest() : PrintServiceAttackTest({2, 30000, 30000}) {}
+
+    int LoggedCount(const QString& head) {
+        const std::lock_guard lock(fixture.logMutex);
+        return int(std::count_if(fixture.logged.begin(), fixture.logged.end(),
+                                 [&](const QString& line) { return line.startsWith(head); }));
+    }
 };
 
-TEST_F(BoundedConnectionsTest, ConnectionsOverTheCapAndUnfinishedRequestsAreClosed) {
+TEST_F(BoundedConnectionsTest, ANewClientOverTheCapClosesTheLongestIdleConnectionUnlessAllAreBusy) {
     SocketClient first(port);
     SocketClient second(port);
     // Both are served: each has had an answer.
@@ -202,15 +210,72 @@ TEST_F(BoundedConnectionsTest, ConnectionsOverTheCapAndUnfinishedRequestsAreClos
         client->Send("x");
         ASSERT_EQ(client->Read(kFormatError.size()), kFormatError);
     }
-    SocketClient third(port);
-    EXPECT_TRUE(third.ClosedByServer());
     const TPrintServiceTexts texts = handler.Texts();
-    EXPECT_TRUE(Logged(texts.sMsgClient + "127.0.0.1" + texts.sMsgTooManyClients));
-    // A request that never completes ends its connection when the request timeout passes.
-    first.Send("{\"FILE_NAME\":");
+    const QString tooMany = texts.sMsgClient + "127.0.0.1" + texts.sMsgTooManyClients;
+    SocketClient third(port);
+    third.Send("x");
+    EXPECT_EQ(third.Read(kFormatError.size()), kFormatError);
     EXPECT_TRUE(first.ClosedByServer());
+    EXPECT_EQ(LoggedCount(tooMany), 1);
+    // With a request in hand on every connection, one more is closed at once.
+    TLabelFileLocks::THold hold = LabelFileLocks().Acquire(label);
+    second.Send(RequestFor(label));
+    third.Send(RequestFor(label));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (LoggedCount(texts.sMsgRecv + "127.0.0.1:{") < 2 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    SocketClient fourth(port);
+    EXPECT_TRUE(fourth.ClosedByServer());
+    EXPECT_EQ(LoggedCount(tooMany), 2);
+    hold.Release();
+    EXPECT_EQ(second.ReadUntilClosed(), kPrinted);
+    EXPECT_EQ(third.ReadUntilClosed(), kPrinted);
+}
+
+class RequestDeadlineTest : public PrintServiceAttackTest {
+protected:
+    RequestDeadlineTest() : PrintServiceAttackTest({16, 300, 30000}) {}
+};
+
+TEST_F(RequestDeadlineTest, AConnectionWithoutAWholeRequestInTimeIsClosed) {
+    // Nothing at all, part of a request, and nothing after a reply.
+    for (const QByteArray& sent : {QByteArray(), QByteArray("{\"FILE_NAME\":"), QByteArray("x")}) {
+        SocketClient client(port);
+        client.Send(sent);
+        if (sent == "x") {
+            EXPECT_EQ(client.Read(kFormatError.size()), kFormatError);
+        }
+        EXPECT_TRUE(client.ClosedByServer()) << sent.constData();
+    }
+    const TPrintServiceTexts texts = handler.Texts();
     EXPECT_TRUE(Logged(texts.sMsgClient + "127.0.0.1" + texts.sMsgTimeout));
     EXPECT_TRUE(fixture.printer.Calls().empty());
+}
+
+// The print quantity dialog's ranges: records 1 to 100,000, copies of each 1 to 9,999.
+TEST_F(PrintServiceAttackTest, CountsBeyondThePrintQuantityRangesAreRefusedBeforePrinting) {
+    const QByteArray before = fixture.FileBytes(label);
+    const QString over = "NG," + handler.Texts().sMsgCountOver;
+    const struct {
+        const char* members;
+        QString reply;
+    } refused[] = {
+        {R"(,"PRINT_COUNT":100001)", over + ": PRINT_COUNT 1-100000"},
+        {R"(,"PRINT_COUNT":"821474834")", over + ": PRINT_COUNT 1-100000"},
+        {R"(,"PRINT_COUNT":123456789012345678901234567890)", over + ": PRINT_COUNT 1-100000"},
+        {R"(,"PRINT_REPEAT":10000)", over + ": PRINT_REPEAT 1-9999"},
+        {R"(,"PRINT_REPEAT":" 2147483647 ")", over + ": PRINT_REPEAT 1-9999"},
+    };
+    for (const auto& c : refused)
+        EXPECT_EQ(QString::fromUtf8(Request(port, RequestFor(label, QString::fromUtf8(c.members)))), c.reply)
+            << c.members;
+    EXPECT_TRUE(fixture.printer.Calls().empty());
+    EXPECT_EQ(fixture.FileBytes(label), before);
+    // The ends of the ranges print.
+    EXPECT_EQ(Request(port, RequestFor(label, R"(,"PRINT_COUNT":"+100000","PRINT_REPEAT":9999)")), kPrinted);
+    ASSERT_EQ(fixture.printer.Calls().size(), 1u);
+    EXPECT_EQ(fixture.printer.Calls()[0].record, 100000);
+    EXPECT_EQ(fixture.printer.Calls()[0].repeat, 9999);
 }
 
 // Labels printed through the document's own printing onto a page capture.
@@ -253,7 +318,7 @@ TEST_F(AttackOnPrintingTest, StoppingTheServiceEndsALongJobWithItsSerialCounted)
     std::promise<void> printing;
     auto reply = std::async(std::launch::async, [&] {
         SocketClient client(port);
-        client.Send(RequestFor(label, ",\"PRINT_REPEAT\":\"2147483647\""));
+        client.Send(RequestFor(label, ",\"PRINT_COUNT\":99999,\"PRINT_REPEAT\":9999"));
         return client.ReadUntilClosed();
     });
     // The job is running once its first page is done.

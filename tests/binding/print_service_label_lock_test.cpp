@@ -131,6 +131,9 @@ TEST(PrintServiceLabelWait, WaitersForAHeldLabelNeitherPileUpNorHoldUpOthers) {
             for (int i = 0; i < kGivingUp / kSenders; ++i, ++sent) {
                 SocketClient client(server.Port());
                 client.Send(RequestFor(held));
+                // Gives up hard: a plain close would only end the sending side, whose reply is
+                // still awaited.
+                client.Reset();
             }
         });
     int mostThreads = threadsBefore;

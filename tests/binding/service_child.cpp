@@ -10,10 +10,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QProcessEnvironment>
 #include <cstdio>
 #include <grp.h>
 #include <memory>
+#include <mutex>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -24,7 +26,10 @@ namespace {
 const char* const kChildVariable = "ZENTRIK_SERVICE_CHILD";
 const char* const kMemoryVariable = "ZENTRIK_SERVICE_CHILD_MEMORY";
 const char* const kUserVariable = "ZENTRIK_SERVICE_CHILD_USER";
-constexpr int kStartTimeoutMs = 30000;
+const char* const kPrinterHeldVariable = "ZENTRIK_SERVICE_CHILD_PRINTER_HELD";
+// Sent on the child's input: it lets its printer go.
+constexpr char kReleasePrinter = 'p';
+constexpr int kStartTimeoutMs = 120000;
 
 void LimitMemory(int64_t extra) {
     if (extra <= 0)
@@ -47,7 +52,8 @@ void BecomeUser(const QByteArray& user) {
 
 } // namespace
 
-ServiceChild::ServiceChild(int64_t memoryLimit, int dpi, const QString& programFolder, int user) {
+ServiceChild::ServiceChild(int64_t memoryLimit, int dpi, const QString& programFolder, int user,
+                           bool printerHeld) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     if (!programFolder.isEmpty())
         environment.insert(QStringLiteral("ZENTRIK_PROGRAM_DIR"), programFolder);
@@ -55,6 +61,7 @@ ServiceChild::ServiceChild(int64_t memoryLimit, int dpi, const QString& programF
     environment.insert(QString::fromLatin1(kMemoryVariable), QString::number(memoryLimit));
     if (user >= 0)
         environment.insert(QString::fromLatin1(kUserVariable), QString::number(user));
+    environment.insert(QString::fromLatin1(kPrinterHeldVariable), QString::number(int(printerHeld)));
     process_.setProcessEnvironment(environment);
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.start(QCoreApplication::applicationFilePath(),
@@ -84,6 +91,21 @@ void ServiceChild::Kill() {
     process_.waitForFinished(kStartTimeoutMs);
 }
 
+void ServiceChild::ReleasePrinter() {
+    process_.write(&kReleasePrinter, 1);
+    process_.waitForBytesWritten(kStartTimeoutMs);
+}
+
+int64_t ServiceChild::Status(const QByteArray& field) const {
+    QFile status(QStringLiteral("/proc/%1/status").arg(process_.processId()));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
 void RunServiceChildIfAsked() {
     const QByteArray dpi = qgetenv(kChildVariable);
     if (dpi.isEmpty())
@@ -98,14 +120,18 @@ void RunServiceChildIfAsked() {
     auto capture = std::make_shared<TPageCapture>(QStringLiteral("Capture"), dpi.toInt(), dpi.toInt());
     capture->KeepPages = false;
     Printer().InstallCapture(capture);
+    std::unique_lock printer(settings.PrintLock(), std::defer_lock);
+    if (qgetenv(kPrinterHeldVariable) == "1")
+        printer.lock();
     TPrintRequestHandler handler(settings, DocumentPrinter(), [](const QString&) {});
     TPrintServer server(handler);
     server.Start(0);
     std::printf("port %d\n", server.Port());
     std::fflush(stdout);
     char c = 0;
-    while (read(STDIN_FILENO, &c, 1) > 0) {
-    }
+    while (read(STDIN_FILENO, &c, 1) > 0)
+        if (c == kReleasePrinter && printer.owns_lock())
+            printer.unlock();
     std::_Exit(0);
 }
 

@@ -15,9 +15,10 @@ public:
     // memoryLimit: bytes the child may map beyond what it holds once started; 0 for no limit.
     // programFolder: the child's own program folder (settings, print records); empty for the
     // test's. user: the user id the child serves as (it starts as the test's user and drops to it,
-    // which takes a test run as root); -1 keeps the test's.
+    // which takes a test run as root); -1 keeps the test's. printerHeld: the child holds its printer,
+    // as a print job that does not end would, until ReleasePrinter.
     explicit ServiceChild(int64_t memoryLimit = 0, int dpi = 50, const QString& programFolder = QString(),
-                          int user = -1);
+                          int user = -1, bool printerHeld = false);
     // Ends the child: it leaves when its input closes, or is killed.
     ~ServiceChild();
     ServiceChild(const ServiceChild&) = delete;
@@ -27,6 +28,9 @@ public:
     uint16_t Port() const { return port_; }
     // Ends the child at once, as a crash or a kill -9 would.
     void Kill();
+    void ReleasePrinter();
+    // A number of the child's /proc status, e.g. "Threads" or "VmHWM" (in kB); -1 when missing.
+    int64_t Status(const QByteArray& field) const;
 
 private:
     QProcess process_;

@@ -77,6 +77,17 @@ bool SocketClient::ClosedByServer() {
     return n == 0;
 }
 
+void SocketClient::FinishSending() {
+    shutdown(fd_, SHUT_WR);
+}
+
+void SocketClient::Reset() {
+    const linger abort{1, 0};
+    setsockopt(fd_, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+    close(fd_);
+    fd_ = -1;
+}
+
 QByteArray Request(uint16_t port, const QByteArray& request) {
     SocketClient client(port);
     client.Send(request);

@@ -24,6 +24,11 @@ public:
     QByteArray Read(qsizetype count);
     // True when the server has closed the connection (nothing more to read).
     bool ClosedByServer();
+    // Closes the sending side only, as "nc -N" does after its request; the reply can still be read.
+    void FinishSending();
+    // Leaves as a client that gives up hard: the connection is reset, and the server's next wait on
+    // it sees the hang-up.
+    void Reset();
 
 private:
     int fd_ = -1;

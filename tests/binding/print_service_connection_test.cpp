@@ -1,0 +1,280 @@
+// Clients that hold the service's connections, threads or memory without finishing a request, and
+// clients that finish sending before they read: the service stays open to everyone else.
+#include "binding/print_service/json_reader.h"
+#include "binding/print_service/print_request_handler.h"
+#include "binding/print_service/print_server.h"
+#include "common/socket_client.h"
+#include "label/document/label_file_locks.h"
+#include "label/document/label_print.h"
+#include "label/elements/label_text.h"
+#include "print_service_support.h"
+#include "service_child.h"
+
+#include <QFile>
+#include <QList>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <memory>
+#include <sys/resource.h>
+#include <thread>
+#include <vector>
+
+using namespace zentrik;
+using namespace zentrik::test;
+
+namespace {
+
+const QString kPrinted = QStringLiteral("OK,打印完成");
+const QString kFirstSerial = QStringLiteral("OK,1,A-00001");
+constexpr int kConnections = 1024;
+
+QByteArray RequestFor(const QString& file, const QString& members = QString()) {
+    return QStringLiteral("{\"FILE_NAME\":%1%2}").arg(JsonQuote(file), members).toUtf8();
+}
+
+QString Ask(uint16_t port, const QByteArray& request) {
+    return QString::fromUtf8(Request(port, request));
+}
+
+// The fixture's label, printed by name onto the service child's page capture with its serial
+// number, which every print moves on.
+QString MakeCaptureLabel(ServiceFixture& fixture, const QString& name) {
+    const QString path = fixture.MakeLabel(name);
+    TLabelPrint label;
+    label.LoadFromFile(path);
+    label.IsDefPrinter = false;
+    label.PrinterName = QStringLiteral("Capture");
+    auto text = std::make_unique<TLabelText>(&label);
+    text->SetText(QStringLiteral("[#&SN1&#]"));
+    label.Items.push_back(std::move(text));
+    label.SaveToFile(path);
+    return path;
+}
+
+// Asks until the condition holds, with a ceiling that only a hung service reaches.
+template <class Condition> bool Eventually(Condition condition) {
+    const auto ceiling = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > ceiling)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// Room for a thousand connections in this process and in the service child it starts.
+class RaisedFileLimit {
+public:
+    RaisedFileLimit() {
+        getrlimit(RLIMIT_NOFILE, &saved_);
+        rlimit raised = saved_;
+        raised.rlim_cur = std::min<rlim_t>(saved_.rlim_max, std::max<rlim_t>(saved_.rlim_cur, 4096));
+        setrlimit(RLIMIT_NOFILE, &raised);
+    }
+    ~RaisedFileLimit() { setrlimit(RLIMIT_NOFILE, &saved_); }
+    RaisedFileLimit(const RaisedFileLimit&) = delete;
+    RaisedFileLimit& operator=(const RaisedFileLimit&) = delete;
+
+private:
+    rlimit saved_{};
+};
+
+// The bytes that have reached the service's sockets on the port and that it has not read yet, as
+// the system's table of IPv4 connections shows them.
+int64_t UnreadBytesAt(uint16_t port) {
+    QFile table(QStringLiteral("/proc/net/tcp"));
+    if (!table.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray listening = "0A";
+    int64_t unread = 0;
+    for (const QByteArray& line : table.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 5 || fields[3] == listening)
+            continue;
+        bool ok = false;
+        if (fields[1].split(':').value(1).toUInt(&ok, 16) != port || !ok)
+            continue;
+        unread += fields[4].split(':').value(1).toLongLong(nullptr, 16);
+    }
+    return unread;
+}
+
+TEST(PrintServiceConnections, SilentConnectionsLeaveRoomForANewClient) {
+    const RaisedFileLimit files;
+    ServiceFixture fixture;
+    const QString label = fixture.MakeLabel(QStringLiteral("a.zlt"));
+    ServiceChild child;
+    ASSERT_NE(child.Port(), 0);
+    std::vector<std::unique_ptr<SocketClient>> silent;
+    for (int i = 0; i < kConnections; ++i) {
+        silent.push_back(std::make_unique<SocketClient>(child.Port()));
+        ASSERT_TRUE(silent.back()->Connected()) << i;
+    }
+    EXPECT_EQ(Ask(child.Port(), RequestFor(label, ",\"SN_GET_SN1\":1")), kFirstSerial);
+    // The connection that has waited longest made room.
+    EXPECT_TRUE(silent.front()->ClosedByServer());
+}
+
+// Clients that give up on prints queued behind a printer that another job holds: their requests
+// end with them, and other labels are served meanwhile.
+TEST(PrintServiceConnections, AbandonedPrintsBehindAHeldPrinterEndWithTheirClients) {
+    constexpr int kAbandoned = 1100;
+    // Idle workers the service keeps, with room for threads of its own.
+    constexpr int64_t kThreadsKept = 64;
+    ServiceFixture fixture;
+    const QStringList queued = {MakeCaptureLabel(fixture, QStringLiteral("q1.zlt")),
+                                MakeCaptureLabel(fixture, QStringLiteral("q2.zlt"))};
+    const QString other = MakeCaptureLabel(fixture, QStringLiteral("other.zlt"));
+    ServiceChild child(0, 50, QString(), -1, true);
+    ASSERT_NE(child.Port(), 0);
+    const int64_t threadsBefore = child.Status("Threads");
+    {
+        // The first request is past its label and waits for the printer while the label is held.
+        SocketClient client(child.Port());
+        client.Send(RequestFor(queued[0]));
+        TLockWait wait = TLockWait::Held;
+        ASSERT_TRUE(Eventually(
+            [&] { return !LabelFileLocks().Acquire(queued[0], TLabelFileLocks::Clock::now(), {}, wait); }));
+        client.Reset();
+        // Its request ends at once and gives its label back.
+        const TLabelFileLocks::THold free = LabelFileLocks().Acquire(
+            queued[0], TLabelFileLocks::Clock::now() + std::chrono::seconds(120), {}, wait);
+        EXPECT_TRUE(free);
+    }
+    for (int i = 0; i < kAbandoned; ++i) {
+        SocketClient client(child.Port());
+        client.Send(RequestFor(queued[i % 2]));
+        client.Reset();
+    }
+    EXPECT_EQ(Ask(child.Port(), RequestFor(other, ",\"SN_GET_SN1\":1")), kFirstSerial);
+    EXPECT_TRUE(Eventually([&] { return child.Status("Threads") <= threadsBefore + kThreadsKept; }))
+        << child.Status("Threads") << " threads, " << threadsBefore << " before";
+
+    child.ReleasePrinter();
+    EXPECT_EQ(Ask(child.Port(), RequestFor(other)), kPrinted);
+    for (const QString& label : queued)
+        EXPECT_EQ(StoredSNValue(label, "SN1"), "1") << "no abandoned request printed";
+}
+
+// Clients that close their sending side after the request, as "nc -N" does, while another user
+// holds the label.
+TEST(PrintServiceConnections, HalfClosedClientsWaitingForABusyLabelGetTheirReplies) {
+    constexpr int kClients = 200;
+    ServiceFixture fixture;
+    const QString label = MakeCaptureLabel(fixture, QStringLiteral("busy.zlt"));
+    ServiceChild child;
+    ASSERT_NE(child.Port(), 0);
+    std::vector<std::unique_ptr<SocketClient>> clients;
+    {
+        const TLabelFileLocks::THold hold = LabelFileLocks().Acquire(label);
+        for (int i = 0; i < kClients; ++i) {
+            clients.push_back(std::make_unique<SocketClient>(child.Port()));
+            clients.back()->Send(RequestFor(label));
+            clients.back()->FinishSending();
+        }
+    }
+    int printed = 0;
+    for (const auto& client : clients)
+        printed += QString::fromUtf8(client->ReadUntilClosed()) == kPrinted ? 1 : 0;
+    EXPECT_EQ(printed, kClients);
+    EXPECT_EQ(StoredSNValue(label, "SN1"), QString::number(kClients + 1));
+}
+
+TEST(PrintServiceConnections, UnfinishedLongRequestsHoldBoundedMemory) {
+    constexpr int64_t kMaxPeakKb = 512 * 1024;
+    const RaisedFileLimit files;
+    ServiceFixture fixture;
+    const QString label = fixture.MakeLabel(QStringLiteral("a.zlt"));
+    ServiceChild child;
+    ASSERT_NE(child.Port(), 0);
+    const QByteArray unfinished =
+        "{\"FILE_NAME\":\"" + QByteArray(TPrintRequestFramer::kMaxRequestBytes - 64, 'x');
+    std::vector<std::unique_ptr<SocketClient>> clients;
+    for (int i = 0; i < kConnections; ++i) {
+        clients.push_back(std::make_unique<SocketClient>(child.Port()));
+        clients.back()->Send(unfinished);
+    }
+    // Everything sent has been read, or refused with its connection.
+    EXPECT_TRUE(Eventually([&] { return UnreadBytesAt(child.Port()) == 0; }));
+    EXPECT_LT(child.Status("VmHWM"), kMaxPeakKb);
+    EXPECT_EQ(Ask(child.Port(), RequestFor(label, ",\"SN_GET_SN1\":1")), kFirstSerial);
+}
+
+// A service in this process, its limits given, whose requests print through the fake printer's
+// page capture, so that they take the process's printer.
+class ServiceLimitsTest : public testing::Test {
+protected:
+    explicit ServiceLimitsTest(TPrintServerLimits limits = {})
+        : handler(*fixture.settings, fixture.printer.CaptureRoutine(), fixture.Log()),
+          server(handler, limits) {
+        label = fixture.MakeLabel(QStringLiteral("a.zlt"));
+        other = fixture.MakeLabel(QStringLiteral("b.zlt"));
+        server.Start(0);
+        port = server.Port();
+    }
+
+    int LoggedCount(const QString& head) {
+        const std::lock_guard lock(fixture.logMutex);
+        int count = 0;
+        for (const QString& line : fixture.logged)
+            count += line.startsWith(head) ? 1 : 0;
+        return count;
+    }
+
+    ServiceFixture fixture;
+    TPrintRequestHandler handler;
+    TPrintServer server;
+    QString label;
+    QString other;
+    uint16_t port = 0;
+};
+
+TEST_F(ServiceLimitsTest, APrintWaitsForTheHeldPrinterABoundedTimeOrUntilItsClientLeaves) {
+    const TPrintServiceTexts texts = handler.Texts();
+    const QString started = texts.sMsgStartPrint;
+    std::unique_lock printer(fixture.settings->PrintLock());
+    {
+        SocketClient client(port);
+        client.Send(RequestFor(label));
+        ASSERT_TRUE(Eventually([&] { return LoggedCount(started) == 1; }));
+        client.Reset();
+        // The label is given back while the printer is still held: the request has ended.
+        TLockWait wait = TLockWait::Held;
+        EXPECT_TRUE(LabelFileLocks().Acquire(label, TLabelFileLocks::Clock::now() + std::chrono::seconds(120),
+                                             {}, wait));
+    }
+    handler.SetPrinterWait(std::chrono::milliseconds(300));
+    EXPECT_EQ(Ask(port, RequestFor(label)), "NG," + texts.sMsgPrinterBusy);
+    // Labels that need no printer are served meanwhile.
+    EXPECT_EQ(Ask(port, RequestFor(other, ",\"SN_GET_SN1\":1")), kFirstSerial);
+    printer.unlock();
+    EXPECT_EQ(Ask(port, RequestFor(other)), kPrinted);
+    EXPECT_EQ(fixture.printer.Calls().size(), 1u);
+    EXPECT_EQ(StoredSNValue(label, "SN1"), "1");
+}
+
+class RequestBytesTest : public ServiceLimitsTest {
+protected:
+    RequestBytesTest() : ServiceLimitsTest({16, 30000, 30000, 64 * 1024}) {}
+};
+
+TEST_F(RequestBytesTest, RequestsPastTheBytesOfAllConnectionsAreRefusedUntilRepliesFreeThem) {
+    const TPrintServiceTexts texts = handler.Texts();
+    const QString lot = ",\"P_Lot\":\"" + QString(60 * 1024, 'x') + "\"";
+    TLabelFileLocks::THold hold = LabelFileLocks().Acquire(label);
+    SocketClient waiting(port);
+    waiting.Send(RequestFor(label, lot));
+    // Its bytes count while it waits for the label.
+    ASSERT_TRUE(Eventually([&] { return LoggedCount(texts.sMsgRecv) == 1; }));
+    SocketClient refused(port);
+    refused.Send("{\"FILE_NAME\":\"" + QByteArray(60 * 1024, 'x'));
+    EXPECT_EQ(QString::fromUtf8(refused.ReadUntilClosed()), "NG," + texts.sMsgServiceBusy);
+    EXPECT_EQ(LoggedCount(texts.sMsgClient + "127.0.0.1" + texts.sMsgTooMuchData), 1);
+    // Short requests pass all the same.
+    EXPECT_EQ(Ask(port, RequestFor(other, ",\"SN_GET_SN1\":1")), kFirstSerial);
+    hold.Release();
+    EXPECT_EQ(QString::fromUtf8(waiting.ReadUntilClosed()), kPrinted);
+    EXPECT_EQ(Ask(port, RequestFor(label, lot)), kPrinted);
+}
+
+} // namespace
