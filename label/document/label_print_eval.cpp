@@ -206,12 +206,14 @@ bool TLabelPrint::MergeStoredState(const QString& fileName, TDamagedFile damaged
 
 // A cursor move is no change of the rows: unless the rows were changed here they follow the file,
 // marks and all, and a cursor moved here stays where the user put it. The state recorded is the
-// file's, so what was moved or changed here stays the user's until it is saved.
+// file's, so what was moved or changed here stays the user's until it is saved. A table that never
+// met the file has no rows in common with it and stays as it is.
 void TLabelPrint::MergeTable(TMemTable& stored, std::optional<TTableState>& merged) {
     const TTableState here = TableState();
     const std::optional<TTableState> read = fileState_.table;
     if (!read || read->version != here.version) {
-        TakePrintMarks(*dataTable_, stored);
+        if (read)
+            TakePrintMarks(*dataTable_, stored);
         merged = read;
         return;
     }
