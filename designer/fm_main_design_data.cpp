@@ -40,8 +40,8 @@ void TFmMainDesign::ActionDataExecute() {
     FmData->raise();
 }
 
-// A window working on a copy of the label (a list, a busy box) is open while it is modal: what it
-// stores when it closes must meet the state it started from, so the file is taken after it.
+// Waits while a modal window is open: a list works on a copy of the label and stores it when it
+// closes, which must meet the state the list started from; a busy box waits for the file itself.
 bool TFmMainDesign::FollowStoredLabel() {
     const QString stored = StoredFileName();
     if (!LabelPrint() || stored.isEmpty())

@@ -505,7 +505,7 @@ TEST_F(DesignerServiceLabelTest, SaveOverADamagedFileWritesTheLabelAndSaysSo) {
 
         PressSave(main);
         TLabelPrint saved;
-        EXPECT_NO_THROW(saved.LoadFromFile(path)) << c.name;
+        ASSERT_NO_THROW(saved.LoadFromFile(path)) << c.name;
         EXPECT_EQ(StoredSerials(path), QStringList({"1", "1"})) << c.name;
         ASSERT_EQ(messages.shown.size(), 2u) << c.name;
         EXPECT_EQ(messages.shown[0].text, QStringLiteral("标签文件 %1 已损坏，已用当前的标签替换").arg(path))
