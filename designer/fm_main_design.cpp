@@ -10,6 +10,7 @@
 #include "designer/panels/element_panels.h"
 #include "designer/panels/fm_paper_prop.h"
 #include "designer/qt_translation.h"
+#include "designer/stored_label_watch.h"
 #include "designer/vec_ruler.h"
 #include "designer/vec_scroll_box.h"
 #include "label/document/label_print.h"
@@ -572,8 +573,11 @@ void TFmMainDesign::ReplaceDocument(std::unique_ptr<TLabelPrint> doc) {
     RebindDataWindow();
 }
 
+// Every change of the label's file name passes here: the data window follows the new file.
 void TFmMainDesign::ShowFileName(const QString& fileName) {
     statusPanels[0]->setText(fileName);
+    if (storedWatch_)
+        storedWatch_->Watch(StoredFileName());
 }
 
 void TFmMainDesign::Redraw() {

@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -36,6 +37,7 @@ class TLabelPic;
 class TVecRuler;
 class TLabelPrint;
 class TMemTable;
+class TStoredLabelWatch;
 
 // The windows and modules whose texts the main window refreshes after its own on a language
 // switch, in the order they are refreshed. Each registers its refresh when it is created.
@@ -271,6 +273,12 @@ private:
     // Saves to fileName under its lock, after the serial state others stored in the label's own
     // file; false when the user cancelled the wait for the file.
     bool SaveMerged(const QString& fileName);
+    // Brings the label up to what its file holds before a list or the data window shows it, under
+    // the file's lock (a busy box over parent waits while another holds it); false when the user
+    // cancelled the wait. A damaged file holds nothing to take.
+    bool TakeStoredState(QWidget* parent);
+    // The open data window's follow of the label file: false when the file could not be taken now.
+    bool FollowStoredLabel();
     // Asks for a file name when the label has none; false when cancelled.
     bool AskFileNameIfNone();
     // SaveMute for a caller that holds the label file already.
@@ -311,6 +319,8 @@ private:
     std::function<void()> pendingReport_;
     bool shownOnce_ = false;
     TFmDataTxt* fmDataTxt_ = nullptr;
+    // Follows the label file while the data window is open; it goes with the window.
+    QPointer<TStoredLabelWatch> storedWatch_;
 };
 
 // The main window while it lives; the receiver of the user messages.

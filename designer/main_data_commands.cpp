@@ -21,8 +21,9 @@ bool TFmMainDesign::HasLabelOrSay() {
     return false;
 }
 
+// The lists open on the values the label file holds: a print service may have moved them on.
 void TFmMainDesign::ActionParasExecute() {
-    if (!HasLabelOrSay())
+    if (!HasLabelOrSay() || !TakeStoredState(this))
         return;
     TFmParas paras(this);
     paras.SetList(LabelPrint(), &LabelPrint()->Paras);
@@ -31,10 +32,11 @@ void TFmMainDesign::ActionParasExecute() {
 }
 
 void TFmMainDesign::ActionSNsExecute() {
-    if (!HasLabelOrSay())
+    if (!HasLabelOrSay() || !TakeStoredState(this))
         return;
     TFmSNList list(this);
     list.SetList(&LabelPrint()->SNs, LabelPrint());
+    list.beforeEdit = [this, &list] { return TakeStoredState(&list); };
     list.exec();
     SaveMute();
     SendMainFormMessage(UM_REFRESHLABEL);

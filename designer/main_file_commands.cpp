@@ -6,6 +6,7 @@
 #include "designer/file_dialog.h"
 #include "designer/fm_main_design.h"
 #include "designer/label_design.h"
+#include "designer/stored_label_watch.h"
 #include "label/document/label_print.h"
 #include "label/document/print_claim.h"
 #include "label/foundation/gset.h"
@@ -28,10 +29,10 @@ QString StoredLabel(const QString& fileName) {
 
 // A save or print starts from the serial numbers and data table the label file holds, which the
 // print service or another program may have moved on since the label was opened here; the caller
-// holds the file.
-void MergeStoredState(TLabelPrint& label, const QString& storedFile) {
-    if (!storedFile.isEmpty())
-        label.MergeStoredState(storedFile);
+// holds the file. False when a damaged file was skipped.
+bool MergeStoredState(TLabelPrint& label, const QString& storedFile,
+                      TLabelPrint::TDamagedFile damaged = TLabelPrint::TDamagedFile::Raise) {
+    return storedFile.isEmpty() || label.MergeStoredState(storedFile, damaged);
 }
 
 } // namespace
@@ -102,6 +103,9 @@ void TFmMainDesign::ActionOpenExecute() {
 void TFmMainDesign::SaveTo(const QString& fileName) {
     LabelPrint()->Sort();
     LabelPrint()->SaveToFile(fileName);
+    // The first save of a label makes the file the data window follows.
+    if (storedWatch_)
+        storedWatch_->Watch(StoredFileName());
 }
 
 QString TFmMainDesign::StoredFileName() const {
@@ -128,9 +132,24 @@ bool TFmMainDesign::SaveMerged(const QString& fileName) {
     TPrintClaim claim(stored, nullptr);
     if (!ClaimWithProgress(this, claim))
         return false;
-    if (fileName == FileName)
-        MergeStoredState(*LabelPrint(), stored);
+    // A damaged file holds no serial numbers or print marks to keep: the label here replaces it.
+    const bool damaged =
+        fileName == FileName && !MergeStoredState(*LabelPrint(), stored, TLabelPrint::TDamagedFile::Skip);
     SaveTo(fileName);
+    if (damaged)
+        ShowMsgLang(TLangSection(QStringLiteral("Main"))
+                        .Text("MsgReplacedDamaged", "标签文件 %1 已损坏，已用当前的标签替换")
+                        .arg(fileName),
+                    sMsgFileSave, CurrentLangId());
+    return true;
+}
+
+bool TFmMainDesign::TakeStoredState(QWidget* parent) {
+    const QString stored = StoredFileName();
+    TPrintClaim claim(stored, nullptr);
+    if (!ClaimWithProgress(parent, claim))
+        return false;
+    MergeStoredState(*LabelPrint(), stored, TLabelPrint::TDamagedFile::Skip);
     return true;
 }
 

@@ -108,9 +108,12 @@ void TFmSNList::SetList(TOwnList<TLabelSN>* alist, TLabelPrint* aLabelPrint) {
     list = alist;
     if (list) {
         memSN.EmptyTable();
+        takenCur_.clear();
         const auto check = std::exchange(memSN.BeforePost, nullptr);
-        for (const auto& sn : *list)
+        for (const auto& sn : *list) {
             AppendRow(memSN, *sn);
+            takenCur_[sn->Name] = sn->ValueCur;
+        }
         memSN.BeforePost = check;
         memSN.First();
     }
@@ -160,6 +163,11 @@ void TFmSNList::ActionAddExecute() {
 void TFmSNList::ActionEditExecute() {
     if (memSN.IsEmpty())
         return;
+    if (beforeEdit) {
+        if (!beforeEdit())
+            return;
+        FollowListValues();
+    }
     memSN.Edit();
     RunEdit(false);
 }
@@ -170,6 +178,32 @@ void TFmSNList::ActionDelExecute() {
     if (m_LabelPrint && m_LabelPrint->IsUseSN(memSN.FieldValue(QStringLiteral("NAME")).toString()))
         throw Exception(texts(QStringLiteral("sMsg1")));
     memSN.Delete();
+    ShowRows();
+}
+
+// A row whose current value is still the one it took from the list takes the list's value now;
+// a value typed here stays.
+void TFmSNList::FollowListValues() {
+    if (!list)
+        return;
+    const int recNo = memSN.RecNo();
+    const auto check = std::exchange(memSN.BeforePost, nullptr);
+    for (const auto& sn : *list) {
+        const auto taken = takenCur_.find(sn->Name);
+        if (taken == takenCur_.end() || taken->second == sn->ValueCur)
+            continue;
+        for (int row = 0; row < memSN.RecordCount(); ++row) {
+            if (RowText(memSN, row, "NAME") != sn->Name || RowText(memSN, row, "ValueCur") != taken->second)
+                continue;
+            memSN.SetRecNo(row + 1);
+            memSN.Edit();
+            memSN.SetFieldValue(QStringLiteral("ValueCur"), sn->ValueCur);
+            memSN.Post();
+        }
+        taken->second = sn->ValueCur;
+    }
+    memSN.BeforePost = check;
+    memSN.SetRecNo(recNo);
     ShowRows();
 }
 

@@ -6,6 +6,8 @@
 #include "platform/mem_table.h"
 
 #include <QDialog>
+#include <functional>
+#include <map>
 
 class QAction;
 class QTableView;
@@ -31,6 +33,11 @@ public:
     void UpdateMsg();
     void done(int result) override;
 
+    // Runs before a row's editor opens; false keeps it closed. The owner brings the document's
+    // serial numbers up to its label file there, which a print service may have moved on while the
+    // list was open; rows not changed in the list then show the new current values.
+    std::function<bool()> beforeEdit;
+
     TMemTable memSN;
     TListTableModel* model;
     QTableView* viewS;
@@ -47,9 +54,12 @@ private:
     void ShowRows();
     void UpdateState();
     void StoreList();
+    void FollowListValues();
 
     TOwnList<TLabelSN>* list = nullptr;
     TLabelPrint* m_LabelPrint = nullptr;
+    // The current values as the rows took them from the list, by name.
+    std::map<QString, QString> takenCur_;
 };
 
 } // namespace zentrik

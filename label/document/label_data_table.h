@@ -19,4 +19,14 @@ QStringList DataFieldNames();
 QByteArray SaveTableToText(const TMemTable& table);
 void LoadTableFromText(TMemTable& table, const QString& text);
 
+// Puts the cursor on row recNo (1-based); a used-up table stands past its last row, which RecNo
+// still names.
+void RestoreCursor(TMemTable& table, int recNo, bool usedUp);
+
+// Each row of target that equals a printed row of source in every field but the print marks takes
+// that row's print count and time when source printed it more often, so a record once printed
+// stays printed whatever else was changed in target. Equal rows pair up in their order. Both are
+// label data tables; the cursor stays where it was.
+void TakePrintMarks(TMemTable& target, const TMemTable& source);
+
 } // namespace zentrik

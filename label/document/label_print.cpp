@@ -70,13 +70,6 @@ void CheckSNLengths(TXmlNode section, const QString& source) {
                              source);
 }
 
-// A used-up table stands past its last row, which RecNo still names.
-void RestoreCursor(TMemTable& table, int recNo, bool usedUp) {
-    table.SetRecNo(recNo);
-    if (usedUp && table.RecNo() == table.RecordCount())
-        table.Next();
-}
-
 } // namespace
 
 TLabelPrint::TLabelPrint(std::shared_ptr<TMemTable> dataTable)

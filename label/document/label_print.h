@@ -325,14 +325,19 @@ public:
     uint64_t SNGetLeftMin();
     void SaveSNs();
     void LoadSNs();
-    // Brings the serial numbers' current values (by name), the text file's current line and the
-    // data table (rows with their print marks, cursor) up to the label file at fileName, where a
+    // What a merge does with a label file that opens but loads as no label (damaged, empty), which
+    // holds no print state to take: Raise refuses it as a load does, Skip takes nothing from it.
+    enum class TDamagedFile { Raise, Skip };
+    // Brings the serial numbers' current values and the parameters' values (by name), the text
+    // file's current line and the data table up to the label file at fileName, where a
     // print-service request or another program may have moved them on since this document last
     // read or wrote that file. A value changed here since then is the user's and stays; so does a
-    // serial number the file lacks, and the whole data table once its rows or cursor were changed
-    // here. Taken under the file's lock, so that nobody moves the file on between this and the save
-    // that follows.
-    void MergeStoredState(const QString& fileName);
+    // serial number or parameter the file lacks. The rows follow the file unless they were changed
+    // here, the cursor unless it was moved here; rows changed here still take the print marks the
+    // file's equal rows gained, so no record prints again. Taken under the file's lock, so that
+    // nobody moves the file on between this and the save that follows. False when a damaged file
+    // was skipped; a file that cannot be read raises.
+    bool MergeStoredState(const QString& fileName, TDamagedFile damaged = TDamagedFile::Raise);
     void ResetAllSNCur();
     // A new label GUID for the "GUID" system variable.
     void NextGUID();
@@ -406,10 +411,11 @@ private:
         bool eof = false;
         bool operator==(const TTableState&) const = default;
     };
-    // What a print moves on: the serial numbers' current values by name, the text file's current
-    // line and the data table.
+    // What a print moves on: the serial numbers' current values and the parameters' values by
+    // name, the text file's current line and the data table.
     struct TStoredState {
         std::map<QString, QString> values;
+        std::map<QString, QString> paraValues;
         int txtPos = 0;
         // None until the document read or wrote its file.
         std::optional<TTableState> table;
@@ -418,6 +424,8 @@ private:
     TTableState TableState() const;
     // Takes the rows and the cursor of the label file's table.
     void TakeTable(TMemTable& stored);
+    // The data table's part of MergeStoredState; merged gets the table state to record.
+    void MergeTable(TMemTable& stored, std::optional<TTableState>& merged);
 
     std::shared_ptr<TMemTable> dataTable_;
     std::shared_ptr<TSqlSource> sqlSource_ = std::make_shared<TSqlSource>();

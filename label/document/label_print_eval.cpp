@@ -1,3 +1,4 @@
+#include "label/document/label_data_table.h"
 #include "label/document/label_placeholder_context.h"
 #include "label/document/label_print.h"
 #include "label/elements/label_bar1d.h"
@@ -7,6 +8,7 @@
 #include "label/foundation/sn_arithmetic.h"
 #include "platform/exception.h"
 
+#include <QFile>
 #include <algorithm>
 
 namespace zentrik {
@@ -16,6 +18,19 @@ namespace {
 template <class T> T* FindByName(const TOwnList<T>& list, const QString& name) {
     const auto found = std::find_if(list.begin(), list.end(), [&](const auto& o) { return o->Name == name; });
     return found == list.end() ? nullptr : found->get();
+}
+
+// Each value not changed here since the file was last read or written takes the file's value now.
+template <class T>
+void TakeUnchanged(TOwnList<T>& list, QString T::*value, const std::map<QString, QString>& read,
+                   const std::map<QString, QString>& now) {
+    for (const auto& object : list) {
+        QString& current = object.get()->*value;
+        const auto was = read.find(object->Name);
+        const auto is = now.find(object->Name);
+        if (was != read.end() && was->second == current && is != now.end())
+            current = is->second;
+    }
 }
 
 // Compared as shown, a value stands beyond the last one in the direction the series counts.
@@ -156,6 +171,8 @@ TLabelPrint::TStoredState TLabelPrint::StoredState() const {
     TStoredState state;
     for (const auto& sn : SNs)
         state.values.emplace(sn->Name, sn->ValueCur);
+    for (const auto& para : Paras)
+        state.paraValues.emplace(para->Name, para->Value);
     state.txtPos = LabelTxtData->CurPos;
     state.table = TableState();
     return state;
@@ -166,26 +183,44 @@ TLabelPrint::TTableState TLabelPrint::TableState() const {
     return {dataTable_->ContentVersion(), dataTable_->RecNo(), dataTable_->Eof()};
 }
 
-void TLabelPrint::MergeStoredState(const QString& fileName) {
+bool TLabelPrint::MergeStoredState(const QString& fileName, TDamagedFile damaged) {
     TLabelPrint stored(TDataContext::New());
-    stored.LoadFromFile(fileName);
-    TStoredState now = stored.StoredState();
-    for (const auto& sn : SNs) {
-        const auto read = fileState_.values.find(sn->Name);
-        const auto found = now.values.find(sn->Name);
-        if (read != fileState_.values.end() && read->second == sn->ValueCur && found != now.values.end())
-            sn->ValueCur = found->second;
+    try {
+        stored.LoadFromFile(fileName);
+    } catch (const Exception&) {
+        // Only a file that opens can be damaged: one that cannot be read may hold anything.
+        QFile file(fileName);
+        if (damaged == TDamagedFile::Raise || !file.open(QIODevice::ReadOnly))
+            throw;
+        return false;
     }
+    TStoredState now = stored.StoredState();
+    TakeUnchanged(SNs, &TLabelSN::ValueCur, fileState_.values, now.values);
+    TakeUnchanged(Paras, &TLabelPara::Value, fileState_.paraValues, now.paraValues);
     if (LabelTxtData->CurPos == fileState_.txtPos)
         LabelTxtData->CurPos = now.txtPos;
-    // The table goes as a whole: rows taken without their marks or cursor would print again.
-    if (fileState_.table == TableState()) {
-        TakeTable(stored.DataTable());
-        now.table = TableState();
-    } else {
-        now.table = fileState_.table;
-    }
+    MergeTable(stored.DataTable(), now.table);
     fileState_ = std::move(now);
+    return true;
+}
+
+// A cursor move is no change of the rows: unless the rows were changed here they follow the file,
+// marks and all, and a cursor moved here stays where the user put it. The state recorded is the
+// file's, so what was moved or changed here stays the user's until it is saved. A table that never
+// met the file has no rows in common with it and stays as it is.
+void TLabelPrint::MergeTable(TMemTable& stored, std::optional<TTableState>& merged) {
+    const TTableState here = TableState();
+    const std::optional<TTableState> read = fileState_.table;
+    if (!read || read->version != here.version) {
+        if (read)
+            TakePrintMarks(*dataTable_, stored);
+        merged = read;
+        return;
+    }
+    TakeTable(stored);
+    merged = TableState();
+    if (here.recNo != read->recNo || here.eof != read->eof)
+        RestoreCursor(*dataTable_, here.recNo, here.eof);
 }
 
 void TLabelPrint::ResetAllSNCur() {

@@ -2,6 +2,7 @@
 // from the serial numbers the service left in the file, and wait for the service's jobs with the
 // window's events going on.
 #include "binding/data_table/fm_data.h"
+#include "binding/lists/fm_paras.h"
 #include "binding/lists/fm_sn_edit.h"
 #include "binding/lists/fm_sn_list.h"
 #include "binding/print_service/print_request_handler.h"
@@ -23,6 +24,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -171,9 +173,11 @@ void PressSave(TFmMainDesign& main) {
 }
 
 // Opens the serial-number list from its toolbar button, double-clicks the serial's row, types the
-// new current value into the editor and confirms it, then closes the list, which saves the label.
-void EditSerial(TFmMainDesign& main, int row, const QString& value) {
-    WhenShown<TFmSNList>([row, value](TFmSNList& list) {
+// new current value into the editor and confirms it, then (after beforeClose) closes the list,
+// which saves the label.
+void EditSerial(TFmMainDesign& main, int row, const QString& value,
+                const std::function<void()>& beforeClose = {}) {
+    WhenShown<TFmSNList>([row, value, beforeClose](TFmSNList& list) {
         WhenShown<TFmSNEdit>([value](TFmSNEdit& edit) {
             QTest::keyClick(edit.ValueCur, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClicks(edit.ValueCur, value);
@@ -183,6 +187,8 @@ void EditSerial(TFmMainDesign& main, int row, const QString& value) {
         const QPoint at = list.viewS->visualRect(list.viewS->model()->index(row, 0)).center();
         QTest::mouseClick(list.viewS->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(list.viewS->viewport(), Qt::LeftButton, {}, at);
+        if (beforeClose)
+            beforeClose();
         test::ClickAction(list.ActionClose);
     });
     test::ClickAction(main.Action("ActionSNs"));
@@ -389,17 +395,138 @@ TEST_F(DesignerServiceLabelTest, SearchAndPrintKeepsTheServicesPrintMarks) {
     EXPECT_EQ(messages.shown.size(), 1u) << "the no-match message";
 }
 
+// The parameter list's value of the parameter, as its grid shows it.
+QString ShownParaValue(TFmParas& paras, const QString& name) {
+    const QAbstractItemModel& grid = *paras.viewS->model();
+    for (int row = 0; row < grid.rowCount(); ++row)
+        if (grid.index(row, 1).data().toString() == name)
+            return grid.index(row, 2).data().toString();
+    return "no such row";
+}
+
+// The print count the data window shows for a row.
+QString ShownPrintCount(int row) {
+    return FmData->view1->model()->index(row, 1).data().toString();
+}
+
+// The serial-number list and its editor, the parameter list and the data window open on what the
+// label file holds after the service printed, and the data window follows the file while it is
+// open.
+TEST_F(DesignerServiceLabelTest, TheListsAndTheDataWindowShowWhatTheServiceStored) {
+    const QString path = WriteRowsLabel(WriteLabel("views.zlt"));
+    TFmMainDesign& main = Open(path);
+    DocumentService service;
+    const QByteArray withCode = QStringLiteral("{\"FILE_NAME\":\"%1\",\"P_Code\":\"X7\"}").arg(path).toUtf8();
+    EXPECT_EQ(QString::fromUtf8(test::Request(service.Port(), withCode)), kPrinted);
+    service.Print(path, 2);
+
+    QString listShows;
+    QString editorShows;
+    WhenShown<TFmSNList>([&](TFmSNList& list) {
+        listShows = list.viewS->model()->index(0, 7).data().toString();
+        // The service prints on while the list is open; the editor opens on its value then.
+        service.Print(path, 1);
+        WhenShown<TFmSNEdit>([&](TFmSNEdit& edit) {
+            editorShows = edit.ValueCur->text();
+            QTest::mouseClick(edit.btCancel, Qt::LeftButton);
+        });
+        const QPoint at = list.viewS->visualRect(list.viewS->model()->index(0, 0)).center();
+        QTest::mouseClick(list.viewS->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list.viewS->viewport(), Qt::LeftButton, {}, at);
+        test::ClickAction(list.ActionClose);
+    });
+    test::ClickAction(main.Action("ActionSNs"));
+    EXPECT_EQ(listShows, "4") << "the list";
+    EXPECT_EQ(editorShows, "5") << "the editor";
+    EXPECT_EQ(StoredSerials(path), QStringList({"5", "5"})) << "the list's save";
+
+    QString paraShows;
+    WhenShown<TFmParas>([&](TFmParas& paras) {
+        paraShows = ShownParaValue(paras, "Code");
+        test::ClickAction(paras.ActionExit);
+    });
+    test::ClickAction(main.Action("ActionParas"));
+    EXPECT_EQ(paraShows, "X7");
+
+    test::ClickAction(main.Action("ActionData"));
+    ASSERT_NE(FmData, nullptr);
+    EXPECT_EQ(ShownPrintCount(3), "1") << "the window opens on the marks";
+    EXPECT_EQ(FmData->view1->currentIndex().row(), 4) << "and on the record printed next";
+    service.Print(path, 1);
+    EXPECT_TRUE(QTest::qWaitFor([] { return FmData && ShownPrintCount(4) == "1"; }, 120000))
+        << "the open window follows the service";
+    EXPECT_EQ(Recorded(), QStringList({"R1", "R2", "R3", "R4", "R5"}));
+    EXPECT_TRUE(messages.shown.empty()) << messages.shown.front().text.toStdString();
+}
+
+// A print-once table the service printed while the data window was open: a click on a printed row
+// and Ctrl+S keep every print mark, so that row is refused rather than printed again.
+TEST_F(DesignerServiceLabelTest, ARowClickInTheDataWindowThenSaveKeepsEveryPrintMark) {
+    const QString path = WriteRowsLabel(WriteLabel("click.zlt"));
+    TFmMainDesign& main = Open(path);
+    test::ClickAction(main.Action("ActionData"));
+    ASSERT_NE(FmData, nullptr);
+    DocumentService service;
+
+    service.Print(path, 3);
+    QTableView& grid = *FmData->view1;
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
+                      grid.visualRect(grid.model()->index(1, 1)).center());
+    EXPECT_EQ(grid.currentIndex().row(), 1);
+    PressSave(main);
+    EXPECT_EQ(StoredTable(path), QStringList({"R1/1", "R2/1", "R3/1", "R4/0", "R5/0", "2"}));
+
+    EXPECT_TRUE(Request(service.Port(), path).startsWith("NG")) << "the clicked row was printed";
+    EXPECT_EQ(Recorded(), QStringList({"R1", "R2", "R3"}));
+    EXPECT_EQ(messages.shown.size(), 1u) << "the saved message";
+}
+
+// A damaged or empty label file under the window's label's name: Ctrl+S writes the label over it
+// and says so, where it refused before and the good label could not be saved under its name.
+TEST_F(DesignerServiceLabelTest, SaveOverADamagedFileWritesTheLabelAndSaysSo) {
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"an empty file", ""},
+        {"bytes that are no XML", "\x01\x02 half a label"},
+        {"XML of another kind", "<?xml version=\"1.0\"?><Other/>"},
+    };
+    for (const auto& c : cases) {
+        startUp.reset();
+        startUp.emplace();
+        messages.shown.clear();
+        const QString path = WriteLabel("damaged.zlt");
+        TFmMainDesign& main = Open(path);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.bytes);
+        file.close();
+
+        PressSave(main);
+        TLabelPrint saved;
+        ASSERT_NO_THROW(saved.LoadFromFile(path)) << c.name;
+        EXPECT_EQ(StoredSerials(path), QStringList({"1", "1"})) << c.name;
+        ASSERT_EQ(messages.shown.size(), 2u) << c.name;
+        EXPECT_EQ(messages.shown[0].text, QStringLiteral("标签文件 %1 已损坏，已用当前的标签替换").arg(path))
+            << c.name;
+        EXPECT_EQ(messages.shown[1].text, main.sMsgSaveComplete) << c.name;
+    }
+}
+
 // A serial changed in the window whose save the user cancelled while another writer held the label
 // prints from the user's value; the other serials from the file.
 TEST_F(DesignerServiceLabelTest, APrintStartsFromASerialChangedInTheWindow) {
     const QString path = WriteLabel("edited.zlt");
     TFmMainDesign& main = Open(path);
     MoveStoredSerials(path, "5");
-    {
-        const TLabelFileLocks::THold held = LabelFileLocks().Acquire(path);
+    // The other writer takes the label once the value is typed, so the list's save waits for it.
+    TLabelFileLocks::THold held;
+    EditSerial(main, 0, "30", [&] {
+        held = LabelFileLocks().Acquire(path);
         CancelTheWait();
-        EditSerial(main, 0, "30");
-    }
+    });
+    held.Release();
     EXPECT_EQ(StoredSerials(path), QStringList({"5", "5"})) << "the cancelled save kept the file";
 
     AnswerRecordsWhenAsked(1);

@@ -5,11 +5,13 @@
 #include "platform/exception.h"
 #include "print_job_fixture.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <limits>
+#include <optional>
 
 using namespace zentrik;
 using namespace zentrik::test;
@@ -178,13 +180,16 @@ TEST(SerialNumbers, SaveLoadAndReset) {
 
 namespace {
 
-// A second writer of the label file, as a print-service request moves it on.
+// A second writer of the label file, as a print-service request moves it on; a request's
+// parameter values stay in the file too, here "stored" for every parameter.
 void MoveStored(const QString& path, const QString& a, const QString& b, int txtPos) {
     TLabelPrint other;
     other.LoadFromFile(path);
     other.SNs[0]->ValueCur = a;
     other.SNs[1]->ValueCur = b;
     other.LabelTxtData->CurPos = txtPos;
+    for (const auto& para : other.Paras)
+        para->Value = "stored";
     other.SaveToFile(path);
 }
 
@@ -198,12 +203,27 @@ TEST(SerialNumbers, MergingTheStoredStateKeepsOnlyWhatWasChangedHere) {
         std::function<void(TLabelPrint&)> change;
         QStringList expected;
         int expectedPos;
+        QString expectedPara;
     } cases[] = {
-        {"nothing changed here", [](TLabelPrint&) {}, {"10", "20"}, 5},
-        {"a serial changed here", [](TLabelPrint& l) { l.SNs[1]->ValueCur = "7"; }, {"10", "7"}, 5},
-        {"the text line changed here", [](TLabelPrint& l) { l.LabelTxtData->CurPos = 2; }, {"10", "20"}, 2},
-        {"a serial added here", [](TLabelPrint& l) { AddSN(l, "C", "3"); }, {"10", "20", "3"}, 5},
-        {"a serial the file lacks", [](TLabelPrint& l) { l.SNs[0]->Name = "A2"; }, {"1", "20"}, 5},
+        {"nothing changed here", [](TLabelPrint&) {}, {"10", "20"}, 5, "stored"},
+        {"a serial changed here", [](TLabelPrint& l) { l.SNs[1]->ValueCur = "7"; }, {"10", "7"}, 5, "stored"},
+        {"the text line changed here",
+         [](TLabelPrint& l) { l.LabelTxtData->CurPos = 2; },
+         {"10", "20"},
+         2,
+         "stored"},
+        {"a serial added here", [](TLabelPrint& l) { AddSN(l, "C", "3"); }, {"10", "20", "3"}, 5, "stored"},
+        {"a serial the file lacks", [](TLabelPrint& l) { l.SNs[0]->Name = "A2"; }, {"1", "20"}, 5, "stored"},
+        {"a parameter changed here",
+         [](TLabelPrint& l) { l.Paras[0]->Value = "mine"; },
+         {"10", "20"},
+         5,
+         "mine"},
+        {"a parameter the file lacks",
+         [](TLabelPrint& l) { l.Paras[0]->Name = "Q"; },
+         {"10", "20"},
+         5,
+         "first"},
     };
     for (const auto& c : cases) {
         QTemporaryDir dir;
@@ -211,16 +231,54 @@ TEST(SerialNumbers, MergingTheStoredStateKeepsOnlyWhatWasChangedHere) {
         TLabelPrint label;
         AddSN(label, "A", "1");
         AddSN(label, "B", "1");
+        label.Paras.push_back(std::make_unique<TLabelPara>("P", "first", 0));
         label.SaveToFile(path);
         MoveStored(path, "10", "20", 5);
         c.change(label);
 
-        label.MergeStoredState(path);
+        EXPECT_TRUE(label.MergeStoredState(path)) << c.name;
         QStringList values;
         for (const auto& sn : label.SNs)
             values.append(sn->ValueCur);
         EXPECT_EQ(values, c.expected) << c.name;
         EXPECT_EQ(label.LabelTxtData->CurPos, c.expectedPos) << c.name;
+        EXPECT_EQ(label.Paras[0]->Value, c.expectedPara) << c.name;
+    }
+}
+
+// A file that opens but holds no label has no print state: a print refuses it, a save may skip it
+// and keep the document as it is. A file that cannot be read is refused either way.
+TEST(SerialNumbers, ADamagedFileIsRefusedOrSkippedAsAsked) {
+    const struct {
+        const char* name;
+        std::optional<QByteArray> bytes;
+        bool skipped;
+    } cases[] = {
+        {"an empty file", QByteArray(), true},
+        {"bytes that are no XML", QByteArray("\x01\x02 not a label"), true},
+        {"XML of another kind", QByteArray("<?xml version=\"1.0\"?><Other/>"), true},
+        {"no file at all", std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("damaged.zlt");
+        TLabelPrint label;
+        AddSN(label, "A", "1");
+        label.SaveToFile(path);
+        label.SNs[0]->ValueCur = "8";
+        QFile::remove(path);
+        if (c.bytes) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(*c.bytes);
+        }
+
+        EXPECT_THROW(label.MergeStoredState(path), Exception) << c.name;
+        if (c.skipped)
+            EXPECT_FALSE(label.MergeStoredState(path, TLabelPrint::TDamagedFile::Skip)) << c.name;
+        else
+            EXPECT_THROW(label.MergeStoredState(path, TLabelPrint::TDamagedFile::Skip), Exception) << c.name;
+        EXPECT_EQ(label.SNs[0]->ValueCur, "8") << c.name;
     }
 }
 
@@ -280,9 +338,17 @@ QStringList TableView(TMemTable& table) {
 
 } // namespace
 
-// The data table follows the file, print marks and cursor together, as long as the window's copy
-// was not changed here; a change here keeps the whole table as the user left it.
-TEST(DataTableMerge, TheStoredTableIsTakenUnlessChangedHere) {
+// The rows follow the file, print marks and all, as long as they were not changed here, and the
+// cursor unless it was moved here; rows changed here keep the user's rows and cursor but take the
+// marks the file's equal rows gained, so a record once printed stays printed.
+TEST(DataTableMerge, TheStoredRowsAreTakenUnlessChangedHereAndTheirPrintMarksAlways) {
+    const auto append = [](TMemTable& t, const QStringList& values) {
+        for (const QString& value : values) {
+            t.Append();
+            t.SetFieldValue("field1", value);
+            t.Post();
+        }
+    };
     const struct {
         const char* name;
         std::function<void(TMemTable&)> change;
@@ -297,6 +363,7 @@ TEST(DataTableMerge, TheStoredTableIsTakenUnlessChangedHere) {
              t.First();
          },
          {"R1/1", "R2/1", "R3/1", "3 eof"}},
+        {"moved to another record here", [](TMemTable& t) { t.SetRecNo(2); }, {"R1/1", "R2/1", "R3/1", "2"}},
         {"a value edited here",
          [](TMemTable& t) {
              t.SetRecNo(2);
@@ -305,25 +372,30 @@ TEST(DataTableMerge, TheStoredTableIsTakenUnlessChangedHere) {
              t.Post();
              t.First();
          },
-         {"R1/0", "X/0", "R3/0", "1"}},
+         {"R1/1", "X/0", "R3/1", "1"}},
         {"a row deleted here",
          [](TMemTable& t) {
              t.SetRecNo(3);
              t.Delete();
          },
-         {"R1/0", "R2/0", "2"}},
+         {"R1/1", "R2/1", "2"}},
+        {"a row appended here",
+         [&](TMemTable& t) { append(t, {"R4"}); },
+         {"R1/1", "R2/1", "R3/1", "R4/0", "4"}},
+        {"imported again here, a record twice",
+         [&](TMemTable& t) {
+             t.EmptyTable();
+             append(t, {"R3", "R1", "R1", "R9"});
+             t.SetRecNo(2);
+         },
+         {"R3/1", "R1/1", "R1/0", "R9/0", "2"}},
         {"emptied here", [](TMemTable& t) { t.EmptyTable(); }, {"0"}},
-        {"moved to another record here", [](TMemTable& t) { t.SetRecNo(2); }, {"R1/0", "R2/0", "R3/0", "2"}},
     };
     for (const auto& c : cases) {
         QTemporaryDir dir;
         const QString path = dir.filePath("table.zlt");
         TLabelPrint label;
-        for (const char* value : {"R1", "R2", "R3"}) {
-            label.DataTable().Append();
-            label.DataTable().SetFieldValue("field1", value);
-            label.DataTable().Post();
-        }
+        append(label.DataTable(), {"R1", "R2", "R3"});
         label.DataTable().First();
         label.SaveToFile(path);
         c.change(label.DataTable());
