@@ -96,7 +96,9 @@ public:
                     return reply;
                 }
             }
-            Finish(reply, QStringLiteral("OK,") + texts_.sMsgPrintCompleted);
+            // A label that printed fewer than asked says how many and why after the completion.
+            const QStringList completed{QStringLiteral("OK,") + texts_.sMsgPrintCompleted};
+            Finish(reply, (completed + shortNotes_).join(QStringLiteral("; ")));
         } catch (const Exception& e) {
             Finish(reply, QStringLiteral("NG,") + e.Message());
         } catch (const std::exception& e) {
@@ -158,6 +160,9 @@ private:
             throw;
         }
         label.SaveToFile(path);
+        const QString shortNote = label.LastPrint.ShortText();
+        if (!shortNote.isEmpty())
+            shortNotes_.append(shortNote);
         return std::nullopt;
     }
 
@@ -215,6 +220,7 @@ private:
     const TAbortFds& abort_;
     int cntRepeat_ = 1;
     int cntRecord_ = 1;
+    QStringList shortNotes_;
 };
 
 TLabelPrinter DocumentPrinter(std::function<QDateTime()> clock) {

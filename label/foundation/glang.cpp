@@ -53,6 +53,9 @@ const TGLang::Message TGLang::kMessages[] = {
     {&TGLang::sMsgRecordInUse, "sMsgRecordInUse", "该记录已被使用，无法删除！"},
     {&TGLang::sMsgUnknownError, "sMsgUnknownError", "未知错误"},
     {&TGLang::sMsgWaitForPrint, "sMsgWaitForPrint", "打印机或标签正被其他打印任务使用,正在等待..."},
+    {&TGLang::sMsgPrintedShort, "sMsgPrintedShort", "只打印了%1张标签(要求%2张):%3"},
+    {&TGLang::sMsgScansNotPrinted, "sMsgScansNotPrinted", "已取消等待,以下扫描未打印:%1"},
+    {&TGLang::sMsgScanRefused, "sMsgScanRefused", "等待打印的扫描过多,此扫描未打印:%1"},
 };
 
 TGLang::TGLang() : xml(std::make_unique<TXmlDocument>()) {

@@ -85,6 +85,9 @@ public:
     QString sMsgRecordInUse;
     QString sMsgUnknownError;
     QString sMsgWaitForPrint;
+    QString sMsgPrintedShort;
+    QString sMsgScansNotPrinted;
+    QString sMsgScanRefused;
 
     // The built-in text of a message field.
     static QString BuiltIn(QString TGLang::*field);
