@@ -1,11 +1,15 @@
 #include "binding/print_claim_box.h"
 
+#include "label/document/label_print.h"
 #include "label/document/print_claim.h"
 #include "label/foundation/glang.h"
+#include "platform/message_box.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QPushButton>
 
 namespace zentrik {
 
@@ -33,6 +37,51 @@ bool ClaimWithProgress(QWidget* parent, TPrintClaim& claim) {
     claim.ReleasePrinter();
     claim.ThrowFailure();
     return false;
+}
+
+bool ClaimBesideInput(QWidget* parent, TPrintClaim& claim) {
+    if (claim.TryNow())
+        return true;
+    QProgressDialog box(GLangMsg(&TGLang::sMsgWaitForPrint), QString(), 0, 0, parent);
+    box.setObjectName(QStringLiteral("PrintWaitBox"));
+    // A click cancels; no key does, since no key ever goes to the box.
+    auto* cancel = new QPushButton(QProgressDialog::tr("Cancel"), &box);
+    cancel->setFocusPolicy(Qt::NoFocus);
+    cancel->setAutoDefault(false);
+    box.setCancelButton(cancel);
+    box.setWindowModality(Qt::NonModal);
+    box.setAttribute(Qt::WA_ShowWithoutActivating);
+    box.setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+    box.setAutoClose(false);
+    box.setAutoReset(false);
+    QEventLoop wait;
+    QObject::connect(&box, &QProgressDialog::canceled, &wait, &QEventLoop::quit);
+    const QPointer<QEventLoop> guard(&wait);
+    claim.Wait([guard] {
+        QMetaObject::invokeMethod(
+            qApp,
+            [guard] {
+                if (guard)
+                    guard->quit();
+            },
+            Qt::QueuedConnection);
+    });
+    box.show();
+    // Some window systems activate every new window whatever it asks; the keyboard goes back to
+    // the window the scanner types into.
+    if (parent)
+        parent->window()->activateWindow();
+    wait.exec();
+    if (claim.Held())
+        return true;
+    claim.ReleasePrinter();
+    return false;
+}
+
+void ReportShortPrint(const TLabelPrint& label) {
+    const QString text = label.LastPrint.ShortText();
+    if (!text.isEmpty())
+        ShowMsg(text);
 }
 
 } // namespace zentrik

@@ -4,11 +4,21 @@ class QWidget;
 
 namespace zentrik {
 
+class TLabelPrint;
 class TPrintClaim;
 
 // Takes the claim for a print from a window. When another job holds what it needs, a busy box
 // with Cancel stays up while the claim waits, and the window's events go on; false when the user
 // cancelled.
 bool ClaimWithProgress(QWidget* parent, TPrintClaim& claim);
+
+// The same for a window that takes a scanner's input while it waits: the busy box neither blocks
+// the window nor takes the keyboard from it, so the keys and the Enter of the next scan still
+// reach the window's field, never the box's Cancel.
+bool ClaimBesideInput(QWidget* parent, TPrintClaim& claim);
+
+// After a print that returned: a message says how many labels printed and why when it printed
+// fewer than asked.
+void ReportShortPrint(const TLabelPrint& label);
 
 } // namespace zentrik

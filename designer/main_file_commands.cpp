@@ -245,6 +245,7 @@ void TFmMainDesign::PrintAndSave(int repeat, int records) {
         claim, label,
         [&] { label.Print(repeat, records, label.ColumnCount * label.RowCount == 1, 0, label.Clock()); },
         [this] { SaveAfterPrint(); });
+    ReportShortPrint(label);
 }
 
 void TFmMainDesign::ActionPrintExecute() {

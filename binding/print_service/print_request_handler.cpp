@@ -109,7 +109,9 @@ public:
                     return reply;
                 }
             }
-            Finish(reply, QStringLiteral("OK,") + texts_.sMsgPrintCompleted);
+            // A label that printed fewer than asked says how many and why after the completion.
+            const QStringList completed{QStringLiteral("OK,") + texts_.sMsgPrintCompleted};
+            Finish(reply, (completed + shortNotes_).join(QStringLiteral("; ")));
         } catch (const Exception& e) {
             Finish(reply, QStringLiteral("NG,") + e.Message());
         } catch (const std::exception& e) {
@@ -176,6 +178,9 @@ private:
             throw;
         }
         label.SaveToFile(path);
+        const QString shortNote = label.LastPrint.ShortText();
+        if (!shortNote.isEmpty())
+            shortNotes_.append(shortNote);
         return std::nullopt;
     }
 
@@ -262,6 +267,7 @@ private:
     int cntRecord_ = 1;
     // The client left while the request waited for the printer.
     bool abandoned_ = false;
+    QStringList shortNotes_;
 };
 
 TLabelPrinter DocumentPrinter(std::function<QDateTime()> clock) {

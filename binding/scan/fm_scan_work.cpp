@@ -3,11 +3,8 @@
 #include "binding/scan/fm_scan_set.h"
 #include "binding/scan/record_file.h"
 #include "label/document/label_print.h"
-#include "label/foundation/error_handler.h"
 #include "label/foundation/glang.h"
 #include "platform/message_box.h"
-
-#include <QLineEdit>
 
 namespace zentrik {
 
@@ -43,36 +40,40 @@ void TFmScanWork::ShowSettings() {
 void TFmScanWork::BarEntered() {
     if (!IsWorking)
         return;
-    const QString code = txtBar->text().trimmed();
+    const QString code = TakeBarCode();
     if (code.isEmpty())
         return;
-    RunGuarded([this, &code] { ScanKeyboard(code); });
+    Submit({code, true, [this, code] { return ScanKeyboard(code); }});
 }
 
-// The record line is written before printing, so a failed print still leaves its line; the field
-// keeps the code until the scan went through.
-void TFmScanWork::ScanKeyboard(const QString& code) {
+// The parameter, the log lines and the record line come once the print holds the label: a scan
+// that waited prints its own value, and a cancelled wait leaves no line in the record file. The
+// line is written before printing, so a failed print still leaves it.
+bool TFmScanWork::ScanKeyboard(const QString& code) {
     const QString value = aSet->Prefix + code + aSet->Suffix;
-    aLabel->SetParaValue(aSet->ParaName, value);
-    if (!aSet->Prefix.isEmpty())
-        AppendLog(msgPrefix + aSet->Prefix);
-    AppendLog(msgContent + code);
-    if (!aSet->Suffix.isEmpty())
-        AppendLog(msgSuffix + aSet->Suffix);
-    AppendLog(QString(49, QLatin1Char('-')));
-    if (aSet->IsSave == 1 && !aSet->FileName.isEmpty())
-        AppendLineToFile(aSet->FileName, value);
-    if (PrintScan(*aLabel, aSet->RepeatCnt, false))
-        ResetBar();
+    return PrintScan(*aLabel, aSet->RepeatCnt, false, [&] {
+        aLabel->SetParaValue(aSet->ParaName, value);
+        if (!aSet->Prefix.isEmpty())
+            AppendLog(msgPrefix + aSet->Prefix);
+        AppendLog(msgContent + code);
+        if (!aSet->Suffix.isEmpty())
+            AppendLog(msgSuffix + aSet->Suffix);
+        AppendLog(QString(49, QLatin1Char('-')));
+        if (aSet->IsSave == 1 && !aSet->FileName.isEmpty())
+            AppendLineToFile(aSet->FileName, value);
+        return true;
+    });
 }
 
 void TFmScanWork::ChunkReceived(const QByteArray& chunk) {
     AppendLog(HexLine(chunk));
     const QString code = DecodeScanChunk(chunk);
-    RunGuarded([this, &code] {
-        aLabel->SetParaValue(aSet->ParaName, code);
-        PrintScan(*aLabel, aSet->RepeatCnt, false);
-    });
+    Submit({code, false, [this, code] {
+                return PrintScan(*aLabel, aSet->RepeatCnt, false, [&] {
+                    aLabel->SetParaValue(aSet->ParaName, code);
+                    return true;
+                });
+            }});
 }
 
 void TFmScanWork::ShowStopWork() {

@@ -21,7 +21,8 @@ private:
     void BarEntered() override;
     void ChunkReceived(const QByteArray& chunk) override;
     void ShowStopWork() override;
-    void ScanKeyboard(const QString& code);
+    // False when the user cancelled the print's wait.
+    bool ScanKeyboard(const QString& code);
     void UpdateScanMsg();
 
     TLabelScanSet* aSet = nullptr;

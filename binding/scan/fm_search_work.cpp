@@ -3,13 +3,10 @@
 #include "binding/lang_section.h"
 #include "binding/scan/fm_search_set.h"
 #include "label/document/label_print.h"
-#include "label/foundation/error_handler.h"
 #include "label/foundation/glang.h"
 #include "label/foundation/sql_source.h"
 #include "platform/exception.h"
 #include "platform/message_box.h"
-
-#include <QLineEdit>
 
 namespace zentrik {
 
@@ -53,19 +50,16 @@ void TFmSearchWork::ShowSettings() {
 
 // The keyboard searches whether or not the window is working.
 void TFmSearchWork::BarEntered() {
-    const QString code = txtBar->text().trimmed();
+    const QString code = TakeBarCode();
     if (code.isEmpty())
         return;
-    RunGuarded([this, &code] {
-        if (SearchAndPrint(code, windowTitle()))
-            ResetBar();
-    });
+    Submit({code, true, [this, code] { return SearchAndPrint(code, windowTitle()); }});
 }
 
 void TFmSearchWork::ChunkReceived(const QByteArray& chunk) {
     AppendLog(HexLine(chunk));
     const QString code = DecodeScanChunk(chunk);
-    RunGuarded([this, &code] { SearchAndPrint(code, msgErr); });
+    Submit({code, false, [this, code] { return SearchAndPrint(code, msgErr); }});
 }
 
 // The search runs on the data table as the label file holds it, under its lock: a record found in

@@ -27,7 +27,7 @@ private:
     void ChunkReceived(const QByteArray& chunk) override;
     void ShowStopWork() override;
     // Finds and prints; the not-found message carries that caption. False when the user cancelled
-    // the print's wait, so the code stays in the field.
+    // the print's wait, so a keyboard code goes back into the field.
     bool SearchAndPrint(const QString& code, const QString& caption);
     bool Search(const QString& code);
     bool SearchSql(const QString& code);

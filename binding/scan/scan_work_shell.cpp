@@ -4,6 +4,7 @@
 #include "binding/print_claim_box.h"
 #include "label/document/label_print.h"
 #include "label/document/print_claim.h"
+#include "label/foundation/error_handler.h"
 #include "label/foundation/glang.h"
 #include "label/foundation/gset.h"
 #include "platform/message_box.h"
@@ -98,7 +99,7 @@ bool TScanWorkShell::PrintScan(TLabelPrint& label, int repeatCnt, bool startAtCu
                                const std::function<bool()>& choose) {
     // The print service's requests print in turn with the work modes' scans.
     TPrintClaim claim(hooks_.labelFile ? hooks_.labelFile() : QString(), gSet ? &gSet->PrintLock() : nullptr);
-    if (!ClaimWithProgress(this, claim))
+    if (!ClaimBesideInput(this, claim))
         return false;
     // A choice that fails, or finds nothing, moved nothing on that a save would have to keep.
     bool chosen = !choose;
@@ -118,9 +119,84 @@ bool TScanWorkShell::PrintScan(TLabelPrint& label, int repeatCnt, bool startAtCu
     return chosen;
 }
 
-void TScanWorkShell::ResetBar() {
-    txtBar->clear();
-    txtBar->setFocus();
+QString TScanWorkShell::TakeBarCode() {
+    const QString code = txtBar->text().trimmed();
+    if (!code.isEmpty())
+        txtBar->clear();
+    return code;
+}
+
+namespace {
+
+// A scan as a message names it: on one line and not longer than a line.
+QString ScanName(const QString& code) {
+    constexpr qsizetype kLongest = 40;
+    const QString line = code.simplified();
+    return line.size() <= kLongest ? line : line.left(kLongest) + QStringLiteral("...");
+}
+
+void ShowScansMessage(QString TGLang::*message, const QStringList& codes) {
+    QStringList names;
+    for (const QString& code : codes)
+        names.append(ScanName(code));
+    ShowMsgLang(GLangMsg(message).arg(names.join(QStringLiteral(", "))), QString(),
+                gLang ? gLang->langID : 0);
+}
+
+} // namespace
+
+void TScanWorkShell::Submit(TScan scan) {
+    if (printing_ && waiting_.size() >= kMaxWaitingScans) {
+        ReturnToField(scan);
+        ShowScansMessage(&TGLang::sMsgScanRefused, {scan.code});
+        return;
+    }
+    waiting_.push_back(std::move(scan));
+    if (!printing_)
+        RunScans();
+}
+
+// The scans that come while one waits for its claim, prints or shows a message join the queue
+// and print here in turn, each setting what it prints only once its own print holds the label.
+void TScanWorkShell::RunScans() {
+    printing_ = true;
+    UpdateState();
+    while (!waiting_.empty()) {
+        const TScan scan = std::move(waiting_.front());
+        waiting_.pop_front();
+        bool failed = true;
+        bool cancelled = false;
+        RunGuarded([&] {
+            cancelled = !scan.print();
+            failed = false;
+        });
+        if (!failed && !cancelled)
+            continue;
+        const bool inField = ReturnToField(scan);
+        if (cancelled)
+            DropScans(scan, inField);
+    }
+    printing_ = false;
+    UpdateState();
+}
+
+bool TScanWorkShell::ReturnToField(const TScan& scan) {
+    if (!scan.keyboard || !txtBar->text().isEmpty())
+        return false;
+    txtBar->setText(scan.code);
+    return true;
+}
+
+void TScanWorkShell::DropScans(const TScan& cancelled, bool inField) {
+    QStringList lost;
+    if (!inField)
+        lost.append(cancelled.code);
+    for (const TScan& scan : waiting_)
+        if (!ReturnToField(scan))
+            lost.append(scan.code);
+    waiting_.clear();
+    if (!lost.isEmpty())
+        ShowScansMessage(&TGLang::sMsgScansNotPrinted, lost);
 }
 
 bool TScanWorkShell::StartWork(int enableCom, int comPort, int comBaud) {
@@ -139,11 +215,12 @@ void TScanWorkShell::StopWork() {
     UpdateState();
 }
 
+// While scans print nothing may stop the port, change the settings or close the window under them.
 void TScanWorkShell::UpdateState() {
-    ActionStart->setEnabled(!IsWorking);
-    ActionSetting->setEnabled(!IsWorking);
-    ActionExit->setEnabled(!IsWorking);
-    ActionStop->setEnabled(IsWorking);
+    ActionStart->setEnabled(!IsWorking && !printing_);
+    ActionSetting->setEnabled(!IsWorking && !printing_);
+    ActionExit->setEnabled(!IsWorking && !printing_);
+    ActionStop->setEnabled(IsWorking && !printing_);
 }
 
 QString TScanWorkShell::HexLine(const QByteArray& chunk) {
@@ -154,20 +231,21 @@ QString TScanWorkShell::HexLine(const QByteArray& chunk) {
 }
 
 void TScanWorkShell::closeEvent(QCloseEvent* event) {
-    if (IsWorking) {
+    if (IsWorking)
         ShowStopWork();
+    if (IsWorking || printing_) {
         event->ignore();
         return;
     }
     TVexoForm<QDialog>::closeEvent(event);
 }
 
-// Escape goes the same way as the close box: not while working.
+// Escape goes the same way as the close box: not while working or printing.
 void TScanWorkShell::reject() {
-    if (IsWorking) {
+    if (IsWorking)
         ShowStopWork();
+    if (IsWorking || printing_)
         return;
-    }
     TVexoForm<QDialog>::reject();
 }
 

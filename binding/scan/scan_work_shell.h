@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QDialog>
 #include <QString>
+#include <deque>
 #include <functional>
 
 class QAction;
@@ -39,7 +40,7 @@ struct TWorkHooks {
 };
 
 // The frame both work modes share: the top bar, the code field, the log, the serial scanner and
-// the working state. While working the window cannot be closed.
+// the working state. While working, or while scans print, the window cannot be closed.
 class TScanWorkShell : public TVexoForm<QDialog> {
     Q_OBJECT
 public:
@@ -62,16 +63,32 @@ protected:
     QString Text(const QString& key, const QString& builtIn) const;
     void UpdateMsg();
     void AppendLog(const QString& line);
+    // One scan: its code, which messages name it by and which goes back into an empty code field
+    // when a keyboard scan does not print, and its print, false when the user cancelled its wait.
+    struct TScan {
+        QString code;
+        bool keyboard = false;
+        std::function<bool()> print;
+    };
+    // Scans that may wait while one prints; one more is refused with a message naming it.
+    static constexpr size_t kMaxWaitingScans = 100;
+
+    // Prints the scan now or, while an earlier one waits or prints, after it: scans print one at a
+    // time in the order they came. A cancelled wait drops the scans behind it as well, and a
+    // message names those whose code did not go back into the field.
+    void Submit(TScan scan);
     // Prints the bound label's scan: copies per scan, one record; the label is saved afterwards
     // also when the print fails. While a print-service job holds the label file or the printer, a
-    // busy box waits with Cancel; false when the user cancelled, and then nothing printed or saved.
-    // choose, when given, picks the record once the label holds what its file stored, so a record
-    // found there keeps the print marks others stored; when it finds none (false) nothing prints
-    // or saves, and PrintScan returns false.
+    // busy box waits with Cancel beside the window, whose field goes on taking scans; false when
+    // the user cancelled, and then nothing printed or saved. choose, when given, runs once the
+    // label holds what its file stored: it sets what the scan prints and may pick the record, so a
+    // record found there keeps the print marks others stored; when it finds none (false) nothing
+    // prints or saves, and PrintScan returns false.
     bool PrintScan(TLabelPrint& label, int repeatCnt, bool startAtCurrent,
                    const std::function<bool()>& choose = {});
-    // Empties the code field and gives it the focus again.
-    void ResetBar();
+    // The code in the field without surrounding blanks; the field is emptied for the next scan
+    // unless the code is empty.
+    QString TakeBarCode();
     // Opens the port when enableCom is 1; false (with the message) when it cannot be opened.
     bool StartWork(int enableCom, int comPort, int comBaud);
     void StopWork();
@@ -96,10 +113,18 @@ protected:
 
 private:
     void BuildLayout();
+    void RunScans();
+    // True when the keyboard scan's code went back into the field, which was empty.
+    bool ReturnToField(const TScan& scan);
+    // After a cancelled wait: every scan still waiting is dropped too.
+    void DropScans(const TScan& cancelled, bool inField);
 
     QString section_;
     QString caption_;
     TScanSerialInput serial_;
+    std::deque<TScan> waiting_;
+    // A scan waits for its claim or prints; scans that come meanwhile wait behind it.
+    bool printing_ = false;
 };
 
 } // namespace zentrik

@@ -287,6 +287,7 @@ void TFmPreview::Action_PrintExecute() {
             if (AfterPrint)
                 AfterPrint();
         });
+    ReportShortPrint(*aLabel);
     accept();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "label/document/print_sources.h"
+#include "label/document/print_tally.h"
 #include "label/elements/label_item.h"
 #include "label/elements/rotate_in_box.h"
 #include "label/foundation/data_context.h"
@@ -171,6 +172,8 @@ public:
     // has just chosen that record).
     void Print(int CntRepeat, int CntRecord, bool IsUseSystemCopy, int nTriggerCnt,
                const QDateTime& label_date, bool StartAtCurrent = false);
+    // What the last Print that returned did; a print that fails leaves it empty.
+    TPrintTally LastPrint;
     // Page idxPage (0-based) of such a job drawn into bit at the printer's resolution; the serial
     // numbers and record positions are put back afterwards (label_preview.cpp).
     void Preview(int CntRepeat, int CntRecord, QImage& bit, int idxPage);

@@ -120,6 +120,8 @@ private:
     // A page is started only for a label that prints on it, so no job ends on an empty page.
     bool newPage_ = false;
     bool stopped_ = false;
+    // A serial number reached its last value and ended the job before the count.
+    bool serialEnded_ = false;
 };
 
 void TPrintJob::Run() {
@@ -130,9 +132,15 @@ void TPrintJob::Run() {
             Fail(&TGLang::sMsgSNLenTooLong);
     if (SavesRecords() && !dmMaster)
         throw Exception(QStringLiteral("The print-record database is not open"));
+    label_.LastPrint = {};
     sources_ = label_.LoadAllData();
+    const int wanted = std::max(cntRecord_, 1);
     cntRecord_ = label_.CapRecordCnt(sources_, cntRecord_);
     cntRepeat_ = std::max(cntRepeat_, 1);
+    // A source with fewer records left than asked for ends the job short, and says why.
+    TPrintTally tally{int64_t(cntRepeat_) * wanted, 0, {}};
+    if (cntRecord_ < wanted)
+        tally.endedBy = label_.GetRecordsLeft(sources_).sMsg;
     pos_ = label_.SaveCurPrintPos();
     std::unique_lock<std::mutex> printerHeld;
     try {
@@ -162,6 +170,10 @@ void TPrintJob::Run() {
     // The labels printed so far stay counted; the caller hears that the job did not finish.
     if (stopped_)
         throw Exception(QStringLiteral("Printing stopped"), QStringLiteral("EAbort"));
+    tally.printed = r_;
+    if (serialEnded_)
+        tally.endedBy = GLangMsg(&TGLang::sMsgSnEnd);
+    label_.LastPrint = tally;
 }
 
 void TPrintJob::Prepare() {
@@ -343,6 +355,7 @@ bool TPrintJob::FinishCell() {
                 Fail(&TGLang::sMsgBarcodeContentError);
         }
     }
+    serialEnded_ = isEnd && r_ < Total();
     return stopped_ || isEnd || r_ >= Total();
 }
 

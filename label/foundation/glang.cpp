@@ -74,6 +74,9 @@ const TGLang::Message TGLang::kMessages[] = {
      "标签文件\"%1\"有%2个名称（硬链接），无法共用一个锁，标签未打印也未保存。请只保留一个名称或使用副本"},
     {&TGLang::sMsgTempFolderUnusable, "sMsgTempFolderUnusable",
      "无法在文件夹\"%1\"中创建临时文件（%2），没有打印"},
+    {&TGLang::sMsgPrintedShort, "sMsgPrintedShort", "只打印了%1张标签(要求%2张):%3"},
+    {&TGLang::sMsgScansNotPrinted, "sMsgScansNotPrinted", "已取消等待,以下扫描未打印:%1"},
+    {&TGLang::sMsgScanRefused, "sMsgScanRefused", "等待打印的扫描过多,此扫描未打印:%1"},
 };
 
 TGLang::TGLang() : xml(std::make_unique<TXmlDocument>()) {

@@ -93,6 +93,9 @@ public:
     QString sMsgLabelHardLinked;
     // "%1": the temporary folder; "%2": the system's reason.
     QString sMsgTempFolderUnusable;
+    QString sMsgPrintedShort;
+    QString sMsgScansNotPrinted;
+    QString sMsgScanRefused;
 
     // The built-in text of a message field.
     static QString BuiltIn(QString TGLang::*field);

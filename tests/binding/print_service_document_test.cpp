@@ -171,6 +171,31 @@ TEST_F(DocumentPrintingTest, AJobFailingAfterItsFirstLabelsSavesWhatTheyUsed) {
     EXPECT_EQ(saved.DataTable().FieldValue("print_cnt").toInt(), 1);
 }
 
+// A request for more labels than its serial number has left prints those it can, and the reply
+// says how many and why after the completion; the next request prints the last value, and then
+// the serial number refuses.
+TEST_F(DocumentPrintingTest, AJobEndedByItsSerialNumberSaysHowManyPrinted) {
+    const QString file = fixture.folder.FilePath("ending.zlt");
+    {
+        TLabelPrint label;
+        SizeFor(label, capture->Name());
+        auto sn = std::make_unique<TLabelSN>("SN1");
+        sn->ValueCur = "998";
+        sn->ValueLast = "999";
+        label.SNs.push_back(std::move(sn));
+        AddCode128(label, "[#&SN1&#]");
+        label.SaveToFile(file);
+    }
+    const QByteArray shortReply =
+        QStringLiteral("OK,打印完成; 只打印了1张标签(要求5张):序列号已到达终点").toUtf8();
+    const QByteArray replies[] = {shortReply, shortReply, QStringLiteral("NG,序列号已到达终点").toUtf8()};
+    for (const QByteArray& reply : replies)
+        EXPECT_EQ(Request(server.Port(), RequestFor(file, ",\"PRINT_COUNT\":5")), reply);
+    ASSERT_EQ(capture->Pages().size(), 2u);
+    EXPECT_EQ(ZbarDecode(capture->Pages()[0]), QStringList{"00998"});
+    EXPECT_EQ(ZbarDecode(capture->Pages()[1]), QStringList{"00999"});
+}
+
 // Sixteen clients at once against one label with a serial number and a print-record table whose
 // unique column holds the serial value: the print lock must hand every value to exactly one
 // request, or the table refuses the repeat and a request fails.

@@ -2,6 +2,7 @@
 #include "binding/scan/fm_scan_work.h"
 #include "common/combo_popup.h"
 #include "label/print_fixture.h"
+#include "label_holder_child.h"
 #include "pty_scanner.h"
 #include "user_gestures.h"
 
@@ -47,6 +48,7 @@ protected:
         set.FileName = fx.folder.FilePath(QStringLiteral("records.txt"));
         TWorkHooks hooks;
         hooks.saveAfterPrint = [this] { fx.doc.SaveToFile(labelFile); };
+        hooks.labelFile = [this] { return labelFile; };
         hooks.saveAfterSettings = [this] { ++settingsSaves; };
         hooks.selectParaName = [](TLabelPrint&, QString& name) {
             name = QStringLiteral("Code");
@@ -258,10 +260,100 @@ protected:
 
     void Send(const QByteArray& bytes) { scanner.Send(window->CommScan(), bytes); }
 
+    // A keyboard-wedge scanner types the code into whatever has the keyboard and ends it with
+    // Enter.
+    void KeyboardScan(const QString& code) {
+        QWidget* target = QApplication::focusWidget();
+        EXPECT_EQ(target, window->txtBar) << "the keyboard stays in the code field";
+        if (!target)
+            return;
+        TypeKeys(target, code);
+        QTest::keyClick(target, Qt::Key_Return);
+    }
+
+    // The busy box of a print that waits for its label, when one shows.
+    static QWidget* WaitBox() {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == "PrintWaitBox" && widget->isVisible())
+                return widget;
+        return nullptr;
+    }
+
     PtyScanner scanner{QStringLiteral("COM3")};
 };
 
 } // namespace
+
+// The run of the child process; skipped in an ordinary run of the tests.
+TEST(LabelHolderProcess, Hold) {
+    RunLabelHolderIfAsked();
+    GTEST_SKIP() << "runs only as the child of a scan test";
+}
+
+// Another program prints the label while codes come from both scanners: every scan waits its turn
+// and, once the label is free, prints once with its own code, in the order they came; the busy box
+// took none of the scanner's keys, and the record file holds the keyboard scans that printed.
+TEST_F(SerialScanTest, ScansWhileTheLabelIsHeldPrintInTurnWithTheirOwnCodes) {
+    set.IsSave = 1;
+    ClickAction(window->ActionStart);
+    LabelHolderChild holder(labelFile);
+    ASSERT_TRUE(holder.Holds());
+    QApplication::setActiveWindow(window.get());
+    QTest::mouseClick(window->txtBar, Qt::LeftButton);
+    bool boxShown = false;
+    // Runs in the wait for the first scan's label; the timer goes with the test if it never does.
+    QTimer duringWait;
+    duringWait.setSingleShot(true);
+    QObject::connect(&duringWait, &QTimer::timeout, [&] {
+        boxShown = WaitBox() != nullptr;
+        Send("S1");
+        KeyboardScan("K2");
+        Send("S2");
+        KeyboardScan("K3");
+        EXPECT_EQ(fx.capture->PageCount(), 0) << "nothing prints while the label is held";
+        EXPECT_FALSE(QFile::exists(set.FileName)) << "no scan is recorded before it prints";
+        EXPECT_EQ(window->txtBar->text(), "") << "every code left the field with its Enter";
+        holder.Release();
+    });
+    duringWait.start(0);
+    KeyboardScan("K1");
+    EXPECT_TRUE(boxShown);
+    EXPECT_EQ(WaitBox(), nullptr);
+    EXPECT_EQ(fx.DecodeCells(),
+              QStringList({"AK1Z-00001", "S1-00002", "AK2Z-00003", "S2-00004", "AK3Z-00005"}));
+    EXPECT_EQ(ReadBytes(set.FileName), "AK1Z\r\nAK2Z\r\nAK3Z\r\n");
+    EXPECT_EQ(StoredSN(), "00006");
+    EXPECT_TRUE(window->ActionStop->isEnabled());
+    EXPECT_EQ(messages.Texts(), QStringList());
+}
+
+// Cancelling the wait prints none of the scans that waited: the first keyboard code goes back
+// into the field, a message names the others, and the record file gets no line.
+TEST_F(SerialScanTest, ACancelledWaitDropsTheWaitingScansAndNamesThem) {
+    set.IsSave = 1;
+    ClickAction(window->ActionStart);
+    LabelHolderChild holder(labelFile);
+    ASSERT_TRUE(holder.Holds());
+    QApplication::setActiveWindow(window.get());
+    QTest::mouseClick(window->txtBar, Qt::LeftButton);
+    QTimer duringWait;
+    duringWait.setSingleShot(true);
+    QObject::connect(&duringWait, &QTimer::timeout, [&] {
+        Send("S1");
+        KeyboardScan("K2");
+        QWidget* box = WaitBox();
+        ASSERT_NE(box, nullptr);
+        QTest::mouseClick(box->findChild<QPushButton*>(), Qt::LeftButton);
+    });
+    duringWait.start(0);
+    KeyboardScan("K1");
+    holder.Release();
+    EXPECT_EQ(fx.capture->PageCount(), 0);
+    EXPECT_FALSE(QFile::exists(set.FileName));
+    EXPECT_EQ(window->txtBar->text(), "K1");
+    EXPECT_EQ(messages.Texts(), QStringList{"已取消等待,以下扫描未打印:S1, K2"});
+    EXPECT_EQ(StoredSN(), "00001");
+}
 
 TEST_F(SerialScanTest, EveryQuietGapEndsOneScan) {
     ClickAction(window->ActionStart);
@@ -297,6 +389,30 @@ TEST_F(SerialScanTest, APortThatCannotOpenLeavesTheWindowNotWorking) {
         EXPECT_EQ(shown.text, "打开串口错误");
         EXPECT_EQ(shown.caption, "错误");
     }
+}
+
+// At most a hundred scans wait behind the one that waits for its label: one more is refused with
+// a message naming it, and its code stays in the field; the others print.
+TEST_F(SerialScanTest, AScanBeyondTheWaitingOnesIsRefusedByName) {
+    fx.capture->KeepPages = false;
+    ClickAction(window->ActionStart);
+    LabelHolderChild holder(labelFile);
+    ASSERT_TRUE(holder.Holds());
+    QApplication::setActiveWindow(window.get());
+    QTest::mouseClick(window->txtBar, Qt::LeftButton);
+    QTimer duringWait;
+    duringWait.setSingleShot(true);
+    QObject::connect(&duringWait, &QTimer::timeout, [&] {
+        for (int i = 1; i <= 101; ++i)
+            KeyboardScan(QString::number(i));
+        EXPECT_EQ(messages.Texts(), QStringList{"等待打印的扫描过多,此扫描未打印:101"});
+        holder.Release();
+    });
+    duringWait.start(0);
+    KeyboardScan("0");
+    EXPECT_EQ(fx.capture->PageCount(), 101);
+    EXPECT_EQ(StoredSN(), "00102");
+    EXPECT_EQ(window->txtBar->text(), "101");
 }
 
 } // namespace zentrik::test

@@ -151,6 +151,15 @@ void AnswerRecordsWhenAsked(int records) {
     });
 }
 
+// The busy box of a print or save that waits, when one shows: over the window it blocks, or beside
+// a work window that goes on taking scans.
+QProgressDialog* ShownWaitBox() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == "PrintWaitBox" && widget->isVisible())
+            return qobject_cast<QProgressDialog*>(widget);
+    return nullptr;
+}
+
 // Clicks Cancel on the busy box once a print or save waits for the label.
 void CancelTheWait() {
     WhenShown<QProgressDialog>([](QProgressDialog& box) {
@@ -641,8 +650,8 @@ TEST_F(DesignerServiceLabelTest, APrintWaitsForALongServiceJobWithTheWindowRespo
         timer.setInterval(5);
         QObject::connect(&timer, &QTimer::timeout, [&] {
             ++ticks;
-            auto* box = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
-            if (!box || box->objectName() != "PrintWaitBox")
+            QProgressDialog* box = ShownWaitBox();
+            if (!box)
                 return;
             if (++ticksWhileWaiting != 3)
                 return;

@@ -549,6 +549,38 @@ TEST_F(DesignerPrintTest, AJobStoppedByARepeatedUniqueValueSavesTheSerialNumberI
     EXPECT_EQ(saved.SNs.front()->ValueCur.toInt(), 3);
 }
 
+// A print asked for more labels than its serial number has left prints what it can and says how
+// many and why; one that prints all it was asked for says nothing.
+TEST_F(DesignerPrintTest, APrintEndedByItsSerialNumberSaysHowManyPrinted) {
+    TFmMainDesign& main = StartOnCapture(1);
+    TLabelPrint& doc = *main.LabelPrint();
+    auto sn = std::make_unique<TLabelSN>("SN1");
+    sn->ValueFirst = sn->ValueCur = "997";
+    sn->ValueLast = "999";
+    doc.SNs.push_back(std::move(sn));
+    auto text = std::make_unique<TLabelText>(&doc);
+    text->SetText("[#&SN1&#]");
+    doc.AddItem(std::move(text));
+    main.FileName = folder.FilePath("ending.zlt");
+    const struct {
+        int records;
+        int pages;
+        QStringList shown;
+    } prints[] = {
+        {1, 1, {}},
+        {5, 1, {"只打印了1张标签(要求5张):序列号已到达终点"}},
+        {5, 1, {"只打印了1张标签(要求5张):序列号已到达终点"}},
+    };
+    for (const auto& print : prints) {
+        messages.shown.clear();
+        const int before = capture->PageCount();
+        AnswerCounts(print.records, 1);
+        Trigger(main, "ActionPrint");
+        EXPECT_EQ(capture->PageCount() - before, print.pages) << print.records;
+        EXPECT_EQ(messages.Texts(), print.shown) << print.records;
+    }
+}
+
 TEST_F(DesignerPrintTest, PreviewPrintsAndSavesAlsoWhenThePrintFails) {
     for (const bool fails : {false, true}) {
         TFmMainDesign& main = StartOnCapture(1);

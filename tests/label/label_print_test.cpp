@@ -131,6 +131,7 @@ TEST(LabelPrintJob, FrameOutlinesEveryCellWhenAsked) {
     }
 }
 
+// A job that ends short says how many labels printed and why; one that printed all says nothing.
 TEST(LabelPrintJob, StopRulesEndTheJobAfterTheLastRecordTheyAllow) {
     struct Case {
         const char* name;
@@ -139,18 +140,40 @@ TEST(LabelPrintJob, StopRulesEndTheJobAfterTheLastRecordTheyAllow) {
         QString snLast;
         int records;
         QStringList printed;
+        QString told;
     };
+    const QString snEnd = QStringLiteral("序列号已到达终点");
     const Case cases[] = {
-        {"table of 3 rows", {"A", "B", "C"}, "1", "99999", 10, {"A-00001", "B-00002", "C-00003"}},
-        {"serial number at its last value", {"A", "B", "C"}, "5", "5", 3, {"A-00005"}},
+        {"table of 3 rows",
+         {"A", "B", "C"},
+         "1",
+         "99999",
+         10,
+         {"A-00001", "B-00002", "C-00003"},
+         "只打印了3张标签(要求10张):数据为空"},
+        {"table of 3 rows, 3 asked", {"A", "B", "C"}, "1", "99999", 3, {"A-00001", "B-00002", "C-00003"}, ""},
+        {"serial number at its last value",
+         {"A", "B", "C"},
+         "5",
+         "5",
+         3,
+         {"A-00005"},
+         "只打印了1张标签(要求3张):" + snEnd},
         // The record that brings the last value ends the job; the last value opens the next one.
-        {"serial number reaching its last value", {"A", "B", "C"}, "4", "5", 3, {"A-00004"}},
+        {"serial number reaching its last value",
+         {"A", "B", "C"},
+         "4",
+         "5",
+         3,
+         {"A-00004"},
+         "只打印了1张标签(要求3张):" + snEnd},
         {"serial number running out of digits",
          {"A", "B", "C"},
          "99998",
          "999999",
          3,
-         {"A-99998", "B-99999"}},
+         {"A-99998", "B-99999"},
+         "只打印了2张标签(要求3张):" + snEnd},
     };
     for (const Case& c : cases) {
         PrintFixture f;
@@ -160,6 +183,7 @@ TEST(LabelPrintJob, StopRulesEndTheJobAfterTheLastRecordTheyAllow) {
         f.AddCode128(kRecord);
         EXPECT_EQ(PrintError(f.doc, 1, c.records), QString()) << c.name;
         EXPECT_EQ(f.DecodeCells(), c.printed) << c.name;
+        EXPECT_EQ(f.doc.LastPrint.ShortText(), c.told) << c.name;
     }
 }
 
