@@ -53,6 +53,10 @@ const TGLang::Message TGLang::kMessages[] = {
     {&TGLang::sMsgRecordInUse, "sMsgRecordInUse", "该记录已被使用，无法删除！"},
     {&TGLang::sMsgUnknownError, "sMsgUnknownError", "未知错误"},
     {&TGLang::sMsgWaitForPrint, "sMsgWaitForPrint", "打印机或标签正被其他打印任务使用,正在等待..."},
+    {&TGLang::sMsgLabelFileTooLarge, "sMsgLabelFileTooLarge", "标签文件大于 %1 MiB"},
+    {&TGLang::sMsgLabelMarkupTooLarge, "sMsgLabelMarkupTooLarge", "标签文件的标记和属性超过 %1 个"},
+    {&TGLang::sMsgLabelTooManyItems, "sMsgLabelTooManyItems", "标签的元素超过 %1 个"},
+    {&TGLang::sMsgLabelListTooLong, "sMsgLabelListTooLong", "标签的列表\"%2\"超过 %1 项"},
 };
 
 TGLang::TGLang() : xml(std::make_unique<TXmlDocument>()) {

@@ -85,6 +85,11 @@ public:
     QString sMsgRecordInUse;
     QString sMsgUnknownError;
     QString sMsgWaitForPrint;
+    // "%1" stands for the bound (and "%2" for the list's name in the file).
+    QString sMsgLabelFileTooLarge;
+    QString sMsgLabelMarkupTooLarge;
+    QString sMsgLabelTooManyItems;
+    QString sMsgLabelListTooLong;
 
     // The built-in text of a message field.
     static QString BuiltIn(QString TGLang::*field);
