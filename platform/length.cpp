@@ -20,16 +20,24 @@ Length Length::FromMm(double mm) {
     return Length(Round(mm * 10000.0));
 }
 
+// Written into a buffer of its own: a label file holds several lengths for each of its elements.
 QString LengthToText(Length value) {
     const int64_t units = value.Units();
     const uint64_t magnitude = units < 0 ? uint64_t(-(units + 1)) + 1 : uint64_t(units);
-    QString text = QString::number(magnitude / 10000);
-    QString decimals = QString::number(magnitude % 10000).rightJustified(4, '0');
-    while (decimals.endsWith('0'))
-        decimals.chop(1);
-    if (!decimals.isEmpty())
-        text += '.' + decimals;
-    return units < 0 ? '-' + text : text;
+    char buffer[32];
+    char* end = buffer;
+    if (units < 0)
+        *end++ = '-';
+    end = std::to_chars(end, buffer + sizeof buffer, magnitude / 10000).ptr;
+    // Four decimals without their trailing zeros.
+    uint64_t decimals = magnitude % 10000;
+    if (decimals != 0)
+        *end++ = '.';
+    for (uint64_t unit = 1000; decimals != 0; unit /= 10) {
+        *end++ = char('0' + decimals / unit);
+        decimals %= unit;
+    }
+    return QString::fromLatin1(buffer, end - buffer);
 }
 
 Length TextToLength(const QString& text, Length fallback, bool* ok) {

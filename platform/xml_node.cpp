@@ -35,32 +35,38 @@ public:
         : name_(name), first_(name.isEmpty() ? u'\0' : char16_t(AsciiLower(name[0].toLatin1()))),
           firstAscii_(name.isEmpty() || name[0].unicode() < 0x80) {}
 
-    // The name of an element or of another node, which has none ("").
+    // The name of an element or of another node, which has none (""). Inline, since most names
+    // part at their first letter.
     bool Matches(const char* nodeName) const {
-        // Most names part at their first letter.
         if (firstAscii_ && uchar(nodeName[0]) < 0x80 && char16_t(AsciiLower(nodeName[0])) != first_)
             return false;
-        for (qsizetype i = 0;; ++i) {
-            const uchar a = uchar(nodeName[i]);
-            const char16_t b = i < name_.size() ? name_[i].unicode() : u'\0';
-            // Past a character that is not ASCII the two texts may fold alike, or their positions
-            // part: the whole names are compared as texts.
-            if (a >= 0x80 || b >= 0x80)
-                return QString::compare(FromUtf8(nodeName), name_, Qt::CaseInsensitive) == 0;
-            if (AsciiLower(char(a)) != AsciiLower(char(b)))
-                return false;
-            if (a == 0)
-                return true;
-        }
+        return MatchesWhole(nodeName);
     }
 
 private:
+    bool MatchesWhole(const char* nodeName) const;
+
     const QString& name_;
     char16_t first_;
     bool firstAscii_;
 };
 
-bool IsElementNamed(const pugi::xml_node& node, const NameKey& key) {
+bool NameKey::MatchesWhole(const char* nodeName) const {
+    for (qsizetype i = 0;; ++i) {
+        const uchar a = uchar(nodeName[i]);
+        const char16_t b = i < name_.size() ? name_[i].unicode() : u'\0';
+        // Past a character that is not ASCII the two texts may fold alike, or their positions
+        // part: the whole names are compared as texts.
+        if (a >= 0x80 || b >= 0x80)
+            return QString::compare(FromUtf8(nodeName), name_, Qt::CaseInsensitive) == 0;
+        if (AsciiLower(char(a)) != AsciiLower(char(b)))
+            return false;
+        if (a == 0)
+            return true;
+    }
+}
+
+inline bool IsElementNamed(const pugi::xml_node& node, const NameKey& key) {
     return key.Matches(node.name()) && node.type() == pugi::node_element;
 }
 
