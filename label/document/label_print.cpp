@@ -59,8 +59,9 @@ QString WithSource(const QString& message, const QString& source) {
 qsizetype CountOf(QByteArrayView bytes, char c) {
     qsizetype count = 0;
     const char* const end = bytes.data() + bytes.size();
-    for (const char* p = bytes.data(); (p = static_cast<const char*>(std::memchr(p, c, size_t(end - p))));
-         ++p)
+    // An empty view may have no bytes at all, which memchr may not be given.
+    for (const char* p = bytes.data();
+         p != end && (p = static_cast<const char*>(std::memchr(p, c, size_t(end - p)))); ++p)
         ++count;
     return count;
 }

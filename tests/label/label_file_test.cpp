@@ -411,6 +411,7 @@ TEST(LabelFile, ForeignOrBrokenFilesRaiseAndChangeNothing) {
     } cases[] = {
         {"foreign root", "<?xml version=\"1.0\"?><Other><Global/></Other>", "不是标签文件"},
         {"not XML", "PK\x03\x04 zip bytes", "不是标签文件"},
+        {"empty", "", "不是标签文件"},
         {"undo snapshot", "<LablePrint_POS><Items/></LablePrint_POS>", "不是标签文件"},
         {"truncated table",
          LabelXml(globalChange + "<Table1><RecNo>1</RecNo><Data>" + truncated + "</Data></Table1>"),
