@@ -14,16 +14,60 @@ namespace zentrik {
 
 namespace {
 
-std::string Utf8(const QString& s) {
-    return s.toStdString();
+QByteArray Utf8(const QString& s) {
+    return s.toUtf8();
 }
 
 QString FromUtf8(const char* s) {
     return QString::fromUtf8(s);
 }
 
-bool SameName(const pugi::xml_node& node, const QString& name) {
-    return QString::compare(FromUtf8(node.name()), name, Qt::CaseInsensitive) == 0;
+char AsciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+// A child name to compare node names with, ignoring letter case. The names of the files are
+// ASCII and compare character by character, without a conversion: a load compares the name of
+// each value it reads with the names of its siblings.
+class NameKey {
+public:
+    explicit NameKey(const QString& name)
+        : name_(name), first_(name.isEmpty() ? u'\0' : char16_t(AsciiLower(name[0].toLatin1()))),
+          firstAscii_(name.isEmpty() || name[0].unicode() < 0x80) {}
+
+    // The name of an element or of another node, which has none (""). Inline, since most names
+    // part at their first letter.
+    bool Matches(const char* nodeName) const {
+        if (firstAscii_ && uchar(nodeName[0]) < 0x80 && char16_t(AsciiLower(nodeName[0])) != first_)
+            return false;
+        return MatchesWhole(nodeName);
+    }
+
+private:
+    bool MatchesWhole(const char* nodeName) const;
+
+    const QString& name_;
+    char16_t first_;
+    bool firstAscii_;
+};
+
+bool NameKey::MatchesWhole(const char* nodeName) const {
+    for (qsizetype i = 0;; ++i) {
+        const uchar a = uchar(nodeName[i]);
+        const char16_t b = i < name_.size() ? name_[i].unicode() : u'\0';
+        // Past a character that is not ASCII the two texts may fold alike, or their positions
+        // part: the whole names are compared as texts.
+        if (a >= 0x80 || b >= 0x80)
+            return QString::compare(FromUtf8(nodeName), name_, Qt::CaseInsensitive) == 0;
+        if (AsciiLower(char(a)) != AsciiLower(char(b)))
+            return false;
+        if (a == 0)
+            return true;
+    }
+}
+
+inline bool IsElementNamed(const pugi::xml_node& node, const NameKey& key) {
+    return key.Matches(node.name()) && node.type() == pugi::node_element;
 }
 
 // Keeps CR LF and lone CR inside texts as they are: a multi-line code content must survive a save,
@@ -107,7 +151,7 @@ QString TXmlNode::Name() const {
 }
 
 void TXmlNode::SetName(const QString& name) {
-    node_.set_name(Utf8(name).c_str());
+    node_.set_name(Utf8(name).constData());
 }
 
 QString TXmlNode::Value() const {
@@ -133,7 +177,7 @@ void TXmlNode::SetValue(const QString& value) {
     if (value.isEmpty())
         return;
     if (XmlHolds(value)) {
-        node_.prepend_child(pugi::node_pcdata).set_value(Utf8(value).c_str());
+        node_.prepend_child(pugi::node_pcdata).set_value(Utf8(value).constData());
         return;
     }
     node_.append_attribute(kEncoding).set_value(kBase64);
@@ -158,28 +202,29 @@ int TXmlNode::NodeCount() const {
     return count;
 }
 
-TXmlNode TXmlNode::Nodes(int index) const {
-    int i = 0;
+std::vector<TXmlNode> TXmlNode::Nodes() const {
+    std::vector<TXmlNode> nodes;
     for (pugi::xml_node child : node_.children())
-        if (child.type() == pugi::node_element && i++ == index)
-            return TXmlNode(child);
-    return {};
+        if (child.type() == pugi::node_element)
+            nodes.emplace_back(child);
+    return nodes;
 }
 
 TXmlNode TXmlNode::NodeNew(const QString& name) {
-    return TXmlNode(node_.append_child(Utf8(name).c_str()));
+    return TXmlNode(node_.append_child(Utf8(name).constData()));
 }
 
 TXmlNode TXmlNode::NodeByName(const QString& name) const {
-    for (pugi::xml_node child : node_.children())
-        if (child.type() == pugi::node_element && SameName(child, name))
+    const NameKey key(name);
+    for (pugi::xml_node child = node_.first_child(); child; child = child.next_sibling())
+        if (IsElementNamed(child, key))
             return TXmlNode(child);
     return {};
 }
 
 TXmlNode TXmlNode::FindNode(const QString& name) const {
-    pugi::xml_node found = node_.find_node(
-        [&](const pugi::xml_node& n) { return n.type() == pugi::node_element && SameName(n, name); });
+    const NameKey key(name);
+    pugi::xml_node found = node_.find_node([&](const pugi::xml_node& n) { return IsElementNamed(n, key); });
     return TXmlNode(found);
 }
 
@@ -215,8 +260,9 @@ void TXmlNode::vecSetSonUtf8(const QString& name, QByteArrayView value) {
 }
 
 void TXmlNode::vecGetSonStrList(const QString& name, QStringList& list) const {
+    const NameKey key(name);
     for (pugi::xml_node child : node_.children())
-        if (child.type() == pugi::node_element && SameName(child, name))
+        if (IsElementNamed(child, key))
             list.append(TXmlNode(child).Value());
 }
 
@@ -244,11 +290,12 @@ void TXmlNode::vecSetSonCurrList(const QString& name, const std::vector<Length>&
 
 TXmlNode TXmlNode::vecFindNode(const QString& name) const {
     const bool byPath = name.startsWith('/');
+    const NameKey key(name);
     for (pugi::xml_node child : node_.children()) {
         if (child.type() != pugi::node_element)
             continue;
         if (byPath ? QString::compare(TXmlNode(child).FullPath(), name, Qt::CaseInsensitive) == 0
-                   : SameName(child, name))
+                   : IsElementNamed(child, key))
             return TXmlNode(child);
     }
     return {};
@@ -302,7 +349,7 @@ TXmlNode TXmlDocument::Root() const {
 
 TXmlNode TXmlDocument::CreateRoot(const QString& name) {
     Clear();
-    return TXmlNode(doc_.append_child(Utf8(name).c_str()));
+    return TXmlNode(doc_.append_child(Utf8(name).constData()));
 }
 
 void TXmlDocument::Clear() {

@@ -35,9 +35,9 @@ public:
     QByteArrayView Utf8Value() const;
     void SetUtf8Value(QByteArrayView value);
 
-    // Element children by index, in document order.
+    // The element children in document order, found in one pass over the children.
+    std::vector<TXmlNode> Nodes() const;
     int NodeCount() const;
-    TXmlNode Nodes(int index) const;
     // Appends a new child element.
     TXmlNode NodeNew(const QString& name);
     // The first direct child of that name, or a null node.

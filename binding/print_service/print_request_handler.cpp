@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
+#include <algorithm>
 
 namespace zentrik {
 
@@ -62,6 +63,12 @@ QString ParaReply(const TLabelPrint& label) {
         paras.append(
             QStringLiteral("{\"value\":%1,\"name\":%2}").arg(JsonQuote(para->Value), JsonQuote(para->Name)));
     return QStringLiteral("{\"paras\":[%1]}").arg(paras.join(','));
+}
+
+// A member that the request answers with, before anything prints.
+bool Answers(const TJsonMember& member) {
+    return member.Name == QLatin1String("PARA_GET") || member.Name.startsWith(QLatin1String("SN_GET_")) ||
+           member.Name.startsWith(QLatin1String("SN_SET_"));
 }
 
 QString SNReply(const TLabelPrint& label, const TLabelSN& sn) {
@@ -152,7 +159,11 @@ private:
         // A document on a data context of the request's own: the designer's open label, rows and
         // database source are never touched.
         TLabelPrint label(TDataContext::New());
-        label.LoadFromFile(path);
+        // A request that answers never prints: the data table, which may take seconds to unpack,
+        // stays packed, and SN_SET writes it back as it was.
+        const bool answers = std::any_of(members_.begin(), members_.end(), Answers);
+        label.LoadFromFile(path,
+                           answers ? TLabelPrint::TTableLoad::KeepPacked : TLabelPrint::TTableLoad::Unpack);
         cntRepeat_ = 1;
         cntRecord_ = 1;
         for (const TJsonMember& member : members_) {

@@ -5,10 +5,14 @@
 #include "label/foundation/file_routines.h"
 #include "label/foundation/glang.h"
 #include "platform/exception.h"
+#include "platform/table_bounds.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <algorithm>
+#include <cstring>
+#include <map>
 
 namespace zentrik {
 
@@ -41,11 +45,97 @@ void SaveList(TXmlNode root, const char* name, const char* memberName, const TOw
 // A list is refilled with one new object per child of its section, whatever the child's name.
 template <class T> void LoadList(TXmlNode root, const char* name, TOwnList<T>& list) {
     list.clear();
-    const TXmlNode section = root.FindNode(Q(name));
-    for (int i = 0; section && i < section.NodeCount(); ++i) {
+    for (const TXmlNode child : root.FindNode(Q(name)).Nodes()) {
         auto member = std::make_unique<T>();
-        member->Load4Node(section.Nodes(i));
+        member->Load4Node(child);
         list.push_back(std::move(member));
+    }
+}
+
+QString WithSource(const QString& message, const QString& source) {
+    return source.isEmpty() ? message : message + QStringLiteral(": ") + source;
+}
+
+qsizetype CountOf(QByteArrayView bytes, char c) {
+    qsizetype count = 0;
+    const char* const end = bytes.data() + bytes.size();
+    // An empty view may have no bytes at all, which memchr may not be given.
+    for (const char* p = bytes.data();
+         p != end && (p = static_cast<const char*>(std::memchr(p, c, size_t(end - p)))); ++p)
+        ++count;
+    return count;
+}
+
+// The tags and attributes of a file, of which a parser makes nodes several times their size.
+qsizetype MarkupCount(QByteArrayView bytes) {
+    return CountOf(bytes, '<') + CountOf(bytes, '=');
+}
+
+void CheckFileSize(qint64 size, const QString& source) {
+    if (size > TTableBounds::kMaxLabelFileBytes)
+        throw EFileError(WithSource(
+            GLangMsg(&TGLang::sMsgLabelFileTooLarge).arg(TTableBounds::kMaxLabelFileBytes >> 20), source));
+}
+
+// Checked before the file is parsed: past them the parse alone would cost more memory and time
+// than any label within the bounds.
+void CheckFileBounds(QByteArrayView bytes, const QString& source) {
+    CheckFileSize(bytes.size(), source);
+    if (MarkupCount(bytes) > TTableBounds::kMaxLabelMarkup)
+        throw EFileError(WithSource(
+            GLangMsg(&TGLang::sMsgLabelMarkupTooLarge).arg(TTableBounds::kMaxLabelMarkup), source));
+}
+
+const char* const kItemsSection = "Items";
+const char* const kStrategySection = "LabelScanStrategy";
+const char* const kStrategyItemsSection = "StrategyItems";
+// The sections of the lists a label file holds, each child an entry; the elements' section is
+// kItemsSection and the scan-strategy items' is inside kStrategySection.
+const char* const kListSections[] = {"Paras", "SaveItems", "ExpItems", "CheckItems", "SNs"};
+
+// A list of the label (a section of its file) within its bound.
+void CheckListBound(const char* section, qsizetype count, const QString& source) {
+    if (std::strcmp(section, kItemsSection) == 0) {
+        if (count > TTableBounds::kMaxLabelItems)
+            throw EFileError(WithSource(
+                GLangMsg(&TGLang::sMsgLabelTooManyItems).arg(TTableBounds::kMaxLabelItems), source));
+    } else if (count > TTableBounds::kMaxLabelListEntries) {
+        throw EFileError(WithSource(
+            GLangMsg(&TGLang::sMsgLabelListTooLong).arg(TTableBounds::kMaxLabelListEntries).arg(Q(section)),
+            source));
+    }
+}
+
+// The lists of a parsed file, found as their loads find them, counted before any is read.
+void CheckListBounds(TXmlNode root, const QString& source) {
+    for (const char* section : kListSections)
+        CheckListBound(section, root.FindNode(Q(section)).NodeCount(), source);
+    CheckListBound(kItemsSection, root.FindNode(Q(kItemsSection)).NodeCount(), source);
+    CheckListBound(kStrategyItemsSection,
+                   root.FindNode(Q(kStrategySection)).vecFindNode(Q(kStrategyItemsSection)).NodeCount(),
+                   source);
+}
+
+// Names each nameless element after its class with the first number no element's name takes, as
+// GenItemName does one at a time, with the names gathered once: a label of many nameless
+// elements loads in time in proportion to them.
+void NameNamelessItems(const TItemList& items) {
+    if (std::all_of(items.begin(), items.end(), [](const auto& item) { return !item->Name.isEmpty(); }))
+        return;
+    QSet<QString> taken;
+    for (const auto& item : items)
+        taken.insert(item->Name);
+    std::map<QString, int> next;
+    for (const auto& item : items) {
+        if (!item->Name.isEmpty())
+            continue;
+        const TItemClass* itemClass = FindItemClass(item->ClassName());
+        const QString prefix = itemClass ? itemClass->NamePrefix : QString();
+        int& n = next.try_emplace(prefix, 1).first->second;
+        while (taken.contains(prefix + QString::number(n)))
+            ++n;
+        item->Name = prefix + QString::number(n);
+        taken.insert(item->Name);
     }
 }
 
@@ -64,8 +154,8 @@ int StrictInt(const QString& text) {
 
 // A serial number longer than any value needs would pad each print to its length.
 void CheckSNLengths(TXmlNode section, const QString& source) {
-    for (int i = 0; section && i < section.NodeCount(); ++i)
-        if (section.Nodes(i).GetSonInt(Q("SNLen"), Q("5"), 5) > kMaxSNLen)
+    for (TXmlNode sn : section.Nodes())
+        if (sn.GetSonInt(Q("SNLen"), Q("5"), 5) > kMaxSNLen)
             throw EFileError(GLangMsg(&TGLang::sMsgSNLenTooLong) + QStringLiteral(" (%1): ").arg(kMaxSNLen) +
                              source);
 }
@@ -192,17 +282,27 @@ void TLabelPrint::SaveToXml(TXmlDocument& xml) {
     SaveList(root, "ExpItems", "TLabelExp", ExpItems);
     SaveList(root, "CheckItems", "TLabelCheck", CheckItems);
     SaveList(root, "SNs", "TLabelSN", SNs);
-    TXmlNode items = root.NodeNew(Q("Items"));
+    TXmlNode items = root.NodeNew(Q(kItemsSection));
     for (const auto& item : Items)
         item->Save2Node(items.NodeNew(item->ClassName()));
-    TXmlNode table = root.NodeNew(Q("Table1"));
+    SaveTable(root.NodeNew(Q("Table1")));
+    SettingChanged = false;
+}
+
+void TLabelPrint::SaveTable(TXmlNode table) const {
+    if (packedTable_) {
+        table.SetSonInt(Q("RecNo"), packedTable_->recNo);
+        if (packedTable_->usedUp)
+            table.SetSonBool(Q("Eof"), true);
+        table.vecSetSonUtf8(Q("Data"), packedTable_->data);
+        return;
+    }
     table.SetSonInt(Q("RecNo"), dataTable_->RecNo());
     // Past the last row RecNo still names that row: without the mark a reloaded label would print
     // it again. Older readers skip the element.
     if (dataTable_->Eof() && !dataTable_->IsEmpty())
         table.SetSonBool(Q("Eof"), true);
     table.vecSetSonUtf8(Q("Data"), SaveTableToText(*dataTable_));
-    SettingChanged = false;
 }
 
 QString TLabelPrint::SaveToString() {
@@ -212,20 +312,37 @@ QString TLabelPrint::SaveToString() {
     return xml.SaveToString();
 }
 
+// Only a label that loads again is written: its lists are counted before it is put together,
+// the bytes before the file is touched.
 void TLabelPrint::SaveToFile(const QString& fileName) {
+    const std::pair<const char*, size_t> lists[] = {
+        {"Paras", Paras.size()},
+        {"SaveItems", SaveItems.size()},
+        {"ExpItems", ExpItems.size()},
+        {"CheckItems", CheckItems.size()},
+        {"SNs", SNs.size()},
+        {kItemsSection, Items.size()},
+        {kStrategyItemsSection, LabelScanStrategy->StrategyItems.size()}};
+    for (const auto& [section, count] : lists)
+        CheckListBound(section, qsizetype(count), fileName);
     TXmlDocument xml;
     CreateXml(xml, kRootName);
     SaveToXml(xml);
-    WriteFileReplacing(fileName, xml.SaveToBytes());
+    const QByteArray bytes = xml.SaveToBytes();
+    CheckFileBounds(bytes, fileName);
+    WriteFileReplacing(fileName, bytes);
     IsModified = false;
     fileState_ = StoredState();
 }
 
-void TLabelPrint::LoadFromFile(const QString& fileName) {
+// The size is checked before a byte is read; a file that grows meanwhile is read no further than
+// one byte past the size it had.
+void TLabelPrint::LoadFromFile(const QString& fileName, TTableLoad tableLoad) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw EFileError(GLangMsg(&TGLang::sMsgCannotOpenFile).arg(fileName));
-    LoadFromStream(file.readAll(), TRootCheck::Strict, fileName);
+    CheckFileSize(file.size(), fileName);
+    LoadFromStream(file.read(file.size() + 1), TRootCheck::Strict, fileName, tableLoad);
     fileState_ = StoredState();
 }
 
@@ -244,10 +361,7 @@ void TLabelPrint::LoadItems(TXmlNode node) {
     ItemsRemoved.clear();
     Items.clear();
     CurPrintItem = nullptr;
-    if (!node)
-        return;
-    for (int i = 0; i < node.NodeCount(); ++i) {
-        TXmlNode child = node.Nodes(i);
+    for (const TXmlNode child : node.Nodes()) {
         const TItemClass* itemClass = FindItemClass(child.Name());
         if (!itemClass)
             continue;
@@ -274,7 +388,9 @@ void TLabelPrint::LoadTxtLines() {
     }
 }
 
-void TLabelPrint::LoadFromStream(QByteArray bytes, TRootCheck check, const QString& source) {
+void TLabelPrint::LoadFromStream(QByteArray bytes, TRootCheck check, const QString& source,
+                                 TTableLoad tableLoad) {
+    CheckFileBounds(bytes, source);
     TXmlDocument xml;
     if (!xml.LoadFromBytes(std::move(bytes)) || xml.Root().Name() != kRootName) {
         if (check == TRootCheck::Silent)
@@ -283,17 +399,20 @@ void TLabelPrint::LoadFromStream(QByteArray bytes, TRootCheck check, const QStri
     }
     const TXmlNode root = xml.Root();
 
-    // What can fail is read first, so a bad file changes nothing.
+    // What can fail is read first, so a bad file changes nothing; the bounds first of all, so a
+    // file past them costs no more time.
+    CheckListBounds(root, source);
     TXmlNode table = root.FindNode(Q("Table1"));
     TMemTable::Rows rows;
-    int recNo = 0;
-    bool usedUp = false;
+    TPackedTable stored;
     if (table) {
         const QByteArrayView data = table.NodeByName(Q("Data")).Utf8Value();
-        if (!data.isEmpty())
+        if (tableLoad == TTableLoad::KeepPacked)
+            stored.data = data.toByteArray();
+        else if (!data.isEmpty())
             rows = dataTable_->ParseStream(UnpackAscii(data));
-        recNo = StrictInt(table.vecGetSonValue(Q("RecNo"), Q("0")));
-        usedUp = table.FindNode(Q("Eof")) && table.GetSonBool(Q("Eof"));
+        stored.recNo = StrictInt(table.vecGetSonValue(Q("RecNo"), Q("0")));
+        stored.usedUp = table.FindNode(Q("Eof")) && table.GetSonBool(Q("Eof"));
     }
     CheckSNLengths(root.FindNode(Q("SNs")), source);
 
@@ -310,14 +429,17 @@ void TLabelPrint::LoadFromStream(QByteArray bytes, TRootCheck check, const QStri
     LoadList(root, "ExpItems", ExpItems);
     LoadList(root, "CheckItems", CheckItems);
     LoadList(root, "SNs", SNs);
-    LoadItems(root.FindNode(Q("Items")));
+    LoadItems(root.FindNode(Q(kItemsSection)));
     dataTable_->ReplaceRows(std::move(rows));
-    RestoreCursor(*dataTable_, recNo, usedUp);
+    if (tableLoad == TTableLoad::KeepPacked) {
+        packedTable_ = std::move(stored);
+    } else {
+        packedTable_.reset();
+        RestoreCursor(*dataTable_, stored.recNo, stored.usedUp);
+    }
 
     LoadTxtLines();
-    for (const auto& item : Items)
-        if (item->Name.isEmpty())
-            GenItemName(*item);
+    NameNamelessItems(Items);
     ReOrder();
     UpdateTextValue();
     UpdatePicBits();

@@ -124,13 +124,23 @@ public:
     TMemTable& DataTable() const { return *dataTable_; }
     const std::shared_ptr<TMemTable>& SharedDataTable() const { return dataTable_; }
 
-    // The label file. Saving writes atomically: a failed save keeps the previous file whole.
+    // How a load treats the label file's data table: unpacked into the document's table, or kept
+    // as the file holds it, packed, for a document that never prints (one that answers a request
+    // for serial numbers or parameters): its table stays empty and a save writes the packed table
+    // back exactly as it was read.
+    enum class TTableLoad { Unpack, KeepPacked };
+
+    // The label file. Saving writes atomically: a failed save keeps the previous file whole. A
+    // label past the bounds of TTableBounds, which a load reads back, is refused before the file
+    // is touched.
     void SaveToFile(const QString& fileName);
     QString SaveToString();
     void SaveToXml(TXmlDocument& xml);
-    // Loading checks everything before it changes anything: a file that is not a label file, a
-    // bad data table or a bad "RecNo" throws and leaves the document and its table as they were.
-    void LoadFromFile(const QString& fileName);
+    // Loading checks everything before it changes anything: a file that is not a label file, one
+    // past the bounds of TTableBounds (its size and markup before it is parsed, its lists before
+    // they are read), a bad data table or a bad "RecNo" throws and leaves the document and its
+    // table as they were. The time it takes follows the file's size.
+    void LoadFromFile(const QString& fileName, TTableLoad tableLoad = TTableLoad::Unpack);
     // A text whose root is not "LablePrint" (an undo snapshot, say) is ignored without an error.
     void LoadFromString(const QString& text);
 
@@ -397,7 +407,8 @@ private:
     void MoveToRemoved(TItemList::iterator it);
 
     enum class TRootCheck { Silent, Strict };
-    void LoadFromStream(QByteArray bytes, TRootCheck check, const QString& source);
+    void LoadFromStream(QByteArray bytes, TRootCheck check, const QString& source,
+                        TTableLoad tableLoad = TTableLoad::Unpack);
     void SaveGlobal(TXmlNode node) const;
     void LoadGlobal(TXmlNode node);
     void LoadItems(TXmlNode node);
@@ -429,8 +440,19 @@ private:
     void TakeTable(TMemTable& stored);
     // The data table's part of MergeStoredState; merged gets the table state to record.
     void MergeTable(TMemTable& stored, std::optional<TTableState>& merged);
+    void SaveTable(TXmlNode node) const;
+
+    // The data table as a load that kept it packed read it: the text of "Data", the cursor and
+    // whether it stood past the last row.
+    struct TPackedTable {
+        QByteArray data;
+        int recNo = 0;
+        bool usedUp = false;
+    };
 
     std::shared_ptr<TMemTable> dataTable_;
+    // Set by a load that kept the table packed; the document's own table is empty then.
+    std::optional<TPackedTable> packedTable_;
     std::shared_ptr<TSqlSource> sqlSource_ = std::make_shared<TSqlSource>();
     // The state as this document last read it from or wrote it to its file: what differs from it
     // now was changed here.

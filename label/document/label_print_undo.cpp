@@ -86,8 +86,8 @@ void TLabelPrint::LoadPosFromStream(const QByteArray& bytes) {
         return;
     if (const TXmlNode node = xml.Root().FindNode(kItemsName)) {
         std::vector<TSnapshotEntry> entries;
-        for (int i = 0; i < node.NodeCount(); ++i)
-            entries.push_back(ReadEntry(this, node.Nodes(i)));
+        for (const TXmlNode child : node.Nodes())
+            entries.push_back(ReadEntry(this, child));
 
         QSet<const TLabelItem*> placed;
         QSet<QString> namesKept;

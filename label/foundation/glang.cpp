@@ -77,6 +77,10 @@ const TGLang::Message TGLang::kMessages[] = {
     {&TGLang::sMsgPrintedShort, "sMsgPrintedShort", "只打印了%1张标签(要求%2张):%3"},
     {&TGLang::sMsgScansNotPrinted, "sMsgScansNotPrinted", "已取消等待,以下扫描未打印:%1"},
     {&TGLang::sMsgScanRefused, "sMsgScanRefused", "等待打印的扫描过多,此扫描未打印:%1"},
+    {&TGLang::sMsgLabelFileTooLarge, "sMsgLabelFileTooLarge", "标签文件大于 %1 MiB"},
+    {&TGLang::sMsgLabelMarkupTooLarge, "sMsgLabelMarkupTooLarge", "标签文件的标记和属性超过 %1 个"},
+    {&TGLang::sMsgLabelTooManyItems, "sMsgLabelTooManyItems", "标签的元素超过 %1 个"},
+    {&TGLang::sMsgLabelListTooLong, "sMsgLabelListTooLong", "标签的列表\"%2\"超过 %1 项"},
 };
 
 TGLang::TGLang() : xml(std::make_unique<TXmlDocument>()) {

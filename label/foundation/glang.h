@@ -96,6 +96,11 @@ public:
     QString sMsgPrintedShort;
     QString sMsgScansNotPrinted;
     QString sMsgScanRefused;
+    // "%1" stands for the bound (and "%2" for the list's name in the file).
+    QString sMsgLabelFileTooLarge;
+    QString sMsgLabelMarkupTooLarge;
+    QString sMsgLabelTooManyItems;
+    QString sMsgLabelListTooLong;
 
     // The built-in text of a message field.
     static QString BuiltIn(QString TGLang::*field);

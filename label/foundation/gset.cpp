@@ -117,9 +117,9 @@ TSettingValues TGSET::ReadValues(TXmlNode root) const {
         v.FirstRun = 0;
     }
     const TXmlNode list = root.FindNode(QStringLiteral("PathItems"));
-    for (int i = 0; !list.IsNull() && i < list.NodeCount(); ++i) {
+    for (const TXmlNode child : list.Nodes()) {
         TPathItem item;
-        item.Load4Node(list.Nodes(i));
+        item.Load4Node(child);
         v.PathItems.append(item);
     }
     return v;

@@ -37,9 +37,9 @@ void TLabelScanStrategy::Load4Node(TXmlNode node) {
     if (!items)
         return;
     // Every child is an item, whatever its name.
-    for (int i = 0; i < items.NodeCount(); ++i) {
+    for (const TXmlNode child : items.Nodes()) {
         TLabelScanStrategyItem item;
-        item.Load4Node(items.Nodes(i));
+        item.Load4Node(child);
         StrategyItems.push_back(item);
     }
 }

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <chrono>
 #include <future>
 #include <gtest/gtest.h>
@@ -198,6 +199,72 @@ TEST_F(PrintRequestHandlerTest, SerialNumberGetAndSet) {
     EXPECT_EQ(Reply(",\"SN_SET_SN1\":\"00042\"", label), QStringLiteral("OK,00042,A-00042"));
     EXPECT_EQ(StoredSNValue(label, "SN1"), "00042");
     EXPECT_EQ(Reply(",\"SN_GET_SN1\":0", label), QStringLiteral("OK,00042,A-00042"));
+    EXPECT_TRUE(fixture.printer.Calls().empty());
+}
+
+// The data table of a label file as a stranger's program reads it, with Python's own XML reader:
+// a digest of the packed text, the cursor and its mark, and the serial number's current value.
+QString TableAndSerialByPython(const QString& path) {
+    const char* script = R"(
+import hashlib, json, sys
+import xml.etree.ElementTree as ET
+root = ET.parse(sys.argv[1]).getroot()
+table = root.find('Table1')
+print(json.dumps({'data': hashlib.sha256((table.findtext('Data') or '').encode()).hexdigest(),
+                  'size': len(table.findtext('Data') or ''), 'recNo': table.findtext('RecNo'),
+                  'eof': table.findtext('Eof'), 'sn': root.find('SNs')[0].findtext('ValueCur')},
+                 sort_keys=True))
+)";
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(script), path});
+    EXPECT_TRUE(python.waitForFinished(120000));
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
+}
+
+// Serial-number requests never unpack the data table: a table packed as another program may pack
+// it (its Base64 in one line, where this program writes lines of 76) keeps its bytes through
+// SN_GET and SN_SET, cursor and mark too, and the file still opens with every row.
+TEST_F(PrintRequestHandlerTest, SerialNumberRequestsKeepThePackedTableAsItWas) {
+    constexpr int kRows = 40000;
+    TLabelPrint doc;
+    doc.LoadFromFile(label);
+    TMemTable& table = doc.DataTable();
+    for (int i = 0; i < kRows; ++i) {
+        table.Append();
+        table.SetFieldValue("id", i + 1);
+        table.SetFieldValue("field1", QStringLiteral("row %1 / %2").arg(i).arg(i * 7919 % 100003));
+        table.Post();
+    }
+    table.Next();
+    ASSERT_TRUE(table.Eof());
+    doc.SaveToFile(label);
+    QByteArray bytes = fixture.FileBytes(label);
+    const qsizetype from = bytes.indexOf("<Data>") + 6;
+    const qsizetype to = bytes.indexOf("</Data>");
+    ASSERT_TRUE(from > 6 && to > from);
+    bytes.replace(from, to - from, bytes.mid(from, to - from).replace("&#13;\n", ""));
+    QFile file(label);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+    file.close();
+    const QString before = TableAndSerialByPython(label);
+    ASSERT_TRUE(before.contains(QStringLiteral("\"eof\": \"1\""))) << before.toStdString();
+    ASSERT_TRUE(before.contains(QStringLiteral("\"sn\": \"1\""))) << before.toStdString();
+
+    EXPECT_EQ(Reply(",\"SN_GET_SN1\":\"\"", label), QStringLiteral("OK,1,A-00001"));
+    EXPECT_EQ(fixture.FileBytes(label), bytes);
+    EXPECT_EQ(Reply(",\"SN_SET_SN1\":\"00042\"", label), QStringLiteral("OK,00042,A-00042"));
+    QString expected = before;
+    expected.replace(QStringLiteral("\"sn\": \"1\""), QStringLiteral("\"sn\": \"00042\""));
+    EXPECT_EQ(TableAndSerialByPython(label), expected);
+    EXPECT_EQ(Reply(",\"SN_GET_SN1\":\"\"", label), QStringLiteral("OK,00042,A-00042"));
+
+    TLabelPrint reloaded;
+    reloaded.LoadFromFile(label);
+    EXPECT_EQ(reloaded.DataTable().RecordCount(), kRows);
+    EXPECT_EQ(reloaded.DataTable().RecNo(), kRows);
+    EXPECT_TRUE(reloaded.DataTable().Eof());
     EXPECT_TRUE(fixture.printer.Calls().empty());
 }
 

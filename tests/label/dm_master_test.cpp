@@ -1,6 +1,6 @@
 #include "common/test_support.h"
-#include "label/settings/label_save_item.h"
 #include "label/foundation/dm_master.h"
+#include "label/settings/label_save_item.h"
 
 #include <QFile>
 #include <QSqlDatabase>

@@ -111,8 +111,8 @@ TEST(LabelBar1D, WritesItsChildrenInFileOrder) {
     TXmlNode node = xml.CreateRoot(QStringLiteral("TLabelBar1D"));
     bar.Save2Node(node);
     QStringList names;
-    for (int i = 0; i < node.NodeCount(); ++i)
-        names << node.Nodes(i).Name();
+    for (const TXmlNode child : node.Nodes())
+        names << child.Name();
     const QStringList expected{"Name",      "Left",          "Top",          "Width",    "Height",
                                "Order",     "Selected",      "BarcodeType",  "ShowText", "PrintBetter",
                                "Rotation",  "Text",          "IsCheckField", "FontName", "FontHeight",

@@ -1,7 +1,7 @@
-#include "label/settings/label_check.h"
-#include "label/settings/label_exp.h"
 #include "label/foundation/glang.h"
 #include "label/foundation/shift_codec.h"
+#include "label/settings/label_check.h"
+#include "label/settings/label_exp.h"
 #include "platform/exception.h"
 
 #include <QRegularExpression>

@@ -226,8 +226,8 @@ TEST(LabelFile, FileLayoutAsAnotherProgramReadsIt) {
     const TXmlNode root = xml.Root();
     EXPECT_EQ(root.Name(), "LablePrint");
     QStringList sections;
-    for (int i = 0; i < root.NodeCount(); ++i)
-        sections << root.Nodes(i).Name();
+    for (const TXmlNode child : root.Nodes())
+        sections << child.Name();
     EXPECT_EQ(sections, QStringList({"Global", "LabelScanSet", "LabelScanStrategy", "LabelSearchSet",
                                      "LabelSql", "LabelTxtData", "LabelBatchGenNoRepeat", "Paras",
                                      "SaveItems", "ExpItems", "CheckItems", "SNs", "Items", "Table1"}));
@@ -235,10 +235,10 @@ TEST(LabelFile, FileLayoutAsAnotherProgramReadsIt) {
     EXPECT_EQ(global.NodeByName("PaperWidth").Value(), "101.5");
     EXPECT_EQ(global.NodeByName("IsDefPrinter").Value(), "0");
     EXPECT_EQ(global.NodeByName("dataLastModiDate1").Value(), "46000.5000000000000000");
-    const TXmlNode line = root.NodeByName("Items").Nodes(0);
+    const TXmlNode line = root.NodeByName("Items").Nodes().front();
     QStringList children;
-    for (int i = 0; i < line.NodeCount(); ++i)
-        children << line.Nodes(i).Name() + "=" + line.Nodes(i).Value();
+    for (const TXmlNode child : line.Nodes())
+        children << child.Name() + "=" + child.Value();
     EXPECT_EQ(children, QStringList({"Name=Line1", "Left=30", "Top=10", "Width=-20", "Height=10", "Order=1",
                                      "Selected=0", "LineWidth=0.3", "PenStyle=3", "CapStart=8", "CapEnd=2",
                                      "CapDash=1"}));
@@ -360,8 +360,8 @@ TEST(LabelFile, SettingsSectionsLoadIntoTheirObjectsAndLists) {
     ASSERT_TRUE(xml.LoadFromString(doc.SaveToString()));
     const TXmlNode paras = xml.Root().NodeByName("Paras");
     ASSERT_EQ(paras.NodeCount(), 2);
-    EXPECT_EQ(paras.Nodes(1).Name(), "TLabelPara");
-    EXPECT_EQ(paras.Nodes(1).NodeByName("Name").Value(), "p2");
+    EXPECT_EQ(paras.Nodes()[1].Name(), "TLabelPara");
+    EXPECT_EQ(paras.Nodes()[1].NodeByName("Name").Value(), "p2");
     EXPECT_EQ(xml.Root().NodeByName("LabelSql").NodeByName("Server").Value(),
               "kept when the section is missing");
 }
@@ -414,6 +414,7 @@ TEST(LabelFile, ForeignOrBrokenFilesRaiseAndChangeNothing) {
     } cases[] = {
         {"foreign root", "<?xml version=\"1.0\"?><Other><Global/></Other>", "不是标签文件"},
         {"not XML", "PK\x03\x04 zip bytes", "不是标签文件"},
+        {"empty", "", "不是标签文件"},
         {"undo snapshot", "<LablePrint_POS><Items/></LablePrint_POS>", "不是标签文件"},
         {"truncated table",
          LabelXml(globalChange + "<Table1><RecNo>1</RecNo><Data>" + truncated + "</Data></Table1>"),

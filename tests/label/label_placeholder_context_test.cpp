@@ -1,8 +1,8 @@
+#include "label/document/label_placeholder_context.h"
 #include "label/settings/label_exp.h"
 #include "label/settings/label_para.h"
 #include "label/settings/label_sn.h"
 #include "label/settings/label_txt_data.h"
-#include "label/document/label_placeholder_context.h"
 #include "platform/exception.h"
 
 #include <QRegularExpression>

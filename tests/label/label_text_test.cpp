@@ -97,15 +97,15 @@ TEST(LabelText, WritesItsChildrenInFileOrder) {
     TXmlNode node = xml.CreateRoot(QStringLiteral("TLabelText"));
     text->Save2Node(node);
     QStringList names;
-    for (int i = 0; i < node.NodeCount(); ++i)
-        names << node.Nodes(i).Name();
+    for (const TXmlNode child : node.Nodes())
+        names << child.Name();
     const QStringList expected{
         "Name",      "Left",       "Top",       "Width",         "Height",     "Order",      "Selected",
         "FontName",  "FontHeight", "FontWidth", "FontSizeIndex", "FontWeight", "Escapement", "Italic",
         "UnderLine", "RightAlign", "HAlign",    "VAlign",        "CharSpace",  "LineSpace",  "WordWrap",
         "AutoWidth", "AutoHeight", "AutoSmall", "CharFace",      "Text",       "Text"};
     EXPECT_EQ(names, expected);
-    EXPECT_EQ(node.Nodes(node.NodeCount() - 1).Value(), QStringLiteral("b"));
+    EXPECT_EQ(node.Nodes().back().Value(), QStringLiteral("b"));
     EXPECT_EQ(node.vecGetSonValue(QStringLiteral("FontHeight")), QStringLiteral("4.92"));
 }
 

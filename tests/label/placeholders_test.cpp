@@ -1,5 +1,5 @@
-#include "label/settings/label_exp.h"
 #include "label/document/placeholders.h"
+#include "label/settings/label_exp.h"
 #include "platform/exception.h"
 
 #include <gtest/gtest.h>

@@ -43,7 +43,9 @@ TEST(XmlChildValues, LengthsUseDotAndReadEitherSeparator) {
     const struct {
         const char* text;
         int64_t units;
-    } cases[] = {{"80", 800000}, {"4.92", 49200}, {"-1.5", -15000}, {"0", 0}, {"12,5", 125000}, {"x", 0}};
+    } cases[] = {{"80", 800000}, {"4.92", 49200}, {"-1.5", -15000}, {"0", 0},        {"12,5", 125000},
+                 {"x", 0},       {".5", 5000},    {"7.", 70000},    {" +2 ", 20000}, {"-,25", -2500},
+                 {"1.2.3", 0},   {"-", 0},        {".", 0},         {"1 2", 0},      {"+-1", 0}};
     for (const auto& c : cases)
         EXPECT_EQ(TextToLength(c.text).Units(), c.units) << c.text;
     EXPECT_EQ(LengthToText(Length::FromUnits(49200)), "4.92");

@@ -1,0 +1,217 @@
+#include "label/document/label_print.h"
+#include "label/elements/item_registry.h"
+#include "label/elements/label_line.h"
+#include "platform/exception.h"
+#include "platform/table_bounds.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace zentrik;
+
+namespace {
+
+using Bounds = TTableBounds;
+
+const char* const kClasses[] = {"TLabelLine",  "TLabelRect",  "TLabelConvert", "TLabelText",
+                                "TLabelBar1D", "TLabelBar2D", "TLabelPic",     "TLabelGrid"};
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// count copies of one entry, as another program might write a list.
+QByteArray Repeated(const QByteArray& entry, qsizetype count) {
+    QByteArray bytes;
+    bytes.reserve(entry.size() * count);
+    for (qsizetype i = 0; i < count; ++i)
+        bytes += entry;
+    return bytes;
+}
+
+QByteArray LabelXml(const QByteArray& body) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<LablePrint>" + body + "</LablePrint>\n";
+}
+
+qsizetype Markup(const QByteArray& bytes) {
+    return bytes.count('<') + bytes.count('=');
+}
+
+// The message of the exception the call raises; empty when it raises none.
+QString MessageOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+    return QString();
+}
+
+// A document with a list entry of every kind, so a file it loads over shows whether it changed.
+void FillDocument(TLabelPrint& doc) {
+    doc.Paras.push_back(std::make_unique<TLabelPara>(QStringLiteral("kept"), QStringLiteral("v"), 0));
+    doc.SNs.push_back(std::make_unique<TLabelSN>(QStringLiteral("SN1")));
+    doc.Items.push_back(std::make_unique<TLabelLine>(&doc));
+    doc.Items.back()->Name = QStringLiteral("Line1");
+}
+
+} // namespace
+
+// A label with each list at its bound, every element of the class with the most markup: it saves,
+// takes under half the markup bound, and loads back whole.
+TEST(LabelFileBounds, ALabelAtTheBoundsSavesAndLoads) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("full.zlt");
+    // The element class whose saved form holds the most markup.
+    QString widest;
+    qsizetype widestMarkup = 0;
+    for (const char* name : kClasses) {
+        TLabelPrint one;
+        one.Items.push_back(FindItemClass(QString::fromLatin1(name))->Create(&one));
+        one.SaveToFile(path);
+        if (const qsizetype markup = Markup(ReadFile(path)); markup > widestMarkup) {
+            widestMarkup = markup;
+            widest = QString::fromLatin1(name);
+        }
+    }
+    TLabelPrint doc;
+    for (qsizetype i = 0; i < Bounds::kMaxLabelItems; ++i) {
+        doc.Items.push_back(FindItemClass(widest)->Create(&doc));
+        doc.Items.back()->Name = QStringLiteral("E%1").arg(i);
+        doc.Items.back()->Order = int(i) + 1;
+    }
+    for (qsizetype i = 0; i < Bounds::kMaxLabelListEntries; ++i) {
+        const QString name = QStringLiteral("N%1").arg(i);
+        doc.Paras.push_back(std::make_unique<TLabelPara>(name, QStringLiteral("value"), int(i)));
+        doc.SNs.push_back(std::make_unique<TLabelSN>(name));
+        doc.SaveItems.push_back(std::make_unique<TLabelSaveItem>());
+        doc.ExpItems.push_back(std::make_unique<TLabelExp>());
+        doc.CheckItems.push_back(std::make_unique<TLabelCheck>());
+        doc.LabelScanStrategy->StrategyItems.emplace_back();
+    }
+    doc.SaveToFile(path);
+    const QByteArray bytes = ReadFile(path);
+    EXPECT_LT(Markup(bytes), Bounds::kMaxLabelMarkup / 2) << widest.toStdString();
+
+    TLabelPrint loaded;
+    loaded.LoadFromFile(path);
+    EXPECT_EQ(qsizetype(loaded.Items.size()), Bounds::kMaxLabelItems);
+    EXPECT_EQ(loaded.Items.back()->ClassName(), widest);
+    for (const size_t size :
+         {loaded.Paras.size(), loaded.SNs.size(), loaded.SaveItems.size(), loaded.ExpItems.size(),
+          loaded.CheckItems.size(), loaded.LabelScanStrategy->StrategyItems.size()})
+        EXPECT_EQ(qsizetype(size), Bounds::kMaxLabelListEntries);
+    loaded.SaveToFile(path);
+    EXPECT_EQ(ReadFile(path), bytes);
+}
+
+// A file past a bound is refused with the bound's message before the label is read, and neither
+// the document nor the file changes.
+TEST(LabelFileBounds, AFilePastABoundIsRefusedWithItsMessage) {
+    const qsizetype listPast = Bounds::kMaxLabelListEntries + 1;
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QString message;
+    } cases[] = {
+        {"elements", LabelXml("<Items>" + Repeated("<TLabelLine/>", Bounds::kMaxLabelItems + 1) + "</Items>"),
+         QStringLiteral("标签的元素超过 %1 个").arg(Bounds::kMaxLabelItems)},
+        {"parameters", LabelXml("<Paras>" + Repeated("<TLabelPara/>", listPast) + "</Paras>"),
+         QStringLiteral("标签的列表\"Paras\"超过 %1 项").arg(Bounds::kMaxLabelListEntries)},
+        {"serial numbers", LabelXml("<SNs>" + Repeated("<TLabelSN/>", listPast) + "</SNs>"),
+         QStringLiteral("标签的列表\"SNs\"超过 %1 项").arg(Bounds::kMaxLabelListEntries)},
+        {"save items", LabelXml("<SaveItems>" + Repeated("<a/>", listPast) + "</SaveItems>"),
+         QStringLiteral("标签的列表\"SaveItems\"超过 %1 项").arg(Bounds::kMaxLabelListEntries)},
+        {"expressions", LabelXml("<ExpItems>" + Repeated("<a/>", listPast) + "</ExpItems>"),
+         QStringLiteral("标签的列表\"ExpItems\"超过 %1 项").arg(Bounds::kMaxLabelListEntries)},
+        {"content checks", LabelXml("<CheckItems>" + Repeated("<a/>", listPast) + "</CheckItems>"),
+         QStringLiteral("标签的列表\"CheckItems\"超过 %1 项").arg(Bounds::kMaxLabelListEntries)},
+        {"scan-strategy items",
+         LabelXml("<LabelScanStrategy><StrategyItems>" + Repeated("<a/>", listPast) +
+                  "</StrategyItems></LabelScanStrategy>"),
+         QStringLiteral("标签的列表\"StrategyItems\"超过 %1 项").arg(Bounds::kMaxLabelListEntries)},
+        {"markup",
+         LabelXml("<Global><PrinterName>" + QByteArray(Bounds::kMaxLabelMarkup + 1, '=') +
+                  "</PrinterName></Global>"),
+         QStringLiteral("标签文件的标记和属性超过 %1 个").arg(Bounds::kMaxLabelMarkup)},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath("past.zlt");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(path, c.bytes);
+        TLabelPrint doc;
+        FillDocument(doc);
+        const QString before = doc.SaveToString();
+        EXPECT_EQ(MessageOf([&] { doc.LoadFromFile(path); }), c.message + ": " + path);
+        EXPECT_EQ(doc.SaveToString(), before);
+        EXPECT_EQ(ReadFile(path), c.bytes);
+    }
+}
+
+// The size is checked before a byte is read: a file of holes past the bound is refused at once.
+TEST(LabelFileBounds, AFileLargerThanTheBoundIsRefusedUnread) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("huge.zlt");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.write(LabelXml("")) > 0);
+    ASSERT_TRUE(file.resize(Bounds::kMaxLabelFileBytes + 1));
+    file.close();
+    TLabelPrint doc;
+    FillDocument(doc);
+    const QString before = doc.SaveToString();
+    EXPECT_EQ(MessageOf([&] { doc.LoadFromFile(path); }),
+              QStringLiteral("标签文件大于 %1 MiB: %2").arg(Bounds::kMaxLabelFileBytes >> 20).arg(path));
+    EXPECT_EQ(doc.SaveToString(), before);
+}
+
+// What could not load again is not saved, and the old file stays.
+TEST(LabelFileBounds, ALabelPastABoundIsNotSaved) {
+    const struct {
+        const char* what;
+        std::function<void(TLabelPrint&)> grow;
+        QString message;
+    } cases[] = {
+        {"elements",
+         [](TLabelPrint& doc) {
+             while (qsizetype(doc.Items.size()) <= Bounds::kMaxLabelItems)
+                 doc.Items.push_back(std::make_unique<TLabelLine>(&doc));
+         },
+         QStringLiteral("标签的元素超过 %1 个").arg(Bounds::kMaxLabelItems)},
+        {"parameters",
+         [](TLabelPrint& doc) {
+             while (qsizetype(doc.Paras.size()) <= Bounds::kMaxLabelListEntries)
+                 doc.Paras.push_back(std::make_unique<TLabelPara>());
+         },
+         QStringLiteral("标签的列表\"Paras\"超过 %1 项").arg(Bounds::kMaxLabelListEntries)},
+        {"scan-strategy items",
+         [](TLabelPrint& doc) {
+             doc.LabelScanStrategy->StrategyItems.resize(Bounds::kMaxLabelListEntries + 1);
+         },
+         QStringLiteral("标签的列表\"StrategyItems\"超过 %1 项").arg(Bounds::kMaxLabelListEntries)},
+        {"markup",
+         [](TLabelPrint& doc) { doc.PrinterName = QString(Bounds::kMaxLabelMarkup, QLatin1Char('=')); },
+         QStringLiteral("标签文件的标记和属性超过 %1 个").arg(Bounds::kMaxLabelMarkup)},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath("kept.zlt");
+    TLabelPrint().SaveToFile(path);
+    const QByteArray old = ReadFile(path);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TLabelPrint doc;
+        c.grow(doc);
+        EXPECT_EQ(MessageOf([&] { doc.SaveToFile(path); }), c.message + ": " + path);
+        EXPECT_EQ(ReadFile(path), old);
+    }
+}
