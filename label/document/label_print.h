@@ -276,7 +276,7 @@ public:
     void LoadPosFromStream(const QByteArray& bytes);
     void UnDo();
     void ReDo();
-    bool CanUnDo() const { return listPos >= 0; }
+    bool CanUnDo() const { return listPos > 0 && listPos < listContent.size(); }
     bool CanReDo() const { return listPos < listContent.size() - 1; }
     void ClearUnDoList();
 
