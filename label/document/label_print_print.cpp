@@ -192,8 +192,7 @@ void TPrintJob::CheckRecord() {
         throw Exception(sErr);
     if (IsRecordRefused())
         Fail(&TGLang::sMsgRecPrinted);
-    if (!label_.CheckBarcodeErr())
-        Fail(&TGLang::sMsgBarcodeContentError);
+    label_.CheckBarcodes();
 }
 
 bool TPrintJob::IsRecordRefused() const {
@@ -339,8 +338,7 @@ bool TPrintJob::FinishCell() {
         if (r_ < Total() && !isEnd && !stopped_) {
             if (IsRecordRefused())
                 Fail(&TGLang::sMsgRecPrinted);
-            if (!label_.CheckBarcodeErr())
-                Fail(&TGLang::sMsgBarcodeContentError);
+            label_.CheckBarcodes();
         }
     }
     return stopped_ || isEnd || r_ >= Total();

@@ -53,6 +53,8 @@ const TGLang::Message TGLang::kMessages[] = {
     {&TGLang::sMsgRecordInUse, "sMsgRecordInUse", "该记录已被使用，无法删除！"},
     {&TGLang::sMsgUnknownError, "sMsgUnknownError", "未知错误"},
     {&TGLang::sMsgWaitForPrint, "sMsgWaitForPrint", "打印机或标签正被其他打印任务使用,正在等待..."},
+    {&TGLang::sMsgBarcodeTooDense, "sMsgBarcodeTooDense",
+     "条码内容在此宽度内放不下:最窄的线条不足一个打印点"},
 };
 
 TGLang::TGLang() : xml(std::make_unique<TXmlDocument>()) {

@@ -85,6 +85,7 @@ public:
     QString sMsgRecordInUse;
     QString sMsgUnknownError;
     QString sMsgWaitForPrint;
+    QString sMsgBarcodeTooDense;
 
     // The built-in text of a message field.
     static QString BuiltIn(QString TGLang::*field);
