@@ -36,8 +36,20 @@ void TDocumentController::CommitEdit() {
     EmitAfterEdit();
 }
 
-// The snapshot list holds the layout after each completed edit, the present one at listPos (or,
-// after undoing the first, the first). A completed edit whose layout differs from it is pushed,
+void TDocumentController::CommitUnheldEdit() {
+    if (!doc_)
+        return;
+    TLabelPrint& doc = *doc_;
+    doc.IsModified = true;
+    if (doc.listPos >= 0 && doc.listPos < doc.listContent.size())
+        doc.listContent[doc.listPos] = doc.SavePosToString();
+    else
+        doc.SaveCurState();
+    EmitAfterEdit();
+}
+
+// The snapshot list holds the layout after each completed edit, the present one at listPos. A
+// completed edit whose layout differs from it is pushed,
 // so Undo never jumps over it; an edit that moved nothing (a font, a colour) is no step of its own.
 void TDocumentController::RecordStep() {
     const TLabelPrint& doc = *doc_;

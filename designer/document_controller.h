@@ -30,6 +30,10 @@ public:
     // one undo step (unless the document's own operation recorded it already); then the listeners
     // hear of it.
     void CommitEdit();
+    // An edit the layout undo does not hold (an element's content, and the size that follows it) has
+    // completed: it is no undo step, which would change nothing shown; the present step takes the
+    // layout it left. Then the listeners hear of it.
+    void CommitUnheldEdit();
     // A step of a gesture still under way (a drag): the listeners redraw; the gesture's end
     // commits.
     void NotifyChanged();

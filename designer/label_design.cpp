@@ -696,7 +696,7 @@ void TLabelDesign::OpenContentEditor(TLabelItem& item) {
         return;
     if (auto* text = dynamic_cast<TLabelText*>(&item))
         text->ChangeSizeByFontSize();
-    AfterEdit();
+    controller_.CommitUnheldEdit();
 }
 
 void TLabelDesign::OpenPictureLibrary(TLabelItem& item) {

@@ -346,7 +346,12 @@ std::vector<bar_raster::Bar> TBarcode::BarBoxes(const QByteArray& data, int W, c
     const int alongLast = (horizontal ? size.width() : size.height()) - 1;
     const int H = FHeight;
     const std::pair full = AcrossSpan(turn, size, 0, H);
-    const std::pair half = AcrossSpan(turn, size, H, H - H * 2 / 5);
+    // A half bar is the full bar less its head, the part away from the foot the symbol stands on,
+    // so it is as long at every turn whichever end of the full bar the bitmap's edge cuts.
+    const int head = H - H * 2 / 5;
+    const bool footLast = (horizontal ? ic : is) > 0;
+    const std::pair half =
+        footLast ? std::pair(full.first + head, full.second) : std::pair(full.first, full.second - head);
     std::vector<bar_raster::Bar> bars(size_t(data.size()));
     int x = 0;
     for (size_t i = 0; i < bars.size(); ++i) {

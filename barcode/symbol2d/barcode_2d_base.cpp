@@ -167,59 +167,84 @@ int TBarcode2DBase::DrawFooter(TCanvas& g, const Frame& f, int x, int y, double 
     return band;
 }
 
-// The pixel box of module (row, column) at the frame's scale and the symbol's quarter turn.
-QRect TBarcode2DBase::ModuleBox(const Frame& f, int x, int y, int band, int row, int column) const {
-    const double w = FPixelWidth;
-    const double h = FPixelHeight;
-    double l, t, r, b;
-    switch (FRotation) {
-    case 0:
-        l = x + column * w * f.sx, t = y + row * h * f.sy;
-        r = l + w * f.sx, b = t + h * f.sy;
-        break;
-    case 90:
-        l = x + row * h * f.sx, t = y + f.Xs - column * w * f.sy;
-        r = l + h * f.sx, b = t - w * f.sy;
-        break;
-    case 180:
-        l = x + f.Xs - column * w * f.sx, t = y + band + f.Ys - row * h * f.sy;
-        r = l - w * f.sx, b = t - h * f.sy;
-        break;
-    default:
-        l = x + band + f.Ys - row * h * f.sx, t = y + column * w * f.sy;
-        r = l - h * f.sx, b = t + w * f.sy;
-        break;
+namespace {
+
+// The pixel edges along one axis of the shown symbol, ascending: count modules of step pixels laid
+// from origin, or back from it where the turn runs them the other way. Each edge is its exact
+// position rounded once, shared by the modules on both sides of it, so neighbours never leave a
+// gap or overlap between them, whatever the scale and whichever way the symbol is drawn.
+std::vector<int> ModuleEdges(double origin, double step, int count, bool backwards, int shift) {
+    std::vector<int> edges(size_t(count) + 1);
+    for (int k = 0; k <= count; ++k) {
+        const double exact = backwards ? origin - (count - k) * step : origin + k * step;
+        edges[size_t(k)] = int(Round(exact)) + shift;
     }
-    return NormalizedBox(int(Round(l)) + f.qx, int(Round(t)) + f.qy, int(Round(r)) + f.qx,
-                         int(Round(b)) + f.qy);
+    return edges;
 }
 
-// The symbol's area is cleared to light once; each row's runs of dark modules are then filled as
-// one box each, at the target size whatever the scale, so no module is drawn twice.
+} // namespace
+
+// Shown column k of the turned symbol spans columns[k] to columns[k + 1] - 1, shown row r spans
+// rows[r] to rows[r + 1] - 1.
+struct TBarcode2DBase::Grid {
+    std::vector<int> columns;
+    std::vector<int> rows;
+};
+
+TBarcode2DBase::Grid TBarcode2DBase::ShownGrid(const Frame& f, int x, int y, int band) const {
+    const double w = FPixelWidth;
+    const double h = FPixelHeight;
+    switch (FRotation) {
+    case 0:
+        return {ModuleEdges(x, w * f.sx, FWidth, false, f.qx),
+                ModuleEdges(y, h * f.sy, FHeight, false, f.qy)};
+    case 90:
+        return {ModuleEdges(x, h * f.sx, FHeight, false, f.qx),
+                ModuleEdges(y + f.Xs, w * f.sy, FWidth, true, f.qy)};
+    case 180:
+        return {ModuleEdges(x + f.Xs, w * f.sx, FWidth, true, f.qx),
+                ModuleEdges(y + band + f.Ys, h * f.sy, FHeight, true, f.qy)};
+    default:
+        return {ModuleEdges(x + band + f.Ys, h * f.sx, FHeight, true, f.qx),
+                ModuleEdges(y, w * f.sy, FWidth, false, f.qy)};
+    }
+}
+
+// The symbol's area is cleared to light once; each shown row's runs of dark modules are then
+// filled as one box each, on the edges the scanline writer uses, so both draw the same pixels.
 void TBarcode2DBase::DrawModules(TCanvas& g, const Frame& f, int x, int y, int band) const {
     if (FRotation != 0 && FRotation != 90 && FRotation != 180 && FRotation != 270)
         return;
     if (FWidth <= 0 || FHeight <= 0)
         return;
+    const Grid grid = ShownGrid(f, x, y, band);
     QPoint offset;
     if (QImage* image = g.DirectImage(offset)) {
-        WriteModules(*image, f, x + offset.x(), y + offset.y(), band);
+        WriteModules(*image, grid, offset);
         return;
     }
+    const auto box = [&](int column, int columnEnd, int row, int rowEnd) {
+        return QRect(QPoint(grid.columns[size_t(column)], grid.rows[size_t(row)]),
+                     QPoint(grid.columns[size_t(columnEnd)] - 1, grid.rows[size_t(rowEnd)] - 1));
+    };
+    const int columns = int(grid.columns.size()) - 1;
+    const int rows = int(grid.rows.size()) - 1;
     g.SetBrushColor(clWhite);
-    g.FillRect(ModuleBox(f, x, y, band, 0, 0) | ModuleBox(f, x, y, band, FHeight - 1, FWidth - 1));
+    g.FillRect(box(0, columns, 0, rows));
     std::vector<QRect> runs;
-    const int stride = RowStride();
-    for (int i = 0; i < FHeight; ++i) {
-        const auto* row = reinterpret_cast<const uchar*>(FImage.constData()) + i * stride;
-        const auto dark = [row](int j) { return (row[j / 8] & (0x80 >> (j % 8))) != 0; };
-        for (int j = 0; j < FWidth; ++j) {
-            if (!dark(j))
+    std::vector<uint8_t> shown(size_t(columns), 0);
+    for (int r = 0; r < rows; ++r) {
+        ShownRow(r, shown);
+        for (int k = 0; k < columns; ++k) {
+            if (!shown[size_t(k)])
                 continue;
-            const int first = j;
-            while (j + 1 < FWidth && dark(j + 1))
-                ++j;
-            runs.push_back(ModuleBox(f, x, y, band, i, first) | ModuleBox(f, x, y, band, i, j));
+            int end = k + 1;
+            while (end < columns && shown[size_t(end)])
+                ++end;
+            const QRect run = box(k, end, r, r + 1);
+            if (!run.isEmpty())
+                runs.push_back(run);
+            k = end;
         }
     }
     g.SetBrushColor(clBlack);
@@ -258,37 +283,15 @@ void TBarcode2DBase::ShownRow(int row, std::vector<uint8_t>& out) const {
 // The turned symbol straight into the scanlines of a 32-bit image: each row of shown modules is
 // written once as runs of one colour, light and dark alike, and copied to the other pixel rows of
 // its band, or from the band above where the modules repeat, so the cost follows the pixels drawn.
-void TBarcode2DBase::WriteModules(QImage& image, const Frame& f, int x, int y, int band) const {
-    const bool across = FRotation == 0 || FRotation == 180;
-    const int columns = across ? FWidth : FHeight;
-    const int rows = across ? FHeight : FWidth;
-    // The module at (0, k) or (k, 0) of the turned symbol, as a module of the bitmap.
-    const auto moduleAt = [&](int shownRow, int shownColumn) {
-        switch (FRotation) {
-        case 0:
-            return QPoint(shownColumn, shownRow);
-        case 90:
-            return QPoint(FWidth - 1 - shownRow, shownColumn);
-        case 180:
-            return QPoint(FWidth - 1 - shownColumn, FHeight - 1 - shownRow);
-        default:
-            return QPoint(shownRow, FHeight - 1 - shownColumn);
-        }
-    };
-    std::vector<int> left(size_t(columns) + 1);
-    for (int k = 0; k < columns; ++k) {
-        const QPoint m = moduleAt(0, k);
-        const QRect box = ModuleBox(f, x, y, band, m.y(), m.x());
-        left[size_t(k)] = box.left();
-        left[size_t(k) + 1] = box.left() + box.width();
-    }
-    std::vector<int> top(size_t(rows) + 1);
-    for (int k = 0; k < rows; ++k) {
-        const QPoint m = moduleAt(k, 0);
-        const QRect box = ModuleBox(f, x, y, band, m.y(), m.x());
-        top[size_t(k)] = box.top();
-        top[size_t(k) + 1] = box.top() + box.height();
-    }
+void TBarcode2DBase::WriteModules(QImage& image, const Grid& grid, QPoint offset) const {
+    const int columns = int(grid.columns.size()) - 1;
+    const int rows = int(grid.rows.size()) - 1;
+    std::vector<int> left(grid.columns);
+    for (int& edge : left)
+        edge += offset.x();
+    std::vector<int> top(grid.rows);
+    for (int& edge : top)
+        edge += offset.y();
     const int xFirst = std::clamp(left.front(), 0, image.width());
     const int xEnd = std::clamp(left.back(), 0, image.width());
     if (xFirst >= xEnd)

@@ -97,10 +97,11 @@ protected:
 
 private:
     struct Frame;
+    struct Grid;
     int DrawFooter(TCanvas& g, const Frame& f, int x, int y, double scaley);
-    QRect ModuleBox(const Frame& f, int x, int y, int band, int row, int column) const;
+    Grid ShownGrid(const Frame& f, int x, int y, int band) const;
     void DrawModules(TCanvas& g, const Frame& f, int x, int y, int band) const;
-    void WriteModules(QImage& image, const Frame& f, int x, int y, int band) const;
+    void WriteModules(QImage& image, const Grid& grid, QPoint offset) const;
     void ShownRow(int row, std::vector<uint8_t>& out) const;
 };
 

@@ -69,8 +69,9 @@ void TFmContent::btOKClick() {
         return;
     if (HasContent(*item))
         item->SetText(text);
+    // The content is no part of the layout undo restores, so it takes no undo step of its own.
     if (TLabelPrint* label = item->Owner())
-        label->SaveCurState();
+        label->IsModified = true;
 }
 
 void TFmContent::UpdateMsg() {

@@ -76,7 +76,8 @@ protected:
         txtHeight->SetLength(item->Height());
     }
 
-    // Applies a size edit strictly: a text that is no number (also a blank one) changes nothing.
+    // Applies a size edit strictly: a text that is no number (also a blank one) or a size the
+    // element cannot draw changes nothing, and the refill shows the old value back.
     void ApplySize(TVecCurrenceEdit* edit, bool width, unsigned after,
                    const std::function<void(T&)>& follow = {}) {
         this->Change(
@@ -85,6 +86,8 @@ protected:
                 const Length value = edit->ToLength(&ok);
                 T& item = *this->OwnerObj();
                 if (!ok || value == (width ? item.Width() : item.Height()))
+                    return false;
+                if (!item.DrawsAtSize(width ? value : item.Width(), width ? item.Height() : value))
                     return false;
                 width ? item.SetWidth(value) : item.SetHeight(value);
                 if (follow)

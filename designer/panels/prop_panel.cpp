@@ -104,11 +104,17 @@ void TPropPanel::OnCloseUp(TCloseUpCombo* combo, const std::function<void()>& ha
     });
 }
 
+// A check box follows its state however it changed: a screen reader's toggle action or a program
+// turns it without a click, and the element must not keep the old value behind a ticked box.
 void TPropPanel::OnClick(QAbstractButton* button, const std::function<void()>& handler) {
-    connect(button, &QAbstractButton::clicked, this, [this, handler] {
+    const auto handle = [this, handler] {
         if (MayHandle())
             handler();
-    });
+    };
+    if (button->isCheckable())
+        connect(button, &QAbstractButton::toggled, this, handle);
+    else
+        connect(button, &QAbstractButton::clicked, this, handle);
 }
 
 void TPropPanel::OnEditText(QComboBox* box, const std::function<void()>& handler) {

@@ -107,7 +107,7 @@ protected:
     void OnApply(TVecNumberEdit* edit, const std::function<void()>& handler);
     // Runs handler when the user chose an item of the list, while an object is shown.
     void OnCloseUp(TCloseUpCombo* combo, const std::function<void()>& handler);
-    // Runs handler on a click (check boxes, buttons), while an object is shown.
+    // Runs handler on a click of a button, or on every turn of a check box, while an object is shown.
     void OnClick(QAbstractButton* button, const std::function<void()>& handler);
     // Runs handler on every change of an editable box's text (a font name applies as it is
     // typed; its Change passes TRefill::None), while an object is shown and not while filling.

@@ -59,8 +59,7 @@ void TPreviewPage::Draw(QImage& bit, int idxPage) {
     label_.gRepeatIdx = int(k_ % cntRepeat_ + 1);
     label_.NextGUID();
     label_.UpdateTextValue();
-    if (!label_.CheckBarcodeErr())
-        Fail(&TGLang::sMsgBarcodeContentError);
+    label_.CheckBarcodes();
     const double r = label_.PrinterDotsPerMm();
     SizeToPaper(label_, bit, r);
     label_.UpdatePicBitsP(r);
@@ -108,8 +107,8 @@ void TPreviewPage::DrawCells(TCanvas& canvas, double r) {
                 isEnd = NextRecord();
                 label_.NextGUID();
                 label_.UpdateTextValue();
-                if (!label_.CheckBarcodeErr() && !isEnd && k_ < Total())
-                    Fail(&TGLang::sMsgBarcodeContentError);
+                if (!isEnd && k_ < Total())
+                    label_.CheckBarcodes();
             }
             if (isEnd || k_ >= Total())
                 return;

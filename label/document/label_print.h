@@ -289,7 +289,7 @@ public:
     void LoadPosFromStream(const QByteArray& bytes);
     void UnDo();
     void ReDo();
-    bool CanUnDo() const { return listPos >= 0; }
+    bool CanUnDo() const { return listPos > 0 && listPos < listContent.size(); }
     bool CanReDo() const { return listPos < listContent.size() - 1; }
     void ClearUnDoList();
 
@@ -308,6 +308,9 @@ public:
     void UpdateTextSize();
     // Whether every 1D and 2D barcode element can print its value as a symbol.
     bool CheckBarcodeErr() const;
+    // Refuses a record whose barcodes do not print: a value no symbol holds, or a linear symbol
+    // whose narrowest module is under one dot of the document's resolution, each with its message.
+    void CheckBarcodes() const;
     // Renders every picture element's design bitmap, and its print bitmap at the printer's dots
     // per millimetre turned with the label (label_print_pictures.cpp).
     void UpdatePicBits();

@@ -98,6 +98,17 @@ bool TLabelPrint::CheckBarcodeErr() const {
     });
 }
 
+void TLabelPrint::CheckBarcodes() const {
+    if (!CheckBarcodeErr())
+        throw Exception(GLangMsg(&TGLang::sMsgBarcodeContentError));
+    const bool fit = std::all_of(Items.begin(), Items.end(), [](const auto& item) {
+        const auto* bar = ExactlyOf<TLabelBar1D>(item.get(), "TLabelBar1D");
+        return !bar || bar->CheckFits();
+    });
+    if (!fit)
+        throw Exception(GLangMsg(&TGLang::sMsgBarcodeTooDense));
+}
+
 void TLabelPrint::SetParaValue(const QString& ParaName, const QString& ParaValue) {
     TLabelPara* para = FindByName(Paras, ParaName);
     if (!para)

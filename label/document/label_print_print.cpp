@@ -204,8 +204,7 @@ void TPrintJob::CheckRecord() {
         throw Exception(sErr);
     if (IsRecordRefused())
         Fail(&TGLang::sMsgRecPrinted);
-    if (!label_.CheckBarcodeErr())
-        Fail(&TGLang::sMsgBarcodeContentError);
+    label_.CheckBarcodes();
 }
 
 bool TPrintJob::IsRecordRefused() const {
@@ -351,8 +350,7 @@ bool TPrintJob::FinishCell() {
         if (r_ < Total() && !isEnd && !stopped_) {
             if (IsRecordRefused())
                 Fail(&TGLang::sMsgRecPrinted);
-            if (!label_.CheckBarcodeErr())
-                Fail(&TGLang::sMsgBarcodeContentError);
+            label_.CheckBarcodes();
         }
     }
     serialEnded_ = isEnd && r_ < Total();

@@ -47,14 +47,18 @@ void Place(TLabelItem& item, const TSnapshotEntry& entry) {
 
 } // namespace
 
+// A layout the present snapshot already holds is no step: undoing it would change nothing shown.
 void TLabelPrint::SaveCurState() {
     IsModified = true;
+    const QString layout = SavePosToString();
+    if (listPos >= 0 && listPos < listContent.size() && listContent[listPos] == layout)
+        return;
     if (listPos == -1)
         listContent.clear();
     else
         listContent.erase(listContent.begin() + std::min<qsizetype>(listPos + 1, listContent.size()),
                           listContent.end());
-    listContent.append(SavePosToString());
+    listContent.append(layout);
     if (listContent.size() > kMaxUndoSteps)
         listContent.removeFirst();
     listPos = int(listContent.size()) - 1;
@@ -116,20 +120,17 @@ void TLabelPrint::LoadPosFromStream(const QByteArray& bytes) {
     ReOrder();
 }
 
+// The first snapshot is the layout the label started with: there is nothing before it to undo to.
 void TLabelPrint::UnDo() {
-    if (listPos == -1)
+    if (!CanUnDo())
         return;
-    if (listPos == 0) {
-        listPos = -1;
-        return;
-    }
     LoadPosFromString(listContent[listPos - 1]);
     --listPos;
     IsModified = true;
 }
 
 void TLabelPrint::ReDo() {
-    if (listContent.isEmpty() || listPos >= listContent.size() - 1)
+    if (!CanReDo())
         return;
     LoadPosFromString(listContent[listPos + 1]);
     ++listPos;

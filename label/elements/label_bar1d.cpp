@@ -2,11 +2,13 @@
 
 #include "label/document/label_print.h"
 #include "label/elements/text_layout.h"
+#include "label/foundation/glang.h"
 #include "platform/round.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <cmath>
+#include <cstdlib>
 #include <exception>
 
 namespace zentrik {
@@ -244,6 +246,20 @@ bool TLabelBar1D::CheckContent() const {
     return ContentPasses(TextValue());
 }
 
+bool TLabelBar1D::ModulesFit(const TRect& box, int direction) const {
+    const int dots = direction % 2 == 0 ? box.Width() : box.Height();
+    return std::abs(dots) >= ObjBarcode.GetWidth();
+}
+
+bool TLabelBar1D::CheckFits() const {
+    if (!ContentPasses(TextValue()))
+        return true;
+    const double s = DesignScale();
+    const TRect box{ToPixel(s, Left, Length()), ToPixel(s, Top, Length()), ToPixel(s, Right, Length()),
+                    ToPixel(s, Bottom, Length())};
+    return ModulesFit(box, Rotation);
+}
+
 void TLabelBar1D::PrepareEngine(const QString& value, int direction) {
     ObjBarcode.SetTyp(barcodeType_);
     ObjBarcode.SetText(ToAnsi(value));
@@ -258,8 +274,7 @@ TRect TLabelBar1D::SheetBox(Length xOff, Length yOff, double dx, double dy, int 
     return box;
 }
 
-void TLabelBar1D::DrawContentError(TCanvas& canvas, const TRect& box, const QString& value) const {
-    const QString message = QStringLiteral("内容错误:") + value;
+void TLabelBar1D::DrawContentError(TCanvas& canvas, const TRect& box, const QString& message) const {
     const QSize extent = canvas.TextExtent(message);
     const int x = box.Left + (box.Width() - extent.width()) / 2;
     const int y = box.Top + (box.Height() - extent.height()) / 2;
@@ -273,15 +288,17 @@ void TLabelBar1D::DrawSelf(TCanvas& canvas, Length xOff, Length yOff, double, bo
     const QString value = TextValue();
     bool encoded = false;
     try {
-        if (ContentPasses(value)) {
+        if (!ContentPasses(value)) {
+            DrawContentError(canvas, box, QStringLiteral("内容错误:") + value);
+        } else if (!ModulesFit(box, Rotation)) {
+            DrawContentError(canvas, box, GLangMsg(&TGLang::sMsgBarcodeTooDense));
+        } else {
             PrepareEngine(value, Rotation);
             if (PrintBetter)
                 TrimBoxToModules(box, Rotation, ObjBarcode.GetWidth());
             ObjBarcode.DrawBarcode(canvas, box.ToQRect(), false);
             BarWidth = ObjBarcode.GetWidth();
             encoded = true;
-        } else {
-            DrawContentError(canvas, box, value);
         }
     } catch (const std::exception&) {
         encoded = false;

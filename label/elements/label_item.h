@@ -94,6 +94,10 @@ public:
 
     virtual void StartMoving(Length X, Length Y);
     virtual bool IsMatch(Length X, Length Y) const;
+    // Whether the element can draw in a box of this size: a positive width and height.
+    virtual bool DrawsAtSize(Length width, Length height) const {
+        return width > Length() && height > Length();
+    }
     virtual void WidthChange() {}
     virtual void HeightChange() {}
     virtual void StartSizing(Length X, Length Y);

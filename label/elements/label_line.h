@@ -27,6 +27,10 @@ public:
     void PrintSelf270(TCanvas& canvas, Length xOff, Length yOff, double dx, double dy) override;
     void Print_com(TCanvas& canvas, Length xOff, Length yOff, double dx, double dy, int angle);
     std::unique_ptr<TLabelItem> Copy() const override;
+    // A line runs between its corners either way; only one of no length draws nothing.
+    bool DrawsAtSize(Length width, Length height) const override {
+        return width != Length() || height != Length();
+    }
     // The bounding box widened by 1 mm on every side, so thin lines can be hit.
     bool IsMatch(Length X, Length Y) const override;
     void Save2Node(TXmlNode node) const override;

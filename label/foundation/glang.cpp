@@ -81,6 +81,8 @@ const TGLang::Message TGLang::kMessages[] = {
     {&TGLang::sMsgLabelMarkupTooLarge, "sMsgLabelMarkupTooLarge", "标签文件的标记和属性超过 %1 个"},
     {&TGLang::sMsgLabelTooManyItems, "sMsgLabelTooManyItems", "标签的元素超过 %1 个"},
     {&TGLang::sMsgLabelListTooLong, "sMsgLabelListTooLong", "标签的列表\"%2\"超过 %1 项"},
+    {&TGLang::sMsgBarcodeTooDense, "sMsgBarcodeTooDense",
+     "条码内容在此宽度内放不下:最窄的线条不足一个打印点"},
 };
 
 TGLang::TGLang() : xml(std::make_unique<TXmlDocument>()) {

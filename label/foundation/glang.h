@@ -101,6 +101,7 @@ public:
     QString sMsgLabelMarkupTooLarge;
     QString sMsgLabelTooManyItems;
     QString sMsgLabelListTooLong;
+    QString sMsgBarcodeTooDense;
 
     // The built-in text of a message field.
     static QString BuiltIn(QString TGLang::*field);

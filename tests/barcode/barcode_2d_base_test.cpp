@@ -1,3 +1,5 @@
+#include "barcode/datamatrix/barcode_data_matrix.h"
+#include "barcode/qr/barcode_qr.h"
 #include "barcode/symbol2d/barcode_2d_base.h"
 #include "common/test_support.h"
 #include "platform/exception.h"
@@ -204,6 +206,124 @@ TEST(Barcode2DBase, ScanlinesAndPainterDrawTheSamePixels) {
             symbol.SetQuietZone(2);
             EXPECT_EQ(draw(symbol, scale, false), draw(symbol, scale, true)) << rotation << " at " << scale;
         }
+}
+
+namespace {
+
+// One axis of the turned symbol at a module size that need not be whole pixels: count modules
+// laid from the drawing point, or back from the far end of the symbol's Round(count x size) pixels
+// where the turn runs them backwards.
+struct ModuleAxis {
+    int count;
+    double size;
+    bool backwards;
+    // The shown modules whose exact span holds the pixel's centre: one, or two on a shared edge;
+    // past the symbol's ends they are the light margin.
+    std::vector<int> At(int pixel) const {
+        const double start = backwards ? std::nearbyint(count * size) - count * size : 0.0;
+        const double u = (pixel + 0.5 - start) / size;
+        std::vector<int> modules;
+        const int k = int(std::floor(u));
+        for (int m : {k - 1, k, k + 1})
+            if (u >= m - 1e-9 && u <= m + 1 + 1e-9)
+                modules.push_back(m);
+        return modules;
+    }
+};
+
+// Whether shown module (row, column) of the symbol turned counter-clockwise is dark.
+bool ShownDark(const TBarcode2DBase& symbol, int rotation, int row, int column) {
+    const int w = symbol.ModuleColumns();
+    const int h = symbol.ModuleRows();
+    switch (rotation) {
+    case 0:
+        return symbol.IsDark(row, column);
+    case 90:
+        return symbol.IsDark(column, w - 1 - row);
+    case 180:
+        return symbol.IsDark(h - 1 - row, w - 1 - column);
+    default:
+        return symbol.IsDark(h - 1 - column, row);
+    }
+}
+
+// Pixels whose centre lies in dark modules only but came out light, or in light modules or the
+// margin only but came out dark; the symbol drawn from (at, at) on white.
+int WrongPixels(const QImage& image, const TBarcode2DBase& symbol, int rotation, double size, int at) {
+    const bool sideways = rotation == 90 || rotation == 270;
+    const int w = symbol.ModuleColumns();
+    const int h = symbol.ModuleRows();
+    const ModuleAxis across{sideways ? h : w, size, rotation == 180 || rotation == 270};
+    const ModuleAxis down{sideways ? w : h, size, rotation == 90 || rotation == 180};
+    int wrong = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const std::vector<int> rows = down.At(y - at);
+        for (int x = 0; x < image.width(); ++x) {
+            const std::vector<int> columns = across.At(x - at);
+            int dark = 0;
+            int light = 0;
+            for (int r : rows)
+                for (int c : columns)
+                    (ShownDark(symbol, rotation, r, c) ? dark : light) += 1;
+            const QRgb pixel = image.pixel(x, y);
+            wrong += (dark > 0 && light == 0 && pixel != qRgb(0, 0, 0)) ||
+                     (light > 0 && dark == 0 && pixel != qRgb(255, 255, 255));
+        }
+    }
+    return wrong;
+}
+
+} // namespace
+
+// Module sizes that are not whole pixels, as a symbol some millimetres wide gets at a printer's
+// resolution: the pixels written straight into an image (the screen, a page capture) and those
+// painted through the painter (a printer, a clipped canvas) are the same, and every pixel whose
+// centre lies inside a module has the module's colour, so no light hairline runs through dark
+// modules where two of them meet.
+TEST(Barcode2DBase, FractionalModuleSizesDrawTheSameWholeModulesOnBothPaths) {
+    TBarcodeQR qr;
+    qr.SetText(QStringLiteral("Zentrik lot 2026-0042"));
+    TBarcodeDataMatrix dataMatrix;
+    dataMatrix.SetText(QStringLiteral("Zentrik lot 2026-0042 batch 7"));
+    constexpr int kAt = 3;
+    QStringList failures;
+    for (TBarcode2DBase* symbol :
+         {static_cast<TBarcode2DBase*>(&qr), static_cast<TBarcode2DBase*>(&dataMatrix)}) {
+        ASSERT_GT(symbol->ModuleColumns(), 0);
+        symbol->SetShowText(false);
+        symbol->SetPixelWidth(4);
+        symbol->SetPixelHeight(4);
+        const int side =
+            int(std::ceil(std::max(symbol->ModuleColumns(), symbol->ModuleRows()) * 4.0)) + 2 * kAt;
+        for (int hundredths = 100; hundredths <= 400; ++hundredths)
+            for (const int rotation : {0, 90, 180, 270}) {
+                const double size = hundredths / 100.0;
+                const double scale = size / symbol->PixelWidth();
+                symbol->SetRotation(rotation);
+                const auto draw = [&](bool clipped) {
+                    QImage image(side, side, QImage::Format_RGB32);
+                    image.fill(qRgb(255, 255, 255));
+                    TCanvas canvas(image);
+                    if (clipped)
+                        canvas.Painter().setClipRect(image.rect());
+                    symbol->Draw2DBarcode(canvas, scale, scale, kAt, kAt);
+                    return image;
+                };
+                const QImage direct = draw(false);
+                const QImage painted = draw(true);
+                const int wrong = WrongPixels(direct, *symbol, rotation, size, kAt);
+                if (direct != painted || wrong > 0)
+                    failures << QStringLiteral("%1x%2 at %3 px turned %4: paths %5, %6 wrong pixels")
+                                    .arg(symbol->ModuleColumns())
+                                    .arg(symbol->ModuleRows())
+                                    .arg(size)
+                                    .arg(rotation)
+                                    .arg(direct == painted ? "same" : "differ")
+                                    .arg(wrong);
+            }
+    }
+    EXPECT_TRUE(failures.isEmpty()) << failures.size() << " drawings, first: "
+                                    << failures.mid(0, 5).join(QStringLiteral("; ")).toStdString();
 }
 
 TEST(Barcode2DBase, ZoomMultipliesTheScale) {

@@ -142,6 +142,28 @@ TEST(DrawBarcode, StartAndBottomEdgeFollowTheAngle) {
     }
 }
 
+// A POSTNET half bar is two fifths of a full bar at every turn: 20 of 50 pixels.
+TEST(DrawBarcode, HalfBarsKeepTheirLengthAtEveryTurn) {
+    const int H = 50;
+    for (const double angle : {0.0, 90.0, 180.0, 270.0}) {
+        TBarcode barcode = Make(bcCodePostNet, "1", angle);
+        const int W = barcode.GetWidth();
+        const bool vertical = angle == 90 || angle == 270;
+        const bool backwards = angle == 90 || angle == 180;
+        const QImage image = Draw(barcode, vertical ? QSize(H, W) : QSize(W, H));
+        // PostNet "1": frame bar at module 0, the first half bar at module 3.
+        const auto darkAcross = [&](int module) {
+            const int along = backwards ? W - 1 - module : module;
+            int dark = 0;
+            for (int i = 0; i < H; ++i)
+                dark += vertical ? Dark(image, i, along) : Dark(image, along, i);
+            return dark;
+        };
+        EXPECT_EQ(darkAcross(0), H) << angle;
+        EXPECT_EQ(darkAcross(3), H * 2 / 5) << angle;
+    }
+}
+
 TEST(DrawBarcode, PaintsBarsAndSpacesInTheirColours) {
     TBarcode barcode = Make(bcCode39, "A");
     barcode.SetColor(clBlue);

@@ -106,12 +106,15 @@ TEST_F(ContentEditor, CancelAfterInsertsLeavesTheElement) {
     EXPECT_FALSE(label.CanUnDo());
 }
 
-TEST_F(ContentEditor, OKWritesTheTemplateWithOneSnapshotEvenUnchanged) {
+// The content is no part of the layout that undo restores: OK marks the label changed and takes no
+// undo step, which would change nothing shown.
+TEST_F(ContentEditor, OKWritesTheTemplateAndTakesNoUndoStep) {
+    const auto snapshots = label.listContent.size();
     Click(window.btOK);
     EXPECT_EQ(window.result(), QDialog::Accepted);
     EXPECT_EQ(text->Text(), "ABCD");
     EXPECT_TRUE(label.IsModified);
-    EXPECT_EQ(label.listContent.size(), 1);
+    EXPECT_EQ(label.listContent.size(), snapshots);
 
     TFmContent again;
     again.SetObj(text);
@@ -120,7 +123,8 @@ TEST_F(ContentEditor, OKWritesTheTemplateWithOneSnapshotEvenUnchanged) {
     Click(again.btOK);
     EXPECT_EQ(text->Text(), "X[#%p%#]");
     EXPECT_EQ(text->TextValue(), "Xv");
-    EXPECT_EQ(label.listContent.size(), 2);
+    EXPECT_EQ(label.listContent.size(), snapshots);
+    EXPECT_FALSE(label.CanUnDo());
     EXPECT_TRUE(messages.Texts().isEmpty());
 }
 

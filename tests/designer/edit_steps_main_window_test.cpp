@@ -1,5 +1,9 @@
+#include "binding/editors/fm_content.h"
+#include "binding/editors/template_edit.h"
 #include "binding/number_edit.h"
+#include "common/modal_answer.h"
 #include "common/test_support.h"
+#include "common/user_input.h"
 #include "designer/dialog_fixture.h"
 #include "designer/fm_main_design.h"
 #include "designer/label_design.h"
@@ -10,6 +14,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -81,6 +87,13 @@ protected:
 
     TLabelDesign& Canvas() const { return *main->aDesigner; }
 
+    // Lets the canvas take presses at once, as it does a second after a resize, when a person
+    // reaches it.
+    void SettleCanvas() {
+        QTimerEvent timeout(Canvas().SizingTimer()->timerId());
+        QApplication::sendEvent(Canvas().SizingTimer(), &timeout);
+    }
+
     // The canvas pixel of a label position in millimetres.
     QPoint At(double xMm, double yMm) const {
         const double p = double(Canvas().PixelsPerMm());
@@ -96,9 +109,7 @@ protected:
 
     // Hovers over from, presses, drags to to and releases, as the mouse reports it.
     void Drag(QPoint from, QPoint to) {
-        // A person reaches the canvas after the second in which it ignores presses after a resize.
-        QTimerEvent timeout(Canvas().SizingTimer()->timerId());
-        QApplication::sendEvent(Canvas().SizingTimer(), &timeout);
+        SettleCanvas();
         Mouse(QEvent::MouseMove, from, Qt::NoButton, {});
         Mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
         Mouse(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
@@ -203,6 +214,47 @@ TEST_F(EditStepsTest, EveryCompletedEditIsOneUndoStepAndRedoWalksBack) {
         EXPECT_EQ(PlaceOf(bar), states[i]) << "redo to state " << i;
     }
     EXPECT_FALSE(main->Action("ActionReDo")->isEnabled());
+}
+
+// Every press of Undo and Redo changes what the label shows: the content editor's edit, which the
+// layout undo does not hold, takes no step, and Undo stops at the label as it started.
+TEST_F(EditStepsTest, EveryUndoAndRedoPressChangesTheLabel) {
+    TLabelPrint& doc = *main->LabelPrint();
+    EXPECT_FALSE(main->Action("ActionUndo")->isEnabled()) << "a new label has nothing to undo";
+    ClickToolButton("ActionAddText");
+    TLabelItem& text = *doc.CurPrintItem;
+    Type("txtLeft", "30");
+    SettleCanvas();
+    test::AnswerModal<TFmContent>([](TFmContent& editor) {
+        test::TypeOver(editor.edit->txtText, QStringLiteral("A much longer text than before"));
+        test::Click(editor.btOK);
+    });
+    QTest::mouseDClick(&Canvas(), Qt::LeftButton, {}, At(text.Left.Mm() + 1, text.Top.Mm() + 1));
+    ASSERT_EQ(text.Text(), "A much longer text than before");
+    Type("txtTop", "20");
+
+    // What the label shows of the text: whether it is there, and where.
+    const auto shown = [&]() -> std::optional<TPlace> {
+        const bool present = std::any_of(doc.Items.begin(), doc.Items.end(),
+                                         [&](const auto& item) { return item.get() == &text; });
+        return present ? std::optional(PlaceOf(text)) : std::nullopt;
+    };
+    std::vector<std::optional<TPlace>> seen{shown()};
+
+    while (main->Action("ActionUndo")->isEnabled()) {
+        ASSERT_LT(seen.size(), 10u) << "Undo stays enabled";
+        test::ClickCommand(main->Action("ActionUndo"));
+        EXPECT_NE(shown(), seen.back()) << "undo press " << seen.size();
+        seen.push_back(shown());
+    }
+    EXPECT_EQ(seen.back(), std::nullopt) << "the last undo takes the added text away";
+    EXPECT_EQ(doc.Items.size(), 0u);
+    for (size_t i = seen.size() - 1; main->Action("ActionReDo")->isEnabled(); --i) {
+        ASSERT_GT(i, 0u) << "Redo stays enabled";
+        test::ClickCommand(main->Action("ActionReDo"));
+        EXPECT_EQ(shown(), seen[i - 1]) << "redo press back to " << i - 1;
+    }
+    EXPECT_EQ(shown(), seen.front());
 }
 
 } // namespace

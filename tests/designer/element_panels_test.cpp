@@ -18,6 +18,7 @@
 #include "tests/common/test_support.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFocusEvent>
@@ -68,6 +69,14 @@ bool Raised(const QToolButton* button) {
     return !button->autoRaise();
 }
 
+// Turns a check box as a screen reader does: through its accessible toggle action, without a click.
+void ToggleAccessibly(QCheckBox* box) {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(box);
+    ASSERT_TRUE(face && face->actionInterface()) << box->objectName().toStdString();
+    ASSERT_TRUE(box->isEnabled()) << box->objectName().toStdString();
+    face->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+}
+
 // Runs every panel test once under the C locale and once under one that writes decimals with a comma.
 class PanelTest : public ::testing::TestWithParam<const char*> {
 protected:
@@ -103,6 +112,26 @@ protected:
         gSet->Change([setting](TSettingValues& values) { values.Language = QString::fromLatin1(setting); });
         language_.LoadFile(QStringLiteral(ZENTRIK_SOURCE_DIR "/resources/Language/") + QLatin1String(file));
         gLang = &language_;
+    }
+
+    // Types a width and a height the element cannot draw into the panel, one at a time: the
+    // element keeps its size, the panel shows it back and the document stays unchanged.
+    template <class T, class P> void ExpectUndrawableSizesRefused(const std::vector<const char*>& sizes) {
+        P panel;
+        T* item = Show<T>(panel);
+        const Length width = item->Width();
+        const Length height = item->Height();
+        for (const char* typed : sizes)
+            for (TVecCurrenceEdit* edit : {panel.txtWidth, panel.txtHeight}) {
+                const std::string trace =
+                    item->ClassName().toStdString() + " " + edit->objectName().toStdString() + " " + typed;
+                Enter(edit, QString::fromLatin1(typed));
+                EXPECT_EQ(item->Width(), width) << trace;
+                EXPECT_EQ(item->Height(), height) << trace;
+                EXPECT_EQ(panel.txtWidth->text(), LengthToText(width)) << trace;
+                EXPECT_EQ(panel.txtHeight->text(), LengthToText(height)) << trace;
+            }
+        EXPECT_FALSE(doc_.IsModified) << item->ClassName().toStdString();
     }
 
     // The panel changed the document as panels do: modified, and no undo snapshot.
@@ -821,6 +850,85 @@ TEST(PanelLanguageTest, EverySectionIsInEveryLanguageFile) {
               "PropertyShape", "PropertyReverse", "PropertyImage", "PropertyGrid"})
             EXPECT_FALSE(language.FindNode(QLatin1String(section)).IsNull()) << file << " " << section;
     }
+}
+
+// --- Every element panel ----------------------------------------------------------------------
+
+// A box without width or height draws nothing: the element would vanish while selected.
+TEST_P(PanelTest, SizesTheElementCannotDrawAreRefusedAndTheOldValueShowsAgain) {
+    const std::vector<const char*> sizes = {"-5", "0"};
+    ExpectUndrawableSizesRefused<TLabelBar1D, TFmBar1DProp>(sizes);
+    ExpectUndrawableSizesRefused<TLabelBar2D, TFmBar2DProp>(sizes);
+    ExpectUndrawableSizesRefused<TLabelText, TFmTextProp>(sizes);
+    ExpectUndrawableSizesRefused<TLabelRect, TFmRectProp>(sizes);
+    ExpectUndrawableSizesRefused<TLabelPic, TFmPicProp>(sizes);
+    ExpectUndrawableSizesRefused<TLabelGrid, TFmGridProp>(sizes);
+    ExpectUndrawableSizesRefused<TLabelConvert, TFmConvertProp>(sizes);
+}
+
+// A line runs either way between its corners, and lies flat with no height; only a line of no
+// length is refused.
+TEST_P(PanelTest, ALineTakesAnyDirectionButNoLength) {
+    TFmLineProp panel;
+    auto* line = Show<TLabelLine>(panel);
+    const struct {
+        TVecCurrenceEdit* TFmLineProp::*edit;
+        const char* typed;
+        double width, height;
+    } cases[] = {
+        {&TFmLineProp::txtWidth, "-5", -5, 15}, {&TFmLineProp::txtHeight, "0", -5, 0},
+        {&TFmLineProp::txtWidth, "0", -5, 0},   {&TFmLineProp::txtHeight, "3", -5, 3},
+        {&TFmLineProp::txtWidth, "0", 0, 3},    {&TFmLineProp::txtHeight, "0", 0, 3},
+    };
+    for (const auto& c : cases) {
+        Enter(panel.*c.edit, QString::fromLatin1(c.typed));
+        EXPECT_EQ(line->Width(), Length::FromMm(c.width)) << c.typed;
+        EXPECT_EQ(line->Height(), Length::FromMm(c.height)) << c.typed;
+        EXPECT_EQ(panel.txtWidth->text(), LengthToText(Length::FromMm(c.width))) << c.typed;
+        EXPECT_EQ(panel.txtHeight->text(), LengthToText(Length::FromMm(c.height))) << c.typed;
+    }
+}
+
+// A screen reader turns a check box through its toggle action, which clicks nothing: the element
+// follows the box all the same, both ways.
+TEST_P(PanelTest, CheckBoxesTurnedByAScreenReaderChangeTheElement) {
+    TFmBar1DProp bar1dPanel;
+    auto* bar1d = Show<TLabelBar1D>(bar1dPanel);
+    TFmRectProp rectPanel;
+    auto* rect = Show<TLabelRect>(rectPanel);
+    TFmTextProp textPanel;
+    auto* text = Show<TLabelText>(textPanel);
+    TFmGridProp gridPanel;
+    auto* grid = Show<TLabelGrid>(gridPanel);
+    TFmPicProp picPanel;
+    auto* pic = Show<TLabelPic>(picPanel);
+    const struct {
+        QCheckBox* box;
+        std::function<bool()> stored;
+    } cases[] = {
+        {bar1dPanel.ckPrintBetter, [&] { return bar1d->PrintBetter; }},
+        {bar1dPanel.ckShowText, [&] { return bar1d->ShowText; }},
+        {rectPanel.cbIsFill, [&] { return rect->IsFill; }},
+        {textPanel.ckWordWrap, [&] { return text->WordWrap; }},
+        {textPanel.cbAutoWidth, [&] { return text->AutoWidth; }},
+        {textPanel.cbAutoHeight, [&] { return text->AutoHeight; }},
+        {textPanel.cbAutoSmall, [&] { return text->AutoSmall; }},
+        {gridPanel.ckHasTop, [&] { return grid->HasTopLine; }},
+        {gridPanel.ckHasBottom, [&] { return grid->HasBottomLine; }},
+        {gridPanel.ckHasLeft, [&] { return grid->HasLeftLine; }},
+        {gridPanel.ckHasRight, [&] { return grid->HasRightLine; }},
+        {picPanel.ckIsJustShow, [&] { return pic->IsJustShow; }},
+        {picPanel.ckIsBlack, [&] { return pic->IsBlack; }},
+    };
+    for (const auto& c : cases)
+        for (int turn = 0; turn < 2; ++turn) {
+            const std::string name = c.box->objectName().toStdString();
+            const bool before = c.box->isChecked();
+            ToggleAccessibly(c.box);
+            EXPECT_NE(c.box->isChecked(), before) << name;
+            EXPECT_EQ(c.stored(), c.box->isChecked()) << name << " turn " << turn;
+        }
+    EXPECT_TRUE(doc_.IsModified);
 }
 
 } // namespace

@@ -246,6 +246,61 @@ TEST(LabelBar1D, DesignViewMarksContentThatDoesNotEncode) {
     }
 }
 
+// A symbol whose narrowest module is under one dot of the label's resolution prints as nothing
+// that scans: the design view shows the mark of a content that does not fit instead of bars, and
+// the element refuses to print. One dot per module still fits.
+TEST(LabelBar1D, DesignViewMarksASymbolNarrowerThanOneDotPerModule) {
+    TLabelPrint doc;
+    doc.DPI = 203;
+    const double s = 203 / 25.4;
+    // 300 letters of Code 128 are 3,335 modules: one dot each at 203 dpi in this many mm.
+    const double oneDotEach = 3335 / s;
+    const struct {
+        QString value;
+        double lengthMm;
+        bool fits;
+    } cases[] = {
+        {QString(20, 'Z'), 40, true},
+        {QString(300, 'Z'), 40, false},
+        {QString(5000, 'Z'), 40, false},
+        {QString(300, 'Z'), oneDotEach + 0.1, true},
+        {QString(300, 'Z'), oneDotEach - 0.2, false},
+    };
+    for (const int rotation : {0, 1, 2, 3})
+        for (const auto& c : cases) {
+            TLabelBar1D bar(&doc);
+            bar.SetBarcodeType(bcCode128B);
+            bar.ShowText = false;
+            bar.Rotation = rotation;
+            bar.Left = Length();
+            bar.Top = Length();
+            const bool across = rotation % 2 == 0;
+            bar.SetWidth(across ? Mm(c.lengthMm) : Mm(20));
+            bar.SetHeight(across ? Mm(20) : Mm(c.lengthMm));
+            bar.SetText(c.value);
+            SCOPED_TRACE(testing::Message()
+                         << c.value.size() << " letters in " << c.lengthMm << " mm turned " << rotation);
+            ASSERT_TRUE(bar.CheckContent());
+            EXPECT_EQ(bar.CheckFits(), c.fits);
+            QImage image = MakeBitmap(int(s * bar.Width().Mm()) + 1, int(s * bar.Height().Mm()) + 1);
+            {
+                TCanvas canvas(image);
+                bar.DrawSelf(canvas, Length(), Length(), 1, false);
+            }
+            int64_t dark = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    dark += qGray(image.pixel(x, y)) < 128;
+            const int64_t area = int64_t(image.width()) * image.height();
+            EXPECT_GT(dark, 0);
+            // Bars ink about half the box; the mark is a line of text.
+            if (c.fits)
+                EXPECT_GT(dark, area / 5);
+            else
+                EXPECT_LT(dark, area / 20);
+        }
+}
+
 // Prints the element alone on a page capture at the given resolution.
 class PrintedBar : public ::testing::TestWithParam<int> {
 protected:

@@ -215,6 +215,8 @@ TEST(LabelPrintJob, RefusalsBeforeTheJobPrintNothingAndMoveNothing) {
          "Digits Fail"},
         {"barcode cannot hold its value", [](PrintFixture& f) { f.AddCode128("[#(field2)#]"); },
          "条码内容错误"},
+        {"barcode narrower than one dot per module", [](PrintFixture& f) { f.AddCode128(QString(300, 'Z')); },
+         "条码内容在此宽度内放不下:最窄的线条不足一个打印点"},
         {"no rows", [](PrintFixture& f) { f.doc.DataTable().EmptyTable(); }, "数据为空"},
         {"sheet without columns", [](PrintFixture& f) { f.doc.ColumnCount = 0; }, "打印数量或标签行列数无效"},
         {"sheet without rows", [](PrintFixture& f) { f.doc.RowCount = 0; }, "打印数量或标签行列数无效"},

@@ -34,7 +34,7 @@ TEST(Undo, ANewDocumentHoldsTheEmptyLabelAsItsOnlySnapshot) {
     TLabelPrint doc;
     EXPECT_EQ(doc.listContent.size(), 1);
     EXPECT_EQ(doc.listPos, 0);
-    EXPECT_TRUE(doc.CanUnDo());
+    EXPECT_FALSE(doc.CanUnDo()) << "there is nothing before the label as it started";
     EXPECT_FALSE(doc.CanReDo());
     EXPECT_FALSE(doc.IsModified);
 }
@@ -81,30 +81,45 @@ TEST(Undo, ADeletedElementReturnsOnTopWithItsSettings) {
     EXPECT_TRUE(doc.ItemsRemoved.empty());
 }
 
-TEST(Undo, AtPositionZeroUndoForgetsTheFirstSnapshotAndRedoRestoresIt) {
+// Undo stops at the label as it started: a press there would change nothing.
+TEST(Undo, UndoStopsAtTheFirstSnapshotAndRedoWalksForward) {
     TLabelPrint doc;
     TLabelItem* item = AddShape(doc);
     doc.UnDo();
     EXPECT_EQ(doc.listPos, 0);
-    doc.UnDo();
-    EXPECT_EQ(doc.listPos, -1);
-    EXPECT_TRUE(doc.Items.empty()) << "the step back to -1 changes nothing";
+    EXPECT_TRUE(doc.Items.empty());
     EXPECT_FALSE(doc.CanUnDo());
     EXPECT_TRUE(doc.CanReDo());
+    doc.IsModified = false;
     doc.UnDo();
-    EXPECT_EQ(doc.listPos, -1);
-
-    doc.ReDo();
     EXPECT_EQ(doc.listPos, 0);
-    EXPECT_TRUE(doc.Items.empty());
-    doc.ReDo();
-    EXPECT_EQ(doc.Items.front().get(), item);
+    EXPECT_FALSE(doc.IsModified);
 
-    doc.UnDo();
+    doc.ReDo();
+    EXPECT_EQ(doc.listPos, 1);
+    ASSERT_EQ(doc.Items.size(), 1u);
+    EXPECT_EQ(doc.Items.front().get(), item);
+    EXPECT_FALSE(doc.CanReDo());
+
     doc.UnDo();
     AddShape(doc);
-    EXPECT_EQ(doc.listContent.size(), 1) << "a push at -1 starts a new list";
-    EXPECT_EQ(doc.listPos, 0);
+    EXPECT_EQ(doc.listContent.size(), 2) << "a push at the first snapshot drops the redo step";
+    EXPECT_EQ(doc.listPos, 1);
+}
+
+// A snapshot of the layout the present one holds (a press that moved nothing) is no undo step.
+TEST(Undo, ASnapshotOfAnUnchangedLayoutIsNoStep) {
+    TLabelPrint doc;
+    TLabelItem* item = AddShape(doc);
+    Drag(doc, 4, 0);
+    doc.UnDo();
+    ASSERT_TRUE(doc.CanReDo());
+    Drag(doc, 0, 0);
+    doc.SaveCurState();
+    EXPECT_EQ(doc.listContent.size(), 3);
+    EXPECT_TRUE(doc.CanReDo()) << "nothing changed, so the redo step stays";
+    doc.ReDo();
+    EXPECT_EQ(item->Left, Mm(14));
 }
 
 TEST(Undo, TheListKeepsTheFiftyNewestSnapshots) {
@@ -119,7 +134,7 @@ TEST(Undo, TheListKeepsTheFiftyNewestSnapshots) {
     EXPECT_EQ(doc.listPos, 49);
     for (int i = 0; i < 60; ++i)
         doc.UnDo();
-    EXPECT_EQ(doc.listPos, -1);
+    EXPECT_EQ(doc.listPos, 0);
     EXPECT_EQ(item->Left, Mm(10 + 11)) << "the oldest kept snapshot is the 11th offset";
 }
 
