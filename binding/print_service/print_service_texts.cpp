@@ -25,6 +25,9 @@ const std::vector<TPrintServiceTexts::Key>& TPrintServiceTexts::Keys() {
         {&T::sMsgTimeout, "sMsgTimeout"},
         {&T::sMsgPrintStopped, "sMsgPrintStopped"},
         {&T::sMsgLabelBusy, "sMsgLabelBusy"},
+        {&T::sMsgJobClaimed, "sMsgJobClaimed"},
+        {&T::sMsgClaimRows, "sMsgClaimRows"},
+        {&T::sMsgClaimLines, "sMsgClaimLines"},
     };
     return keys;
 }

@@ -28,6 +28,9 @@ struct TPrintServiceTexts {
     QString sMsgTimeout = QStringLiteral("超时,已断开");
     QString sMsgPrintStopped = QStringLiteral("服务已停止,打印中止");
     QString sMsgLabelBusy = QStringLiteral("标签正被其他打印任务使用,请稍后再试");
+    QString sMsgJobClaimed = QStringLiteral("本次打印占用(服务中途被终止时不再打印)");
+    QString sMsgClaimRows = QStringLiteral("数据行");
+    QString sMsgClaimLines = QStringLiteral("文本行");
 
     struct Key {
         QString TPrintServiceTexts::*field;
