@@ -147,8 +147,8 @@ private:
         // The file holds the job's claim while it prints, and after a failure what its printed
         // labels used, so the next request never prints them a second time.
         label.KeepPrintState = [this, &label, &path](const TPrintJobClaim* claim) {
-            if (claim)
-                owner_.log_(ClaimText(path, *claim));
+            if (const QString text = claim ? ClaimText(path, *claim) : QString(); !text.isEmpty())
+                owner_.log_(text);
             label.SaveToFile(path);
         };
         label.ClaimPrinter = [this] { return owner_.turns_.Acquire(owner_.settings_.PrintLock()); };
@@ -163,7 +163,8 @@ private:
         return std::nullopt;
     }
 
-    // The log's line for a job's claim: what a service killed before the job ends leaves unprinted.
+    // The log's line for a job's claim: what a service killed before the job ends leaves unprinted;
+    // empty for a job that takes nothing.
     QString ClaimText(const QString& path, const TPrintJobClaim& claim) const {
         QStringList parts;
         for (const TPrintJobClaim::TSerial& sn : claim.serials)
@@ -178,6 +179,8 @@ private:
                          .arg(texts_.sMsgClaimLines)
                          .arg(claim.firstLine)
                          .arg(claim.lastLine);
+        if (parts.isEmpty())
+            return QString();
         return QStringLiteral("%1 %2: %3").arg(texts_.sMsgJobClaimed, path, parts.join(QStringLiteral("; ")));
     }
 
