@@ -174,16 +174,18 @@ private:
         owner_.log_(texts_.sMsgStartPrint);
         const uint64_t generation = owner_.jobsGeneration_;
         label.StopRequested = [this, generation] { return owner_.jobsGeneration_ != generation; };
-        label.TakeSerials = [&label, &path] { label.SaveToFile(path); };
+        // The file holds the job's claim while it prints, and after a failure what its printed
+        // labels used, so the next request never prints them a second time.
+        label.KeepPrintState = [this, &label, &path](const TPrintJobClaim* claim) {
+            if (const QString text = claim ? ClaimText(path, *claim) : QString(); !text.isEmpty())
+                owner_.log_(text);
+            label.SaveToFile(path);
+        };
         label.ClaimPrinter = [this] { return ClaimPrinter(); };
         try {
             const TPrinterReturned returned(owner_.turns_);
             owner_.printer_(label, cntRepeat_, cntRecord_, label.ColumnCount == 1 && label.RowCount == 1);
         } catch (...) {
-            // The labels printed before the failure have used their serial numbers and records;
-            // the file must keep that, or the next request prints them a second time.
-            if (PrintedAny(label))
-                label.SaveToFile(path);
             if (label.StopRequested())
                 throw Exception(texts_.sMsgPrintStopped);
             throw;
@@ -208,8 +210,26 @@ private:
         return held;
     }
 
-    // A request's document starts with its counters at 1; printing moves them with every label.
-    static bool PrintedAny(const TLabelPrint& label) { return label.gDataIdx > 1 || label.gRepeatIdx > 1; }
+    // The log's line for a job's claim: what a service killed before the job ends leaves unprinted;
+    // empty for a job that takes nothing.
+    QString ClaimText(const QString& path, const TPrintJobClaim& claim) const {
+        QStringList parts;
+        for (const TPrintJobClaim::TSerial& sn : claim.serials)
+            parts << QStringLiteral("%1 %2 - %3").arg(sn.name, sn.first, sn.last);
+        if (claim.firstRow > 0)
+            parts << QStringLiteral("%1 %2 - %3")
+                         .arg(texts_.sMsgClaimRows)
+                         .arg(claim.firstRow)
+                         .arg(claim.lastRow);
+        if (claim.firstLine > 0)
+            parts << QStringLiteral("%1 %2 - %3")
+                         .arg(texts_.sMsgClaimLines)
+                         .arg(claim.firstLine)
+                         .arg(claim.lastLine);
+        if (parts.isEmpty())
+            return QString();
+        return QStringLiteral("%1 %2: %3").arg(texts_.sMsgJobClaimed, path, parts.join(QStringLiteral("; ")));
+    }
 
     std::optional<QString> Apply(TLabelPrint& label, const QString& path, const TJsonMember& member) {
         const QString& name = member.Name;

@@ -29,6 +29,9 @@ const std::vector<TPrintServiceTexts::Key>& TPrintServiceTexts::Keys() {
         {&T::sMsgCountOver, "sMsgCountOver"},
         {&T::sMsgServiceBusy, "sMsgServiceBusy"},
         {&T::sMsgTooMuchData, "sMsgTooMuchData"},
+        {&T::sMsgJobClaimed, "sMsgJobClaimed"},
+        {&T::sMsgClaimRows, "sMsgClaimRows"},
+        {&T::sMsgClaimLines, "sMsgClaimLines"},
     };
     return keys;
 }

@@ -32,6 +32,9 @@ struct TPrintServiceTexts {
     QString sMsgCountOver = QStringLiteral("打印数量超出范围");
     QString sMsgServiceBusy = QStringLiteral("服务繁忙,请稍后再试");
     QString sMsgTooMuchData = QStringLiteral("未完成的请求数据过多,已关闭");
+    QString sMsgJobClaimed = QStringLiteral("本次打印占用(服务中途被终止时不再打印)");
+    QString sMsgClaimRows = QStringLiteral("数据行");
+    QString sMsgClaimLines = QStringLiteral("文本行");
 
     struct Key {
         QString TPrintServiceTexts::*field;

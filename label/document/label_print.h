@@ -368,10 +368,13 @@ public:
     // Asked after every printed label: true ends the job there, its printed labels counted, with
     // an error.
     std::function<bool()> StopRequested;
-    // Called with the serial numbers as they stand after the record about to print, before its
-    // print record is committed and it reaches the printer: the owner keeps them where a killed
-    // process finds them.
-    std::function<void()> TakeSerials;
+    // Keeps the label's serial numbers and record positions where a killed process finds them (the
+    // print service saves its label file). Printing calls it under the label's lock before the
+    // job's first label is recorded or printed, with them moved past every record of the job, which
+    // claim names; and once more after a job that fails or stops after that, with them where its
+    // printed labels left them (claim null). A process killed in between so skips the rest of the
+    // job rather than printing any of it twice.
+    std::function<void(const TPrintJobClaim* claim)> KeepPrintState;
     // Takes the process's printer for a print job, from its start to its end, after the labels'
     // data is loaded and their values checked, so that other threads load and check theirs
     // meanwhile. Unset, the caller holds the printer for the whole print.
@@ -395,6 +398,9 @@ public:
     // Prepares the write-back statement; WriteParas gets the names of its parameters, each of
     // which must be a field of the read query (case-sensitive).
     void SetSqlWritePara(QStringList& WriteParas);
+    // Marks the current data-table row printed: its print count one up, its print time now; a row
+    // the table's bounds cannot take raises and stays as it was.
+    void MarkRowPrinted();
     // Marks the current data-table row printed and runs the write-back statement when enabled.
     void WriteDataToDB(const TPrintSources& sources, const QStringList& WriteParas);
     // After a printed record: write-back, serial numbers and cursors one on, values evaluated

@@ -1,3 +1,4 @@
+#include "label/document/job_advance.h"
 #include "label/document/label_print.h"
 #include "label/document/print_cell.h"
 #include "label/elements/rotate_in_box.h"
@@ -89,7 +90,10 @@ private:
     bool SavesRecords() const { return !label_.SaveTableName.isEmpty() && !label_.SaveItems.empty(); }
     void Prepare();
     void CheckRecord();
+    void Claim();
+    void GiveBack();
     void StartJob();
+    void BeginOnFirstLabel();
     void PrintCells();
     void PrintOneCell(int row, int column);
     void WriteRecord();
@@ -98,7 +102,6 @@ private:
     bool FinishCell();
     bool NothingPrinted() const { return r_ == 0; }
     bool IsRecordRefused() const;
-    void TakeSerials();
 
     TLabelPrint& label_;
     TPrintSources sources_;
@@ -122,6 +125,8 @@ private:
     bool stopped_ = false;
     // A serial number reached its last value and ended the job before the count.
     bool serialEnded_ = false;
+    // The owner keeps the state of the whole job: a failure must give back what did not print.
+    bool claimed_ = false;
 };
 
 void TPrintJob::Run() {
@@ -145,6 +150,11 @@ void TPrintJob::Run() {
     std::unique_lock<std::mutex> printerHeld;
     try {
         Prepare();
+        // A printer that is not there refuses the job before its records are claimed.
+        if (!Printer().HasPrinter(label_.IsDefPrinter ? QString() : label_.PrinterName))
+            Fail(&TGLang::sMsgPrinterNotExist);
+        // Before the printer is taken: other jobs print while this one saves its claim.
+        Claim();
         if (label_.ClaimPrinter)
             printerHeld = label_.ClaimPrinter();
         // Under the printer's lock, so that two jobs never both find the table missing.
@@ -153,6 +163,7 @@ void TPrintJob::Run() {
         StartJob();
     } catch (...) {
         label_.LoadCurPrintPos(sources_, pos_);
+        GiveBack();
         throw;
     }
     try {
@@ -164,12 +175,15 @@ void TPrintJob::Run() {
         } else {
             Printer().EndDoc();
         }
+        GiveBack();
         throw;
     }
     Printer().EndDoc();
     // The labels printed so far stay counted; the caller hears that the job did not finish.
-    if (stopped_)
+    if (stopped_) {
+        GiveBack();
         throw Exception(QStringLiteral("Printing stopped"), QStringLiteral("EAbort"));
+    }
     tally.printed = r_;
     if (serialEnded_)
         tally.endedBy = GLangMsg(&TGLang::sMsgSnEnd);
@@ -212,6 +226,36 @@ bool TPrintJob::IsRecordRefused() const {
            label_.DataTable().FieldValue(QStringLiteral("print_cnt")).toInt() > 0;
 }
 
+// The whole job's serial numbers and rows are kept as used before its first label is recorded or
+// printed; marking its rows ahead also refuses a table that could not keep them before anything
+// prints. A process killed after this skips the job's unprinted labels and never prints one twice.
+void TPrintJob::Claim() {
+    TJobAdvance advance(label_, sources_, cntRecord_);
+    try {
+        if (label_.KeepPrintState) {
+            label_.KeepPrintState(&advance.Claim());
+            claimed_ = true;
+        }
+    } catch (...) {
+        advance.Restore();
+        throw;
+    }
+    advance.Restore();
+}
+
+// The state as the printed labels left it goes back in place of the claim. When that cannot be
+// kept the claim stays, which skips labels but prints none twice; the job's own error is the one
+// the caller hears.
+void TPrintJob::GiveBack() {
+    if (!claimed_)
+        return;
+    claimed_ = false;
+    try {
+        label_.KeepPrintState(nullptr);
+    } catch (...) {
+    }
+}
+
 void TPrintJob::StartJob() {
     TPrinter& printer = Printer();
     if (label_.IsDefPrinter || label_.PrinterName.isEmpty())
@@ -224,7 +268,14 @@ void TPrintJob::StartJob() {
     dx_ = MmToPrinterX(1);
     dy_ = MmToPrinterY(1);
     label_.UpdatePicBitsP(dx_);
-    printer.BeginDoc();
+}
+
+// The job reaches the printer with its first label, drawn and about to be recorded: a job that
+// fails before it sends nothing, where aborting a started job would still leave a system printer's
+// queue a blank page (a wasted label on a roll).
+void TPrintJob::BeginOnFirstLabel() {
+    if (!Printer().Printing())
+        Printer().BeginDoc();
 }
 
 void TPrintJob::PrintCells() {
@@ -261,8 +312,7 @@ void TPrintJob::PrintOneCell(int row, int column) {
         if (db.isValid())
             WriteRecord();
         image = RenderCell(xOff, yOff, cell);
-        if (label_.TakeSerials && r_ % cntRepeat_ == 0)
-            TakeSerials();
+        BeginOnFirstLabel();
         if (db.isValid() && !db.commit())
             DatabaseFailed(db);
     } catch (...) {
@@ -279,28 +329,6 @@ void TPrintJob::WriteRecord() {
     if (label_.GetSN200LabelSaveItem() && label_.gRepeatIdx > 1)
         return;
     dmMaster->SaveData(label_.SaveTableName, label_.SaveItems, labelDate_, triggerCnt_, LabelNumber(label_));
-}
-
-// The record's serial numbers are given to the label's owner as they stand after it, then put
-// back: the owner keeps them before the label is recorded or sent, so a process that is killed
-// now skips them rather than printing them twice.
-void TPrintJob::TakeSerials() {
-    std::vector<QString> values;
-    for (const auto& sn : label_.SNs)
-        values.push_back(sn->ValueCur);
-    const auto putBack = [&] {
-        for (size_t i = 0; i < values.size(); ++i)
-            label_.SNs[i]->ValueCur = values[i];
-    };
-    bool isEnd = false;
-    label_.NextSN(isEnd, 1);
-    try {
-        label_.TakeSerials();
-    } catch (...) {
-        putBack();
-        throw;
-    }
-    putBack();
 }
 
 // The inverting block needs a raster image: the cell is drawn into one and then sent to the page.

@@ -158,20 +158,28 @@ void TLabelPrint::SetSqlWritePara(QStringList& WriteParas) {
 }
 
 void TLabelPrint::WriteDataToDB(const TPrintSources& sources, const QStringList& WriteParas) {
-    if (sources.IsData && !DataTable().IsEmpty()) {
-        TMemTable& table = DataTable();
-        table.Edit();
-        table.SetFieldValue(QStringLiteral("print_time"),
-                            Clock().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-        table.SetFieldValue(QStringLiteral("print_cnt"),
-                            table.FieldValue(QStringLiteral("print_cnt")).toInt() + 1);
-        table.Post();
-    }
+    if (sources.IsData && !DataTable().IsEmpty())
+        MarkRowPrinted();
     if (sources.IsSqlData && LabelSql->EnableWrite == 1) {
         TSqlSource& source = *DataContext().sqlSource;
         for (const QString& name : WriteParas)
             source.cmdWrite.SetParam(name, source.qrSql.FieldValue(name));
         source.cmdWrite.ExecSQL();
+    }
+}
+
+void TLabelPrint::MarkRowPrinted() {
+    TMemTable& table = DataTable();
+    table.Edit();
+    table.SetFieldValue(QStringLiteral("print_time"),
+                        Clock().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    table.SetFieldValue(QStringLiteral("print_cnt"),
+                        table.FieldValue(QStringLiteral("print_cnt")).toInt() + 1);
+    try {
+        table.Post();
+    } catch (...) {
+        table.Cancel();
+        throw;
     }
 }
 

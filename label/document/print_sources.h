@@ -3,6 +3,7 @@
 #include <QString>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 namespace zentrik {
 
@@ -20,6 +21,25 @@ struct TPrintPos {
     // The data table had passed its last row.
     bool dataEof = false;
     int posDataSql = 0;
+};
+
+// What a print job takes for itself before its first label: the serial numbers and records of all
+// its labels, for the log to name when a killed job leaves some of them unprinted.
+struct TPrintJobClaim {
+    struct TSerial {
+        QString name;
+        // The printed forms of the job's first and last value.
+        QString first;
+        QString last;
+    };
+    // The serial numbers that count with the printed labels.
+    std::vector<TSerial> serials;
+    // 1-based numbers of the job's first and last data-table row and text-file line; 0 when the
+    // job prints from none.
+    int firstRow = 0;
+    int lastRow = 0;
+    int firstLine = 0;
+    int lastLine = 0;
 };
 
 // No source limits the number of records.

@@ -186,18 +186,28 @@ void TPrinter::ForgetSystemPrinter() {
     systemRead_ = false;
 }
 
-int TPrinter::DpiXOf(const QString& name) const {
+QString TPrinter::FindPrinter(const QString& name) const {
     const QString target = name.isEmpty() ? DefaultSelection() : name;
+    if (target.isEmpty())
+        return target;
+    for (const auto& capture : captures_)
+        if (capture->Name() == target)
+            return target;
+    if (!name.isEmpty() && !Printers().contains(name)) {
+        ReadSystemPrinters();
+        if (!Printers().contains(name))
+            return QString();
+    }
+    return target;
+}
+
+int TPrinter::DpiXOf(const QString& name) const {
+    const QString target = FindPrinter(name);
     if (target.isEmpty())
         return 0;
     for (const auto& capture : captures_)
         if (capture->Name() == target)
             return capture->DpiX();
-    if (!name.isEmpty() && !Printers().contains(name)) {
-        ReadSystemPrinters();
-        if (!Printers().contains(name))
-            return 0;
-    }
     return SystemDpiX(target);
 }
 

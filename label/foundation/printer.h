@@ -112,6 +112,9 @@ public:
     // system's default printer), found without selecting it, so a window can ask while a job on
     // another thread holds the printer; 0 when there is no such printer.
     int DpiXOf(const QString& name) const;
+    // Whether a job for the name (empty: the system's default printer) finds its printer; asked
+    // the same way, without building a printer object.
+    bool HasPrinter(const QString& name) const { return !FindPrinter(name).isEmpty(); }
     // The device mode the next job uses; null while no printer is selected.
     TDevMode* DevMode();
 
@@ -161,6 +164,8 @@ private:
     QString DefaultPrinterName() const;
     // The printer SetPrinterIndex(-1) selects.
     QString DefaultSelection() const;
+    // The printer a job for the name would select; empty when there is none.
+    QString FindPrinter(const QString& name) const;
     int SystemDpiX(const QString& name) const;
 
     std::vector<std::shared_ptr<TPageCapture>> captures_;

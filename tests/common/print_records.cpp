@@ -8,13 +8,17 @@
 namespace zentrik::test {
 
 QStringList RecordedSerials(const QString& folder) {
+    return RecordedColumn(folder, QStringLiteral("SN_200"));
+}
+
+QStringList RecordedColumn(const QString& folder, const QString& column) {
     QStringList values;
     const QString name = QUuid::createUuid().toString();
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(QDir(folder).filePath(QStringLiteral("data.db3")));
         if (db.open()) {
-            QSqlQuery query(QStringLiteral("SELECT SN_200 FROM rec"), db);
+            QSqlQuery query(QStringLiteral("SELECT %1 FROM rec").arg(column), db);
             while (query.next())
                 values.append(query.value(0).toString());
         }

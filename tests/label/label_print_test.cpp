@@ -296,9 +296,10 @@ TEST(LabelPrintJob, RepeatedUniqueValueStopsTheJob) {
     ASSERT_EQ(f.capture->Pages().size(), 2u);
     EXPECT_EQ(f.doc.DataTable().RecNo(), 3);
 
-    // A second job over the same records: refused at its first label, which is cancelled.
+    // A second job over the same records: refused at its first label, before the job reaches the
+    // printer (one begun and aborted would be marked so).
     EXPECT_EQ(PrintError(f.doc, 1, 2), QStringLiteral("不能重复打印,(Code:A)"));
-    EXPECT_TRUE(f.capture->Aborted());
+    EXPECT_FALSE(f.capture->Aborted());
     EXPECT_EQ(f.capture->Pages().size(), 2u);
     EXPECT_EQ(f.Recorded("SN_200"), (QStringList{"A", "B"}));
     EXPECT_EQ(f.doc.DataTable().RecNo(), 3);
@@ -320,7 +321,9 @@ TEST(LabelPrintJob, LabelThatFailsToDrawLeavesNoPrintRecord) {
     f.doc.Items.push_back(std::make_unique<TFailingItem>(&f.doc));
 
     EXPECT_EQ(PrintError(f.doc, 1, 2), QStringLiteral("draw failed"));
-    EXPECT_TRUE(f.capture->Aborted());
+    // No job reached the printer: it would have taken the job's title.
+    EXPECT_TRUE(f.capture->JobTitle().isEmpty());
+    EXPECT_EQ(f.capture->PageCount(), 0);
     EXPECT_TRUE(f.Recorded("SN_200").isEmpty());
     EXPECT_EQ(SNShown(f.doc), QStringLiteral("00001"));
 }
