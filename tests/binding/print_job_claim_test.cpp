@@ -10,6 +10,7 @@
 #include "label/elements/label_text.h"
 #include "label/foundation/dm_master.h"
 #include "label/foundation/printer.h"
+#include "platform/message_texts.h"
 #include "platform/table_bounds.h"
 #include "print_service_support.h"
 #include "service_child.h"
@@ -341,7 +342,7 @@ TEST_F(ClaimedJobTest, AJobRefusedBeforeItsFirstLabelSendsNoPage) {
         {"refused record", recorded, QString(), QStringLiteral("NG,不能重复打印,(Lot:L1)"), false},
         {"lone surrogate", plain, QStringLiteral(",\"P_Lot\":\"a\\ud800\""), QString(), true},
         {"marks past the table's bound", bound, QString(),
-         QStringLiteral("NG,A table holds at most 256 MiB of data"), true},
+         QStringLiteral("NG,") + MessageText(TMsg::TableBytesBound).arg(256), true},
     };
     const ReadOnlyFolder readOnly(QFileInfo(locked).absolutePath());
     QStringList printers{capture->Name()};

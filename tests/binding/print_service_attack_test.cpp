@@ -381,7 +381,8 @@ TEST(PrintServiceMemory, HostileValuesGetAClearErrorAndTheServiceGoesOn) {
         {RequestFor(longSN), QStringLiteral("(255)")},
         // The service's texts are its language's; the bound and the size are in every language.
         {RequestFor(zeros), QString::number(TTableBounds::MaxRows(23))},
-        {RequestFor(good, huge), QStringLiteral("70866 x 70866")},
+        // The label's image (a pixel of border each side) is drawn before the page is started.
+        {RequestFor(good, huge), QStringLiteral("70868 x 70868")},
         {RequestFor(wide), GLangMsg(&TGLang::sMsgPageTooLarge)},
     };
     ServiceChild child(512 << 20, 1200);
