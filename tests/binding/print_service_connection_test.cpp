@@ -36,21 +36,6 @@ QString Ask(uint16_t port, const QByteArray& request) {
     return QString::fromUtf8(Request(port, request));
 }
 
-// The fixture's label, printed by name onto the service child's page capture with its serial
-// number, which every print moves on.
-QString MakeCaptureLabel(ServiceFixture& fixture, const QString& name) {
-    const QString path = fixture.MakeLabel(name);
-    TLabelPrint label;
-    label.LoadFromFile(path);
-    label.IsDefPrinter = false;
-    label.PrinterName = QStringLiteral("Capture");
-    auto text = std::make_unique<TLabelText>(&label);
-    text->SetText(QStringLiteral("[#&SN1&#]"));
-    label.Items.push_back(std::move(text));
-    label.SaveToFile(path);
-    return path;
-}
-
 // Asks until the condition holds, with a ceiling that only a hung service reaches.
 template <class Condition> bool Eventually(Condition condition) {
     const auto ceiling = std::chrono::steady_clock::now() + std::chrono::seconds(120);

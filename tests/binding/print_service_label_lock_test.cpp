@@ -37,23 +37,6 @@ QByteArray RequestFor(const QString& file) {
     return QStringLiteral("{\"FILE_NAME\":%1}").arg(JsonQuote(file)).toUtf8();
 }
 
-// The fixture's label printed onto the capture, its serial number recorded in the unique column of
-// the print-record table "rec".
-QString MakeRecordedLabel(ServiceFixture& fixture, const QString& name) {
-    const QString path = fixture.MakeLabel(name);
-    TLabelPrint label;
-    label.LoadFromFile(path);
-    label.IsDefPrinter = false;
-    label.PrinterName = QStringLiteral("Capture");
-    auto text = std::make_unique<TLabelText>(&label);
-    text->SetText(QStringLiteral("[#&SN1&#]"));
-    label.Items.push_back(std::move(text));
-    label.SaveTableName = QStringLiteral("rec");
-    label.SaveItems.push_back(std::make_unique<TLabelSaveItem>("SN_200", "SN", "[#&SN1&#]"));
-    label.SaveToFile(path);
-    return path;
-}
-
 // Every client sends its requests one after the other; all clients at once. Returns the replies.
 QStringList RequestFromClients(const std::vector<uint16_t>& ports, int clientsPerPort, int requestsEach,
                                const QString& label) {
@@ -86,7 +69,7 @@ TEST(PrintServiceProcesses, TwoServicesOnOneLabelPrintEverySerialOnce) {
     constexpr int kLabels = 2 * kClients * kRequests;
     for (const bool oneFolder : {true, false}) {
         ServiceFixture fixture;
-        const QString label = MakeRecordedLabel(fixture, QStringLiteral("shared.zlt"));
+        const QString label = MakeCaptureLabel(fixture, QStringLiteral("shared.zlt"), true);
         QTemporaryDir secondFolder;
         const QString second = oneFolder ? QString() : secondFolder.path();
         ServiceChild first;
@@ -215,7 +198,7 @@ TEST(PrintServiceProcesses, NoLabelPrintsWithoutItsLock) {
     for (const auto& c : cases) {
         ServiceFixture fixture;
         QTemporaryDir outside;
-        const QString label = MakeRecordedLabel(fixture, QStringLiteral("shared.zlt"));
+        const QString label = MakeCaptureLabel(fixture, QStringLiteral("shared.zlt"), true);
         const QString folder = QFileInfo(label).canonicalPath();
         const QString lockPath = folder + QStringLiteral("/.shared.zlt.lock");
         const QString victim = outside.filePath(QStringLiteral("victim"));
@@ -270,7 +253,7 @@ TEST(PrintServiceProcesses, ALockFileOfAnotherUserRefusesThePrint) {
     ASSERT_TRUE(QFile::setPermissions(labels.path(), kOpen));
     ASSERT_TRUE(QFile::setPermissions(programFolder.path(), kOpen));
     const QString label = QFileInfo(labels.path()).canonicalFilePath() + QStringLiteral("/shared.zlt");
-    ASSERT_TRUE(QFile::copy(MakeRecordedLabel(fixture, QStringLiteral("shared.zlt")), label));
+    ASSERT_TRUE(QFile::copy(MakeCaptureLabel(fixture, QStringLiteral("shared.zlt"), true), label));
     ASSERT_TRUE(QFile::setPermissions(label, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                  QFileDevice::ReadOther | QFileDevice::WriteOther));
     const QString lockPath =

@@ -1,6 +1,7 @@
 #include "print_service_support.h"
 
 #include "label/document/label_print.h"
+#include "label/elements/label_text.h"
 #include "platform/exception.h"
 
 #include <QFile>
@@ -122,6 +123,23 @@ QString StoredSNValue(const QString& path, const QString& snName) {
         if (sn->Name == snName)
             return sn->ValueCur;
     return QString();
+}
+
+QString MakeCaptureLabel(ServiceFixture& fixture, const QString& name, bool recorded) {
+    const QString path = fixture.MakeLabel(name);
+    TLabelPrint label;
+    label.LoadFromFile(path);
+    label.IsDefPrinter = false;
+    label.PrinterName = QStringLiteral("Capture");
+    auto text = std::make_unique<TLabelText>(&label);
+    text->SetText(QStringLiteral("[#&SN1&#]"));
+    label.Items.push_back(std::move(text));
+    if (recorded) {
+        label.SaveTableName = QStringLiteral("rec");
+        label.SaveItems.push_back(std::make_unique<TLabelSaveItem>("SN_200", "SN", "[#&SN1&#]"));
+    }
+    label.SaveToFile(path);
+    return path;
 }
 
 } // namespace zentrik::test

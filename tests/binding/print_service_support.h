@@ -84,4 +84,9 @@ private:
 // A serial number of a label file read back from the file.
 QString StoredSNValue(const QString& path, const QString& snName);
 
+// The fixture's label, printed by name onto a service child's page capture ("Capture") with its
+// serial number, which every print moves on; recorded: the serial number also goes into the unique
+// column of the print-record table "rec".
+QString MakeCaptureLabel(ServiceFixture& fixture, const QString& name, bool recorded = false);
+
 } // namespace zentrik::test
