@@ -303,11 +303,6 @@ protected:
         return QStringLiteral("Zentrik") + jobTime.toString(QStringLiteral("yyMMddHHmmsszzz"));
     }
 
-    bool Logged(const QString& text) {
-        const std::lock_guard lock(fixture.logMutex);
-        return fixture.logged.contains(text);
-    }
-
     ServiceFixture fixture;
     TdmMaster master;
     std::shared_ptr<TPageCapture> capture;
@@ -416,8 +411,8 @@ TEST_F(ClaimedJobTest, TheLogNamesWhatAJobTakesBeforeItPrints) {
     EXPECT_EQ(Request(server.Port(), RequestFor(file, QStringLiteral(",\"PRINT_COUNT\":3"))), kPrinted);
     EXPECT_EQ(capture->PageCount(), 3);
     const TPrintServiceTexts texts = handler.Texts();
-    EXPECT_TRUE(Logged(QStringLiteral("%1 %2: SN1 A-00001 - A-00003; %3 2 - 4")
-                           .arg(texts.sMsgJobClaimed, file, texts.sMsgClaimRows)));
+    EXPECT_TRUE(fixture.Logged(QStringLiteral("%1 %2: SN1 A-00001 - A-00003; %3 2 - 4")
+                                   .arg(texts.sMsgJobClaimed, file, texts.sMsgClaimRows)));
 }
 
 } // namespace

@@ -106,11 +106,6 @@ protected:
         port = server.Port();
     }
 
-    bool Logged(const QString& text) {
-        const std::lock_guard lock(fixture.logMutex);
-        return fixture.logged.contains(text);
-    }
-
     ServiceFixture fixture;
     TPrintRequestHandler handler;
     TPrintServer server;
@@ -165,10 +160,7 @@ TEST_F(StalledClientTest, AClientThatNeverReadsIsClosedAndOthersAreServedMeanwhi
     EXPECT_EQ(Request(port, RequestFor(label)), kPrinted);
     // The stalled connection ends by itself; its reply never arrives whole.
     const TPrintServiceTexts texts = handler.Texts();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (!Logged(texts.sMsgClient + "127.0.0.1" + texts.sMsgTimeout) &&
-           std::chrono::steady_clock::now() < deadline)
-        std::this_thread::yield();
+    Eventually([&] { return fixture.Logged(texts.sMsgClient + "127.0.0.1" + texts.sMsgTimeout); });
     EXPECT_LT(stalled.ReadUntilClosed().size(), qsizetype(8 << 20));
 }
 
@@ -194,12 +186,6 @@ TEST_F(PrintServiceAttackTest, AThousandIdleConnectionsHold) {
 class BoundedConnectionsTest : public PrintServiceAttackTest {
 protected:
     BoundedConnectionsTest() : PrintServiceAttackTest({2, 30000, 30000}) {}
-
-    int LoggedCount(const QString& head) {
-        const std::lock_guard lock(fixture.logMutex);
-        return int(std::count_if(fixture.logged.begin(), fixture.logged.end(),
-                                 [&](const QString& line) { return line.startsWith(head); }));
-    }
 };
 
 TEST_F(BoundedConnectionsTest, ANewClientOverTheCapClosesTheLongestIdleConnectionUnlessAllAreBusy) {
@@ -216,17 +202,15 @@ TEST_F(BoundedConnectionsTest, ANewClientOverTheCapClosesTheLongestIdleConnectio
     third.Send("x");
     EXPECT_EQ(third.Read(kFormatError.size()), kFormatError);
     EXPECT_TRUE(first.ClosedByServer());
-    EXPECT_EQ(LoggedCount(tooMany), 1);
+    EXPECT_EQ(fixture.LoggedCount(tooMany), 1);
     // With a request in hand on every connection, one more is closed at once.
     TLabelFileLocks::THold hold = LabelFileLocks().Acquire(label);
     second.Send(RequestFor(label));
     third.Send(RequestFor(label));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (LoggedCount(texts.sMsgRecv + "127.0.0.1:{") < 2 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::yield();
+    Eventually([&] { return fixture.LoggedCount(texts.sMsgRecv + "127.0.0.1:{") >= 2; });
     SocketClient fourth(port);
     EXPECT_TRUE(fourth.ClosedByServer());
-    EXPECT_EQ(LoggedCount(tooMany), 2);
+    EXPECT_EQ(fixture.LoggedCount(tooMany), 2);
     hold.Release();
     EXPECT_EQ(second.ReadUntilClosed(), kPrinted);
     EXPECT_EQ(third.ReadUntilClosed(), kPrinted);
@@ -248,7 +232,7 @@ TEST_F(RequestDeadlineTest, AConnectionWithoutAWholeRequestInTimeIsClosed) {
         EXPECT_TRUE(client.ClosedByServer()) << sent.constData();
     }
     const TPrintServiceTexts texts = handler.Texts();
-    EXPECT_TRUE(Logged(texts.sMsgClient + "127.0.0.1" + texts.sMsgTimeout));
+    EXPECT_TRUE(fixture.Logged(texts.sMsgClient + "127.0.0.1" + texts.sMsgTimeout));
     EXPECT_TRUE(fixture.printer.Calls().empty());
 }
 

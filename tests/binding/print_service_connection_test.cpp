@@ -36,17 +36,6 @@ QString Ask(uint16_t port, const QByteArray& request) {
     return QString::fromUtf8(Request(port, request));
 }
 
-// Asks until the condition holds, with a ceiling that only a hung service reaches.
-template <class Condition> bool Eventually(Condition condition) {
-    const auto ceiling = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > ceiling)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
-
 // Room for a thousand connections in this process and in the service child it starts.
 class RaisedFileLimit {
 public:
@@ -198,14 +187,6 @@ protected:
         port = server.Port();
     }
 
-    int LoggedCount(const QString& head) {
-        const std::lock_guard lock(fixture.logMutex);
-        int count = 0;
-        for (const QString& line : fixture.logged)
-            count += line.startsWith(head) ? 1 : 0;
-        return count;
-    }
-
     ServiceFixture fixture;
     TPrintRequestHandler handler;
     TPrintServer server;
@@ -221,7 +202,7 @@ TEST_F(ServiceLimitsTest, APrintWaitsForTheHeldPrinterABoundedTimeOrUntilItsClie
     {
         SocketClient client(port);
         client.Send(RequestFor(label));
-        ASSERT_TRUE(Eventually([&] { return LoggedCount(started) == 1; }));
+        ASSERT_TRUE(Eventually([&] { return fixture.LoggedCount(started) == 1; }));
         client.Reset();
         // The label is given back while the printer is still held: the request has ended.
         TLockWait wait = TLockWait::Held;
@@ -250,11 +231,11 @@ TEST_F(RequestBytesTest, RequestsPastTheBytesOfAllConnectionsAreRefusedUntilRepl
     SocketClient waiting(port);
     waiting.Send(RequestFor(label, lot));
     // Its bytes count while it waits for the label.
-    ASSERT_TRUE(Eventually([&] { return LoggedCount(texts.sMsgRecv) == 1; }));
+    ASSERT_TRUE(Eventually([&] { return fixture.LoggedCount(texts.sMsgRecv) == 1; }));
     SocketClient refused(port);
     refused.Send("{\"FILE_NAME\":\"" + QByteArray(60 * 1024, 'x'));
     EXPECT_EQ(QString::fromUtf8(refused.ReadUntilClosed()), "NG," + texts.sMsgServiceBusy);
-    EXPECT_EQ(LoggedCount(texts.sMsgClient + "127.0.0.1" + texts.sMsgTooMuchData), 1);
+    EXPECT_EQ(fixture.LoggedCount(texts.sMsgClient + "127.0.0.1" + texts.sMsgTooMuchData), 1);
     // Short requests pass all the same.
     EXPECT_EQ(Ask(port, RequestFor(other, ",\"SN_GET_SN1\":1")), kFirstSerial);
     hold.Release();

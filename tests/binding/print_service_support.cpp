@@ -5,6 +5,9 @@
 #include "platform/exception.h"
 
 #include <QFile>
+#include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace zentrik::test {
 
@@ -114,6 +117,27 @@ TServiceLog ServiceFixture::Log() {
         const std::lock_guard lock(logMutex);
         logged.append(text);
     };
+}
+
+bool ServiceFixture::Logged(const QString& text) {
+    const std::lock_guard lock(logMutex);
+    return logged.contains(text);
+}
+
+int ServiceFixture::LoggedCount(const QString& head) {
+    const std::lock_guard lock(logMutex);
+    return int(std::count_if(logged.begin(), logged.end(),
+                             [&](const QString& line) { return line.startsWith(head); }));
+}
+
+bool Eventually(const std::function<bool()>& condition) {
+    const auto ceiling = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > ceiling)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
 }
 
 QString StoredSNValue(const QString& path, const QString& snName) {

@@ -11,6 +11,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -76,10 +77,17 @@ public:
     QStringList logged;
     std::mutex logMutex;
     TServiceLog Log();
+    // Whether the service logged this exact line; how many of its lines start with head.
+    bool Logged(const QString& text);
+    int LoggedCount(const QString& head);
 
 private:
     TGSET* previous_;
 };
+
+// Asks until the condition holds, with a ceiling that only a hung service reaches; for states that
+// send no notice (the log, a child's threads, the system's socket table), asked every 20 ms.
+bool Eventually(const std::function<bool()>& condition);
 
 // A serial number of a label file read back from the file.
 QString StoredSNValue(const QString& path, const QString& snName);
