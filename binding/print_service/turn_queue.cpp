@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstring>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -18,35 +17,6 @@ using Clock = TTurnQueue::Clock;
 // How often the first in line tries a target that a user outside the queue holds (the designer),
 // whose release the queue does not hear of.
 constexpr auto kRetry = std::chrono::milliseconds(10);
-
-enum class TWake { Woken, Aborted, Elapsed };
-
-int PollTimeout(Clock::time_point until) {
-    if (until == Clock::time_point::max())
-        return -1;
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
-    return int(std::clamp<int64_t>(left, 0, INT_MAX));
-}
-
-// Waits until the event (the last descriptor) is set, another descriptor turns ready or the time is
-// up; the event wins.
-TWake WaitAny(std::vector<pollfd>& fds, Clock::time_point until) {
-    for (;;) {
-        const int n = poll(fds.data(), nfds_t(fds.size()), PollTimeout(until));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return TWake::Aborted;
-        if (n == 0)
-            return TWake::Elapsed;
-        if (fds.back().revents != 0) {
-            uint64_t count = 0;
-            [[maybe_unused]] const ssize_t read = ::read(fds.back().fd, &count, sizeof count);
-            return TWake::Woken;
-        }
-        return TWake::Aborted;
-    }
-}
 
 bool AnyReady(const TAbortFds& abort) {
     std::vector<pollfd> fds = abort;
@@ -80,14 +50,11 @@ std::unique_lock<std::mutex> TTurnQueue::Take(std::mutex& target, Clock::time_po
             }
         }
     }
-    std::vector<pollfd> fds = abort;
-    fds.push_back({-1, POLLIN, 0});
     TWaiter waiter;
     waiter.eventFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (waiter.eventFd < 0)
         throw Exception(QString::fromLocal8Bit(std::strerror(errno)));
-    fds.back().fd = waiter.eventFd;
-    std::unique_lock<std::mutex> held = WaitInLine(target, waiter, fds, deadline, result);
+    std::unique_lock<std::mutex> held = WaitInLine(target, waiter, abort, deadline, result);
     close(waiter.eventFd);
     return held;
 }
@@ -95,7 +62,7 @@ std::unique_lock<std::mutex> TTurnQueue::Take(std::mutex& target, Clock::time_po
 // Only the first in line tries the target: when woken by a release and every kRetry. Whoever
 // leaves the front, with the target or without, hands the front to the next.
 std::unique_lock<std::mutex> TTurnQueue::WaitInLine(std::mutex& target, TWaiter& waiter,
-                                                    std::vector<pollfd>& fds, Clock::time_point deadline,
+                                                    const TAbortFds& abort, Clock::time_point deadline,
                                                     TLockWait& result) {
     std::unique_lock lock(mutex_);
     waiters_.push_back(&waiter);
@@ -111,7 +78,12 @@ std::unique_lock<std::mutex> TTurnQueue::WaitInLine(std::mutex& target, TWaiter&
             }
         }
         lock.unlock();
-        const TWake wake = WaitAny(fds, first ? std::min(deadline, Clock::now() + kRetry) : deadline);
+        const TWake wake =
+            WaitAny(waiter.eventFd, abort, first ? std::min(deadline, Clock::now() + kRetry) : deadline);
+        if (wake == TWake::Ready) {
+            uint64_t count = 0;
+            [[maybe_unused]] const ssize_t read = ::read(waiter.eventFd, &count, sizeof count);
+        }
         lock.lock();
         if (wake == TWake::Aborted || (wake == TWake::Elapsed && Clock::now() >= deadline)) {
             const bool wasFirst = waiters_.front() == &waiter;

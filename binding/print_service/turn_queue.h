@@ -1,6 +1,6 @@
 #pragma once
 
-#include "label/document/label_file_locks.h"
+#include "label/document/abort_wait.h"
 
 #include <chrono>
 #include <deque>
@@ -29,10 +29,9 @@ private:
         int eventFd = -1;
     };
 
-    // fds: the abort descriptors and, last, the waiter's event.
     std::unique_lock<std::mutex> Take(std::mutex& target, Clock::time_point deadline, const TAbortFds& abort,
                                       TLockWait& result);
-    std::unique_lock<std::mutex> WaitInLine(std::mutex& target, TWaiter& waiter, std::vector<pollfd>& fds,
+    std::unique_lock<std::mutex> WaitInLine(std::mutex& target, TWaiter& waiter, const TAbortFds& abort,
                                             Clock::time_point deadline, TLockWait& result);
     void WakeFirst();
 

@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/eventfd.h>
@@ -34,40 +33,6 @@ constexpr auto kYield = std::chrono::milliseconds(25);
 // share, so that the holder's process can see them.
 constexpr off_t kHoldByte = 0;
 constexpr off_t kWaitByte = 1;
-
-enum class TWake { Ready, Aborted, Elapsed };
-
-int PollTimeout(Clock::time_point until) {
-    if (until == Clock::time_point::max())
-        return -1;
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
-    return int(std::clamp<int64_t>(left, 0, INT_MAX));
-}
-
-// Waits until readyFd (when given) is readable, an abort descriptor turns ready or the time is up;
-// a ready readyFd wins over an abort.
-TWake WaitAny(int readyFd, const TAbortFds& abort, Clock::time_point until) {
-    std::vector<pollfd> fds = abort;
-    if (readyFd >= 0)
-        fds.push_back({readyFd, POLLIN, 0});
-    for (;;) {
-        for (pollfd& fd : fds)
-            fd.revents = 0;
-        const int n = poll(fds.data(), nfds_t(fds.size()), PollTimeout(until));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return TWake::Aborted;
-        if (n == 0) {
-            if (Clock::now() < until)
-                continue;
-            return TWake::Elapsed;
-        }
-        if (readyFd >= 0 && fds.back().revents != 0)
-            return TWake::Ready;
-        return TWake::Aborted;
-    }
-}
 
 // ".<label file name>.lock"; a name too long for that takes the head of the label's name and a
 // hash of the whole name, which keeps it apart from the lock files of other labels. Should two

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "label/document/abort_wait.h"
+
 #include <QString>
 #include <chrono>
 #include <deque>
@@ -9,18 +11,6 @@
 #include <vector>
 
 namespace zentrik {
-
-// Descriptors whose readiness ends a wait early: a client's socket whose peer left (POLLRDHUP), a
-// stop or cancel event (POLLIN).
-using TAbortFds = std::vector<pollfd>;
-
-enum class TLockWait {
-    Held,
-    // The deadline passed first.
-    TimedOut,
-    // One of the abort descriptors turned ready first.
-    Abandoned,
-};
 
 // Locks a label file from loading its serial numbers and record positions to saving them, so that
 // every user of the label (a print-service request, the designer, a second program on this machine
