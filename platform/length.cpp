@@ -40,11 +40,12 @@ QString LengthToText(Length value) {
     return QString::fromLatin1(buffer, end - buffer);
 }
 
-Length TextToLength(const QString& text, Length fallback, bool* ok) {
-    // Decimal text with an optional sign and at most one separator, blanks around it; more than
-    // four decimals are rounded to the nearest unit. Read without a pattern or a conversion: a
-    // label file holds several lengths for each of its elements.
-    const QStringView trimmed = QStringView(text).trimmed();
+namespace {
+
+// Decimal text with an optional sign and at most one separator; more than four decimals are
+// rounded to the nearest unit. Read without a pattern or a conversion: a label file holds several
+// lengths for each of its elements.
+template <class Chars> Length ReadLength(Chars trimmed, Length fallback, bool* ok) {
     std::string normal;
     bool digits = false;
     bool separator = false;
@@ -74,6 +75,17 @@ Length TextToLength(const QString& text, Length fallback, bool* ok) {
     if (ok)
         *ok = parsed;
     return parsed ? Length::FromMm(mm) : fallback;
+}
+
+} // namespace
+
+// Blanks around the number are ignored.
+Length TextToLength(const QString& text, Length fallback, bool* ok) {
+    return ReadLength(QStringView(text).trimmed(), fallback, ok);
+}
+
+Length TextToLength(QLatin1StringView text, Length fallback, bool* ok) {
+    return ReadLength(text.trimmed(), fallback, ok);
 }
 
 } // namespace zentrik

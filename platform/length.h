@@ -43,5 +43,6 @@ private:
 QString LengthToText(Length value);
 // Reads "." or "," as the decimal separator; text that does not parse gives the fallback.
 Length TextToLength(const QString& text, Length fallback = Length(), bool* ok = nullptr);
+Length TextToLength(QLatin1StringView text, Length fallback = Length(), bool* ok = nullptr);
 
 } // namespace zentrik

@@ -8,15 +8,38 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace zentrik {
 
 namespace {
 
-QByteArray Utf8(const QString& s) {
-    return s.toUtf8();
-}
+// A text as UTF-8 for pugixml, held on the stack when it is short ASCII: names and most values
+// are, and each value written converts its name and its text.
+class Utf8 {
+public:
+    explicit Utf8(const QString& text) {
+        if (text.size() < qsizetype(sizeof small_) &&
+            std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; })) {
+            std::transform(text.begin(), text.end(), small_, [](QChar c) { return char(c.unicode()); });
+            small_[text.size()] = '\0';
+            data_ = small_;
+        } else {
+            large_ = text.toUtf8();
+            data_ = large_.constData();
+        }
+    }
+    Utf8(const Utf8&) = delete;
+    Utf8& operator=(const Utf8&) = delete;
+
+    const char* constData() const { return data_; }
+
+private:
+    char small_[64];
+    QByteArray large_;
+    const char* data_;
+};
 
 QString FromUtf8(const char* s) {
     return QString::fromUtf8(s);
@@ -66,13 +89,68 @@ bool NameKey::MatchesWhole(const char* nodeName) const {
     }
 }
 
+// A number for a name ignoring ASCII letter case, equal for names that match. A name with a
+// character beyond ASCII may fold to another name as a text, so it gets kAnyName, which is
+// compared as a text with every name.
+constexpr uint32_t kAnyName = 0;
+
+// Adds one character to a name's number; false for a character beyond ASCII.
+bool AddToNameNumber(uint32_t& number, uint32_t code) {
+    if (code >= 0x80)
+        return false;
+    number = (number ^ uint32_t(uchar(AsciiLower(char(code))))) * 16777619u;
+    return true;
+}
+
+constexpr uint32_t kNameNumberStart = 2166136261u;
+
+uint32_t FinishNameNumber(uint32_t number) {
+    return number == kAnyName ? 1 : number;
+}
+
+uint32_t NameNumber(const QString& name) {
+    uint32_t number = kNameNumberStart;
+    for (const QChar c : name)
+        if (!AddToNameNumber(number, c.unicode()))
+            return kAnyName;
+    return FinishNameNumber(number);
+}
+
+// The length of the name too, which a lookup compares before the letters.
+uint32_t NameNumber(const char* name, uint32_t& length) {
+    uint32_t number = kNameNumberStart;
+    const char* const start = name;
+    bool ascii = true;
+    for (; *name; ++name)
+        ascii = ascii && AddToNameNumber(number, uchar(*name));
+    length = uint32_t(name - start);
+    return ascii ? FinishNameNumber(number) : kAnyName;
+}
+
+// Two ASCII names of the same number, compared ignoring letter case.
+bool SameAsciiName(const char* nodeName, uint32_t length, const QString& name) {
+    if (qsizetype(length) != name.size())
+        return false;
+    for (uint32_t i = 0; i < length; ++i)
+        if (AsciiLower(nodeName[i]) != AsciiLower(char(name[qsizetype(i)].unicode())))
+            return false;
+    return true;
+}
+
 inline bool IsElementNamed(const pugi::xml_node& node, const NameKey& key) {
     return key.Matches(node.name()) && node.type() == pugi::node_element;
 }
 
 // Keeps CR LF and lone CR inside texts as they are: a multi-line code content must survive a save,
-// and files written before carriage returns were saved as references hold them raw.
-constexpr unsigned kParseOptions = pugi::parse_default & ~pugi::parse_eol;
+// and files written before carriage returns were saved as references hold them raw. A value's
+// text is kept in its element rather than in a text node of its own: a label file is mostly such
+// values, and its parse tree takes half the memory.
+constexpr unsigned kParseOptions = (pugi::parse_default & ~pugi::parse_eol) | pugi::parse_embed_pcdata;
+
+// pugixml's own declaration names no encoding; readers of our files expect UTF-8 named.
+constexpr char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+constexpr char kIndent[] = "  ";
+constexpr unsigned kSaveFormat = pugi::format_indent | pugi::format_no_declaration;
 
 // Takes pugixml's output straight into the bytes the caller gets, carriage returns as references:
 // an XML reader turns a raw CR, and CR LF, into LF, and only a reference keeps it. pugixml escapes
@@ -173,6 +251,9 @@ void TXmlNode::SetValue(const QString& value) {
             node_.remove_child(child);
         child = next;
     }
+    // A loaded element holds its text itself; an empty text removes it.
+    if (*node_.value())
+        node_.text().set("");
     node_.remove_attribute(kEncoding);
     if (value.isEmpty())
         return;
@@ -211,10 +292,45 @@ std::vector<TXmlNode> TXmlNode::Nodes() const {
 }
 
 TXmlNode TXmlNode::NodeNew(const QString& name) {
-    return TXmlNode(node_.append_child(Utf8(name).constData()));
+    const pugi::xml_node child = node_.append_child(Utf8(name).constData());
+    if (childNames_)
+        childNames_->Add(child);
+    return TXmlNode(child);
+}
+
+void TXmlChildNames::Read(pugi::xml_node parent) {
+    entries_.clear();
+    valid_ = true;
+    for (pugi::xml_node child : parent.children())
+        Add(child);
+}
+
+void TXmlChildNames::Add(pugi::xml_node child) {
+    if (child.type() != pugi::node_element)
+        return;
+    const char* const name = child.name();
+    uint32_t length = 0;
+    const uint32_t key = NameNumber(name, length);
+    entries_.push_back({key, length, name, child});
+}
+
+pugi::xml_node TXmlChildNames::Find(const QString& name) const {
+    const uint32_t number = NameNumber(name);
+    const NameKey key(name);
+    for (const Entry& entry : entries_) {
+        if (entry.key == kAnyName || number == kAnyName) {
+            if (key.Matches(entry.name))
+                return entry.node;
+        } else if (entry.key == number && SameAsciiName(entry.name, entry.length, name)) {
+            return entry.node;
+        }
+    }
+    return {};
 }
 
 TXmlNode TXmlNode::NodeByName(const QString& name) const {
+    if (childNames_ && childNames_->Valid())
+        return TXmlNode(childNames_->Find(name));
     const NameKey key(name);
     for (pugi::xml_node child = node_.first_child(); child; child = child.next_sibling())
         if (IsElementNamed(child, key))
@@ -229,10 +345,14 @@ TXmlNode TXmlNode::FindNode(const QString& name) const {
 }
 
 void TXmlNode::RemoveChild(TXmlNode child) {
+    if (childNames_)
+        childNames_->Forget();
     node_.remove_child(child.node_);
 }
 
 void TXmlNode::Clear() {
+    if (childNames_)
+        childNames_->Forget();
     while (node_.first_child())
         node_.remove_child(node_.first_child());
 }
@@ -305,20 +425,57 @@ QString TXmlNode::FullPath() const {
     return FromUtf8(node_.path().c_str());
 }
 
+std::optional<QLatin1StringView> TXmlNode::SonAsciiText(const QString& name) {
+    TXmlNode child = NodeByName(name);
+    if (!child)
+        child = NodeNew(name);
+    if (IsBase64(child.node_))
+        return std::nullopt;
+    const QByteArrayView text = child.Utf8Value();
+    if (!std::all_of(text.begin(), text.end(), [](char c) { return uchar(c) < 0x80; }))
+        return std::nullopt;
+    return QLatin1StringView(text);
+}
+
+namespace {
+
+// As IntFromText reads the same text as a QString, for ASCII.
+template <class Int> Int IntFromAscii(QLatin1StringView text, Int fallback) {
+    bool ok = false;
+    const qlonglong value = QByteArrayView(text.data(), text.size()).trimmed().toLongLong(&ok);
+    return ok && value >= std::numeric_limits<Int>::min() && value <= std::numeric_limits<Int>::max()
+               ? Int(value)
+               : fallback;
+}
+
+} // namespace
+
 int TXmlNode::GetSonInt(const QString& name, const QString& defaultText, int fallback) {
-    return IntFromText(vecGetSonValue(name, defaultText), fallback);
+    const auto text = SonAsciiText(name);
+    if (!text)
+        return IntFromText(vecGetSonValue(name, defaultText), fallback);
+    return text->isEmpty() ? IntFromText(defaultText, fallback) : IntFromAscii(*text, fallback);
 }
 
 int64_t TXmlNode::GetSonInt64(const QString& name, const QString& defaultText, int64_t fallback) {
-    return Int64FromText(vecGetSonValue(name, defaultText), fallback);
+    const auto text = SonAsciiText(name);
+    if (!text)
+        return Int64FromText(vecGetSonValue(name, defaultText), fallback);
+    return text->isEmpty() ? Int64FromText(defaultText, fallback) : IntFromAscii(*text, fallback);
 }
 
 bool TXmlNode::GetSonBool(const QString& name, const QString& defaultText) {
-    return BoolFromText(vecGetSonValue(name, defaultText));
+    const auto text = SonAsciiText(name);
+    if (!text)
+        return BoolFromText(vecGetSonValue(name, defaultText));
+    return text->isEmpty() ? BoolFromText(defaultText) : *text == QLatin1StringView("1");
 }
 
 Length TXmlNode::GetSonLength(const QString& name, const QString& defaultText, Length fallback) {
-    return TextToLength(vecGetSonValue(name, defaultText), fallback);
+    const auto text = SonAsciiText(name);
+    if (!text)
+        return TextToLength(vecGetSonValue(name, defaultText), fallback);
+    return text->isEmpty() ? TextToLength(defaultText, fallback) : TextToLength(*text, fallback);
 }
 
 double TXmlNode::GetSonDateTime(const QString& name, const QString& defaultText) {
@@ -388,10 +545,9 @@ bool TXmlDocument::LoadFromString(const QString& text) {
 }
 
 QByteArray TXmlDocument::SaveToBytes() const {
-    // pugixml's own declaration names no encoding; readers of our files expect UTF-8 named.
     ByteWriter out;
-    out.bytes = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    doc_.save(out, "  ", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
+    out.bytes = kDeclaration;
+    doc_.save(out, kIndent, kSaveFormat, pugi::encoding_utf8);
     return out.bytes;
 }
 
@@ -406,6 +562,36 @@ void TXmlDocument::SaveToFile(const QString& path) const {
     const QByteArray bytes = SaveToBytes();
     if (file.write(bytes) != bytes.size() || !file.commit())
         throw EFileError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, file.errorString()));
+}
+
+TXmlListWriter::TXmlListWriter(const QString& rootName, const QString& listName)
+    : rootName_(rootName.toUtf8()), listName_(listName.toUtf8()), text_(kDeclaration) {
+    text_ += '<' + rootName_ + ">\n" + kIndent + '<' + listName_;
+}
+
+TXmlNode TXmlListWriter::NewChild(const QString& name) {
+    WriteChild();
+    return TXmlNode(child_.append_child(Utf8(name).constData()));
+}
+
+void TXmlListWriter::WriteChild() {
+    const pugi::xml_node child = child_.first_child();
+    if (!child)
+        return;
+    if (empty_)
+        text_ += ">\n";
+    empty_ = false;
+    ByteWriter out;
+    child.print(out, kIndent, kSaveFormat, pugi::encoding_utf8, 2);
+    text_ += out.bytes;
+    child_.reset();
+}
+
+QString TXmlListWriter::Finish() {
+    WriteChild();
+    text_ += empty_ ? QByteArray(" />\n") : QByteArray(kIndent) + "</" + listName_ + ">\n";
+    text_ += "</" + rootName_ + ">\n";
+    return QString::fromUtf8(text_);
 }
 
 int IntFromText(const QString& text, int fallback) {

@@ -7,10 +7,13 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <pugixml.hpp>
 #include <vector>
 
 namespace zentrik {
+
+class TXmlChildNames;
 
 // An element of an XML document. Values live in the text of child elements ("<Left>4.5</Left>"),
 // never in attributes; child names are compared ignoring letter case. A text that XML 1.0 cannot
@@ -20,6 +23,9 @@ class TXmlNode {
 public:
     TXmlNode() = default;
     explicit TXmlNode(pugi::xml_node node) : node_(node) {}
+    // Lookups by name among the children go through the names read beforehand (TXmlChildNames);
+    // the node returned and the children found carry no names of their own.
+    TXmlNode(pugi::xml_node node, TXmlChildNames* childNames) : node_(node), childNames_(childNames) {}
 
     bool IsNull() const { return !node_; }
     explicit operator bool() const { return bool(node_); }
@@ -80,7 +86,41 @@ public:
     QString FullPath() const;
 
 private:
+    // The text of the first child of that name as it is stored, creating an empty child when
+    // there is none; nothing when it is encoded or not ASCII. Numbers and flags are read from it
+    // without a QString: a label file holds a few dozen of them for each element.
+    std::optional<QLatin1StringView> SonAsciiText(const QString& name);
+
     pugi::xml_node node_;
+    TXmlChildNames* childNames_ = nullptr;
+};
+
+// The names of an element's children, read in one pass. A reader asks for each of an element's
+// values by name, so each lookup would compare names along the children: with the names read
+// once, a lookup compares numbers, and one name. Children added through a TXmlNode made with
+// these names are added to them; a removal through one makes them unused. One set serves one
+// element after another without allocating again.
+class TXmlChildNames {
+public:
+    TXmlChildNames() = default;
+    explicit TXmlChildNames(pugi::xml_node parent) { Read(parent); }
+    // Forgets the names it had and reads those of the parent's children.
+    void Read(pugi::xml_node parent);
+    // The first element child of that name, ignoring letter case, or a null node.
+    pugi::xml_node Find(const QString& name) const;
+    void Add(pugi::xml_node child);
+    void Forget() { valid_ = false; }
+    bool Valid() const { return valid_; }
+
+private:
+    struct Entry {
+        uint32_t key;
+        uint32_t length;
+        const char* name;
+        pugi::xml_node node;
+    };
+    std::vector<Entry> entries_;
+    bool valid_ = true;
 };
 
 // A whole XML document with a UTF-8 declaration, written indented.
@@ -112,6 +152,28 @@ private:
     QByteArray buffer_;
     pugi::xml_document doc_;
     QString error_;
+};
+
+// The text of a document whose root holds one list of many children, the text SaveToString gives
+// for the whole tree, written a child at a time: the children never stand in one tree together,
+// so a list of a large label costs its text and no more.
+class TXmlListWriter {
+public:
+    TXmlListWriter(const QString& rootName, const QString& listName);
+    TXmlListWriter(const TXmlListWriter&) = delete;
+    TXmlListWriter& operator=(const TXmlListWriter&) = delete;
+
+    // A new, empty child of the list; the one before it is written out and dropped.
+    TXmlNode NewChild(const QString& name);
+    QString Finish();
+
+private:
+    void WriteChild();
+
+    QByteArray rootName_, listName_;
+    QByteArray text_;
+    pugi::xml_document child_;
+    bool empty_ = true;
 };
 
 // Value encodings of the files: integers in decimal, Booleans "1"/"0" (only "1" is true),

@@ -5,6 +5,7 @@
 #include "label/foundation/file_routines.h"
 #include "label/foundation/glang.h"
 #include "platform/exception.h"
+#include "platform/large_buffer.h"
 #include "platform/table_bounds.h"
 
 #include <QFile>
@@ -45,9 +46,11 @@ void SaveList(TXmlNode root, const char* name, const char* memberName, const TOw
 // A list is refilled with one new object per child of its section, whatever the child's name.
 template <class T> void LoadList(TXmlNode root, const char* name, TOwnList<T>& list) {
     list.clear();
+    TXmlChildNames names;
     for (const TXmlNode child : root.FindNode(Q(name)).Nodes()) {
         auto member = std::make_unique<T>();
-        member->Load4Node(child);
+        names.Read(child.Raw());
+        member->Load4Node(TXmlNode(child.Raw(), &names));
         list.push_back(std::move(member));
     }
 }
@@ -56,19 +59,26 @@ QString WithSource(const QString& message, const QString& source) {
     return source.isEmpty() ? message : message + QStringLiteral(": ") + source;
 }
 
-qsizetype CountOf(QByteArrayView bytes, char c) {
-    qsizetype count = 0;
-    const char* const end = bytes.data() + bytes.size();
-    // An empty view may have no bytes at all, which memchr may not be given.
-    for (const char* p = bytes.data();
-         p != end && (p = static_cast<const char*>(std::memchr(p, c, size_t(end - p)))); ++p)
-        ++count;
-    return count;
+int IsMarkup(char c) {
+    return int(c == '<') + int(c == '=');
 }
 
 // The tags and attributes of a file, of which a parser makes nodes several times their size.
+// Counted a block at a time: a loop of a known length is one the compiler does in vector steps,
+// and a label file is mostly markup, so a search for each mark would stop every few bytes.
 qsizetype MarkupCount(QByteArrayView bytes) {
-    return CountOf(bytes, '<') + CountOf(bytes, '=');
+    constexpr qsizetype kBlock = 64;
+    qsizetype count = 0;
+    qsizetype i = 0;
+    for (; i + kBlock <= bytes.size(); i += kBlock) {
+        int inBlock = 0;
+        for (qsizetype j = 0; j < kBlock; ++j)
+            inBlock += IsMarkup(bytes[i + j]);
+        count += inBlock;
+    }
+    for (; i < bytes.size(); ++i)
+        count += IsMarkup(bytes[i]);
+    return count;
 }
 
 void CheckFileSize(qint64 size, const QString& source) {
@@ -342,7 +352,12 @@ void TLabelPrint::LoadFromFile(const QString& fileName, TTableLoad tableLoad) {
     if (!file.open(QIODevice::ReadOnly))
         throw EFileError(GLangMsg(&TGLang::sMsgCannotOpenFile).arg(fileName));
     CheckFileSize(file.size(), fileName);
-    LoadFromStream(file.read(file.size() + 1), TRootCheck::Strict, fileName, tableLoad);
+    QByteArray bytes = UninitializedBuffer(file.size() + 1);
+    const qint64 read = file.read(bytes.data(), bytes.size());
+    if (read < 0)
+        throw EFileError(GLangMsg(&TGLang::sMsgCannotOpenFile).arg(fileName));
+    bytes.truncate(read);
+    LoadFromStream(std::move(bytes), TRootCheck::Strict, fileName, tableLoad);
     fileState_ = StoredState();
 }
 
@@ -357,17 +372,21 @@ void TLabelPrint::LoadFromString(const QString& text) {
     LoadFromStream(text.toUtf8(), TRootCheck::Silent, QString());
 }
 
+// Each element's part of the parse tree is dropped once it is read, so the elements read after
+// it take the memory it held rather than memory of their own.
 void TLabelPrint::LoadItems(TXmlNode node) {
     ItemsRemoved.clear();
     Items.clear();
     CurPrintItem = nullptr;
+    TXmlChildNames names;
     for (const TXmlNode child : node.Nodes()) {
-        const TItemClass* itemClass = FindItemClass(child.Name());
-        if (!itemClass)
-            continue;
-        std::unique_ptr<TLabelItem> item = itemClass->Create(this);
-        item->Load4Node(child);
-        Items.push_back(std::move(item));
+        if (const TItemClass* itemClass = FindItemClass(child.Name())) {
+            std::unique_ptr<TLabelItem> item = itemClass->Create(this);
+            names.Read(child.Raw());
+            item->Load4Node(TXmlNode(child.Raw(), &names));
+            Items.push_back(std::move(item));
+        }
+        node.RemoveChild(child);
     }
     Sort();
     const auto selected =
@@ -388,13 +407,30 @@ void TLabelPrint::LoadTxtLines() {
     }
 }
 
+// The file's XML is gone before the loaded label is gone over again: the undo snapshot then
+// takes the memory it held, and a large label costs no second parse tree's worth of fresh pages.
 void TLabelPrint::LoadFromStream(QByteArray bytes, TRootCheck check, const QString& source,
                                  TTableLoad tableLoad) {
+    if (!ReadStream(std::move(bytes), check, source, tableLoad))
+        return;
+    LoadTxtLines();
+    NameNamelessItems(Items);
+    ReOrder();
+    UpdateTextValue();
+    UpdatePicBits();
+    // The loaded state is the one undo position, and it is not a change.
+    ClearUnDoList();
+    SaveCurState();
+    IsModified = false;
+}
+
+bool TLabelPrint::ReadStream(QByteArray bytes, TRootCheck check, const QString& source,
+                             TTableLoad tableLoad) {
     CheckFileBounds(bytes, source);
     TXmlDocument xml;
     if (!xml.LoadFromBytes(std::move(bytes)) || xml.Root().Name() != kRootName) {
         if (check == TRootCheck::Silent)
-            return;
+            return false;
         throw EFileError(GLangMsg(&TGLang::sMsgNotLabelFile) + QStringLiteral(": ") + source);
     }
     const TXmlNode root = xml.Root();
@@ -437,16 +473,7 @@ void TLabelPrint::LoadFromStream(QByteArray bytes, TRootCheck check, const QStri
         packedTable_.reset();
         RestoreCursor(*dataTable_, stored.recNo, stored.usedUp);
     }
-
-    LoadTxtLines();
-    NameNamelessItems(Items);
-    ReOrder();
-    UpdateTextValue();
-    UpdatePicBits();
-    // The loaded state is the one undo position, and it is not a change.
-    ClearUnDoList();
-    SaveCurState();
-    IsModified = false;
+    return true;
 }
 
 } // namespace zentrik

@@ -418,6 +418,8 @@ private:
     enum class TRootCheck { Silent, Strict };
     void LoadFromStream(QByteArray bytes, TRootCheck check, const QString& source,
                         TTableLoad tableLoad = TTableLoad::Unpack);
+    // Reads the label from the bytes; false for a text that is no label, with a silent check.
+    bool ReadStream(QByteArray bytes, TRootCheck check, const QString& source, TTableLoad tableLoad);
     void SaveGlobal(TXmlNode node) const;
     void LoadGlobal(TXmlNode node);
     void LoadItems(TXmlNode node);

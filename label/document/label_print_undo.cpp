@@ -33,6 +33,11 @@ TSnapshotEntry ReadEntry(TLabelPrint* owner, TXmlNode node) {
             holder.Order};
 }
 
+void WriteEntry(const TLabelItem& item, TXmlNode node) {
+    item.Save2NodeRoot(node);
+    node.SetSonInt(kIdentityName, item.Identity);
+}
+
 bool Matches(const TLabelItem& item, const TSnapshotEntry& entry) {
     return entry.identity > 0 ? item.Identity == entry.identity : item.Name == entry.name;
 }
@@ -66,18 +71,16 @@ void TLabelPrint::SaveCurState() {
 
 void TLabelPrint::SavePosToXml(TXmlDocument& xml) const {
     TXmlNode items = xml.Root().NodeNew(kItemsName);
-    for (const auto& item : Items) {
-        TXmlNode node = items.NodeNew(item->ClassName());
-        item->Save2NodeRoot(node);
-        node.SetSonInt(kIdentityName, item->Identity);
-    }
+    for (const auto& item : Items)
+        WriteEntry(*item, items.NodeNew(item->ClassName()));
 }
 
+// The same text as SavePosToXml gives in a document of its own, written an element at a time.
 QString TLabelPrint::SavePosToString() const {
-    TXmlDocument xml;
-    xml.CreateRoot(kPosRootName);
-    SavePosToXml(xml);
-    return xml.SaveToString();
+    TXmlListWriter text(kPosRootName, kItemsName);
+    for (const auto& item : Items)
+        WriteEntry(*item, text.NewChild(item->ClassName()));
+    return text.Finish();
 }
 
 void TLabelPrint::LoadPosFromString(const QString& text) {

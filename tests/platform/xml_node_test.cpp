@@ -139,3 +139,103 @@ TEST(XmlDocument, OldCharacterReferencesStillReadAndHalfCharactersAreRefused) {
                                                            "b"))
         << "the old value stays";
 }
+
+// Numbers and flags are read straight from the stored bytes when they are plain ASCII; whatever
+// the text, each typed read must give what reading it as a text and converting it gives.
+TEST(XmlChildValues, TypedReadsAgreeWithConvertingTheText) {
+    const QString texts[] = {"12",
+                             " 12 ",
+                             "+5",
+                             "-0",
+                             "007",
+                             "2147483647",
+                             "2147483648",
+                             "-2147483649",
+                             "9223372036854775808",
+                             "1,000",
+                             "0x1F",
+                             "1e3",
+                             "12abc",
+                             "",
+                             "1",
+                             "1.5",
+                             "-,25",
+                             " 1",
+                             "\t-7\n",
+                             QStringLiteral("\u00a012"),
+                             QStringLiteral("١٢"),
+                             "ab&lt;"};
+    for (const QString& text : texts) {
+        TXmlDocument written;
+        written.CreateRoot("R").vecSetSonValue("V", text);
+        TXmlDocument doc;
+        ASSERT_TRUE(doc.LoadFromBytes(written.SaveToBytes()));
+        TXmlNode root = doc.Root();
+        const QString asText = root.vecGetSonValue("V", "7");
+        EXPECT_EQ(root.GetSonInt("v", "7", -1), IntFromText(asText, -1)) << text.toStdString();
+        EXPECT_EQ(root.GetSonInt64("V", "7", -1), Int64FromText(asText, -1)) << text.toStdString();
+        EXPECT_EQ(root.GetSonBool("V", "1"), BoolFromText(text.isEmpty() ? "1" : text)) << text.toStdString();
+        EXPECT_EQ(root.GetSonLength("V", "7", Length::FromUnits(-1)),
+                  TextToLength(asText, Length::FromUnits(-1)))
+            << text.toStdString();
+    }
+}
+
+// A lookup through the names read beforehand finds the child a walk along the children finds:
+// the first of that name in any letter case, names beyond ASCII folded as texts, children added
+// since, and after a removal the children that are left.
+TEST(XmlChildNames, FindWhatAWalkAlongTheChildrenFinds) {
+    TXmlDocument doc;
+    ASSERT_TRUE(doc.LoadFromString(
+        QStringLiteral("<R>text<Left>1</Left><LEFT>2</LEFT><!--c--><\u017Fize>3</\u017Fize>"
+                       "<Size>4</Size><Top/><\u00DCnits/><\u00FCnits/></R>")));
+    const pugi::xml_node raw = doc.Root().Raw();
+    TXmlChildNames names(raw);
+    TXmlNode named(raw, &names);
+    const TXmlNode plain(raw);
+    const QString lookups[] = {"left",    "Size", "SIZE", "top", QStringLiteral("\u00FCNITS"),
+                               "Missing", "",     "Lef"};
+    for (const QString& name : lookups)
+        EXPECT_EQ(named.NodeByName(name).Raw(), plain.NodeByName(name).Raw()) << name.toStdString();
+    EXPECT_EQ(named.vecGetSonValue("Added", "d"), "d");
+    EXPECT_EQ(named.NodeByName("ADDED").Raw(), plain.NodeByName("added").Raw());
+    EXPECT_FALSE(named.NodeByName("added").IsNull());
+    named.RemoveChild(named.NodeByName("Left"));
+    EXPECT_EQ(named.vecGetSonValue("left"), "2");
+}
+
+// A loaded element holds its text itself: writing it, emptying it and saving it again must keep
+// exactly the new value.
+TEST(XmlDocument, LoadedValuesAreRewrittenAndSavedAsWritten) {
+    TXmlDocument doc;
+    ASSERT_TRUE(doc.LoadFromString("<R><A>x</A><B>y<C/>z</B><D>old</D></R>"));
+    TXmlNode root = doc.Root();
+    EXPECT_EQ(root.vecGetSonValue("B"), "y");
+    root.vecSetSonValue("A", "new");
+    root.vecSetSonValue("D", "");
+    EXPECT_EQ(root.vecGetSonValue("A"), "new");
+    EXPECT_EQ(root.vecGetSonValue("D", "none"), "none");
+    TXmlDocument again;
+    ASSERT_TRUE(again.LoadFromBytes(doc.SaveToBytes()));
+    EXPECT_EQ(again.Root().vecGetSonValue("A"), "new");
+    EXPECT_EQ(again.Root().vecGetSonValue("D", "none"), "none");
+    EXPECT_TRUE(doc.SaveToBytes().contains("<D />"));
+}
+
+// The list written a child at a time is the text of the whole tree, with texts that need escapes,
+// a carriage return and Base64, and with no child at all.
+TEST(XmlListWriter, WritesTheTextTheWholeTreeSaves) {
+    const QStringList values[] = {{}, {"a&b<c>", "line\r\n2"}, {"\x01", QStringLiteral("中文"), ""}};
+    for (const QStringList& list : values) {
+        TXmlDocument tree;
+        TXmlNode items = tree.CreateRoot("Snapshot").NodeNew("Items");
+        TXmlListWriter writer("Snapshot", "Items");
+        for (const QString& value : list) {
+            for (TXmlNode child : {items.NodeNew("TItem"), writer.NewChild("TItem")}) {
+                child.vecSetSonValue("Name", value);
+                child.SetSonInt("Order", 3);
+            }
+        }
+        EXPECT_EQ(writer.Finish(), tree.SaveToString()) << list.join('|').toStdString();
+    }
+}
