@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace zentrik {
@@ -564,34 +565,99 @@ void TXmlDocument::SaveToFile(const QString& path) const {
         throw EFileError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, file.errorString()));
 }
 
+namespace {
+
+// A text as pugixml writes it in an element, with carriage returns as ByteWriter writes them;
+// the runs between the characters it escapes go in whole.
+void AppendEscaped(std::string& out, const char* text) {
+    for (const char* run = text;; ++text) {
+        const char* escape = nullptr;
+        switch (*text) {
+        case '\0':
+            out.append(run, size_t(text - run));
+            return;
+        case '&':
+            escape = "&amp;";
+            break;
+        case '<':
+            escape = "&lt;";
+            break;
+        case '>':
+            escape = "&gt;";
+            break;
+        case '\r':
+            escape = "&#13;";
+            break;
+        default:
+            continue;
+        }
+        out.append(run, size_t(text - run)).append(escape);
+        run = text + 1;
+    }
+}
+
+// The lines of a list are indented two levels below the root, as in the whole tree.
+constexpr char kChildIndent[] = "    <";
+constexpr char kValueIndent[] = "      <";
+constexpr char kLineEnd[] = ">\n";
+constexpr char kEmptyEnd[] = " />\n";
+
+} // namespace
+
 TXmlListWriter::TXmlListWriter(const QString& rootName, const QString& listName)
-    : rootName_(rootName.toUtf8()), listName_(listName.toUtf8()), text_(kDeclaration) {
-    text_ += '<' + rootName_ + ">\n" + kIndent + '<' + listName_;
+    : rootName_(rootName.toStdString()), listName_(listName.toStdString()) {
+    text_.append(kDeclaration).append(1, '<').append(rootName_).append(kLineEnd);
+    text_.append(kIndent).append(1, '<').append(listName_);
 }
 
-TXmlNode TXmlListWriter::NewChild(const QString& name) {
-    WriteChild();
-    return TXmlNode(child_.append_child(Utf8(name).constData()));
+void TXmlListWriter::NewChild(const QString& name) {
+    EndChild();
+    // The list's own tag closes with its first child.
+    if (child_.empty())
+        text_.append(kLineEnd);
+    child_ = name.toStdString();
+    text_.append(kChildIndent).append(child_);
 }
 
-void TXmlListWriter::WriteChild() {
-    const pugi::xml_node child = child_.first_child();
-    if (!child)
+void TXmlListWriter::Value(const QString& name, const QString& text) {
+    RequireWholeCharacters(text);
+    if (!childHasValues_)
+        text_.append(kLineEnd);
+    childHasValues_ = true;
+    const Utf8 tag(name);
+    text_.append(kValueIndent).append(tag.constData());
+    if (text.isEmpty()) {
+        text_.append(kEmptyEnd);
         return;
-    if (empty_)
-        text_ += ">\n";
-    empty_ = false;
-    ByteWriter out;
-    child.print(out, kIndent, kSaveFormat, pugi::encoding_utf8, 2);
-    text_ += out.bytes;
-    child_.reset();
+    }
+    if (XmlHolds(text)) {
+        text_.append(1, '>');
+        AppendEscaped(text_, Utf8(text).constData());
+    } else {
+        text_.append(1, ' ').append(kEncoding).append("=\"").append(kBase64).append("\">");
+        text_.append(text.toUtf8().toBase64().toStdString());
+    }
+    text_.append("</").append(tag.constData()).append(kLineEnd);
+}
+
+void TXmlListWriter::EndChild() {
+    if (child_.empty())
+        return;
+    if (childHasValues_)
+        text_.append(kIndent).append(kIndent).append("</").append(child_).append(kLineEnd);
+    else
+        text_.append(kEmptyEnd);
+    childHasValues_ = false;
 }
 
 QString TXmlListWriter::Finish() {
-    WriteChild();
-    text_ += empty_ ? QByteArray(" />\n") : QByteArray(kIndent) + "</" + listName_ + ">\n";
-    text_ += "</" + rootName_ + ">\n";
-    return QString::fromUtf8(text_);
+    EndChild();
+    if (child_.empty())
+        text_.append(kEmptyEnd);
+    else
+        text_.append(kIndent).append("</").append(listName_).append(kLineEnd);
+    text_.append("</").append(rootName_).append(kLineEnd);
+    return QString::fromStdString(text_);
 }
 
 int IntFromText(const QString& text, int fallback) {

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <optional>
 #include <pugixml.hpp>
+#include <string>
 #include <vector>
 
 namespace zentrik {
@@ -154,26 +155,26 @@ private:
     QString error_;
 };
 
-// The text of a document whose root holds one list of many children, the text SaveToString gives
-// for the whole tree, written a child at a time: the children never stand in one tree together,
-// so a list of a large label costs its text and no more.
+// The text of a document whose root holds one list of children, each a few plain values, as
+// SaveToString gives it for the whole tree: written straight into the text, without a tree, so a
+// list of a large label costs its text and no more. Values are stored as TXmlNode::SetValue
+// stores them.
 class TXmlListWriter {
 public:
     TXmlListWriter(const QString& rootName, const QString& listName);
-    TXmlListWriter(const TXmlListWriter&) = delete;
-    TXmlListWriter& operator=(const TXmlListWriter&) = delete;
 
-    // A new, empty child of the list; the one before it is written out and dropped.
-    TXmlNode NewChild(const QString& name);
+    // Starts the next child of the list; the values written after it are its children.
+    void NewChild(const QString& name);
+    // Throws EConvertError for a text with half of a surrogate pair, which no file can hold.
+    void Value(const QString& name, const QString& text);
     QString Finish();
 
 private:
-    void WriteChild();
+    void EndChild();
 
-    QByteArray rootName_, listName_;
-    QByteArray text_;
-    pugi::xml_document child_;
-    bool empty_ = true;
+    std::string rootName_, listName_, child_;
+    std::string text_;
+    bool childHasValues_ = false;
 };
 
 // Value encodings of the files: integers in decimal, Booleans "1"/"0" (only "1" is true),

@@ -33,11 +33,6 @@ TSnapshotEntry ReadEntry(TLabelPrint* owner, TXmlNode node) {
             holder.Order};
 }
 
-void WriteEntry(const TLabelItem& item, TXmlNode node) {
-    item.Save2NodeRoot(node);
-    node.SetSonInt(kIdentityName, item.Identity);
-}
-
 bool Matches(const TLabelItem& item, const TSnapshotEntry& entry) {
     return entry.identity > 0 ? item.Identity == entry.identity : item.Name == entry.name;
 }
@@ -71,15 +66,23 @@ void TLabelPrint::SaveCurState() {
 
 void TLabelPrint::SavePosToXml(TXmlDocument& xml) const {
     TXmlNode items = xml.Root().NodeNew(kItemsName);
-    for (const auto& item : Items)
-        WriteEntry(*item, items.NodeNew(item->ClassName()));
+    for (const auto& item : Items) {
+        TXmlNode node = items.NodeNew(item->ClassName());
+        item->Save2NodeRoot(node);
+        node.SetSonInt(kIdentityName, item->Identity);
+    }
 }
 
-// The same text as SavePosToXml gives in a document of its own, written an element at a time.
+// The same text as SavePosToXml gives in a document of its own, written straight as text: a
+// snapshot is taken as each label loads, and a tree of it would cost more than the load's own.
 QString TLabelPrint::SavePosToString() const {
     TXmlListWriter text(kPosRootName, kItemsName);
-    for (const auto& item : Items)
-        WriteEntry(*item, text.NewChild(item->ClassName()));
+    for (const auto& item : Items) {
+        text.NewChild(item->ClassName());
+        for (const auto& [name, value] : item->RootValues())
+            text.Value(name, value);
+        text.Value(kIdentityName, QString::number(item->Identity));
+    }
     return text.Finish();
 }
 

@@ -176,13 +176,18 @@ void TLabelItem::SizingBottom_d(Length, Length Y) {
     SetBottomEdge(Bottom + Y);
 }
 
+std::array<std::pair<QString, QString>, 6> TLabelItem::RootValues() const {
+    return {{{QStringLiteral("Name"), Name},
+             {QStringLiteral("Left"), LengthToText(Left)},
+             {QStringLiteral("Top"), LengthToText(Top)},
+             {QStringLiteral("Width"), LengthToText(Width())},
+             {QStringLiteral("Height"), LengthToText(Height())},
+             {QStringLiteral("Order"), QString::number(Order)}}};
+}
+
 void TLabelItem::Save2NodeRoot(TXmlNode node) const {
-    node.vecSetSonValue(QStringLiteral("Name"), Name);
-    node.SetSonLength(QStringLiteral("Left"), Left);
-    node.SetSonLength(QStringLiteral("Top"), Top);
-    node.SetSonLength(QStringLiteral("Width"), Width());
-    node.SetSonLength(QStringLiteral("Height"), Height());
-    node.SetSonInt(QStringLiteral("Order"), Order);
+    for (const auto& [name, text] : RootValues())
+        node.vecSetSonValue(name, text);
 }
 
 void TLabelItem::Load4NodeRoot(TXmlNode node) {

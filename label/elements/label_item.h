@@ -9,6 +9,7 @@
 #include <QString>
 #include <array>
 #include <memory>
+#include <utility>
 
 namespace zentrik {
 
@@ -121,6 +122,8 @@ public:
     void SizingRightBottom(Length X, Length Y);
     // The position part of the XML form (no "Selected"), for undo snapshots.
     void Save2NodeRoot(TXmlNode node) const;
+    // The values Save2NodeRoot writes, in its order, as the texts it stores.
+    std::array<std::pair<QString, QString>, 6> RootValues() const;
     void Load4NodeRoot(TXmlNode node);
 
 protected:

@@ -222,20 +222,27 @@ TEST(XmlDocument, LoadedValuesAreRewrittenAndSavedAsWritten) {
     EXPECT_TRUE(doc.SaveToBytes().contains("<D />"));
 }
 
-// The list written a child at a time is the text of the whole tree, with texts that need escapes,
-// a carriage return and Base64, and with no child at all.
+// The list written straight as text is the text of the whole tree: texts that need escapes, a
+// carriage return, Base64 and nothing at all, a child without values and a list without children.
 TEST(XmlListWriter, WritesTheTextTheWholeTreeSaves) {
-    const QStringList values[] = {{}, {"a&b<c>", "line\r\n2"}, {"\x01", QStringLiteral("中文"), ""}};
-    for (const QStringList& list : values) {
-        TXmlDocument tree;
-        TXmlNode items = tree.CreateRoot("Snapshot").NodeNew("Items");
-        TXmlListWriter writer("Snapshot", "Items");
-        for (const QString& value : list) {
-            for (TXmlNode child : {items.NodeNew("TItem"), writer.NewChild("TItem")}) {
-                child.vecSetSonValue("Name", value);
-                child.SetSonInt("Order", 3);
+    const QStringList values[] = {{"a&b<c>\"'", "line\r\n2"}, {"\x01", QStringLiteral("中文😀"), ""}, {}};
+    for (const int children : {0, 1, 2}) {
+        for (const QStringList& list : values) {
+            TXmlDocument tree;
+            TXmlNode items = tree.CreateRoot("Snapshot").NodeNew("Items");
+            TXmlListWriter writer("Snapshot", "Items");
+            for (int i = 0; i < children; ++i) {
+                TXmlNode child = items.NodeNew("TItem");
+                writer.NewChild("TItem");
+                for (const QString& value : list) {
+                    child.NodeNew("Value").SetValue(value);
+                    writer.Value("Value", value);
+                }
             }
+            EXPECT_EQ(writer.Finish(), tree.SaveToString()) << children << list.join('|').toStdString();
         }
-        EXPECT_EQ(writer.Finish(), tree.SaveToString()) << list.join('|').toStdString();
     }
+    TXmlListWriter writer("R", "L");
+    writer.NewChild("C");
+    EXPECT_THROW(writer.Value("V", QString(QChar(0xD800))), EConvertError);
 }
