@@ -407,8 +407,8 @@ void TLabelPrint::LoadTxtLines() {
     }
 }
 
-// The file's XML is gone before the loaded label is gone over again: the undo snapshot then
-// takes the memory it held, and a large label costs no second parse tree's worth of fresh pages.
+// The file's XML is gone before the loaded label is gone over again: the undo snapshot and the
+// rest then take the memory it held instead of fresh pages.
 void TLabelPrint::LoadFromStream(QByteArray bytes, TRootCheck check, const QString& source,
                                  TTableLoad tableLoad) {
     if (!ReadStream(std::move(bytes), check, source, tableLoad))
