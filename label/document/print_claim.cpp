@@ -3,11 +3,13 @@
 #include "label/document/label_print.h"
 #include "platform/exception.h"
 
+#include <QScopeGuard>
 #include <cerrno>
 #include <cstring>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
+#include <utility>
 
 namespace zentrik {
 
@@ -107,6 +109,13 @@ void PrintClaimed(TPrintClaim& claim, TLabelPrint& label, const std::function<vo
                   const std::function<void()>& save) {
     if (!claim.LabelPath().isEmpty())
         label.MergeStoredState(claim.LabelPath());
+    // The file holds the job's claim while it prints, as a service job's file does: a program
+    // killed mid-print leaves it past the job, so no label of the job prints a second time.
+    std::function<void(const TPrintJobClaim*)> keep;
+    if (!claim.LabelPath().isEmpty())
+        keep = [&save](const TPrintJobClaim*) { save(); };
+    const auto kept = std::exchange(label.KeepPrintState, keep);
+    const auto restore = qScopeGuard([&] { label.KeepPrintState = kept; });
     try {
         print();
     } catch (...) {

@@ -59,8 +59,9 @@ private:
 };
 
 // A print from a window once its claim is held: the label first takes the print state stored in
-// the claimed file, the printer goes back as soon as print returns, and save keeps what the print
-// moved on, also after a failed print, before the claim lets the file go.
+// the claimed file, save keeps the job's claim in it before the first label prints, the printer
+// goes back as soon as print returns, and save keeps what the print moved on, also after a failed
+// print, before the claim lets the file go.
 void PrintClaimed(TPrintClaim& claim, TLabelPrint& label, const std::function<void()>& print,
                   const std::function<void()>& save);
 

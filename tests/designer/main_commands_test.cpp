@@ -581,6 +581,46 @@ TEST_F(DesignerPrintTest, APrintEndedByItsSerialNumberSaysHowManyPrinted) {
     }
 }
 
+// While the designer prints, its label file already holds the whole job's serial numbers, so a
+// designer killed then never prints the job's labels again; a job stopped after its first label
+// saves where that label left the serial number.
+TEST_F(DesignerPrintTest, TheFileHoldsTheWholeJobWhileItPrints) {
+    TFmMainDesign& main = StartOnCapture(1);
+    TLabelPrint& doc = *main.LabelPrint();
+    auto sn = std::make_unique<TLabelSN>("SN1");
+    sn->ValueFirst = sn->ValueCur = "1";
+    sn->ValueLast = "99999";
+    doc.SNs.push_back(std::move(sn));
+    auto text = std::make_unique<TLabelText>(&doc);
+    text->SetText("[#&SN1&#]");
+    doc.AddItem(std::move(text));
+    const QString path = folder.FilePath("claimed.zlt");
+    main.FileName = path;
+    doc.SaveToFile(path);
+    const auto stored = [&path] {
+        TLabelPrint saved;
+        saved.LoadFromFile(path);
+        return saved.SNs.front()->ValueCur;
+    };
+    const struct {
+        bool stop;
+        QStringList during;
+        QString after;
+    } prints[] = {{false, {"4", "4"}, "4"}, {true, {"7"}, "5"}};
+    for (const auto& print : prints) {
+        QStringList during;
+        doc.StopRequested = [&] {
+            during << stored();
+            return print.stop;
+        };
+        AnswerCounts(3, 1);
+        Trigger(main, "ActionPrint");
+        EXPECT_EQ(during, print.during) << print.stop;
+        EXPECT_EQ(stored(), print.after) << print.stop;
+    }
+    doc.StopRequested = nullptr;
+}
+
 TEST_F(DesignerPrintTest, PreviewPrintsAndSavesAlsoWhenThePrintFails) {
     for (const bool fails : {false, true}) {
         TFmMainDesign& main = StartOnCapture(1);
