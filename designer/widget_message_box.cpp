@@ -11,7 +11,35 @@ namespace zentrik {
 
 namespace {
 
+// Beside a scanner's input the box stays until its OK is clicked, takes no key and keeps the
+// keyboard with the window the scanner types into.
+void ShowBesideInput(const QString& text, const QString& caption, uint32_t langID) {
+    auto* box =
+        new QMessageBox(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, QApplication::activeWindow());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->setAttribute(Qt::WA_ShowWithoutActivating);
+    box->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+    auto* ok = qobject_cast<QPushButton*>(box->button(QMessageBox::Ok));
+    ok->setText(OkButtonCaption(langID));
+    ok->setFocusPolicy(Qt::NoFocus);
+    ok->setAutoDefault(false);
+    QWidget* input = QApplication::focusWidget();
+    box->show();
+    // Showing makes the OK button the default, which no key may press here.
+    ok->setDefault(false);
+    // Some window systems activate every new window whatever it asks.
+    if (input) {
+        input->window()->activateWindow();
+        input->setFocus();
+    }
+}
+
 void ShowWidgetMessage(const QString& text, const QString& caption, uint32_t langID) {
+    if (MessagesBesideInput()) {
+        ShowBesideInput(text, caption, langID);
+        return;
+    }
     QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, QApplication::activeWindow());
     box.button(QMessageBox::Ok)->setText(OkButtonCaption(langID));
     box.exec();

@@ -42,7 +42,24 @@ TQuestionBoxRoutine& QuestionRoutine() {
     return routine;
 }
 
+int& BesideInputDepth() {
+    static int depth = 0;
+    return depth;
+}
+
 } // namespace
+
+TMessagesBesideInput::TMessagesBesideInput() {
+    ++BesideInputDepth();
+}
+
+TMessagesBesideInput::~TMessagesBesideInput() {
+    --BesideInputDepth();
+}
+
+bool MessagesBesideInput() {
+    return BesideInputDepth() > 0;
+}
 
 TMessageBoxRoutine SetMessageBoxRoutine(TMessageBoxRoutine routine) {
     std::lock_guard lock(RoutineMutex());

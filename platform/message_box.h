@@ -21,6 +21,19 @@ void ShowMsg(const QString& text, const QString& caption = QString());
 // The same with the button captions of the given language id.
 void ShowMsgLang(const QString& text, const QString& caption, uint32_t langID);
 
+// While one lives, on the GUI thread, messages come from a window a scanner types into: the box
+// neither takes the keyboard nor waits for its OK, so the scanner's next code and its Enter go on
+// into the window's field instead of closing the box and being lost.
+class TMessagesBesideInput {
+public:
+    TMessagesBesideInput();
+    ~TMessagesBesideInput();
+    TMessagesBesideInput(const TMessagesBesideInput&) = delete;
+    TMessagesBesideInput& operator=(const TMessagesBesideInput&) = delete;
+};
+// True while a TMessagesBesideInput lives.
+bool MessagesBesideInput();
+
 // The buttons of a question box and the answer the user gave.
 enum class TMsgButtons { YesNo, YesNoCancel };
 enum class TMsgAnswer { Yes, No, Cancel };

@@ -136,6 +136,7 @@ QString ScanName(const QString& code) {
 }
 
 void ShowScansMessage(QString TGLang::*message, const QStringList& codes) {
+    const TMessagesBesideInput besideInput;
     QStringList names;
     for (const QString& code : codes)
         names.append(ScanName(code));
@@ -156,9 +157,11 @@ void TScanWorkShell::Submit(TScan scan) {
         RunScans();
 }
 
-// The scans that come while one waits for its claim, prints or shows a message join the queue
-// and print here in turn, each setting what it prints only once its own print holds the label.
+// The scans that come while one waits for its claim or prints join the queue and print here in
+// turn, each setting what it prints only once its own print holds the label.
 void TScanWorkShell::RunScans() {
+    // A scan's failure is shown beside the field, which goes on taking the scans that follow.
+    const TMessagesBesideInput besideInput;
     printing_ = true;
     UpdateState();
     while (!waiting_.empty()) {

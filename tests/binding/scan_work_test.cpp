@@ -134,6 +134,7 @@ TEST_F(ScanWorkTest, UnknownParameterStopsTheScanBeforeItsLog) {
     ClickAction(window->ActionStart);
     Scan(QStringLiteral("123"));
     EXPECT_EQ(messages.Texts(), QStringList{"参数 [X] 不存在!"});
+    EXPECT_TRUE(messages.shown.front().besideInput) << "the next scan's Enter must not close it";
     EXPECT_TRUE(window->cxMemo1->toPlainText().isEmpty());
     EXPECT_FALSE(QFile::exists(set.FileName));
     EXPECT_EQ(fx.capture->PageCount(), 0);
@@ -163,6 +164,7 @@ TEST_F(ScanWorkTest, ActionsFollowTheWorkingStateAndClosingWaitsForStop) {
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(messages.Texts(), QStringList{"请先停止工作"});
     EXPECT_EQ(messages.shown.front().caption, "");
+    EXPECT_FALSE(messages.shown.front().besideInput) << "not a scan's message: it waits for its OK";
     ClickAction(window->ActionStop);
     EXPECT_EQ(enabled(), (QList<bool>{true, false, true, true}));
     ClickAction(window->ActionExit);

@@ -35,6 +35,8 @@ public:
         QString text;
         QString caption;
         uint32_t langID;
+        // Shown beside a scanner's input (TMessagesBesideInput).
+        bool besideInput;
     };
     struct Asked {
         QString text;

@@ -3,8 +3,11 @@
 #include "platform/message_box.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -59,6 +62,48 @@ TEST(WidgetMessageBox, AsksOnTopWithTheLanguagesButtonsAndReturnsTheAnswer) {
         EXPECT_EQ(captions, c.captions);
         EXPECT_TRUE(onTop);
     }
+    SetMessageBoxRoutine({});
+    SetQuestionBoxRoutine({});
+}
+
+// A message beside a scanner's input returns at once: its box waits for no OK and takes no key, so
+// the scanner's next code and Enter go on into the field, and only a click closes it.
+TEST(WidgetMessageBox, BesideAScannersInputTheBoxTakesNoKeyAndWaitsForNothing) {
+    InstallWidgetMessageBox();
+    QWidget window;
+    auto* field = new QLineEdit(&window);
+    window.show();
+    field->setFocus();
+    QPointer<QMessageBox> box;
+    bool waited = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            waited = true;
+            modal->close();
+        }
+    });
+    {
+        const TMessagesBesideInput besideInput;
+        ShowMsgLang("参数 [X] 不存在!", QString(), 2052);
+    }
+    EXPECT_FALSE(waited) << "the message waited for its OK";
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* shown = qobject_cast<QMessageBox*>(widget); shown && shown->isVisible())
+            box = shown;
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text(), "参数 [X] 不存在!");
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    auto* ok = qobject_cast<QPushButton*>(box->button(QMessageBox::Ok));
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(ok->text(), "确定");
+    EXPECT_EQ(ok->focusPolicy(), Qt::NoFocus);
+    EXPECT_FALSE(ok->isDefault());
+    QTest::keyClicks(field, "124");
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(field->text(), "124");
+    EXPECT_TRUE(box->isVisible()) << "the scanner's Enter did not close it";
+    test::Click(ok);
+    QTRY_VERIFY_WITH_TIMEOUT(box.isNull(), 120000);
     SetMessageBoxRoutine({});
     SetQuestionBoxRoutine({});
 }
