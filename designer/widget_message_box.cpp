@@ -5,17 +5,32 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <algorithm>
 
 namespace zentrik {
 
 namespace {
 
+// The lines a box beside the input keeps: the newest, each a message.
+constexpr qsizetype kBesideInputLines = 20;
+
 // Beside a scanner's input the box stays until its OK is clicked, takes no key and keeps the
-// keyboard with the window the scanner types into.
+// keyboard with the window the scanner types into. Messages that come while it stands join it
+// as lines, so a run of failed scans leaves one box to close.
 void ShowBesideInput(const QString& text, const QString& caption, uint32_t langID) {
+    static QPointer<QMessageBox> shown;
+    if (shown && shown->isVisible()) {
+        QStringList lines = shown->text().split(QLatin1Char('\n'));
+        lines.append(text);
+        shown->setText(
+            lines.mid(std::max<qsizetype>(lines.size() - kBesideInputLines, 0)).join(QLatin1Char('\n')));
+        return;
+    }
     auto* box =
         new QMessageBox(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, QApplication::activeWindow());
+    shown = box;
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
     box->setAttribute(Qt::WA_ShowWithoutActivating);

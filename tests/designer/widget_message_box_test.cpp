@@ -85,13 +85,18 @@ TEST(WidgetMessageBox, BesideAScannersInputTheBoxTakesNoKeyAndWaitsForNothing) {
     {
         const TMessagesBesideInput besideInput;
         ShowMsgLang("参数 [X] 不存在!", QString(), 2052);
+        ShowMsgLang("123 已打印", QString(), 2052);
     }
     EXPECT_FALSE(waited) << "the message waited for its OK";
+    int boxes = 0;
     for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* shown = qobject_cast<QMessageBox*>(widget); shown && shown->isVisible())
+        if (auto* shown = qobject_cast<QMessageBox*>(widget); shown && shown->isVisible()) {
             box = shown;
+            ++boxes;
+        }
     ASSERT_TRUE(box);
-    EXPECT_EQ(box->text(), "参数 [X] 不存在!");
+    EXPECT_EQ(boxes, 1) << "the second message joins the box that stands";
+    EXPECT_EQ(box->text(), "参数 [X] 不存在!\n123 已打印");
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     auto* ok = qobject_cast<QPushButton*>(box->button(QMessageBox::Ok));
     ASSERT_TRUE(ok);
