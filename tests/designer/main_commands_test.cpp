@@ -470,6 +470,17 @@ protected:
         Printer().RemoveCapture(capture);
     }
     std::shared_ptr<TPageCapture> capture = std::make_shared<TPageCapture>("DesignerCapture", 203, 203);
+
+    // The serial number SN1 from first to last, and a text element of that template.
+    static void AddSerialText(TLabelPrint& doc, const char* first, const char* last, const char* text) {
+        auto sn = std::make_unique<TLabelSN>("SN1");
+        sn->ValueFirst = sn->ValueCur = first;
+        sn->ValueLast = last;
+        doc.SNs.push_back(std::move(sn));
+        auto element = std::make_unique<TLabelText>(&doc);
+        element->SetText(text);
+        doc.AddItem(std::move(element));
+    }
 };
 
 TEST_F(DesignerPrintTest, OneByOneUsesPrinterCopiesAndTwoByOneDoesNot) {
@@ -528,13 +539,7 @@ TEST_F(DesignerPrintTest, AJobStoppedByARepeatedUniqueValueSavesTheSerialNumberI
     }
     doc.DataTable().First();
     doc.dataMoveStep1 = 1;
-    auto sn = std::make_unique<TLabelSN>("SN1");
-    sn->ValueFirst = sn->ValueCur = "1";
-    sn->ValueLast = "99999";
-    doc.SNs.push_back(std::move(sn));
-    auto text = std::make_unique<TLabelText>(&doc);
-    text->SetText("[#&SN1&#][#(field1)#]");
-    doc.AddItem(std::move(text));
+    AddSerialText(doc, "1", "99999", "[#&SN1&#][#(field1)#]");
     doc.SaveTableName = "LabelRecords";
     doc.SaveItems.push_back(std::make_unique<TLabelSaveItem>("SN_200", "Code", "[#(field1)#]"));
     const QString path = folder.FilePath("serial.zlt");
@@ -554,13 +559,7 @@ TEST_F(DesignerPrintTest, AJobStoppedByARepeatedUniqueValueSavesTheSerialNumberI
 TEST_F(DesignerPrintTest, APrintEndedByItsSerialNumberSaysHowManyPrinted) {
     TFmMainDesign& main = StartOnCapture(1);
     TLabelPrint& doc = *main.LabelPrint();
-    auto sn = std::make_unique<TLabelSN>("SN1");
-    sn->ValueFirst = sn->ValueCur = "997";
-    sn->ValueLast = "999";
-    doc.SNs.push_back(std::move(sn));
-    auto text = std::make_unique<TLabelText>(&doc);
-    text->SetText("[#&SN1&#]");
-    doc.AddItem(std::move(text));
+    AddSerialText(doc, "997", "999", "[#&SN1&#]");
     main.FileName = folder.FilePath("ending.zlt");
     const struct {
         int records;
@@ -587,13 +586,7 @@ TEST_F(DesignerPrintTest, APrintEndedByItsSerialNumberSaysHowManyPrinted) {
 TEST_F(DesignerPrintTest, TheFileHoldsTheWholeJobWhileItPrints) {
     TFmMainDesign& main = StartOnCapture(1);
     TLabelPrint& doc = *main.LabelPrint();
-    auto sn = std::make_unique<TLabelSN>("SN1");
-    sn->ValueFirst = sn->ValueCur = "1";
-    sn->ValueLast = "99999";
-    doc.SNs.push_back(std::move(sn));
-    auto text = std::make_unique<TLabelText>(&doc);
-    text->SetText("[#&SN1&#]");
-    doc.AddItem(std::move(text));
+    AddSerialText(doc, "1", "99999", "[#&SN1&#]");
     const QString path = folder.FilePath("claimed.zlt");
     main.FileName = path;
     doc.SaveToFile(path);
