@@ -258,22 +258,9 @@ QByteArray TableAtTheBound(bool firstRowMarked) {
 }
 
 // Requests printed by the document's own printing, onto a page capture or the CUPS PDF queue.
-class ClaimedJobTest : public testing::Test {
+class ClaimedJobTest : public DocumentServiceTest {
 protected:
-    ClaimedJobTest()
-        : capture(std::make_shared<TPageCapture>(QStringLiteral("ClaimCapture"), 100, 100)),
-          handler(*fixture.settings, DocumentPrinter([this] { return jobTime; }), fixture.Log()),
-          server(handler) {
-        master.DataModuleCreate();
-        dmMaster = &master;
-        Printer().InstallCapture(capture);
-        server.Start(0);
-    }
-    ~ClaimedJobTest() override {
-        server.Stop();
-        Printer().RemoveCapture(capture);
-        dmMaster = nullptr;
-    }
+    ClaimedJobTest() : DocumentServiceTest(QStringLiteral("ClaimCapture"), 100, [this] { return jobTime; }) {}
 
     // The fixture's label with its parameter and serial number as text, for the capture.
     QString MakeLabel(const QString& name, const std::function<void(TLabelPrint&)>& change = {}) {
@@ -303,12 +290,7 @@ protected:
         return QStringLiteral("Zentrik") + jobTime.toString(QStringLiteral("yyMMddHHmmsszzz"));
     }
 
-    ServiceFixture fixture;
-    TdmMaster master;
-    std::shared_ptr<TPageCapture> capture;
     QDateTime jobTime{QDate(2026, 3, 4), QTime(5, 6, 7, 801)};
-    TPrintRequestHandler handler;
-    TPrintServer server;
 };
 
 // Jobs refused before their first label, on the capture and on the CUPS queue: the answer names

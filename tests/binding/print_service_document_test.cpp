@@ -66,27 +66,9 @@ QByteArray RequestFor(const QString& file, const QString& members) {
     return QStringLiteral("{\"FILE_NAME\":%1%2}").arg(JsonQuote(file), members).toUtf8();
 }
 
-class DocumentPrintingTest : public testing::Test {
+class DocumentPrintingTest : public DocumentServiceTest {
 protected:
-    DocumentPrintingTest()
-        : capture(std::make_shared<TPageCapture>(QStringLiteral("ServiceCapture"), 203, 203)),
-          handler(*fixture.settings, DocumentPrinter(), fixture.Log()), server(handler) {
-        master.DataModuleCreate();
-        dmMaster = &master;
-        Printer().InstallCapture(capture);
-        server.Start(0);
-    }
-    ~DocumentPrintingTest() override {
-        server.Stop();
-        Printer().RemoveCapture(capture);
-        dmMaster = nullptr;
-    }
-
-    ServiceFixture fixture;
-    TdmMaster master;
-    std::shared_ptr<TPageCapture> capture;
-    TPrintRequestHandler handler;
-    TPrintServer server;
+    DocumentPrintingTest() : DocumentServiceTest(QStringLiteral("ServiceCapture"), 203) {}
 };
 
 // The label's embedded rows print and advance in the request's own document; the rows a designer

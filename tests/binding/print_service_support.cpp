@@ -130,6 +130,22 @@ int ServiceFixture::LoggedCount(const QString& head) {
                              [&](const QString& line) { return line.startsWith(head); }));
 }
 
+DocumentServiceTest::DocumentServiceTest(const QString& captureName, int dpi,
+                                         std::function<QDateTime()> clock)
+    : capture(std::make_shared<TPageCapture>(captureName, dpi, dpi)),
+      handler(*fixture.settings, DocumentPrinter(std::move(clock)), fixture.Log()), server(handler) {
+    master.DataModuleCreate();
+    dmMaster = &master;
+    Printer().InstallCapture(capture);
+    server.Start(0);
+}
+
+DocumentServiceTest::~DocumentServiceTest() {
+    server.Stop();
+    Printer().RemoveCapture(capture);
+    dmMaster = nullptr;
+}
+
 bool Eventually(const std::function<bool()>& condition) {
     const auto ceiling = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (!condition()) {

@@ -1,17 +1,21 @@
 #pragma once
 
 #include "binding/print_service/print_request_handler.h"
+#include "binding/print_service/print_server.h"
 #include "common/print_records.h"
 #include "common/test_support.h"
+#include "label/foundation/dm_master.h"
 #include "label/foundation/gset.h"
 #include "label/foundation/printer.h"
 #include "platform/length.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QMap>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -83,6 +87,21 @@ public:
 
 private:
     TGSET* previous_;
+};
+
+// An in-process service whose requests print through the document's own printing onto a page
+// capture of that name and resolution, with the print-record database open; clock, when given,
+// stamps its jobs.
+class DocumentServiceTest : public testing::Test {
+protected:
+    DocumentServiceTest(const QString& captureName, int dpi, std::function<QDateTime()> clock = {});
+    ~DocumentServiceTest() override;
+
+    ServiceFixture fixture;
+    TdmMaster master;
+    std::shared_ptr<TPageCapture> capture;
+    TPrintRequestHandler handler;
+    TPrintServer server;
 };
 
 // Asks until the condition holds, with a ceiling that only a hung service reaches; for states that

@@ -41,21 +41,9 @@ void WriteLines(const QString& path, qsizetype count, const std::function<qsizet
     file.write(block);
 }
 
-class TableBoundsTest : public testing::Test {
+class TableBoundsTest : public DocumentServiceTest {
 protected:
-    TableBoundsTest()
-        : capture(std::make_shared<TPageCapture>(QStringLiteral("BoundsCapture"), 100, 100)),
-          handler(*fixture.settings, DocumentPrinter(), fixture.Log()), server(handler) {
-        master.DataModuleCreate();
-        dmMaster = &master;
-        Printer().InstallCapture(capture);
-        server.Start(0);
-    }
-    ~TableBoundsTest() override {
-        server.Stop();
-        Printer().RemoveCapture(capture);
-        dmMaster = nullptr;
-    }
+    TableBoundsTest() : DocumentServiceTest(QStringLiteral("BoundsCapture"), 100) {}
 
     // Imports the file into a label that prints "B" and the empty field2 of its current row,
     // saves it, opens it again as the designer does and prints it through the service.
@@ -89,12 +77,6 @@ protected:
         ASSERT_EQ(capture->Pages().size(), pages + 1);
         EXPECT_EQ(ZbarDecode(capture->Pages().back()), QStringList{"B"});
     }
-
-    ServiceFixture fixture;
-    TdmMaster master;
-    std::shared_ptr<TPageCapture> capture;
-    TPrintRequestHandler handler;
-    TPrintServer server;
 };
 
 // The row bound and the byte bound up to which rows are added, each reached exactly by a file and
