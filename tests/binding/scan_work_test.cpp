@@ -18,6 +18,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -273,6 +274,19 @@ protected:
         QTest::keyClick(target, Qt::Key_Return);
     }
 
+    // Types the first code with the keyboard in the field while another program holds the label;
+    // during runs inside that scan's wait for the label (its timer goes with the test if it never
+    // does).
+    void ScanFirstDuringTheWait(const QString& first, const std::function<void()>& during) {
+        QApplication::setActiveWindow(window.get());
+        QTest::mouseClick(window->txtBar, Qt::LeftButton);
+        QTimer duringWait;
+        duringWait.setSingleShot(true);
+        QObject::connect(&duringWait, &QTimer::timeout, during);
+        duringWait.start(0);
+        KeyboardScan(first);
+    }
+
     // The busy box of a print that waits for its label, when one shows.
     static QWidget* WaitBox() {
         for (QWidget* widget : QApplication::topLevelWidgets())
@@ -300,13 +314,8 @@ TEST_F(SerialScanTest, ScansWhileTheLabelIsHeldPrintInTurnWithTheirOwnCodes) {
     ClickAction(window->ActionStart);
     LabelHolderChild holder(labelFile);
     ASSERT_TRUE(holder.Holds());
-    QApplication::setActiveWindow(window.get());
-    QTest::mouseClick(window->txtBar, Qt::LeftButton);
     bool boxShown = false;
-    // Runs in the wait for the first scan's label; the timer goes with the test if it never does.
-    QTimer duringWait;
-    duringWait.setSingleShot(true);
-    QObject::connect(&duringWait, &QTimer::timeout, [&] {
+    ScanFirstDuringTheWait("K1", [&] {
         boxShown = WaitBox() != nullptr;
         Send("S1");
         KeyboardScan("K2");
@@ -317,8 +326,6 @@ TEST_F(SerialScanTest, ScansWhileTheLabelIsHeldPrintInTurnWithTheirOwnCodes) {
         EXPECT_EQ(window->txtBar->text(), "") << "every code left the field with its Enter";
         holder.Release();
     });
-    duringWait.start(0);
-    KeyboardScan("K1");
     EXPECT_TRUE(boxShown);
     EXPECT_EQ(WaitBox(), nullptr);
     EXPECT_EQ(fx.DecodeCells(),
@@ -336,19 +343,13 @@ TEST_F(SerialScanTest, ACancelledWaitDropsTheWaitingScansAndNamesThem) {
     ClickAction(window->ActionStart);
     LabelHolderChild holder(labelFile);
     ASSERT_TRUE(holder.Holds());
-    QApplication::setActiveWindow(window.get());
-    QTest::mouseClick(window->txtBar, Qt::LeftButton);
-    QTimer duringWait;
-    duringWait.setSingleShot(true);
-    QObject::connect(&duringWait, &QTimer::timeout, [&] {
+    ScanFirstDuringTheWait("K1", [&] {
         Send("S1");
         KeyboardScan("K2");
         QWidget* box = WaitBox();
         ASSERT_NE(box, nullptr);
         QTest::mouseClick(box->findChild<QPushButton*>(), Qt::LeftButton);
     });
-    duringWait.start(0);
-    KeyboardScan("K1");
     holder.Release();
     EXPECT_EQ(fx.capture->PageCount(), 0);
     EXPECT_FALSE(QFile::exists(set.FileName));
@@ -400,18 +401,12 @@ TEST_F(SerialScanTest, AScanBeyondTheWaitingOnesIsRefusedByName) {
     ClickAction(window->ActionStart);
     LabelHolderChild holder(labelFile);
     ASSERT_TRUE(holder.Holds());
-    QApplication::setActiveWindow(window.get());
-    QTest::mouseClick(window->txtBar, Qt::LeftButton);
-    QTimer duringWait;
-    duringWait.setSingleShot(true);
-    QObject::connect(&duringWait, &QTimer::timeout, [&] {
+    ScanFirstDuringTheWait("0", [&] {
         for (int i = 1; i <= 101; ++i)
             KeyboardScan(QString::number(i));
         EXPECT_EQ(messages.Texts(), QStringList{"等待打印的扫描过多,此扫描未打印:101"});
         holder.Release();
     });
-    duringWait.start(0);
-    KeyboardScan("0");
     EXPECT_EQ(fx.capture->PageCount(), 101);
     EXPECT_EQ(StoredSN(), "00102");
     EXPECT_EQ(window->txtBar->text(), "101");
