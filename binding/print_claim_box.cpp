@@ -10,8 +10,29 @@
 #include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <functional>
+#include <utility>
 
 namespace zentrik {
+
+namespace {
+
+// Once the claim's wait settles, settled runs on the window's thread, unless the object that
+// waits for it is gone by then.
+void WhenSettled(TPrintClaim& claim, QObject* waiting, std::function<void()> settled) {
+    const QPointer<QObject> guard(waiting);
+    claim.Wait([guard, settled = std::move(settled)] {
+        QMetaObject::invokeMethod(
+            qApp,
+            [guard, settled] {
+                if (guard)
+                    settled();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+} // namespace
 
 bool ClaimWithProgress(QWidget* parent, TPrintClaim& claim) {
     if (claim.TryNow())
@@ -21,16 +42,7 @@ bool ClaimWithProgress(QWidget* parent, TPrintClaim& claim) {
     box.setWindowModality(Qt::WindowModal);
     box.setAutoClose(false);
     box.setAutoReset(false);
-    const QPointer<QProgressDialog> guard(&box);
-    claim.Wait([guard] {
-        QMetaObject::invokeMethod(
-            qApp,
-            [guard] {
-                if (guard)
-                    guard->accept();
-            },
-            Qt::QueuedConnection);
-    });
+    WhenSettled(claim, &box, [&box] { box.accept(); });
     box.exec();
     if (claim.Held())
         return true;
@@ -56,16 +68,7 @@ bool ClaimBesideInput(QWidget* parent, TPrintClaim& claim) {
     box.setAutoReset(false);
     QEventLoop wait;
     QObject::connect(&box, &QProgressDialog::canceled, &wait, &QEventLoop::quit);
-    const QPointer<QEventLoop> guard(&wait);
-    claim.Wait([guard] {
-        QMetaObject::invokeMethod(
-            qApp,
-            [guard] {
-                if (guard)
-                    guard->quit();
-            },
-            Qt::QueuedConnection);
-    });
+    WhenSettled(claim, &wait, [&wait] { wait.quit(); });
     box.show();
     // Some window systems activate every new window whatever it asks; the keyboard goes back to
     // the window the scanner types into.
