@@ -43,20 +43,6 @@ namespace {
 const QByteArray kPrinted = QStringLiteral("OK,打印完成").toUtf8();
 constexpr auto kEventCeiling = std::chrono::seconds(120);
 
-QByteArray RequestFor(const QString& file, const QString& members = QString()) {
-    return QStringLiteral("{\"FILE_NAME\":%1%2}").arg(JsonQuote(file), members).toUtf8();
-}
-
-// The data-table rows whose field1 are the texts, the cursor on the first.
-void AddRows(TMemTable& table, const QStringList& field1) {
-    for (const QString& value : field1) {
-        table.Append();
-        table.SetFieldValue(QStringLiteral("field1"), value);
-        table.Post();
-    }
-    table.First();
-}
-
 void AddText(TLabelPrint& label, const QString& text) {
     auto item = std::make_unique<TLabelText>(&label);
     item->SetText(text);

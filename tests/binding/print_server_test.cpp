@@ -1,10 +1,10 @@
 #include "binding/print_service/print_request_framer.h"
 #include "binding/print_service/print_request_handler.h"
 #include "binding/print_service/print_server.h"
+#include "common/socket_client.h"
 #include "label/document/label_print.h"
 #include "platform/exception.h"
 #include "print_service_support.h"
-#include "common/socket_client.h"
 
 #include <QSet>
 #include <arpa/inet.h>
@@ -38,10 +38,6 @@ protected:
         label = fixture.MakeLabel("a.zlt");
         server.Start(UnusedServicePort());
         port = server.Port();
-    }
-
-    QByteArray RequestFor(const QString& files, const QString& members = QString()) const {
-        return QStringLiteral("{\"FILE_NAME\":%1%2}").arg(JsonQuote(files), members).toUtf8();
     }
 
     ServiceFixture fixture;

@@ -36,10 +36,6 @@ namespace {
 const QByteArray kFormatError = QString::fromUtf8("数据格式不正确").toUtf8();
 const QByteArray kPrinted = QString::fromUtf8("OK,打印完成").toUtf8();
 
-QByteArray RequestFor(const QString& files, const QString& members = QString()) {
-    return QStringLiteral("{\"FILE_NAME\":%1%2}").arg(JsonQuote(files), members).toUtf8();
-}
-
 // Changes a saved label file through a document and saves it again.
 template <class Change> void EditLabel(const QString& path, Change change) {
     TLabelPrint label;

@@ -28,10 +28,6 @@ const QString kPrinted = QStringLiteral("OK,打印完成");
 const QString kFirstSerial = QStringLiteral("OK,1,A-00001");
 constexpr int kConnections = 1024;
 
-QByteArray RequestFor(const QString& file, const QString& members = QString()) {
-    return QStringLiteral("{\"FILE_NAME\":%1%2}").arg(JsonQuote(file), members).toUtf8();
-}
-
 QString Ask(uint16_t port, const QByteArray& request) {
     return QString::fromUtf8(Request(port, request));
 }

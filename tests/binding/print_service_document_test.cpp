@@ -52,20 +52,6 @@ void SizeFor(TLabelPrint& label, const QString& printer) {
     label.Height = label.PaperHeight = Length::FromMm(30);
 }
 
-// The data-table rows whose field1 are the texts, the cursor on the first.
-void AddRows(TMemTable& table, const QStringList& field1) {
-    for (const QString& value : field1) {
-        table.Append();
-        table.SetFieldValue(QStringLiteral("field1"), value);
-        table.Post();
-    }
-    table.First();
-}
-
-QByteArray RequestFor(const QString& file, const QString& members) {
-    return QStringLiteral("{\"FILE_NAME\":%1%2}").arg(JsonQuote(file), members).toUtf8();
-}
-
 class DocumentPrintingTest : public DocumentServiceTest {
 protected:
     DocumentPrintingTest() : DocumentServiceTest(QStringLiteral("ServiceCapture"), 203) {}

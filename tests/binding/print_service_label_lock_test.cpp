@@ -33,10 +33,6 @@ namespace {
 
 const QString kPrinted = QStringLiteral("OK,打印完成");
 
-QByteArray RequestFor(const QString& file) {
-    return QStringLiteral("{\"FILE_NAME\":%1}").arg(JsonQuote(file)).toUtf8();
-}
-
 // Every client sends its requests one after the other; all clients at once. Returns the replies.
 QStringList RequestFromClients(const std::vector<uint16_t>& ports, int clientsPerPort, int requestsEach,
                                const QString& label) {

@@ -1,5 +1,6 @@
 #include "print_service_support.h"
 
+#include "binding/print_service/json_reader.h"
 #include "label/document/label_print.h"
 #include "label/elements/label_text.h"
 #include "platform/exception.h"
@@ -144,6 +145,19 @@ DocumentServiceTest::~DocumentServiceTest() {
     server.Stop();
     Printer().RemoveCapture(capture);
     dmMaster = nullptr;
+}
+
+QByteArray RequestFor(const QString& files, const QString& members) {
+    return QStringLiteral("{\"FILE_NAME\":%1%2}").arg(JsonQuote(files), members).toUtf8();
+}
+
+void AddRows(TMemTable& table, const QStringList& field1) {
+    for (const QString& value : field1) {
+        table.Append();
+        table.SetFieldValue(QStringLiteral("field1"), value);
+        table.Post();
+    }
+    table.First();
 }
 
 bool Eventually(const std::function<bool()>& condition) {

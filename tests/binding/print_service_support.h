@@ -8,6 +8,7 @@
 #include "label/foundation/gset.h"
 #include "label/foundation/printer.h"
 #include "platform/length.h"
+#include "platform/mem_table.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -103,6 +104,13 @@ protected:
     TPrintRequestHandler handler;
     TPrintServer server;
 };
+
+// A print request for the label files (one, or several joined by "|") with further members,
+// each written ",\"NAME\":value".
+QByteArray RequestFor(const QString& files, const QString& members = QString());
+
+// Appends data-table rows whose field1 are the texts and puts the cursor on the first.
+void AddRows(TMemTable& table, const QStringList& field1);
 
 // Asks until the condition holds, with a ceiling that only a hung service reaches; for states that
 // send no notice (the log, a child's threads, the system's socket table), asked every 20 ms.
