@@ -31,7 +31,6 @@ public:
 
     // From now on a sync of a path for which fails is true fails with the error.
     void FailSyncs(std::function<bool(const QString& path)> fails, int error);
-    std::vector<Call> Calls() const;
     // The calls that touched the label file, its folder or another file in it (the save's temporary
     // file) in words, e.g. "fsync temporary", "rename temporary to label", "fsync folder"; a call
     // during which the watch answered true ends in " (watched)".
@@ -42,6 +41,8 @@ public:
     static int Note(Call call);
 
 private:
+    std::vector<Call> Calls() const;
+
     const std::function<bool()> watch_;
     std::vector<Call> calls_;
     std::function<bool(const QString&)> fails_;
