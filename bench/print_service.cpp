@@ -2,7 +2,9 @@
 // connection as clients do, all to one label file or each to a file of its own. Target: at least
 // 400 requests per second and a p99 under 100 ms, with the latency percentiles reported beside it. The
 // program folder lies on tmpfs so that the disk does not set the pace; the label, a serial number shown as
-// text and as a Code 128, prints through the document's own printing onto the page capture.
+// text and as a Code 128, prints through the document's own printing onto the page capture. With disk:1
+// the folder lies beside this program instead, on the disk it was built on, where every job waits for
+// its label file to reach the disk: that case shows what the disk allows.
 //
 // A print system is reachable, as on a working machine: scripts/bench_print_service.sh starts the
 // test command's private CUPS server with its PDF queue as the default printer and runs this program.
@@ -16,15 +18,19 @@
 #include "label/foundation/gset.h"
 #include "label/foundation/printer.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QPrinterInfo>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <linux/magic.h>
 #include <mutex>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/vfs.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -79,6 +85,11 @@ void WriteLabel(const QString& path, const QString& printer) {
     label.SaveToFile(path);
 }
 
+bool OnTmpfs(const QString& path) {
+    struct statfs info {};
+    return statfs(QFile::encodeName(path).constData(), &info) == 0 && info.f_type == TMPFS_MAGIC;
+}
+
 double Percentile(std::vector<double> sorted, double p) {
     return sorted.empty() ? 0 : sorted[size_t(p * double(sorted.size() - 1))];
 }
@@ -90,7 +101,13 @@ void ServeClients(benchmark::State& state, const QString& printer, int requestsP
         state.SkipWithError("no default printer: run scripts/bench_print_service.sh");
         return;
     }
-    QTemporaryDir folder(QStringLiteral("/dev/shm/zentrik-bench-XXXXXX"));
+    const QString parent =
+        state.range(1) == 0 ? QStringLiteral("/dev/shm") : QCoreApplication::applicationDirPath();
+    QTemporaryDir folder(parent + QStringLiteral("/zentrik-bench-XXXXXX"));
+    if (state.range(1) != 0 && OnTmpfs(folder.path())) {
+        state.SkipWithError("the benchmark program lies on tmpfs: build it on a disk");
+        return;
+    }
     TGSET settings(folder.filePath(QStringLiteral("Setting.ini")));
     // Requests for one file take turns from its load to its save; other files' requests go on
     // beside them and wait only for the printer.
@@ -156,9 +173,8 @@ void BM_PrintService16Clients(benchmark::State& state) {
     ServeClients(state, QStringLiteral("Capture"), 50);
 }
 BENCHMARK(BM_PrintService16Clients)
-    ->ArgName("files")
-    ->Arg(1)
-    ->Arg(kClients)
+    ->ArgNames({"files", "disk"})
+    ->ArgsProduct({{1, kClients}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -168,8 +184,8 @@ void BM_PrintService16ClientsToCups(benchmark::State& state) {
     ServeClients(state, QPrinterInfo::defaultPrinterName(), 4);
 }
 BENCHMARK(BM_PrintService16ClientsToCups)
-    ->ArgName("files")
-    ->Arg(kClients)
+    ->ArgNames({"files", "disk"})
+    ->Args({kClients, 0})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

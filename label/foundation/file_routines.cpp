@@ -419,7 +419,8 @@ int CreateTemporary(const QString& target, QString& name) {
 }
 
 // Writes the whole temporary file with the permissions of the file it replaces (none there: the
-// defaults) and closes it; the error text, empty on success.
+// defaults), syncs it to the disk and closes it; the error text, empty on success. Without the sync
+// a power cut after the rename could leave the name on a file whose bytes never reached the disk.
 QString WriteTemporary(int fd, const QByteArray& bytes, const QString& target) {
     QString error;
     struct stat old {};
@@ -434,8 +435,23 @@ QString WriteTemporary(int fd, const QByteArray& bytes, const QString& target) {
         else
             at += n;
     }
+    if (error.isEmpty() && ::fsync(fd) != 0)
+        error = SystemError(errno);
     if (::close(fd) != 0 && error.isEmpty())
         error = SystemError(errno);
+    return error;
+}
+
+// Syncs the folder that holds target, so that the rename which put the file there survives a power
+// cut; the error text, empty on success. A file system that has no sync for folders (EINVAL) keeps
+// its renames as it can, as it did before.
+QString SyncFolder(const QString& target) {
+    const int fd = ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return SystemError(errno);
+    const QString error = ::fsync(fd) != 0 && errno != EINVAL ? SystemError(errno) : QString();
+    ::close(fd);
     return error;
 }
 
@@ -543,9 +559,13 @@ void WriteFileReplacing(const QString& path, const QByteArray& bytes) {
     if (error.isEmpty() &&
         std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0)
         error = SystemError(errno);
+    if (!error.isEmpty() && fd >= 0)
+        ::unlink(QFile::encodeName(temporary).constData());
+    // Once the folder is synced the new file is the one a power cut leaves; a folder that cannot be
+    // synced fails the save, since what it wrote may not last (a print's claim then prints nothing).
+    if (error.isEmpty())
+        error = SyncFolder(target);
     if (!error.isEmpty()) {
-        if (fd >= 0)
-            ::unlink(QFile::encodeName(temporary).constData());
         // The system's reason is in English: the log keeps it, the user reads the language's text.
         if (gLog)
             gLog->WriteString(QStringLiteral("EFileError"), QStringLiteral("%1: %2").arg(path, error));

@@ -41,8 +41,10 @@ QByteArray UnpackAscii(QByteArrayView text);
 // Writes the bytes to path through a temporary file beside it that then replaces it whole, so a
 // process killed meanwhile leaves the old file or the new one. The temporary file is created
 // exclusively under a name no one can foresee, so a link planted beside the file is never written
-// through. The temporary files that killed processes left for this path go first. Throws
-// EFileError and keeps the old file on failure.
+// through. The temporary files that killed processes left for this path go first. The file and then
+// its folder are synced to the disk before this returns, so a power cut afterwards leaves the new
+// file too. Throws EFileError and keeps the old file on failure, except when the folder's sync
+// fails: the new file is in place then, but may not survive a power cut.
 void WriteFileReplacing(const QString& path, const QByteArray& bytes);
 
 // The longest head of a file name that leaves room for `room` more bytes within the system's limit

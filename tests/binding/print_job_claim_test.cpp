@@ -5,6 +5,7 @@
 #include "binding/print_service/print_server.h"
 #include "common/socket_client.h"
 #include "label/cups_pdf_queue.h"
+#include "label/disk_probe.h"
 #include "label/document/label_data_table.h"
 #include "label/document/label_print.h"
 #include "label/elements/label_text.h"
@@ -363,6 +364,22 @@ TEST_F(ClaimedJobTest, ATableAtTheBoundPrintsAndSavesWhenItsMarksFit) {
     EXPECT_EQ(saved.DataTable().Value(0, saved.DataTable().FieldIndex(QStringLiteral("print_cnt"))).toInt(),
               2);
     EXPECT_EQ(saved.SNs.front()->ValueCur, QStringLiteral("2"));
+}
+
+// The claim reaches the disk before the job reaches the printer: its temporary file is synced,
+// renamed over the label and the folder synced, so a power cut after labels print never brings back
+// the file from before the job. A job of three labels syncs once for its claim and once for its end.
+TEST_F(ClaimedJobTest, TheClaimReachesTheDiskBeforeTheFirstLabelPrints) {
+    QDir(fixture.folder.Path()).mkdir(QStringLiteral("synced"));
+    const QString file = MakeLabel(QStringLiteral("synced/a.zlt"));
+    // Watched: the job has reached the printer.
+    const DiskProbe probe([this] { return Printer().Printing() || capture->PageCount() > 0; });
+    EXPECT_EQ(Request(server.Port(), RequestFor(file, QStringLiteral(",\"PRINT_COUNT\":3"))), kPrinted);
+    EXPECT_EQ(capture->PageCount(), 3);
+    EXPECT_EQ(probe.Steps(file),
+              QStringList({"fsync temporary", "rename temporary to label", "fsync folder",
+                           "fsync temporary (watched)", "rename temporary to label (watched)",
+                           "fsync folder (watched)"}));
 }
 
 // Before its first label a job names in the log the serial numbers and rows it takes, which a

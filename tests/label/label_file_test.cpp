@@ -1,4 +1,5 @@
 #include "common/test_support.h"
+#include "label/disk_probe.h"
 #include "label/document/label_data_table.h"
 #include "label/document/label_print.h"
 #include "label/elements/label_convert.h"
@@ -27,6 +28,7 @@
 #include <unistd.h>
 
 using namespace zentrik;
+using zentrik::test::DiskProbe;
 
 namespace {
 
@@ -476,6 +478,50 @@ TEST(LabelFile, FailedSaveKeepsThePreviousFile) {
     EXPECT_EQ(ReadFile(path), old);
     EXPECT_TRUE(big.IsModified);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"keep.zlt"}));
+}
+
+// A save reaches the disk before it returns: its temporary file is synced before the rename and the
+// folder after it, so a power cut leaves the old file or the whole new one, and once the save
+// returns the new one. A disk that fails the file's sync keeps the old file; one that fails the
+// folder's fails the save, which then may not last; a file system without a sync for folders saves.
+TEST(LabelFile, ASaveReachesTheDiskBeforeItReturns) {
+    QTemporaryDir dir;
+    const QStringList synced{"fsync temporary", "rename temporary to label", "fsync folder"};
+    const struct {
+        const char* fault;
+        bool folderFails;
+        int error;
+        QStringList steps;
+        bool saves;
+        bool replaced;
+    } cases[] = {
+        {"none", false, 0, synced, true, true},
+        {"the file's sync fails", false, EIO, {"fsync temporary"}, false, false},
+        {"the folder's sync fails", true, EIO, synced, false, true},
+        {"no sync for folders", true, EINVAL, synced, true, true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        const QString path = dir.filePath(QStringLiteral("a%1.zlt").arg(++n));
+        TLabelPrint doc;
+        doc.SaveToFile(path);
+        const QByteArray old = ReadFile(path);
+        doc.Width = Length::FromMm(77);
+        DiskProbe probe;
+        if (c.error != 0)
+            probe.FailSyncs([&](const QString& file) { return QFileInfo(file).isDir() == c.folderFails; },
+                            c.error);
+        if (c.saves) {
+            EXPECT_NO_THROW(doc.SaveToFile(path));
+        } else {
+            EXPECT_THROW(doc.SaveToFile(path), EFileError);
+        }
+        EXPECT_EQ(probe.Steps(path), c.steps);
+        EXPECT_EQ(ReadFile(path) != old, c.replaced);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), n)
+            << "a temporary file stayed";
+    }
 }
 
 // A table printed past its last row stays used up through a save and a reload; a file without the
