@@ -296,6 +296,9 @@ public:
     // Design-view drawing (label_print_draw.cpp); offsets in millimetres.
     void DrawSelf(TCanvas& canvas, double zoom, double xOff, double yOff);
     void DrawSelectRect(TCanvas& canvas, double zoom, double xOff, double yOff) const;
+    // The pixel rectangle DrawSelectRect frames the element with at that zoom; its corners carry
+    // the sizing handles.
+    QRect SelectFrame(const TLabelItem& item, double zoom) const;
     // The whole label at 4 pixels per millimetre times the zoom, without selection marks.
     void DrawSelf2Bit(TCanvas& canvas, double zoom);
     // Writes the symbol of the first 2D code, for its current content, as a metafile of dots when
