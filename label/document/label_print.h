@@ -357,6 +357,14 @@ public:
     // nobody moves the file on between this and the save that follows. False when a damaged file
     // was skipped; a file that cannot be read raises.
     bool MergeStoredState(const QString& fileName, TDamagedFile damaged = TDamagedFile::Raise);
+    // A serial number whose current value here lies behind, in the direction it counts, the value
+    // its label file held when this document last merged or wrote it: storing it would print the
+    // values in between again.
+    struct TSNBehindFile {
+        TLabelSN* sn;
+        QString stored;
+    };
+    std::vector<TSNBehindFile> SNsBehindFile() const;
     void ResetAllSNCur();
     // A new label GUID for the "GUID" system variable.
     void NextGUID();
