@@ -273,6 +273,9 @@ private:
     // Saves to fileName under its lock, after the serial state others stored in the label's own
     // file; false when the user cancelled the wait for the file.
     bool SaveMerged(const QString& fileName);
+    // For a caller holding the label file that has just merged it: a serial number set back here
+    // behind the file's value is kept only when the user, told which values were printed, says so.
+    void AskSNsSetBack();
     // Brings the label up to what its file holds before a list or the data window shows it, under
     // the file's lock (a busy box over parent waits while another holds it); false when the user
     // cancelled the wait. A damaged file holds nothing to take.

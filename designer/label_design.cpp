@@ -74,6 +74,11 @@ bool Near(Length a, Length b) {
     return (a > b ? a - b : b - a) <= kCornerReach;
 }
 
+// The diagonal a corner's handle sizes along.
+Qt::CursorShape CornerCursor(TLabelMouseState corner) {
+    return corner == LEFTTOPSIZING || corner == RIGHTBOTTOMSIZING ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor;
+}
+
 // The extent a text covers along each ruler, in label units: turned texts reach left of or above
 // their anchor, right-aligned ones the other way.
 std::pair<int64_t, int64_t> TextMarks(const TLabelText& text) {
@@ -342,9 +347,12 @@ void TLabelDesign::Hover(QPointF pixel, Qt::KeyboardModifiers modifiers) {
         TSizingDirection direction = sdNull;
         int shape = crDefault;
         doc.IsInSmallRect(X, Y, onHandle, direction, shape);
-        if (onHandle) {
+        const std::optional<TLabelMouseState> handle = HandleUnder(pixel);
+        if (handle || onHandle) {
             OPeratingType = MS_SIZING;
-            setCursor(shape == crSizeNESW ? Qt::SizeBDiagCursor : Qt::SizeFDiagCursor);
+            setCursor(handle                ? CornerCursor(*handle)
+                      : shape == crSizeNESW ? Qt::SizeBDiagCursor
+                                            : Qt::SizeFDiagCursor);
             return;
         }
         SetWheelCursor();
@@ -399,8 +407,9 @@ void TLabelDesign::PressLeft(QPointF pixel) {
     }
 }
 
-// The corners are tried in the order left-top, right-top, right-bottom, left-bottom; one the
-// element does not let size is passed over.
+// The handle the press lies on sizes; otherwise the corners within reach are tried in the order
+// left-top, right-top, right-bottom, left-bottom, and one the element does not let size is passed
+// over.
 void TLabelDesign::StartSizingAtCorner(QPointF pixel) {
     TLabelItem* item = Document()->CurPrintItem;
     Length X, Y;
@@ -412,26 +421,52 @@ void TLabelDesign::StartSizingAtCorner(QPointF pixel) {
     const struct {
         bool hit;
         TLabelMouseState corner;
-        Qt::CursorShape shape;
     } corners[] = {
-        {item->CanSizingLeftTop && Near(X, item->Left) && Near(Y, item->Top), LEFTTOPSIZING,
-         Qt::SizeFDiagCursor},
-        {item->CanSizingRightTop && Near(X, right) && Near(Y, item->Top), RIGHTTOPSIZING,
-         Qt::SizeBDiagCursor},
-        {item->CanSizingRightBottom && Near(X, right) && Near(Y, bottom), RIGHTBOTTOMSIZING,
-         Qt::SizeFDiagCursor},
-        {item->CanSizingLeftBottom && Near(X, item->Left) && Near(Y, bottom), LEFTBOTTOMSIZING,
-         Qt::SizeBDiagCursor},
+        {item->CanSizingLeftTop && Near(X, item->Left) && Near(Y, item->Top), LEFTTOPSIZING},
+        {item->CanSizingRightTop && Near(X, right) && Near(Y, item->Top), RIGHTTOPSIZING},
+        {item->CanSizingRightBottom && Near(X, right) && Near(Y, bottom), RIGHTBOTTOMSIZING},
+        {item->CanSizingLeftBottom && Near(X, item->Left) && Near(Y, bottom), LEFTBOTTOMSIZING},
     };
-    for (const auto& corner : corners) {
-        if (corner.hit) {
-            SizingDerection = corner.corner;
-            setCursor(corner.shape);
-            return;
-        }
+    std::optional<TLabelMouseState> chosen = HandleUnder(pixel);
+    const auto inReach =
+        std::find_if(std::begin(corners), std::end(corners), [](const auto& corner) { return corner.hit; });
+    if (!chosen && inReach != std::end(corners))
+        chosen = inReach->corner;
+    if (!chosen) {
+        setCursor(Qt::ArrowCursor);
+        OPeratingType = SELECTING;
+        return;
     }
-    setCursor(Qt::ArrowCursor);
-    OPeratingType = SELECTING;
+    SizingDerection = *chosen;
+    setCursor(CornerCursor(*chosen));
+}
+
+// The corner whose handle, as painted, covers the pixel: the whole square of the round handle
+// counts, its half inside the element too, so a press on what the user sees always sizes. Only
+// corners the element lets size have a handle that works; on an element smaller than its handles
+// the first square in the frame's order wins.
+std::optional<TLabelMouseState> TLabelDesign::HandleUnder(QPointF pixel) const {
+    const TLabelPrint& doc = *Document();
+    const TLabelItem* item = doc.CurPrintItem;
+    if (!item || !item->Selected)
+        return std::nullopt;
+    const auto squares = CalcHandleRects(doc.SelectFrame(*item, FrameZoom()), kHandleRadius, 0);
+    // In the order of the squares.
+    const std::pair<bool, TLabelMouseState> corners[] = {
+        {item->CanSizingLeftTop, LEFTTOPSIZING},
+        {item->CanSizingRightBottom, RIGHTBOTTOMSIZING},
+        {item->CanSizingLeftBottom, LEFTBOTTOMSIZING},
+        {item->CanSizingRightTop, RIGHTTOPSIZING},
+    };
+    const QPoint cell(int(std::floor(pixel.x())), int(std::floor(pixel.y())));
+    for (size_t i = 0; i < squares.size(); ++i)
+        if (corners[i].first && squares[i].contains(cell))
+            return corners[i].second;
+    return std::nullopt;
+}
+
+double TLabelDesign::FrameZoom() const {
+    return double(PixelsPerMm() / 4);
 }
 
 void TLabelDesign::mouseMoveEvent(QMouseEvent* event) {
@@ -775,7 +810,7 @@ void TLabelDesign::paintEvent(QPaintEvent*) {
         Invalidate();
     const QSize shown(RoundInt(picture_.width() * FZoom), RoundInt(picture_.height() * FZoom));
     screen.StretchDraw(QRect(QPoint(0, 0), shown), picture_);
-    doc.DrawSelectRect(screen, double(PixelsPerMm() / 4), 0, 0);
+    doc.DrawSelectRect(screen, FrameZoom(), 0, 0);
 }
 
 } // namespace zentrik

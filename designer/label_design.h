@@ -8,6 +8,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QRubberBand;
@@ -129,6 +130,10 @@ private:
     void Hover(QPointF pixel, Qt::KeyboardModifiers modifiers);
     void PressLeft(QPointF pixel);
     void StartSizingAtCorner(QPointF pixel);
+    std::optional<TLabelMouseState> HandleUnder(QPointF pixel) const;
+    // The zoom the label engine draws the selection frames at: its view scale is 4 pixels per
+    // millimetre.
+    double FrameZoom() const;
     void DragTo(QPointF pixel);
     void MoveSelection(QPointF pixel);
     void ScrollAlongSelection(QPointF pixel);

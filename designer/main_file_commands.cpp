@@ -35,6 +35,11 @@ bool MergeStoredState(TLabelPrint& label, const QString& storedFile,
     return storedFile.isEmpty() || label.MergeStoredState(storedFile, damaged);
 }
 
+// A value of the serial number as its labels print it.
+QString ShownSN(const TLabelSN& sn, const QString& value) {
+    return sn.Prefix + sn.DisplayValue(value) + sn.Suffix;
+}
+
 } // namespace
 
 // The current label's folder; for a new label the folder last used.
@@ -133,8 +138,10 @@ bool TFmMainDesign::SaveMerged(const QString& fileName) {
     if (!ClaimWithProgress(this, claim))
         return false;
     // A damaged file holds no serial numbers or print marks to keep: the label here replaces it.
-    const bool damaged =
-        fileName == FileName && !MergeStoredState(*LabelPrint(), stored, TLabelPrint::TDamagedFile::Skip);
+    const bool ownFile = fileName == FileName && !stored.isEmpty();
+    const bool damaged = ownFile && !LabelPrint()->MergeStoredState(stored, TLabelPrint::TDamagedFile::Skip);
+    if (ownFile && !damaged)
+        AskSNsSetBack();
     SaveTo(fileName);
     if (damaged)
         ShowMsgLang(TLangSection(QStringLiteral("Main"))
@@ -142,6 +149,20 @@ bool TFmMainDesign::SaveMerged(const QString& fileName) {
                         .arg(fileName),
                     sMsgFileSave, CurrentLangId());
     return true;
+}
+
+void TFmMainDesign::AskSNsSetBack() {
+    const TLangSection texts(QStringLiteral("Main"));
+    for (const auto& behind : LabelPrint()->SNsBehindFile()) {
+        TLabelSN& sn = *behind.sn;
+        const QString text =
+            texts
+                .Text("MsgSNSetBack",
+                      "序列号 %1 的 %2 至 %3 之前的值已经打印过。仍要退回到 %2，再次打印这些值吗？")
+                .arg(sn.Name, ShownSN(sn, sn.ValueCur), ShownSN(sn, behind.stored));
+        if (AskQuestion(text, sMsgFileSave, TMsgButtons::YesNo, CurrentLangId()) != TMsgAnswer::Yes)
+            sn.ValueCur = behind.stored;
+    }
 }
 
 bool TFmMainDesign::TakeStoredState(QWidget* parent) {

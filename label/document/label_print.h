@@ -296,6 +296,9 @@ public:
     // Design-view drawing (label_print_draw.cpp); offsets in millimetres.
     void DrawSelf(TCanvas& canvas, double zoom, double xOff, double yOff);
     void DrawSelectRect(TCanvas& canvas, double zoom, double xOff, double yOff) const;
+    // The pixel rectangle DrawSelectRect frames the element with at that zoom; its corners carry
+    // the sizing handles.
+    QRect SelectFrame(const TLabelItem& item, double zoom) const;
     // The whole label at 4 pixels per millimetre times the zoom, without selection marks.
     void DrawSelf2Bit(TCanvas& canvas, double zoom);
     // Writes the symbol of the first 2D code, for its current content, as a metafile of dots when
@@ -354,6 +357,14 @@ public:
     // nobody moves the file on between this and the save that follows. False when a damaged file
     // was skipped; a file that cannot be read raises.
     bool MergeStoredState(const QString& fileName, TDamagedFile damaged = TDamagedFile::Raise);
+    // A serial number whose current value here lies behind, in the direction it counts, the value
+    // its label file held when this document last merged or wrote it: storing it would print the
+    // values in between again.
+    struct TSNBehindFile {
+        TLabelSN* sn;
+        QString stored;
+    };
+    std::vector<TSNBehindFile> SNsBehindFile() const;
     void ResetAllSNCur();
     // A new label GUID for the "GUID" system variable.
     void NextGUID();

@@ -68,14 +68,16 @@ void TLabelPrint::DrawSelf(TCanvas& canvas, double zoom, double xOff, double yOf
 }
 
 void TLabelPrint::DrawSelectRect(TCanvas& canvas, double zoom, double, double) const {
+    for (const auto& item : Items)
+        if (item->Selected)
+            DrawSelectionFrame(canvas, SelectFrame(*item, zoom), kHandleRadius, 0);
+}
+
+QRect TLabelPrint::SelectFrame(const TLabelItem& item, double zoom) const {
     const double s = zoom * kViewPixelsPerMm;
-    for (const auto& item : Items) {
-        if (!item->Selected)
-            continue;
-        const QPoint topLeft(Px((item->Left + Left).Mm() * s), Px((item->Top + Top).Mm() * s));
-        const QPoint bottomRight(Px((item->Right + Left).Mm() * s), Px((item->Bottom + Top).Mm() * s));
-        DrawSelectionFrame(canvas, QRect(topLeft, bottomRight), kHandleRadius, 0);
-    }
+    const QPoint topLeft(Px((item.Left + Left).Mm() * s), Px((item.Top + Top).Mm() * s));
+    const QPoint bottomRight(Px((item.Right + Left).Mm() * s), Px((item.Bottom + Top).Mm() * s));
+    return QRect(topLeft, bottomRight);
 }
 
 // The elements draw at the label's resolution; the mapping scales them to the picture's 4

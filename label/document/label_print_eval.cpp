@@ -215,6 +215,19 @@ bool TLabelPrint::MergeStoredState(const QString& fileName, TDamagedFile damaged
     return true;
 }
 
+std::vector<TLabelPrint::TSNBehindFile> TLabelPrint::SNsBehindFile() const {
+    std::vector<TSNBehindFile> behind;
+    for (const auto& sn : SNs) {
+        const auto stored = fileState_.values.find(sn->Name);
+        if (stored == fileState_.values.end())
+            continue;
+        const int rc = ComparePadded(sn->ValueCur, stored->second, sn->Alphabet());
+        if (sn->ValueStep >= 1 ? rc < 0 : rc > 0)
+            behind.push_back({sn.get(), stored->second});
+    }
+    return behind;
+}
+
 // A cursor move is no change of the rows: unless the rows were changed here they follow the file,
 // marks and all, and a cursor moved here stays where the user put it. The state recorded is the
 // file's, so what was moved or changed here stays the user's until it is saved. A table that never

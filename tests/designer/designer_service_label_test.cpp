@@ -182,12 +182,15 @@ void PressSave(TFmMainDesign& main) {
 }
 
 // Opens the serial-number list from its toolbar button, double-clicks the serial's row, types the
-// new current value into the editor and confirms it, then (after beforeClose) closes the list,
-// which saves the label.
+// new current value into the editor (after whileEditorOpen) and confirms it, then (after
+// beforeClose) closes the list, which saves the label.
 void EditSerial(TFmMainDesign& main, int row, const QString& value,
-                const std::function<void()>& beforeClose = {}) {
-    WhenShown<TFmSNList>([row, value, beforeClose](TFmSNList& list) {
-        WhenShown<TFmSNEdit>([value](TFmSNEdit& edit) {
+                const std::function<void()>& beforeClose = {},
+                const std::function<void()>& whileEditorOpen = {}) {
+    WhenShown<TFmSNList>([row, value, beforeClose, whileEditorOpen](TFmSNList& list) {
+        WhenShown<TFmSNEdit>([value, whileEditorOpen](TFmSNEdit& edit) {
+            if (whileEditorOpen)
+                whileEditorOpen();
             QTest::keyClick(edit.ValueCur, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClicks(edit.ValueCur, value);
             QTest::mouseClick(edit.btOK, Qt::LeftButton);
@@ -315,6 +318,56 @@ TEST_F(DesignerServiceLabelTest, SavesTakeTheServicesSerialsExceptOneChangedInTh
     PressSave(main);
     EXPECT_EQ(StoredSerials(path), QStringList({"7", "51"})) << "Ctrl+S after the service went on";
     EXPECT_EQ(Recorded(), QStringList({Serial(1), Serial(2), Serial(3), Serial(4), Serial(5), Serial(6)}));
+}
+
+// The service prints on while the serial editor is open, past the value the user then types: the
+// list's save asks before it moves the serial back, naming the values printed already, while it
+// holds the label, so the service cannot print on between the question and the save; No keeps the
+// file's progress. A value ahead of the file is stored without a question.
+TEST_F(DesignerServiceLabelTest, ASerialSetBackBehindWhatTheFileHoldsAsksBeforeItIsStored) {
+    const QString asked = QStringLiteral(
+        "序列号 SN1 的 A-00006 至 A-00009 之前的值已经打印过。仍要退回到 A-00006，再次打印这些值吗？");
+    const struct {
+        const char* name;
+        const char* typed;
+        TMsgAnswer answer;
+        QStringList questions;
+        QStringList stored;
+    } cases[] = {
+        {"No keeps the stored progress", "6", TMsgAnswer::No, {asked}, {"9", "9"}},
+        {"Yes moves the serial back", "6", TMsgAnswer::Yes, {asked}, {"6", "9"}},
+        {"a value ahead of the file", "12", TMsgAnswer::No, {}, {"12", "9"}},
+    };
+    int labels = 0;
+    for (const auto& c : cases) {
+        startUp.reset();
+        startUp.emplace();
+        // Each label records into a table of its own, where its serials are new.
+        ++labels;
+        const QString path =
+            WriteLabel(QStringLiteral("back%1.zlt").arg(labels), QStringLiteral("rec%1").arg(labels));
+        TFmMainDesign& main = Open(path);
+        DocumentService service;
+        service.Print(path, 2);
+
+        QStringList questions;
+        bool askedUnheld = false;
+        const TQuestionBoxRoutine recorder =
+            SetQuestionBoxRoutine([&](const QString& text, const QString&, TMsgButtons, uint32_t) {
+                TLockWait wait = TLockWait::Held;
+                const TLabelFileLocks::THold taken =
+                    LabelFileLocks().Acquire(path, TLabelFileLocks::Clock::now(), {}, wait);
+                askedUnheld = askedUnheld || wait != TLockWait::TimedOut;
+                questions.append(text);
+                return c.answer;
+            });
+        EditSerial(main, 0, c.typed, {}, [&] { service.Print(path, 6); });
+        SetQuestionBoxRoutine(recorder);
+        EXPECT_EQ(questions, c.questions) << c.name;
+        EXPECT_FALSE(askedUnheld) << c.name;
+        EXPECT_EQ(StoredSerials(path), c.stored) << c.name;
+    }
+    EXPECT_TRUE(messages.shown.empty()) << messages.shown.front().text.toStdString();
 }
 
 // The label file's data table: every row as "field1/print_cnt", then the cursor.

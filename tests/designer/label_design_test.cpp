@@ -298,6 +298,56 @@ TEST_F(LabelDesignTest, ACornerPressSizesByTheFirstCornerTheElementAllows) {
     Mouse(QEvent::MouseButtonRelease, At(9.5, 9.5), Qt::LeftButton, {});
 }
 
+// A person points at a handle and drags: from its centre or any corner of its painted square,
+// the half over the element too, the drag sizes by that corner and moves no other edge.
+TEST_F(LabelDesignTest, ADragFromAnywhereOnAHandlesSquareSizesByItsCorner) {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    struct Handle {
+        const char* name;
+        double x, y;
+        // Which edges the corner carries along.
+        int left, top, right, bottom;
+    };
+    const Handle handles[] = {
+        {"left-top", 10, 10, 1, 1, 0, 0},
+        {"right-top", 30, 10, 0, 1, 1, 0},
+        {"right-bottom", 30, 20, 0, 0, 1, 1},
+        {"left-bottom", 10, 20, 1, 0, 0, 1},
+    };
+    // The square is painted over the corner's pixel and the radius of pixels before it and one
+    // fewer after it.
+    const int r = kHandleRadius;
+    const struct {
+        const char* name;
+        QPoint offset;
+    } spots[] = {
+        {"centre", {0, 0}},
+        {"top-left corner", {-r, -r}},
+        {"top-right corner", {r - 1, -r}},
+        {"bottom-left corner", {-r, r - 1}},
+        {"bottom-right corner", {r - 1, r - 1}},
+    };
+    const double dragMm = 2;
+    for (const Handle& h : handles) {
+        for (const auto& spot : spots) {
+            const std::string name = std::string(h.name) + " handle, " + spot.name;
+            Clear();
+            TLabelItem* item = Add<TLabelRect>(10, 10, 30, 20);
+            Select(item);
+            const QPoint from = At(h.x, h.y) + spot.offset;
+            const QPoint to = from + At(dragMm, dragMm) - At(0, 0);
+            QTest::mouseMove(canvas, from);
+            QTest::mousePress(canvas, Qt::LeftButton, {}, from);
+            QTest::mouseMove(canvas, to);
+            QTest::mouseRelease(canvas, Qt::LeftButton, {}, to);
+            EXPECT_EQ(QList<Length>({item->Left, item->Top, item->Right, item->Bottom}),
+                      QList<Length>({Mm(10 + dragMm * h.left), Mm(10 + dragMm * h.top),
+                                     Mm(30 + dragMm * h.right), Mm(20 + dragMm * h.bottom)}))
+                << name;
+        }
+    }
+}
+
 TEST_F(LabelDesignTest, TheBandIsWidenedByAMillimetreAndCtrlOrShiftToggle) {
     TLabelItem* near = Add<TLabelRect>(40, 40, 50, 50);
     TLabelItem* far = Add<TLabelRect>(60, 40, 70, 50);

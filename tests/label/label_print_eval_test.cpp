@@ -2,6 +2,7 @@
 #include "label/elements/label_bar1d.h"
 #include "label/elements/label_text.h"
 #include "label/foundation/glang.h"
+#include "label/foundation/sn_arithmetic.h"
 #include "platform/exception.h"
 #include "print_job_fixture.h"
 
@@ -307,6 +308,46 @@ TEST(SerialNumbers, AValueChangedHereStaysUntilSavedThenFollowsTheFile) {
     opened.MergeStoredState(path);
     EXPECT_EQ(opened.SNs[0]->ValueCur, "7");
     EXPECT_EQ(opened.SNs[1]->ValueCur, "51");
+}
+
+// A value behind the file's, in the direction the serial counts and compared as shown in its
+// alphabet, would print the values in between again; one level with or ahead of it would not.
+TEST(SerialNumbers, AValueBehindTheFilesIsFoundInTheDirectionTheSerialCounts) {
+    const struct {
+        const char* name;
+        int style;
+        int step;
+        QString here;
+        bool behind;
+    } cases[] = {
+        {"behind", snsDecimal, 1, "6", true},
+        {"level", snsDecimal, 1, "10", false},
+        {"ahead", snsDecimal, 1, "12", false},
+        {"one digit fewer is behind, not ahead as text", snsDecimal, 1, "9", true},
+        {"a hexadecimal value behind", snsHex, 1, "F", true},
+        {"counting down, a higher value is behind", snsDecimal, -1, "12", true},
+        {"counting down, a lower value is ahead", snsDecimal, -1, "6", false},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("behind.zlt");
+        TLabelPrint label;
+        TLabelSN& sn = AddSN(label, "A", "1");
+        sn.Style = c.style;
+        sn.ValueStep = c.step;
+        AddSN(label, "B", "1");
+        label.SaveToFile(path);
+        MoveStored(path, "10", "20", 0);
+        label.MergeStoredState(path);
+        sn.ValueCur = c.here;
+
+        using TFound = std::vector<std::pair<QString, QString>>;
+        TFound behind;
+        for (const auto& found : label.SNsBehindFile())
+            behind.emplace_back(found.sn->Name, found.stored);
+        const TFound expected = c.behind ? TFound{{"A", "10"}} : TFound{};
+        EXPECT_EQ(behind, expected) << c.name;
+    }
 }
 
 namespace {
