@@ -104,6 +104,33 @@ TEST_F(DocumentPrintingTest, APrinterThatIsNotInstalledPrintsAndSavesNothing) {
     EXPECT_EQ(fixture.FileBytes(file), before);
 }
 
+// A printer that is not found is named as missing while the print system shows printers; while it
+// shows none at all, the reply says that the print system cannot be reached.
+TEST_F(DocumentPrintingTest, AMissingPrinterSaysWhetherThePrintSystemAnswers) {
+    const struct {
+        QStringList printers;
+        QString reply;
+    } cases[] = {
+        {{QStringLiteral("Office")}, QStringLiteral("NG,指定的打印机不存在")},
+        {{}, QStringLiteral("NG,无法连接打印系统:没有找到任何打印机")},
+    };
+    const QString file = fixture.folder.FilePath("missing.zlt");
+    {
+        TLabelPrint label;
+        SizeFor(label, QStringLiteral("Nowhere"));
+        AddCode128(label, "A1");
+        label.SaveToFile(file);
+    }
+    const QByteArray before = fixture.FileBytes(file);
+    for (const auto& c : cases) {
+        const CountedPrintSystem system(
+            std::make_shared<CountingPrintSystem>(fixture.folder.Path(), c.printers));
+        EXPECT_EQ(QString::fromUtf8(Request(server.Port(), RequestFor(file))), c.reply);
+    }
+    EXPECT_TRUE(capture->Pages().empty());
+    EXPECT_EQ(fixture.FileBytes(file), before);
+}
+
 // A job that fails after some labels printed: the file keeps the serial numbers and rows those
 // labels used, so the next request goes on after them instead of printing them again.
 TEST_F(DocumentPrintingTest, AJobFailingAfterItsFirstLabelsSavesWhatTheyUsed) {
