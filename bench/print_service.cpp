@@ -8,13 +8,19 @@
 // test command's private CUPS server with its PDF queue as the default printer and runs this program.
 // Without a default printer the benchmarks stop with an error rather than report a figure no machine
 // with printers sees. A second case prints to the PDF queue itself and reports what CUPS allows.
+//
+// Memory: while the clients print, 6,000 silent connections arrive (targets: the resident memory
+// after the flood, rss_mb, and its peak, peak_mb, under 1 GB); and one print of a label of 50,000
+// elements, after which the service holds less than 1 GB (rss_mb).
 #include "binding/print_service/print_request_handler.h"
 #include "binding/print_service/print_server.h"
+#include "common/process_memory.h"
 #include "label/document/label_print.h"
 #include "label/elements/label_bar1d.h"
 #include "label/elements/label_text.h"
 #include "label/foundation/gset.h"
 #include "label/foundation/printer.h"
+#include "platform/open_files_limit.h"
 
 #include <QPrinterInfo>
 #include <QTemporaryDir>
@@ -34,15 +40,26 @@ using namespace zentrik;
 namespace {
 
 constexpr int kClients = 16;
+constexpr double kMb = 1024.0 * 1024.0;
 
-bool RequestOnce(uint16_t port, const QByteArray& request) {
+int Connect(uint16_t port) {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bool ok = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-              send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL) == request.size();
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool RequestOnce(uint16_t port, const QByteArray& request) {
+    const int fd = Connect(port);
+    if (fd < 0)
+        return false;
+    bool ok = send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL) == request.size();
     QByteArray reply;
     char buffer[256];
     for (ssize_t n; ok && (n = recv(fd, buffer, sizeof buffer, 0)) > 0;)
@@ -83,9 +100,30 @@ double Percentile(std::vector<double> sorted, double p) {
     return sorted.empty() ? 0 : sorted[size_t(p * double(sorted.size() - 1))];
 }
 
+// Opens silent connections to the port and keeps them until it ends.
+class Flood {
+public:
+    Flood(uint16_t port, int connections)
+        : thread_([this, port, connections] {
+              for (int i = 0; i < connections; ++i)
+                  fds_.push_back(Connect(port));
+          }) {}
+    ~Flood() {
+        thread_.join();
+        for (const int fd : fds_)
+            close(fd);
+    }
+    Flood(const Flood&) = delete;
+    Flood& operator=(const Flood&) = delete;
+
+private:
+    std::vector<int> fds_;
+    std::thread thread_;
+};
+
 // The clients' requests, printed to the given printer: all to one label file, or each to a file of
-// its own.
-void ServeClients(benchmark::State& state, const QString& printer, int requestsPerClient) {
+// its own; silent connections arrive meanwhile.
+void ServeClients(benchmark::State& state, const QString& printer, int requestsPerClient, int silent = 0) {
     if (QPrinterInfo::defaultPrinterName().isEmpty()) {
         state.SkipWithError("no default printer: run scripts/bench_print_service.sh");
         return;
@@ -118,7 +156,9 @@ void ServeClients(benchmark::State& state, const QString& printer, int requestsP
     std::vector<double> latencies;
     std::mutex latencyMutex;
     int64_t failures = 0;
+    bench::ResetPeakRss();
     for (auto _ : state) {
+        const Flood flood(server.Port(), silent);
         std::vector<std::thread> clients;
         for (int c = 0; c < kClients; ++c)
             clients.emplace_back([&, c] {
@@ -149,6 +189,8 @@ void ServeClients(benchmark::State& state, const QString& printer, int requestsP
     state.counters["failures"] = double(failures);
     if (printer == capture->Name())
         state.counters["pages"] = double(capture->PageCount() - kClients);
+    state.counters["rss_mb"] = double(bench::CurrentRss()) / kMb;
+    state.counters["peak_mb"] = double(bench::PeakRss()) / kMb;
     Printer().RemoveCapture(capture);
 }
 
@@ -161,6 +203,58 @@ BENCHMARK(BM_PrintService16Clients)
     ->Arg(kClients)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+void BM_PrintServiceUnderFlood(benchmark::State& state) {
+    RaiseOpenFilesLimit();
+    ServeClients(state, QStringLiteral("Capture"), 50, 6000);
+}
+BENCHMARK(BM_PrintServiceUnderFlood)
+    ->ArgName("files")
+    ->Arg(kClients)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// One print of a label of as many elements as a label may hold, and what the service keeps of it.
+void BM_PrintService50000Elements(benchmark::State& state) {
+    constexpr int kElements = 50000;
+    QTemporaryDir folder(QStringLiteral("/dev/shm/zentrik-bench-XXXXXX"));
+    TGSET settings(folder.filePath(QStringLiteral("Setting.ini")));
+    const QString path = folder.filePath(QStringLiteral("large.zlt"));
+    {
+        TLabelPrint label;
+        label.IsDefPrinter = false;
+        label.PrinterName = QStringLiteral("Capture");
+        label.Width = label.PaperWidth = Length::FromMm(100);
+        label.Height = label.PaperHeight = Length::FromMm(100);
+        for (int i = 0; i < kElements; ++i) {
+            auto text = std::make_unique<TLabelText>(&label);
+            text->SetText(QString::number(i));
+            text->Left = Length::FromMm(i % 90);
+            text->Top = Length::FromMm(i / 90 % 90);
+            text->Right = text->Left + Length::FromMm(10);
+            text->Bottom = text->Top + Length::FromMm(5);
+            label.Items.push_back(std::move(text));
+        }
+        label.SaveToFile(path);
+    }
+    const auto capture = std::make_shared<TPageCapture>(QStringLiteral("Capture"), 203, 203);
+    capture->KeepPages = false;
+    Printer().InstallCapture(capture);
+    TPrintRequestHandler handler(settings, DocumentPrinter(), [](const QString&) {});
+    TPrintServer server(handler);
+    server.Start(0);
+    const QByteArray request = QStringLiteral("{\"FILE_NAME\":\"%1\"}").arg(path).toUtf8();
+    bench::ResetPeakRss();
+    int64_t failures = 0;
+    for (auto _ : state)
+        failures += RequestOnce(server.Port(), request) ? 0 : 1;
+    state.counters["failures"] = double(failures);
+    state.counters["rss_mb"] = double(bench::CurrentRss()) / kMb;
+    state.counters["peak_mb"] = double(bench::PeakRss()) / kMb;
+    Printer().RemoveCapture(capture);
+}
+BENCHMARK(BM_PrintService50000Elements)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Every request a job of the PDF queue: the rate at which CUPS takes jobs, not ours. Few rounds, as
 // the queue's driver converts every job after it.

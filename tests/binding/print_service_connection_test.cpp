@@ -116,6 +116,35 @@ TEST(PrintServiceConnections, IdleConnectionsAtTheCommonFileLimitLeaveRoomForPri
     }
 }
 
+// A label of many elements takes hundreds of megabytes to load and print; once the job is done, the
+// service gives most of it back instead of keeping it for the next job.
+TEST(PrintServiceConnections, APrintOfALargeLabelGivesItsMemoryBack) {
+    constexpr int kElements = 20000;
+    ServiceFixture fixture;
+    const QString small = MakeCaptureLabel(fixture, QStringLiteral("small.zlt"));
+    const QString large = MakeCaptureLabel(fixture, QStringLiteral("large.zlt"));
+    {
+        TLabelPrint label;
+        label.LoadFromFile(large);
+        for (int i = 0; i < kElements; ++i) {
+            auto text = std::make_unique<TLabelText>(&label);
+            text->SetText(QString::number(i));
+            label.Items.push_back(std::move(text));
+        }
+        label.SaveToFile(large);
+    }
+    ServiceChild child;
+    ASSERT_NE(child.Port(), 0);
+    // The fonts and caches that every print sets up once are in place before the measure.
+    ASSERT_EQ(Ask(child.Port(), RequestFor(small)), kPrinted);
+    const int64_t before = child.Status("VmRSS");
+    ASSERT_EQ(Ask(child.Port(), RequestFor(large)), kPrinted);
+    const int64_t peak = child.Status("VmHWM");
+    const int64_t after = child.Status("VmRSS");
+    EXPECT_LT(after - before, (peak - before) / 3)
+        << before << " kB before, " << peak << " kB peak, " << after << " kB after";
+}
+
 // Clients that give up on prints queued behind a printer that another job holds: their requests
 // end with them, and other labels are served meanwhile.
 TEST(PrintServiceConnections, AbandonedPrintsBehindAHeldPrinterEndWithTheirClients) {
