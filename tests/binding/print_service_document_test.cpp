@@ -90,6 +90,9 @@ TEST_F(DocumentPrintingTest, ARequestPrintsTheRowsOfItsOwnDocument) {
 }
 
 TEST_F(DocumentPrintingTest, APrinterThatIsNotInstalledPrintsAndSavesNothing) {
+    // A print system that shows a printer, so that a printer it lacks is named as missing.
+    const CountedPrintSystem system(
+        std::make_shared<CountingPrintSystem>(fixture.folder.Path(), QStringList{"Office"}));
     const QString file = fixture.folder.FilePath("absent.zlt");
     {
         TLabelPrint label;
