@@ -121,6 +121,38 @@ private:
     std::thread thread_;
 };
 
+// A service on a port of the system's choosing whose requests print onto the page capture
+// "Capture", which keeps no pages.
+class CaptureService {
+public:
+    explicit CaptureService(TGSET& settings)
+        : capture_(std::make_shared<TPageCapture>(QStringLiteral("Capture"), 203, 203)),
+          handler_(settings, DocumentPrinter(), [](const QString&) {}), server_(handler_) {
+        capture_->KeepPages = false;
+        Printer().InstallCapture(capture_);
+        server_.Start(0);
+    }
+    ~CaptureService() {
+        server_.Stop();
+        Printer().RemoveCapture(capture_);
+    }
+    CaptureService(const CaptureService&) = delete;
+    CaptureService& operator=(const CaptureService&) = delete;
+
+    uint16_t Port() const { return server_.Port(); }
+    const TPageCapture& Capture() const { return *capture_; }
+
+private:
+    std::shared_ptr<TPageCapture> capture_;
+    TPrintRequestHandler handler_;
+    TPrintServer server_;
+};
+
+void ReportMemory(benchmark::State& state) {
+    state.counters["rss_mb"] = double(bench::CurrentRss()) / kMb;
+    state.counters["peak_mb"] = double(bench::PeakRss()) / kMb;
+}
+
 // The clients' requests, printed to the given printer: all to one label file, or each to a file of
 // its own; silent connections arrive meanwhile.
 void ServeClients(benchmark::State& state, const QString& printer, int requestsPerClient, int silent = 0) {
@@ -139,12 +171,7 @@ void ServeClients(benchmark::State& state, const QString& printer, int requestsP
         WriteLabel(path, printer);
         requests.push_back(QStringLiteral("{\"FILE_NAME\":\"%1\",\"P_Lot\":\"B7\"}").arg(path).toUtf8());
     }
-    const auto capture = std::make_shared<TPageCapture>(QStringLiteral("Capture"), 203, 203);
-    capture->KeepPages = false;
-    Printer().InstallCapture(capture);
-    TPrintRequestHandler handler(settings, DocumentPrinter(), [](const QString&) {});
-    TPrintServer server(handler);
-    server.Start(0);
+    const CaptureService server(settings);
 
     // The service as it runs for hours: its workers have started and set up their fonts.
     std::vector<std::thread> warmUp;
@@ -187,11 +214,9 @@ void ServeClients(benchmark::State& state, const QString& printer, int requestsP
     state.counters["p95_ms"] = Percentile(latencies, 0.95);
     state.counters["p99_ms"] = Percentile(latencies, 0.99);
     state.counters["failures"] = double(failures);
-    if (printer == capture->Name())
-        state.counters["pages"] = double(capture->PageCount() - kClients);
-    state.counters["rss_mb"] = double(bench::CurrentRss()) / kMb;
-    state.counters["peak_mb"] = double(bench::PeakRss()) / kMb;
-    Printer().RemoveCapture(capture);
+    if (printer == server.Capture().Name())
+        state.counters["pages"] = double(server.Capture().PageCount() - kClients);
+    ReportMemory(state);
 }
 
 void BM_PrintService16Clients(benchmark::State& state) {
@@ -238,21 +263,14 @@ void BM_PrintService50000Elements(benchmark::State& state) {
         }
         label.SaveToFile(path);
     }
-    const auto capture = std::make_shared<TPageCapture>(QStringLiteral("Capture"), 203, 203);
-    capture->KeepPages = false;
-    Printer().InstallCapture(capture);
-    TPrintRequestHandler handler(settings, DocumentPrinter(), [](const QString&) {});
-    TPrintServer server(handler);
-    server.Start(0);
+    const CaptureService server(settings);
     const QByteArray request = QStringLiteral("{\"FILE_NAME\":\"%1\"}").arg(path).toUtf8();
     bench::ResetPeakRss();
     int64_t failures = 0;
     for (auto _ : state)
         failures += RequestOnce(server.Port(), request) ? 0 : 1;
     state.counters["failures"] = double(failures);
-    state.counters["rss_mb"] = double(bench::CurrentRss()) / kMb;
-    state.counters["peak_mb"] = double(bench::PeakRss()) / kMb;
-    Printer().RemoveCapture(capture);
+    ReportMemory(state);
 }
 BENCHMARK(BM_PrintService50000Elements)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
