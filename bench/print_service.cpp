@@ -10,13 +10,19 @@
 // test command's private CUPS server with its PDF queue as the default printer and runs this program.
 // Without a default printer the benchmarks stop with an error rather than report a figure no machine
 // with printers sees. A second case prints to the PDF queue itself and reports what CUPS allows.
+//
+// Memory: while the clients print, 6,000 silent connections arrive (targets: the resident memory
+// after the flood, rss_mb, and its peak, peak_mb, under 1 GB); and one print of a label of 50,000
+// elements, after which the service holds less than 1 GB (rss_mb).
 #include "binding/print_service/print_request_handler.h"
 #include "binding/print_service/print_server.h"
+#include "common/process_memory.h"
 #include "label/document/label_print.h"
 #include "label/elements/label_bar1d.h"
 #include "label/elements/label_text.h"
 #include "label/foundation/gset.h"
 #include "label/foundation/printer.h"
+#include "platform/open_files_limit.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -40,15 +46,26 @@ using namespace zentrik;
 namespace {
 
 constexpr int kClients = 16;
+constexpr double kMb = 1024.0 * 1024.0;
 
-bool RequestOnce(uint16_t port, const QByteArray& request) {
+int Connect(uint16_t port) {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bool ok = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-              send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL) == request.size();
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool RequestOnce(uint16_t port, const QByteArray& request) {
+    const int fd = Connect(port);
+    if (fd < 0)
+        return false;
+    bool ok = send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL) == request.size();
     QByteArray reply;
     char buffer[256];
     for (ssize_t n; ok && (n = recv(fd, buffer, sizeof buffer, 0)) > 0;)
@@ -94,9 +111,62 @@ double Percentile(std::vector<double> sorted, double p) {
     return sorted.empty() ? 0 : sorted[size_t(p * double(sorted.size() - 1))];
 }
 
+// Opens silent connections to the port and keeps them until it ends.
+class Flood {
+public:
+    Flood(uint16_t port, int connections)
+        : thread_([this, port, connections] {
+              for (int i = 0; i < connections; ++i)
+                  fds_.push_back(Connect(port));
+          }) {}
+    ~Flood() {
+        thread_.join();
+        for (const int fd : fds_)
+            close(fd);
+    }
+    Flood(const Flood&) = delete;
+    Flood& operator=(const Flood&) = delete;
+
+private:
+    std::vector<int> fds_;
+    std::thread thread_;
+};
+
+// A service on a port of the system's choosing whose requests print onto the page capture
+// "Capture", which keeps no pages.
+class CaptureService {
+public:
+    explicit CaptureService(TGSET& settings)
+        : capture_(std::make_shared<TPageCapture>(QStringLiteral("Capture"), 203, 203)),
+          handler_(settings, DocumentPrinter(), [](const QString&) {}), server_(handler_) {
+        capture_->KeepPages = false;
+        Printer().InstallCapture(capture_);
+        server_.Start(0);
+    }
+    ~CaptureService() {
+        server_.Stop();
+        Printer().RemoveCapture(capture_);
+    }
+    CaptureService(const CaptureService&) = delete;
+    CaptureService& operator=(const CaptureService&) = delete;
+
+    uint16_t Port() const { return server_.Port(); }
+    const TPageCapture& Capture() const { return *capture_; }
+
+private:
+    std::shared_ptr<TPageCapture> capture_;
+    TPrintRequestHandler handler_;
+    TPrintServer server_;
+};
+
+void ReportMemory(benchmark::State& state) {
+    state.counters["rss_mb"] = double(bench::CurrentRss()) / kMb;
+    state.counters["peak_mb"] = double(bench::PeakRss()) / kMb;
+}
+
 // The clients' requests, printed to the given printer: all to one label file, or each to a file of
-// its own.
-void ServeClients(benchmark::State& state, const QString& printer, int requestsPerClient) {
+// its own; silent connections arrive meanwhile.
+void ServeClients(benchmark::State& state, const QString& printer, int requestsPerClient, int silent = 0) {
     if (QPrinterInfo::defaultPrinterName().isEmpty()) {
         state.SkipWithError("no default printer: run scripts/bench_print_service.sh");
         return;
@@ -118,12 +188,7 @@ void ServeClients(benchmark::State& state, const QString& printer, int requestsP
         WriteLabel(path, printer);
         requests.push_back(QStringLiteral("{\"FILE_NAME\":\"%1\",\"P_Lot\":\"B7\"}").arg(path).toUtf8());
     }
-    const auto capture = std::make_shared<TPageCapture>(QStringLiteral("Capture"), 203, 203);
-    capture->KeepPages = false;
-    Printer().InstallCapture(capture);
-    TPrintRequestHandler handler(settings, DocumentPrinter(), [](const QString&) {});
-    TPrintServer server(handler);
-    server.Start(0);
+    const CaptureService server(settings);
 
     // The service as it runs for hours: its workers have started and set up their fonts.
     std::vector<std::thread> warmUp;
@@ -135,7 +200,9 @@ void ServeClients(benchmark::State& state, const QString& printer, int requestsP
     std::vector<double> latencies;
     std::mutex latencyMutex;
     int64_t failures = 0;
+    bench::ResetPeakRss();
     for (auto _ : state) {
+        const Flood flood(server.Port(), silent);
         std::vector<std::thread> clients;
         for (int c = 0; c < kClients; ++c)
             clients.emplace_back([&, c] {
@@ -164,9 +231,9 @@ void ServeClients(benchmark::State& state, const QString& printer, int requestsP
     state.counters["p95_ms"] = Percentile(latencies, 0.95);
     state.counters["p99_ms"] = Percentile(latencies, 0.99);
     state.counters["failures"] = double(failures);
-    if (printer == capture->Name())
-        state.counters["pages"] = double(capture->PageCount() - kClients);
-    Printer().RemoveCapture(capture);
+    if (printer == server.Capture().Name())
+        state.counters["pages"] = double(server.Capture().PageCount() - kClients);
+    ReportMemory(state);
 }
 
 void BM_PrintService16Clients(benchmark::State& state) {
@@ -177,6 +244,51 @@ BENCHMARK(BM_PrintService16Clients)
     ->ArgsProduct({{1, kClients}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+void BM_PrintServiceUnderFlood(benchmark::State& state) {
+    RaiseOpenFilesLimit();
+    ServeClients(state, QStringLiteral("Capture"), 50, 6000);
+}
+BENCHMARK(BM_PrintServiceUnderFlood)
+    ->ArgName("files")
+    ->Arg(kClients)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// One print of a label of as many elements as a label may hold, and what the service keeps of it.
+void BM_PrintService50000Elements(benchmark::State& state) {
+    constexpr int kElements = 50000;
+    QTemporaryDir folder(QStringLiteral("/dev/shm/zentrik-bench-XXXXXX"));
+    TGSET settings(folder.filePath(QStringLiteral("Setting.ini")));
+    const QString path = folder.filePath(QStringLiteral("large.zlt"));
+    {
+        TLabelPrint label;
+        label.IsDefPrinter = false;
+        label.PrinterName = QStringLiteral("Capture");
+        label.Width = label.PaperWidth = Length::FromMm(100);
+        label.Height = label.PaperHeight = Length::FromMm(100);
+        for (int i = 0; i < kElements; ++i) {
+            auto text = std::make_unique<TLabelText>(&label);
+            text->SetText(QString::number(i));
+            text->Left = Length::FromMm(i % 90);
+            text->Top = Length::FromMm(i / 90 % 90);
+            text->Right = text->Left + Length::FromMm(10);
+            text->Bottom = text->Top + Length::FromMm(5);
+            label.Items.push_back(std::move(text));
+        }
+        label.SaveToFile(path);
+    }
+    const CaptureService server(settings);
+    const QByteArray request = QStringLiteral("{\"FILE_NAME\":\"%1\"}").arg(path).toUtf8();
+    bench::ResetPeakRss();
+    int64_t failures = 0;
+    for (auto _ : state)
+        failures += RequestOnce(server.Port(), request) ? 0 : 1;
+    state.counters["failures"] = double(failures);
+    ReportMemory(state);
+}
+BENCHMARK(BM_PrintService50000Elements)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Every request a job of the PDF queue: the rate at which CUPS takes jobs, not ours. Few rounds, as
 // the queue's driver converts every job after it.

@@ -5,6 +5,7 @@
 #include "label/foundation/gset.h"
 #include "label/foundation/sn_arithmetic.h"
 #include "platform/exception.h"
+#include "platform/heap_memory.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -342,7 +343,11 @@ TPrintReply TPrintRequestHandler::Handle(const QString& request, const QString& 
         reply.KeepOpen = true;
         return reply;
     }
-    return TRequest(*this, texts, value->Members, abort).Run(*fileNames);
+    const TPrintReply reply = TRequest(*this, texts, value->Members, abort).Run(*fileNames);
+    // The request's documents, tables and images are gone: what they freed goes back to the
+    // system instead of staying with the thread for requests that may never come.
+    GiveBackFreeHeap();
+    return reply;
 }
 
 TPrintReply TPrintRequestHandler::TooLong() const {

@@ -4,6 +4,7 @@
 #include "binding/print_service/print_request_handler.h"
 #include "label/foundation/error_handler.h"
 #include "platform/exception.h"
+#include "platform/open_files_limit.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -34,6 +35,20 @@ constexpr int kAcceptPauseMs = 100;
 constexpr int kKeptIdleWorkers = 32;
 // Read from a connection at once.
 constexpr size_t kChunkBytes = 16 * 1024;
+// Descriptors kept from connections for what the process holds besides them: the record database
+// and its journal, the print system's connection and spool file, the log, Qt's own.
+constexpr rlim_t kReservedFiles = 64;
+// What a connection may hold while its request waits or prints: its socket, the label's lock file,
+// the label file itself, the event it waits for its turn on and its thread's connection to the
+// record database.
+constexpr rlim_t kFilesPerConnection = 5;
+
+// The connections that leave room under the open-files limit for the descriptors their prints
+// take: beyond it a print fails for want of a label file, a database or the print system.
+int ConnectionBound(int wanted, rlim_t openFiles) {
+    const rlim_t room = openFiles > kReservedFiles ? (openFiles - kReservedFiles) / kFilesPerConnection : 0;
+    return int(std::max<rlim_t>(1, std::min(rlim_t(wanted), room)));
+}
 
 enum class TWait { Ready, Stopped, TimedOut };
 
@@ -185,6 +200,8 @@ struct TPrintServer::TSession {
 
     int listenFd = -1;
     int wakeFd = -1;
+    // Simultaneous connections of this run, as the open-files limit at its start allows.
+    int maxConnections = 0;
     std::mutex mutex;
     std::condition_variable ready;
     // Accepted and not yet closed; each stays at its place until it closes.
@@ -240,6 +257,7 @@ void TPrintServer::Start(int port) {
             QStringLiteral("%1: %2").arg(port).arg(QString::fromLocal8Bit(std::strerror(EINVAL))));
     Stop();
     auto session = std::make_shared<TSession>();
+    session->maxConnections = ConnectionBound(limits_.MaxConnections, OpenFilesLimit());
     session->wakeFd = eventfd(0, EFD_CLOEXEC);
     session->listenFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (session->wakeFd < 0 || session->listenFd < 0)
@@ -304,7 +322,7 @@ void TPrintServer::Listen(std::shared_ptr<TSession> session) {
 void TPrintServer::Admit(const std::shared_ptr<TSession>& session, int fd, const QString& peer) {
     const TPrintServiceTexts texts = handler_.Texts();
     std::unique_lock lock(session->mutex);
-    if (int(session->connections.size()) - session->evicted >= limits_.MaxConnections &&
+    if (int(session->connections.size()) - session->evicted >= session->maxConnections &&
         !Evict(*session, texts)) {
         lock.unlock();
         // Logged before the client can see the close, so the log never lags behind it.

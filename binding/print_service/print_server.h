@@ -17,8 +17,9 @@ class TPrintRequestHandler;
 
 // What the clients may take of the service.
 struct TPrintServerLimits {
-    // Simultaneous connections; one more closes the connection that has waited longest for a
-    // request, or is closed at once when every connection has a request in hand.
+    // Simultaneous connections, fewer when the open-files limit at the start leaves no room for
+    // the descriptors their prints take; one more closes the connection that has waited longest
+    // for a request, or is closed at once when every connection has a request in hand.
     int MaxConnections = 1024;
     // For a whole request to arrive, from the connection's accept or from the reply before it.
     int RequestTimeoutMs = 30000;

@@ -151,8 +151,7 @@ void TPrintJob::Run() {
     try {
         Prepare();
         // A printer that is not there refuses the job before its records are claimed.
-        if (!Printer().HasPrinter(label_.IsDefPrinter ? QString() : label_.PrinterName))
-            Fail(&TGLang::sMsgPrinterNotExist);
+        Printer().CheckPrinter(label_.IsDefPrinter ? QString() : label_.PrinterName);
         // Before the printer is taken: other jobs print while this one saves its claim.
         Claim();
         if (label_.ClaimPrinter)

@@ -38,6 +38,8 @@ const TGLang::Message TGLang::kMessages[] = {
     {&TGLang::sMsgConnectToSqlError, "sMsgConnectToSqlError", "无法和数据库建立连接"},
     {&TGLang::sMsgSqlDataIsEmpty, "sMsgSqlDataIsEmpty", "数据库数据为空"},
     {&TGLang::sMsgPrinterNotExist, "sMsgPrinterNotExist", "指定的打印机不存在"},
+    {&TGLang::sMsgPrintSystemUnreachable, "sMsgPrintSystemUnreachable",
+     "无法连接打印系统:没有找到任何打印机"},
     {&TGLang::sMsgBarcodeContentError, "sMsgBarcodeContentError", "条码内容错误"},
     {&TGLang::sMsgFromCannot0, "sMsgFromCannot0", "请输入读取位置"},
     {&TGLang::sMsgStrLen16, "sMsgStrLen16", "字串长度必须为16"},

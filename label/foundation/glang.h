@@ -58,6 +58,7 @@ public:
     QString sMsgConnectToSqlError;
     QString sMsgSqlDataIsEmpty;
     QString sMsgPrinterNotExist;
+    QString sMsgPrintSystemUnreachable;
     QString sMsgBarcodeContentError;
     QString sMsgFromCannot0;
     QString sMsgStrLen16;

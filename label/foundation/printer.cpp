@@ -23,10 +23,6 @@ constexpr double kMmPerInch = 25.4;
 constexpr int kA4WidthTenths = 2100;
 constexpr int kA4LengthTenths = 2970;
 
-[[noreturn]] void ThrowPrinterNotExist() {
-    throw Exception(GLangMsg(&TGLang::sMsgPrinterNotExist));
-}
-
 // The print system spools a job into a temporary file first, and a painter that cannot make one
 // fails as for a missing printer: the temporary folder is named instead. The folder is the one
 // TMPDIR names, as given: Qt's own temporary path is empty for a folder that does not exist.
@@ -87,6 +83,17 @@ void TPrinter::ReadSystemPrinters() const {
     systemRead_ = true;
 }
 
+void TPrinter::ThrowNoPrinter() const {
+    if (!systemRead_)
+        ReadSystemPrinters();
+    bool none = false;
+    {
+        const std::lock_guard lock(systemMutex_);
+        none = systemPrinters_.isEmpty();
+    }
+    throw Exception(GLangMsg(none ? &TGLang::sMsgPrintSystemUnreachable : &TGLang::sMsgPrinterNotExist));
+}
+
 QStringList TPrinter::Printers() const {
     if (!systemRead_)
         ReadSystemPrinters();
@@ -141,7 +148,7 @@ void TPrinter::SetPrinterIndex(int index) {
     }
     const QStringList names = Printers();
     if (index < 0 || index >= names.size())
-        ThrowPrinterNotExist();
+        ThrowNoPrinter();
     Select(names[index]);
 }
 
@@ -149,7 +156,7 @@ void TPrinter::SelectPrinter(const QString& name) {
     if (!Printers().contains(name))
         ReadSystemPrinters();
     if (!Printers().contains(name))
-        ThrowPrinterNotExist();
+        ThrowNoPrinter();
     Select(name);
 }
 
@@ -199,6 +206,11 @@ QString TPrinter::FindPrinter(const QString& name) const {
             return QString();
     }
     return target;
+}
+
+void TPrinter::CheckPrinter(const QString& name) const {
+    if (FindPrinter(name).isEmpty())
+        ThrowNoPrinter();
 }
 
 int TPrinter::DpiXOf(const QString& name) const {
@@ -340,7 +352,7 @@ void TPrinter::FinishCapturePage() {
 
 void TPrinter::BeginDoc() {
     if (selected_.isEmpty())
-        ThrowPrinterNotExist();
+        ThrowNoPrinter();
     if (Printing())
         Abort();
     pageNumber_ = 1;
@@ -361,7 +373,7 @@ void TPrinter::BeginDoc() {
         canvas_.reset();
         ForgetSystemPrinter();
         ThrowIfNoTemporaryFile();
-        ThrowPrinterNotExist();
+        ThrowNoPrinter();
     }
 }
 

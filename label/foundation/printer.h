@@ -112,9 +112,9 @@ public:
     // system's default printer), found without selecting it, so a window can ask while a job on
     // another thread holds the printer; 0 when there is no such printer.
     int DpiXOf(const QString& name) const;
-    // Whether a job for the name (empty: the system's default printer) finds its printer; asked
-    // the same way, without building a printer object.
-    bool HasPrinter(const QString& name) const { return !FindPrinter(name).isEmpty(); }
+    // Raises unless a job for the name (empty: the system's default printer) finds its printer;
+    // asked the same way, without building a printer object.
+    void CheckPrinter(const QString& name) const;
     // The device mode the next job uses; null while no printer is selected.
     TDevMode* DevMode();
 
@@ -160,6 +160,9 @@ private:
     void FinishCapturePage();
     void ApplyDevModeToPrinter();
 
+    // The "printer does not exist" message, or, when the print system shows no printer at all,
+    // that it cannot be reached: a user who looks for a misspelt name there looks in vain.
+    [[noreturn]] void ThrowNoPrinter() const;
     void ReadSystemPrinters() const;
     QString DefaultPrinterName() const;
     // The printer SetPrinterIndex(-1) selects.

@@ -2,6 +2,7 @@
 #include "binding/print_service/print_request_handler.h"
 #include "binding/print_service/print_server.h"
 #include "common/socket_client.h"
+#include "label/counting_print_system.h"
 #include "label/document/label_print.h"
 #include "platform/exception.h"
 #include "print_service_support.h"
@@ -77,6 +78,9 @@ TEST_F(PrintServerTest, RepliesThatCloseTheConnection) {
 
 TEST(PrintServerPrinter, APrinterThatIsNotInstalledFailsTheRequest) {
     ServiceFixture fixture;
+    // A print system that shows a printer, so that a printer it lacks is named as missing.
+    const CountedPrintSystem system(
+        std::make_shared<CountingPrintSystem>(fixture.folder.Path(), QStringList{"Office"}));
     const QString label = fixture.MakeLabel("a.zlt");
     const QByteArray before = fixture.FileBytes(label);
     TPrintRequestHandler handler(*fixture.settings, fixture.printer.CaptureRoutine(), fixture.Log());

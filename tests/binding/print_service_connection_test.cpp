@@ -85,6 +85,66 @@ TEST(PrintServiceConnections, SilentConnectionsLeaveRoomForANewClient) {
     EXPECT_TRUE(silent.front()->ClosedByServer());
 }
 
+// A service started at the open-files limit most systems give a program, holding more idle
+// connections than that limit, none of which times out meanwhile: every print prints and leaves one
+// record, whether the system lets the service raise its limit or not.
+TEST(PrintServiceConnections, IdleConnectionsAtTheCommonFileLimitLeaveRoomForPrintsAndRecords) {
+    constexpr int kIdle = 1100;
+    constexpr int kPrints = 60;
+    constexpr rlim_t kCommonLimit = 1024;
+    constexpr int kNoTimeoutMs = 3600 * 1000;
+    const RaisedFileLimit files;
+    rlimit machine{};
+    getrlimit(RLIMIT_NOFILE, &machine);
+    ASSERT_GT(machine.rlim_max, kCommonLimit + kIdle) << "the machine's hard limit leaves no room to raise";
+    const rlimit cases[] = {{kCommonLimit, machine.rlim_max}, {kCommonLimit, kCommonLimit}};
+    for (const rlimit& limit : cases) {
+        SCOPED_TRACE(limit.rlim_max);
+        ServiceFixture fixture;
+        const QString label = MakeCaptureLabel(fixture, QStringLiteral("rec.zlt"), true);
+        ServiceChild child(0, 50, QString(), -1, false, limit, kNoTimeoutMs);
+        ASSERT_NE(child.Port(), 0);
+        std::vector<std::unique_ptr<SocketClient>> idle;
+        for (int i = 0; i < kIdle; ++i)
+            idle.push_back(std::make_unique<SocketClient>(child.Port()));
+        for (int i = 0; i < kPrints; ++i)
+            ASSERT_EQ(Ask(child.Port(), RequestFor(label)), kPrinted) << i;
+        const QStringList records = RecordedSerials(fixture.folder.Path());
+        EXPECT_EQ(records.size(), kPrints);
+        EXPECT_EQ(records.value(kPrints - 1), QStringLiteral("A-%1").arg(kPrints, 5, 10, QLatin1Char('0')));
+        EXPECT_EQ(StoredSNValue(label, "SN1"), QString::number(kPrints + 1));
+    }
+}
+
+// A label of many elements takes hundreds of megabytes to load and print; once the job is done, the
+// service gives most of it back instead of keeping it for the next job.
+TEST(PrintServiceConnections, APrintOfALargeLabelGivesItsMemoryBack) {
+    constexpr int kElements = 20000;
+    ServiceFixture fixture;
+    const QString small = MakeCaptureLabel(fixture, QStringLiteral("small.zlt"));
+    const QString large = MakeCaptureLabel(fixture, QStringLiteral("large.zlt"));
+    {
+        TLabelPrint label;
+        label.LoadFromFile(large);
+        for (int i = 0; i < kElements; ++i) {
+            auto text = std::make_unique<TLabelText>(&label);
+            text->SetText(QString::number(i));
+            label.Items.push_back(std::move(text));
+        }
+        label.SaveToFile(large);
+    }
+    ServiceChild child;
+    ASSERT_NE(child.Port(), 0);
+    // The fonts and caches that every print sets up once are in place before the measure.
+    ASSERT_EQ(Ask(child.Port(), RequestFor(small)), kPrinted);
+    const int64_t before = child.Status("VmRSS");
+    ASSERT_EQ(Ask(child.Port(), RequestFor(large)), kPrinted);
+    const int64_t peak = child.Status("VmHWM");
+    const int64_t after = child.Status("VmRSS");
+    EXPECT_LT(after - before, (peak - before) / 3)
+        << before << " kB before, " << peak << " kB peak, " << after << " kB after";
+}
+
 // Clients that give up on prints queued behind a printer that another job holds: their requests
 // end with them, and other labels are served meanwhile.
 TEST(PrintServiceConnections, AbandonedPrintsBehindAHeldPrinterEndWithTheirClients) {

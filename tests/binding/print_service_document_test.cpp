@@ -90,6 +90,9 @@ TEST_F(DocumentPrintingTest, ARequestPrintsTheRowsOfItsOwnDocument) {
 }
 
 TEST_F(DocumentPrintingTest, APrinterThatIsNotInstalledPrintsAndSavesNothing) {
+    // A print system that shows a printer, so that a printer it lacks is named as missing.
+    const CountedPrintSystem system(
+        std::make_shared<CountingPrintSystem>(fixture.folder.Path(), QStringList{"Office"}));
     const QString file = fixture.folder.FilePath("absent.zlt");
     {
         TLabelPrint label;
@@ -100,6 +103,33 @@ TEST_F(DocumentPrintingTest, APrinterThatIsNotInstalledPrintsAndSavesNothing) {
     const QByteArray before = fixture.FileBytes(file);
     EXPECT_EQ(QString::fromUtf8(Request(server.Port(), RequestFor(file, ",\"PRINTER_NAME\":\"Nowhere\""))),
               QStringLiteral("NG,指定的打印机不存在"));
+    EXPECT_TRUE(capture->Pages().empty());
+    EXPECT_EQ(fixture.FileBytes(file), before);
+}
+
+// A printer that is not found is named as missing while the print system shows printers; while it
+// shows none at all, the reply says that the print system cannot be reached.
+TEST_F(DocumentPrintingTest, AMissingPrinterSaysWhetherThePrintSystemAnswers) {
+    const struct {
+        QStringList printers;
+        QString reply;
+    } cases[] = {
+        {{QStringLiteral("Office")}, QStringLiteral("NG,指定的打印机不存在")},
+        {{}, QStringLiteral("NG,无法连接打印系统:没有找到任何打印机")},
+    };
+    const QString file = fixture.folder.FilePath("missing.zlt");
+    {
+        TLabelPrint label;
+        SizeFor(label, QStringLiteral("Nowhere"));
+        AddCode128(label, "A1");
+        label.SaveToFile(file);
+    }
+    const QByteArray before = fixture.FileBytes(file);
+    for (const auto& c : cases) {
+        const CountedPrintSystem system(
+            std::make_shared<CountingPrintSystem>(fixture.folder.Path(), c.printers));
+        EXPECT_EQ(QString::fromUtf8(Request(server.Port(), RequestFor(file))), c.reply);
+    }
     EXPECT_TRUE(capture->Pages().empty());
     EXPECT_EQ(fixture.FileBytes(file), before);
 }

@@ -6,11 +6,13 @@
 #include "label/foundation/dm_master.h"
 #include "label/foundation/gset.h"
 #include "label/foundation/printer.h"
+#include "platform/open_files_limit.h"
 #include "platform/program_folder.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcessEnvironment>
 #include <cstdio>
 #include <grp.h>
@@ -27,6 +29,7 @@ const char* const kChildVariable = "ZENTRIK_SERVICE_CHILD";
 const char* const kMemoryVariable = "ZENTRIK_SERVICE_CHILD_MEMORY";
 const char* const kUserVariable = "ZENTRIK_SERVICE_CHILD_USER";
 const char* const kPrinterHeldVariable = "ZENTRIK_SERVICE_CHILD_PRINTER_HELD";
+const char* const kRequestTimeoutVariable = "ZENTRIK_SERVICE_CHILD_REQUEST_TIMEOUT";
 // Sent on the child's input: it lets its printer go.
 constexpr char kReleasePrinter = 'p';
 constexpr int kStartTimeoutMs = 120000;
@@ -53,7 +56,7 @@ void BecomeUser(const QByteArray& user) {
 } // namespace
 
 ServiceChild::ServiceChild(int64_t memoryLimit, int dpi, const QString& programFolder, int user,
-                           bool printerHeld) {
+                           bool printerHeld, std::optional<rlimit> openFiles, int requestTimeoutMs) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     if (!programFolder.isEmpty())
         environment.insert(QStringLiteral("ZENTRIK_PROGRAM_DIR"), programFolder);
@@ -62,8 +65,11 @@ ServiceChild::ServiceChild(int64_t memoryLimit, int dpi, const QString& programF
     if (user >= 0)
         environment.insert(QString::fromLatin1(kUserVariable), QString::number(user));
     environment.insert(QString::fromLatin1(kPrinterHeldVariable), QString::number(int(printerHeld)));
+    environment.insert(QString::fromLatin1(kRequestTimeoutVariable), QString::number(requestTimeoutMs));
     process_.setProcessEnvironment(environment);
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    if (openFiles)
+        process_.setChildProcessModifier([limit = *openFiles] { setrlimit(RLIMIT_NOFILE, &limit); });
     process_.start(QCoreApplication::applicationFilePath(),
                    {QStringLiteral("--gtest_filter=ServiceChildProcess.Serve")});
     if (!process_.waitForStarted(kStartTimeoutMs))
@@ -106,11 +112,22 @@ int64_t ServiceChild::Status(const QByteArray& field) const {
     return -1;
 }
 
+int ServiceChild::DescriptorsOn(const QString& path) const {
+    const QString target = QFileInfo(path).canonicalFilePath();
+    const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(process_.processId()));
+    int count = 0;
+    for (const QFileInfo& fd : descriptors.entryInfoList(QDir::System | QDir::NoDotAndDotDot))
+        count += fd.symLinkTarget() == target ? 1 : 0;
+    return count;
+}
+
 void RunServiceChildIfAsked() {
     const QByteArray dpi = qgetenv(kChildVariable);
     if (dpi.isEmpty())
         return;
     LimitMemory(qgetenv(kMemoryVariable).toLongLong());
+    // As the program does at its start.
+    RaiseOpenFilesLimit();
     BecomeUser(qgetenv(kUserVariable));
     TGSET settings(QDir(ProgramFolder()).filePath(QStringLiteral("Setting.ini")));
     gSet = &settings;
@@ -124,7 +141,10 @@ void RunServiceChildIfAsked() {
     if (qgetenv(kPrinterHeldVariable) == "1")
         printer.lock();
     TPrintRequestHandler handler(settings, DocumentPrinter(), [](const QString&) {});
-    TPrintServer server(handler);
+    TPrintServerLimits limits;
+    if (const int timeout = qgetenv(kRequestTimeoutVariable).toInt(); timeout > 0)
+        limits.RequestTimeoutMs = timeout;
+    TPrintServer server(handler, limits);
     server.Start(0);
     std::printf("port %d\n", server.Port());
     std::fflush(stdout);

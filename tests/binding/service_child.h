@@ -3,6 +3,8 @@
 #include <QProcess>
 #include <QString>
 #include <cstdint>
+#include <optional>
+#include <sys/resource.h>
 
 namespace zentrik::test {
 
@@ -16,9 +18,12 @@ public:
     // programFolder: the child's own program folder (settings, print records); empty for the
     // test's. user: the user id the child serves as (it starts as the test's user and drops to it,
     // which takes a test run as root); -1 keeps the test's. printerHeld: the child holds its printer,
-    // as a print job that does not end would, until ReleasePrinter.
+    // as a print job that does not end would, until ReleasePrinter. openFiles: the open-files limit
+    // the child starts with, as a shell gives it to a program; none keeps the test's. requestTimeoutMs:
+    // how long a connection may wait for its request; 0 keeps the service's own.
     explicit ServiceChild(int64_t memoryLimit = 0, int dpi = 50, const QString& programFolder = QString(),
-                          int user = -1, bool printerHeld = false);
+                          int user = -1, bool printerHeld = false, std::optional<rlimit> openFiles = {},
+                          int requestTimeoutMs = 0);
     // Ends the child: it leaves when its input closes, or is killed.
     ~ServiceChild();
     ServiceChild(const ServiceChild&) = delete;
@@ -31,6 +36,8 @@ public:
     void ReleasePrinter();
     // A number of the child's /proc status, e.g. "Threads" or "VmHWM" (in kB); -1 when missing.
     int64_t Status(const QByteArray& field) const;
+    // How many of the child's descriptors are open on the file.
+    int DescriptorsOn(const QString& path) const;
 
 private:
     QProcess process_;

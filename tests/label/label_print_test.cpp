@@ -1,9 +1,11 @@
+#include "counting_print_system.h"
 #include "print_fixture.h"
 
 #include "platform/exception.h"
 #include "platform/round.h"
 
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace zentrik {
@@ -188,6 +190,10 @@ TEST(LabelPrintJob, StopRulesEndTheJobAfterTheLastRecordTheyAllow) {
 }
 
 TEST(LabelPrintJob, RefusalsBeforeTheJobPrintNothingAndMoveNothing) {
+    // A print system that shows a printer, so that a printer it lacks is named as missing.
+    QTemporaryDir pdfs;
+    const test::CountedPrintSystem system(
+        std::make_shared<test::CountingPrintSystem>(pdfs.path(), QStringList{"Office"}));
     struct Case {
         const char* name;
         std::function<void(PrintFixture&)> setUp;

@@ -87,6 +87,10 @@ TEST_F(CapturedPrinter, AbortDropsThePageInProgress) {
 }
 
 TEST(PrinterSelection, AnUnknownPrinterFailsWithTheMessageAndKeepsTheSelection) {
+    // A print system that shows a printer, so that a printer it lacks is named as missing.
+    QTemporaryDir folder;
+    const test::CountedPrintSystem system(
+        std::make_shared<test::CountingPrintSystem>(folder.path(), QStringList{"Office"}));
     const QString before = GetPrinterDeviceName();
     for (const QString& name : {QStringLiteral("No such printer"), QString()}) {
         try {

@@ -1,0 +1,20 @@
+#include "platform/open_files_limit.h"
+
+namespace zentrik {
+
+rlim_t RaiseOpenFilesLimit() {
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = limit.rlim_max;
+    // An unlimited hard limit is refused for descriptors; the soft limit then stays as it was.
+    setrlimit(RLIMIT_NOFILE, &limit);
+    return OpenFilesLimit();
+}
+
+rlim_t OpenFilesLimit() {
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    return limit.rlim_cur;
+}
+
+} // namespace zentrik

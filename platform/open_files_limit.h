@@ -1,0 +1,15 @@
+#pragma once
+
+#include <sys/resource.h>
+
+namespace zentrik {
+
+// Raises the process's soft limit on open files to its hard limit. Most systems start a program
+// at 1,024, which a print service of a thousand connections fills before its labels, its record
+// database and the print system get a descriptor; the hard limit is what the administrator allows.
+// Returns the soft limit in force afterwards.
+rlim_t RaiseOpenFilesLimit();
+// The soft limit in force.
+rlim_t OpenFilesLimit();
+
+} // namespace zentrik
