@@ -187,6 +187,8 @@ bool TScanWorkShell::ReturnToField(const TScan& scan) {
     if (!scan.keyboard || !txtBar->text().isEmpty())
         return false;
     txtBar->setText(scan.code);
+    // Selected, the code is replaced by the next one typed or scanned instead of run into it.
+    txtBar->selectAll();
     return true;
 }
 
