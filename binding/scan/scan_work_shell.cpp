@@ -235,10 +235,18 @@ QString TScanWorkShell::HexLine(const QByteArray& chunk) {
     return line;
 }
 
-void TScanWorkShell::closeEvent(QCloseEvent* event) {
-    if (IsWorking)
+// The state before the stop-work box decides: a click on Stop that arrives while the box closes
+// must not let the window close as well.
+bool TScanWorkShell::RefuseClose() {
+    const bool working = IsWorking;
+    const bool refused = working || printing_;
+    if (working)
         ShowStopWork();
-    if (IsWorking || printing_) {
+    return refused;
+}
+
+void TScanWorkShell::closeEvent(QCloseEvent* event) {
+    if (RefuseClose()) {
         event->ignore();
         return;
     }
@@ -247,11 +255,8 @@ void TScanWorkShell::closeEvent(QCloseEvent* event) {
 
 // Escape goes the same way as the close box: not while working or printing.
 void TScanWorkShell::reject() {
-    if (IsWorking)
-        ShowStopWork();
-    if (IsWorking || printing_)
-        return;
-    TVexoForm<QDialog>::reject();
+    if (!RefuseClose())
+        TVexoForm<QDialog>::reject();
 }
 
 bool TScanWorkShell::eventFilter(QObject* watched, QEvent* event) {

@@ -118,6 +118,8 @@ private:
     bool ReturnToField(const TScan& scan);
     // After a cancelled wait: every scan still waiting is dropped too.
     void DropScans(const TScan& cancelled, bool inField);
+    // True when the window may not close now; while working it says so.
+    bool RefuseClose();
 
     QString section_;
     QString caption_;

@@ -23,6 +23,8 @@ TempProgramFolder::~TempProgramFolder() {
 RecordedMessages::RecordedMessages()
     : previous_(SetMessageBoxRoutine([this](const QString& text, const QString& caption, uint32_t langID) {
           shown.push_back({text, caption, langID, MessagesBesideInput()});
+          if (whileShown)
+              whileShown();
       })) {
     TQuestionBoxRoutine previousQuestions = SetQuestionBoxRoutine(
         [this](const QString& text, const QString& caption, TMsgButtons buttons, uint32_t langID) {
