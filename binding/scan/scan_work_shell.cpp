@@ -135,8 +135,8 @@ QString ScanName(const QString& code) {
     return line.size() <= kLongest ? line : line.left(kLongest) + QStringLiteral("...");
 }
 
-void ShowScansMessage(QString TGLang::*message, const QStringList& codes) {
-    const TMessagesBesideInput besideInput;
+void ShowScansMessage(QWidget* field, QString TGLang::*message, const QStringList& codes) {
+    const TMessagesBesideInput besideInput(field);
     QStringList names;
     for (const QString& code : codes)
         names.append(ScanName(code));
@@ -149,7 +149,7 @@ void ShowScansMessage(QString TGLang::*message, const QStringList& codes) {
 void TScanWorkShell::Submit(TScan scan) {
     if (printing_ && waiting_.size() >= kMaxWaitingScans) {
         ReturnToField(scan);
-        ShowScansMessage(&TGLang::sMsgScanRefused, {scan.code});
+        ShowScansMessage(txtBar, &TGLang::sMsgScanRefused, {scan.code});
         return;
     }
     waiting_.push_back(std::move(scan));
@@ -161,7 +161,7 @@ void TScanWorkShell::Submit(TScan scan) {
 // turn, each setting what it prints only once its own print holds the label.
 void TScanWorkShell::RunScans() {
     // A scan's failure is shown beside the field, which goes on taking the scans that follow.
-    const TMessagesBesideInput besideInput;
+    const TMessagesBesideInput besideInput(txtBar);
     printing_ = true;
     UpdateState();
     while (!waiting_.empty()) {
@@ -201,7 +201,7 @@ void TScanWorkShell::DropScans(const TScan& cancelled, bool inField) {
             lost.append(scan.code);
     waiting_.clear();
     if (!lost.isEmpty())
-        ShowScansMessage(&TGLang::sMsgScansNotPrinted, lost);
+        ShowScansMessage(txtBar, &TGLang::sMsgScansNotPrinted, lost);
 }
 
 bool TScanWorkShell::StartWork(int enableCom, int comPort, int comBaud) {
