@@ -201,14 +201,8 @@ TEST_F(ScanWorkTest, TheCodeAfterARefusedRepeatReplacesTheRefusedOne) {
     fx.AddSaveItem("SN_200", "Code", "[#%Code%#]");
     ClickAction(window->ActionStart);
     QTest::mouseClick(window->txtBar, Qt::LeftButton);
-    const std::vector<std::pair<QString, QString>> scansAndLeft = {
-        {"A004", ""}, {"A004", "A004"}, {"A007", ""}, {"A007", "A007"}, {"A009", ""}};
-    for (const auto& [code, left] : scansAndLeft) {
-        QTest::keyClicks(window->txtBar, code);
-        QTest::keyClick(window->txtBar, Qt::Key_Return);
-        EXPECT_EQ(window->txtBar->text(), left) << code.toStdString();
-        EXPECT_EQ(window->txtBar->selectedText(), left) << code.toStdString();
-    }
+    EXPECT_EQ(ScanByKeyboard(window->txtBar, {"A004", "A004", "A007", "A007", "A009"}),
+              QStringList({"", "[A004]", "", "[A007]", ""}));
     EXPECT_EQ(fx.Recorded("SN_200"), QStringList({"A004", "A007", "A009"}));
     EXPECT_EQ(fx.DecodeCells(), QStringList({"A004-00001", "A007-00002", "A009-00003"}));
     EXPECT_EQ(messages.Texts(), QStringList({"不能重复打印,(Code:A004)", "不能重复打印,(Code:A007)"}));

@@ -101,14 +101,8 @@ TEST_F(SearchWorkTest, CopiesPrintTheOneRecordThatManyTimes) {
 TEST_F(SearchWorkTest, TheCodeAfterARefusedRecordReplacesTheRefusedOne) {
     fx.doc.dataPrintOnce1 = 1;
     QTest::mouseClick(window->txtBar, Qt::LeftButton);
-    const std::vector<std::pair<QString, QString>> scansAndLeft = {
-        {"abcd", ""}, {"abcd", "abcd"}, {"abc", ""}, {"abc", "abc"}, {"x", ""}};
-    for (const auto& [code, left] : scansAndLeft) {
-        QTest::keyClicks(window->txtBar, code);
-        QTest::keyClick(window->txtBar, Qt::Key_Return);
-        EXPECT_EQ(window->txtBar->text(), left) << code.toStdString();
-        EXPECT_EQ(window->txtBar->selectedText(), left) << code.toStdString();
-    }
+    EXPECT_EQ(ScanByKeyboard(window->txtBar, {"abcd", "abcd", "abc", "abc", "x"}),
+              QStringList({"", "[abcd]", "", "[abc]", ""}));
     EXPECT_EQ(fx.DecodeCells(), QStringList({"abcd", "ABC", "x"}));
     EXPECT_EQ(messages.Texts(), QStringList(2, "该笔记录已打印"));
 }
