@@ -4,9 +4,11 @@
 #include "platform/message_box.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <algorithm>
 
 namespace zentrik {
@@ -15,21 +17,76 @@ namespace {
 
 // The lines a box beside the input keeps: the newest, each a message.
 constexpr qsizetype kBesideInputLines = 20;
+// Between the box and the window it stands beside.
+constexpr int kBesideGap = 8;
 
-// Beside a scanner's input the box stays until its OK is clicked, takes no key and keeps the
-// keyboard with the window the scanner types into. Messages that come while it stands join it
-// as lines, so a run of failed scans leaves one box to close.
-void ShowBesideInput(const QString& text, const QString& caption, uint32_t langID) {
+// Escape in the field closes the box that stands beside it and goes no further: the window would
+// take it for a close.
+class TEscapeClosesBox : public QObject {
+public:
+    TEscapeClosesBox(QMessageBox* box, QWidget* field) : QObject(box), box_(box) {
+        field->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape ||
+            !box_->isVisible())
+            return false;
+        box_->close();
+        return true;
+    }
+
+private:
+    QMessageBox* box_;
+};
+
+// Right of the window, else left of it, below or above it, as the screen has room; without room
+// anywhere, over the window below the field, so the field and what is typed into it stay in sight.
+QPoint BesidePlace(const QRect& window, const QSize& box, const QRect& screen, const QRect& field) {
+    const auto topWithin = [&](int top) {
+        return std::clamp(top, screen.top(), screen.bottom() + 1 - box.height());
+    };
+    const auto leftWithin = [&](int left) {
+        return std::clamp(left, screen.left(), screen.right() + 1 - box.width());
+    };
+    const QPoint places[] = {
+        {window.right() + 1 + kBesideGap, topWithin(window.top())},
+        {window.left() - kBesideGap - box.width(), topWithin(window.top())},
+        {leftWithin(window.left()), window.bottom() + 1 + kBesideGap},
+        {leftWithin(window.left()), window.top() - kBesideGap - box.height()},
+    };
+    for (const QPoint& place : places)
+        if (screen.contains(QRect(place, box)))
+            return place;
+    return {leftWithin(window.left()), field.bottom() + 1 + kBesideGap};
+}
+
+void PlaceBeside(QMessageBox* box, QWidget* field) {
+    const QWidget* window = field->window();
+    const QRect screen = window->screen()->availableGeometry();
+    const QRect fieldRect(field->mapToGlobal(QPoint(0, 0)), field->size());
+    box->move(BesidePlace(window->frameGeometry(), box->frameGeometry().size(), screen, fieldRect));
+}
+
+// Beside a scanner's input the box stands next to the field's window and stays until its OK is
+// clicked or Escape is pressed in the field; it takes no key and keeps the keyboard with the
+// window. Messages that come while it stands join it as lines, so a run of failed scans leaves one
+// box to close.
+void ShowBesideInput(QWidget* field, const QString& text, const QString& caption, uint32_t langID) {
     static QPointer<QMessageBox> shown;
     if (shown && shown->isVisible()) {
         QStringList lines = shown->text().split(QLatin1Char('\n'));
         lines.append(text);
         shown->setText(
             lines.mid(std::max<qsizetype>(lines.size() - kBesideInputLines, 0)).join(QLatin1Char('\n')));
+        // A box grown by its lines must still not reach over the window.
+        PlaceBeside(shown, field);
         return;
     }
-    auto* box =
-        new QMessageBox(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, QApplication::activeWindow());
+    QWidget* window = field->window();
+    auto* box = new QMessageBox(QMessageBox::NoIcon, caption.isEmpty() ? window->windowTitle() : caption,
+                                text, QMessageBox::Ok, window);
     shown = box;
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
@@ -39,8 +96,10 @@ void ShowBesideInput(const QString& text, const QString& caption, uint32_t langI
     ok->setText(OkButtonCaption(langID));
     ok->setFocusPolicy(Qt::NoFocus);
     ok->setAutoDefault(false);
+    new TEscapeClosesBox(box, field);
     QWidget* input = QApplication::focusWidget();
     box->show();
+    PlaceBeside(box, field);
     // Showing makes the OK button the default, which no key may press here.
     ok->setDefault(false);
     // Some window systems activate every new window whatever it asks.
@@ -51,8 +110,8 @@ void ShowBesideInput(const QString& text, const QString& caption, uint32_t langI
 }
 
 void ShowWidgetMessage(const QString& text, const QString& caption, uint32_t langID) {
-    if (MessagesBesideInput()) {
-        ShowBesideInput(text, caption, langID);
+    if (auto* field = qobject_cast<QWidget*>(BesideInputField())) {
+        ShowBesideInput(field, text, caption, langID);
         return;
     }
     QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, QApplication::activeWindow());

@@ -42,23 +42,23 @@ TQuestionBoxRoutine& QuestionRoutine() {
     return routine;
 }
 
-int& BesideInputDepth() {
-    static int depth = 0;
-    return depth;
+QObject*& InnermostField() {
+    static QObject* field = nullptr;
+    return field;
 }
 
 } // namespace
 
-TMessagesBesideInput::TMessagesBesideInput() {
-    ++BesideInputDepth();
+TMessagesBesideInput::TMessagesBesideInput(QObject* field) : previous_(InnermostField()) {
+    InnermostField() = field;
 }
 
 TMessagesBesideInput::~TMessagesBesideInput() {
-    --BesideInputDepth();
+    InnermostField() = previous_;
 }
 
-bool MessagesBesideInput() {
-    return BesideInputDepth() > 0;
+QObject* BesideInputField() {
+    return InnermostField();
 }
 
 TMessageBoxRoutine SetMessageBoxRoutine(TMessageBoxRoutine routine) {

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <functional>
 
+class QObject;
+
 namespace zentrik {
 
 // Shows one message with an OK button. langID names the language of the button captions; 0 means
@@ -21,18 +23,21 @@ void ShowMsg(const QString& text, const QString& caption = QString());
 // The same with the button captions of the given language id.
 void ShowMsgLang(const QString& text, const QString& caption, uint32_t langID);
 
-// While one lives, on the GUI thread, messages come from a window a scanner types into: the box
-// neither takes the keyboard nor waits for its OK, so the scanner's next code and its Enter go on
-// into the window's field instead of closing the box and being lost.
+// While one lives, on the GUI thread, messages come from a window whose field a scanner types
+// into: the box neither takes the keyboard nor waits for its OK, so the scanner's next code and its
+// Enter go on into the field instead of closing the box and being lost.
 class TMessagesBesideInput {
 public:
-    TMessagesBesideInput();
+    explicit TMessagesBesideInput(QObject* field);
     ~TMessagesBesideInput();
     TMessagesBesideInput(const TMessagesBesideInput&) = delete;
     TMessagesBesideInput& operator=(const TMessagesBesideInput&) = delete;
+
+private:
+    QObject* previous_;
 };
-// True while a TMessagesBesideInput lives.
-bool MessagesBesideInput();
+// The field of the innermost TMessagesBesideInput that lives, or null.
+QObject* BesideInputField();
 
 // The buttons of a question box and the answer the user gave.
 enum class TMsgButtons { YesNo, YesNoCancel };

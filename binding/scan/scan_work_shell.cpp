@@ -135,8 +135,8 @@ QString ScanName(const QString& code) {
     return line.size() <= kLongest ? line : line.left(kLongest) + QStringLiteral("...");
 }
 
-void ShowScansMessage(QString TGLang::*message, const QStringList& codes) {
-    const TMessagesBesideInput besideInput;
+void ShowScansMessage(QWidget* field, QString TGLang::*message, const QStringList& codes) {
+    const TMessagesBesideInput besideInput(field);
     QStringList names;
     for (const QString& code : codes)
         names.append(ScanName(code));
@@ -149,7 +149,7 @@ void ShowScansMessage(QString TGLang::*message, const QStringList& codes) {
 void TScanWorkShell::Submit(TScan scan) {
     if (printing_ && waiting_.size() >= kMaxWaitingScans) {
         ReturnToField(scan);
-        ShowScansMessage(&TGLang::sMsgScanRefused, {scan.code});
+        ShowScansMessage(txtBar, &TGLang::sMsgScanRefused, {scan.code});
         return;
     }
     waiting_.push_back(std::move(scan));
@@ -161,7 +161,7 @@ void TScanWorkShell::Submit(TScan scan) {
 // turn, each setting what it prints only once its own print holds the label.
 void TScanWorkShell::RunScans() {
     // A scan's failure is shown beside the field, which goes on taking the scans that follow.
-    const TMessagesBesideInput besideInput;
+    const TMessagesBesideInput besideInput(txtBar);
     printing_ = true;
     UpdateState();
     while (!waiting_.empty()) {
@@ -187,6 +187,8 @@ bool TScanWorkShell::ReturnToField(const TScan& scan) {
     if (!scan.keyboard || !txtBar->text().isEmpty())
         return false;
     txtBar->setText(scan.code);
+    // Selected, the code is replaced by the next one typed or scanned instead of run into it.
+    txtBar->selectAll();
     return true;
 }
 
@@ -199,7 +201,7 @@ void TScanWorkShell::DropScans(const TScan& cancelled, bool inField) {
             lost.append(scan.code);
     waiting_.clear();
     if (!lost.isEmpty())
-        ShowScansMessage(&TGLang::sMsgScansNotPrinted, lost);
+        ShowScansMessage(txtBar, &TGLang::sMsgScansNotPrinted, lost);
 }
 
 bool TScanWorkShell::StartWork(int enableCom, int comPort, int comBaud) {
@@ -233,10 +235,18 @@ QString TScanWorkShell::HexLine(const QByteArray& chunk) {
     return line;
 }
 
-void TScanWorkShell::closeEvent(QCloseEvent* event) {
-    if (IsWorking)
+// The state before the stop-work box decides: a click on Stop that arrives while the box closes
+// must not let the window close as well.
+bool TScanWorkShell::RefuseClose() {
+    const bool working = IsWorking;
+    const bool refused = working || printing_;
+    if (working)
         ShowStopWork();
-    if (IsWorking || printing_) {
+    return refused;
+}
+
+void TScanWorkShell::closeEvent(QCloseEvent* event) {
+    if (RefuseClose()) {
         event->ignore();
         return;
     }
@@ -245,11 +255,8 @@ void TScanWorkShell::closeEvent(QCloseEvent* event) {
 
 // Escape goes the same way as the close box: not while working or printing.
 void TScanWorkShell::reject() {
-    if (IsWorking)
-        ShowStopWork();
-    if (IsWorking || printing_)
-        return;
-    TVexoForm<QDialog>::reject();
+    if (!RefuseClose())
+        TVexoForm<QDialog>::reject();
 }
 
 bool TScanWorkShell::eventFilter(QObject* watched, QEvent* event) {

@@ -114,10 +114,12 @@ protected:
 private:
     void BuildLayout();
     void RunScans();
-    // True when the keyboard scan's code went back into the field, which was empty.
+    // True when the keyboard scan's code went back into the field, which was empty, selected.
     bool ReturnToField(const TScan& scan);
     // After a cancelled wait: every scan still waiting is dropped too.
     void DropScans(const TScan& cancelled, bool inField);
+    // True when the window may not close now; while working it says so.
+    bool RefuseClose();
 
     QString section_;
     QString caption_;

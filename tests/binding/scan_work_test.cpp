@@ -173,6 +173,41 @@ TEST_F(ScanWorkTest, ActionsFollowTheWorkingStateAndClosingWaitsForStop) {
     EXPECT_FALSE(window->windowFlags() & Qt::WindowCloseButtonHint);
 }
 
+// The window decides from its state before the stop-work message: a click on Stop that comes in
+// as the message's box closes stops the work, and the window stays open.
+TEST_F(ScanWorkTest, StopClickedAsTheStopWorkMessageClosesKeepsTheWindowOpen) {
+    const std::vector<std::pair<std::string, std::function<void()>>> cases = {
+        {"close request", [this] { window->close(); }},
+        {"Escape in the field", [this] { QTest::keyClick(window->txtBar, Qt::Key_Escape); }},
+    };
+    messages.whileShown = [this] { ClickAction(window->ActionStop); };
+    for (const auto& [name, closeWindow] : cases) {
+        window->show();
+        ClickAction(window->ActionStart);
+        closeWindow();
+        EXPECT_TRUE(window->isVisible()) << name;
+        EXPECT_FALSE(window->IsWorking) << name;
+    }
+    EXPECT_EQ(messages.Texts(), QStringList(2, "请先停止工作"));
+}
+
+// A scan refused as a repeat leaves its code in sight but selected, so the scanner's next code,
+// typed straight after the refusal, replaces it and prints on its own.
+TEST_F(ScanWorkTest, TheCodeAfterARefusedRepeatReplacesTheRefusedOne) {
+    set.Prefix.clear();
+    set.Suffix.clear();
+    set.IsSave = 0;
+    set.RepeatCnt = 1;
+    fx.AddSaveItem("SN_200", "Code", "[#%Code%#]");
+    ClickAction(window->ActionStart);
+    QTest::mouseClick(window->txtBar, Qt::LeftButton);
+    EXPECT_EQ(ScanByKeyboard(window->txtBar, {"A004", "A004", "A007", "A007", "A009"}),
+              QStringList({"", "[A004]", "", "[A007]", ""}));
+    EXPECT_EQ(fx.Recorded("SN_200"), QStringList({"A004", "A007", "A009"}));
+    EXPECT_EQ(fx.DecodeCells(), QStringList({"A004-00001", "A007-00002", "A009-00003"}));
+    EXPECT_EQ(messages.Texts(), QStringList({"不能重复打印,(Code:A004)", "不能重复打印,(Code:A007)"}));
+}
+
 TEST_F(ScanWorkTest, TwoHundredScansPrintTwoHundredSerialValues) {
     set.IsSave = 0;
     set.RepeatCnt = 1;

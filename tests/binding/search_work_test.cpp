@@ -96,6 +96,17 @@ TEST_F(SearchWorkTest, CopiesPrintTheOneRecordThatManyTimes) {
     EXPECT_EQ(PrintCount(2), 1);
 }
 
+// A search refused because its record printed already leaves its code in sight but selected, so
+// the scanner's next code, typed straight after the refusal, replaces it and finds its own record.
+TEST_F(SearchWorkTest, TheCodeAfterARefusedRecordReplacesTheRefusedOne) {
+    fx.doc.dataPrintOnce1 = 1;
+    QTest::mouseClick(window->txtBar, Qt::LeftButton);
+    EXPECT_EQ(ScanByKeyboard(window->txtBar, {"abcd", "abcd", "abc", "abc", "x"}),
+              QStringList({"", "[abcd]", "", "[abc]", ""}));
+    EXPECT_EQ(fx.DecodeCells(), QStringList({"abcd", "ABC", "x"}));
+    EXPECT_EQ(messages.Texts(), QStringList(2, "该笔记录已打印"));
+}
+
 TEST(SearchDataFieldName, EveryLanguagesFormNamesTheSameField) {
     TGLang korean;
     korean.LoadFile(QStringLiteral(ZENTRIK_SOURCE_DIR "/resources/Language/Korean.txt"));

@@ -42,4 +42,18 @@ void TypeOverAndLeave(QWidget* field, const QString& text) {
     QTest::keyClick(field, Qt::Key_Tab);
 }
 
+QStringList ScanByKeyboard(QLineEdit* field, const QStringList& codes) {
+    QStringList held;
+    for (const QString& code : codes) {
+        QTest::keyClicks(field, code);
+        QTest::keyClick(field, Qt::Key_Return);
+        QString text = field->text();
+        if (field->hasSelectedText())
+            text.insert(field->selectionEnd(), QLatin1Char(']'))
+                .insert(field->selectionStart(), QLatin1Char('['));
+        held.append(text);
+    }
+    return held;
+}
+
 } // namespace zentrik::test

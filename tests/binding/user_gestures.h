@@ -3,9 +3,11 @@
 #include "common/user_input.h"
 
 #include <QString>
+#include <QStringList>
 
 class QAbstractItemView;
 class QAction;
+class QLineEdit;
 class QWidget;
 
 namespace zentrik::test {
@@ -21,5 +23,9 @@ void TypeOverField(QWidget* field, const QString& text);
 
 // Types the text over what the field holds and leaves the field with Tab.
 void TypeOverAndLeave(QWidget* field, const QString& text);
+
+// Scans the codes into the field as a keyboard scanner does, each straight after the one before:
+// its keys, then Enter. Returns what the field held after each, its selected part in brackets.
+QStringList ScanByKeyboard(QLineEdit* field, const QStringList& codes);
 
 } // namespace zentrik::test

@@ -22,7 +22,9 @@ TempProgramFolder::~TempProgramFolder() {
 
 RecordedMessages::RecordedMessages()
     : previous_(SetMessageBoxRoutine([this](const QString& text, const QString& caption, uint32_t langID) {
-          shown.push_back({text, caption, langID, MessagesBesideInput()});
+          shown.push_back({text, caption, langID, BesideInputField() != nullptr});
+          if (whileShown)
+              whileShown();
       })) {
     TQuestionBoxRoutine previousQuestions = SetQuestionBoxRoutine(
         [this](const QString& text, const QString& caption, TMsgButtons buttons, uint32_t langID) {

@@ -50,6 +50,8 @@ public:
     std::vector<Shown> shown;
     std::vector<Asked> asked;
     std::deque<TMsgAnswer> answers;
+    // Runs as each message shows, for what the user does before its box returns.
+    std::function<void()> whileShown;
 
 private:
     std::function<void(const QString&, const QString&, uint32_t)> previous_;
