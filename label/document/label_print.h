@@ -309,8 +309,9 @@ public:
     // Whether every 1D and 2D barcode element can print its value as a symbol.
     bool CheckBarcodeErr() const;
     // Refuses a record whose barcodes do not print: a value no symbol holds, or a linear symbol
-    // whose narrowest module is under one dot of the document's resolution, each with its message.
-    void CheckBarcodes() const;
+    // whose narrowest module is under one dot at dotsPerMm, the resolution the job draws at, each
+    // with its message.
+    void CheckBarcodes(double dotsPerMm) const;
     // Renders every picture element's design bitmap, and its print bitmap at the printer's dots
     // per millimetre turned with the label (label_print_pictures.cpp).
     void UpdatePicBits();

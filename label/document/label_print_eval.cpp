@@ -98,12 +98,12 @@ bool TLabelPrint::CheckBarcodeErr() const {
     });
 }
 
-void TLabelPrint::CheckBarcodes() const {
+void TLabelPrint::CheckBarcodes(double dotsPerMm) const {
     if (!CheckBarcodeErr())
         throw Exception(GLangMsg(&TGLang::sMsgBarcodeContentError));
-    const bool fit = std::all_of(Items.begin(), Items.end(), [](const auto& item) {
+    const bool fit = std::all_of(Items.begin(), Items.end(), [dotsPerMm](const auto& item) {
         const auto* bar = ExactlyOf<TLabelBar1D>(item.get(), "TLabelBar1D");
-        return !bar || bar->CheckFits();
+        return !bar || bar->CheckFits(dotsPerMm);
     });
     if (!fit)
         throw Exception(GLangMsg(&TGLang::sMsgBarcodeTooDense));

@@ -218,7 +218,8 @@ void TPrintJob::CheckRecord() {
         throw Exception(sErr);
     if (IsRecordRefused())
         Fail(&TGLang::sMsgRecPrinted);
-    label_.CheckBarcodes();
+    // The printer is not taken yet: its resolution is asked for the printer the job will select.
+    label_.CheckBarcodes(label_.PrinterDotsPerMm());
 }
 
 bool TPrintJob::IsRecordRefused() const {
@@ -378,7 +379,7 @@ bool TPrintJob::FinishCell() {
         if (r_ < Total() && !isEnd && !stopped_) {
             if (IsRecordRefused())
                 Fail(&TGLang::sMsgRecPrinted);
-            label_.CheckBarcodes();
+            label_.CheckBarcodes(dx_);
         }
     }
     serialEnded_ = isEnd && r_ < Total();

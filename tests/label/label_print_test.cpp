@@ -1,5 +1,6 @@
 #include "print_fixture.h"
 
+#include "label/foundation/glang.h"
 #include "platform/exception.h"
 #include "platform/round.h"
 
@@ -245,6 +246,49 @@ TEST(LabelPrintJob, RefusalsBeforeTheJobPrintNothingAndMoveNothing) {
     PrintFixture f;
     EXPECT_EQ(PrintError(f.doc, -1, 1), QStringLiteral("打印数量或标签行列数无效"));
     EXPECT_EQ(PrintError(f.doc, 1, -1), QStringLiteral("打印数量或标签行列数无效"));
+}
+
+// A linear symbol is judged at the resolution the job draws at, which may be finer or coarser than
+// the label's own, and after PrintBetter has widened a box narrower than one dot per module.
+TEST(LabelPrintJob, DensityIsJudgedAtThePrinterResolutionAfterTrimming) {
+    struct Case {
+        const char* name;
+        int labelDpi;
+        int printerDpi;
+        int labelDots;
+        bool printBetter;
+        bool prints;
+    };
+    const Case cases[] = {
+        {"96 dots of a 600-dpi label on a 300-dpi printer", 600, 300, 96, false, false},
+        {"93 dots of a 203-dpi label on a 300-dpi printer", 203, 300, 93, false, true},
+        {"70 dots of a 300-dpi label on a 600-dpi printer", 300, 600, 70, false, true},
+        {"88 dots widened to one dot per module", 300, 300, 88, true, true},
+        {"88 dots not widened", 300, 300, 88, false, false},
+    };
+    for (const Case& c : cases) {
+        PrintFixture f;
+        auto capture =
+            std::make_shared<TPageCapture>(QStringLiteral("DensityCapture"), c.printerDpi, c.printerDpi);
+        Printer().InstallCapture(capture);
+        f.doc.PrinterName = capture->Name();
+        f.doc.DPI = c.labelDpi;
+        TLabelBar1D& bar = f.AddCode128("590123412345");
+        bar.SetBarcodeType(bcCodeEAN13);
+        bar.PrintBetter = c.printBetter;
+        bar.Right = bar.Left + Length::FromMm(c.labelDots * 25.4 / c.labelDpi);
+
+        const QString error = PrintError(f.doc, 1, 1);
+        Printer().RemoveCapture(capture);
+        if (c.prints) {
+            EXPECT_EQ(error, QString()) << c.name;
+            ASSERT_EQ(capture->Pages().size(), 1u) << c.name;
+            EXPECT_EQ(test::ZbarDecode(capture->Pages().front()), QStringList{"5901234123457"}) << c.name;
+        } else {
+            EXPECT_EQ(error, GLangMsg(&TGLang::sMsgBarcodeTooDense)) << c.name;
+            EXPECT_EQ(capture->PageCount(), 0) << c.name;
+        }
+    }
 }
 
 TEST(LabelPrintJob, RecordPrintedBeforeMidJobEndsItWithTheLabelsSoFar) {
