@@ -312,6 +312,8 @@ public:
     // whose narrowest module is under one dot at dotsPerMm, the resolution the job draws at, each
     // with its message.
     void CheckBarcodes(double dotsPerMm) const;
+    // The second of those tests alone, for a value that passed the first.
+    void CheckBarcodesFit(double dotsPerMm) const;
     // Renders every picture element's design bitmap, and its print bitmap at the printer's dots
     // per millimetre turned with the label (label_print_pictures.cpp).
     void UpdatePicBits();

@@ -101,6 +101,10 @@ bool TLabelPrint::CheckBarcodeErr() const {
 void TLabelPrint::CheckBarcodes(double dotsPerMm) const {
     if (!CheckBarcodeErr())
         throw Exception(GLangMsg(&TGLang::sMsgBarcodeContentError));
+    CheckBarcodesFit(dotsPerMm);
+}
+
+void TLabelPrint::CheckBarcodesFit(double dotsPerMm) const {
     const bool fit = std::all_of(Items.begin(), Items.end(), [dotsPerMm](const auto& item) {
         const auto* bar = ExactlyOf<TLabelBar1D>(item.get(), "TLabelBar1D");
         return !bar || bar->CheckFits(dotsPerMm);

@@ -161,6 +161,8 @@ void TPrintJob::Run() {
         if (SavesRecords() && !dmMaster->IsTableExist(label_.SaveTableName))
             dmMaster->CreateTable(label_.SaveTableName);
         StartJob();
+        // Judged at the resolution of the printer the job now holds, before its first label.
+        label_.CheckBarcodesFit(dx_);
     } catch (...) {
         label_.LoadCurPrintPos(sources_, pos_);
         GiveBack();
@@ -211,15 +213,16 @@ void TPrintJob::Prepare() {
     label_.gPageIdx = 1;
 }
 
-// The tests a record passes before its first label prints.
+// The tests a record passes before its first label prints; its symbols' density waits for the
+// printer, whose resolution it is judged at.
 void TPrintJob::CheckRecord() {
     QString sErr;
     if (!label_.CheckValues(sErr))
         throw Exception(sErr);
     if (IsRecordRefused())
         Fail(&TGLang::sMsgRecPrinted);
-    // The printer is not taken yet: its resolution is asked for the printer the job will select.
-    label_.CheckBarcodes(label_.PrinterDotsPerMm());
+    if (!label_.CheckBarcodeErr())
+        Fail(&TGLang::sMsgBarcodeContentError);
 }
 
 bool TPrintJob::IsRecordRefused() const {
