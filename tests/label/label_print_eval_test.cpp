@@ -277,6 +277,26 @@ TEST(SerialNumbers, MergingTheStoredStateKeepsOnlyWhatWasChangedHere) {
     }
 }
 
+// A last value printed by another program comes with its mark, so this copy does not print it
+// again.
+TEST(SerialNumbers, MergingTakesTheUsedUpMarkWithTheValue) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("merge.zlt");
+    TLabelPrint label;
+    AddSN(label, "A", "998");
+    label.SaveToFile(path);
+    AddText(label, "[#&A&#]");
+    TLabelPrint elsewhere;
+    elsewhere.LoadFromFile(path);
+    AddText(elsewhere, "[#&A&#]");
+    EXPECT_EQ(RunJob(elsewhere, 5), (QStringList{"998", "999"}));
+    elsewhere.SaveToFile(path);
+
+    EXPECT_TRUE(label.MergeStoredState(path));
+    EXPECT_EQ(label.SNs[0]->Position(), (TLabelSN::TPosition{"999", true}));
+    EXPECT_EQ(ErrorOf([&] { RunJob(label, 5); }), GLangMsg(&TGLang::sMsgSnEnd));
+}
+
 // A file that opens but holds no label has no print state: a print refuses it, a save may skip it
 // and keep the document as it is. A file that cannot be read is refused either way.
 TEST(SerialNumbers, ADamagedFileIsRefusedOrSkippedAsAsked) {
