@@ -13,6 +13,7 @@
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <map>
 
 namespace zentrik {
 
@@ -219,13 +220,22 @@ void TFmSNList::UpdateState() {
     ActionDel->setEnabled(!memSN.IsEmpty());
 }
 
+// A serial number whose row keeps the value it stood at stays used up: that value has printed.
 void TFmSNList::StoreList() {
     if (!list)
         return;
+    std::map<QString, TLabelSN::TPosition> stood;
+    for (const auto& sn : *list)
+        stood.emplace(sn->Name, sn->Position());
     list->clear();
-    for (int row = 0; row < memSN.RecordCount(); ++row)
-        if (!RowText(memSN, row, "NAME").isEmpty())
-            list->push_back(SNOfRow(memSN, row));
+    for (int row = 0; row < memSN.RecordCount(); ++row) {
+        if (RowText(memSN, row, "NAME").isEmpty())
+            continue;
+        std::unique_ptr<TLabelSN> sn = SNOfRow(memSN, row);
+        const auto found = stood.find(sn->Name);
+        sn->UsedUp = found != stood.end() && found->second.usedUp && found->second.value == sn->ValueCur;
+        list->push_back(std::move(sn));
+    }
 }
 
 void TFmSNList::done(int result) {

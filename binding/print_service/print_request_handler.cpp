@@ -253,7 +253,7 @@ private:
     QString SetSN(TLabelPrint& label, const QString& path, const QString& snName, const QString& value) {
         TLabelSN& sn = FindSN(label, snName);
         CheckSNValue(sn, value, texts_);
-        sn.ValueCur = value;
+        sn.SetCur(value);
         label.SaveToFile(path);
         return SNReply(label, sn);
     }

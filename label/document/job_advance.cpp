@@ -18,7 +18,7 @@ QString Printed(const TLabelSN& sn, const QString& value) {
 TJobAdvance::TJobAdvance(TLabelPrint& label, const TPrintSources& sources, int records)
     : label_(label), sources_(sources) {
     for (const auto& sn : label_.SNs)
-        serials_.push_back(sn->ValueCur);
+        serials_.push_back(sn->Position());
     const TMemTable& table = label_.DataTable();
     recNo_ = table.RecNo();
     eof_ = table.Eof();
@@ -37,7 +37,9 @@ TJobAdvance::TJobAdvance(TLabelPrint& label, const TPrintSources& sources, int r
 // The steps that printing takes after each record, without the write-back to the database, which
 // only a printed record makes.
 void TJobAdvance::Advance(int records) {
-    std::vector<QString> last = serials_;
+    std::vector<QString> last;
+    for (const TLabelSN::TPosition& position : serials_)
+        last.push_back(position.value);
     for (int r = 0; r < records; ++r) {
         NoteRecord(r == 0);
         for (size_t i = 0; i < last.size(); ++i)
@@ -81,14 +83,14 @@ void TJobAdvance::MarkRow() {
 void TJobAdvance::DescribeSerials(const std::vector<QString>& last) {
     for (size_t i = 0; i < serials_.size(); ++i) {
         const TLabelSN& sn = *label_.SNs[i];
-        if (sn.ValueCur != serials_[i])
-            claim_.serials.push_back({sn.Name, Printed(sn, serials_[i]), Printed(sn, last[i])});
+        if (sn.Position() != serials_[i])
+            claim_.serials.push_back({sn.Name, Printed(sn, serials_[i].value), Printed(sn, last[i])});
     }
 }
 
 void TJobAdvance::Restore() {
     for (size_t i = 0; i < serials_.size(); ++i)
-        label_.SNs[i]->ValueCur = serials_[i];
+        label_.SNs[i]->SetPosition(serials_[i]);
     if (sources_.IsData) {
         TMemTable& table = label_.DataTable();
         // Each row goes back to the size it had, so putting the marks back stays within the bounds.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "label/document/print_sources.h"
+#include "label/settings/label_sn.h"
 
 #include <QString>
 #include <QVariant>
@@ -35,7 +36,7 @@ private:
 
     TLabelPrint& label_;
     const TPrintSources sources_;
-    std::vector<QString> serials_;
+    std::vector<TLabelSN::TPosition> serials_;
     int recNo_ = 0;
     bool eof_ = false;
     int line_ = 0;

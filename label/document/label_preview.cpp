@@ -59,8 +59,8 @@ void TPreviewPage::Draw(QImage& bit, int idxPage) {
     label_.gRepeatIdx = int(k_ % cntRepeat_ + 1);
     label_.NextGUID();
     label_.UpdateTextValue();
-    label_.CheckBarcodes();
     const double r = label_.PrinterDotsPerMm();
+    label_.CheckBarcodes(r);
     SizeToPaper(label_, bit, r);
     label_.UpdatePicBitsP(r);
     TCanvas canvas(bit);
@@ -108,7 +108,7 @@ void TPreviewPage::DrawCells(TCanvas& canvas, double r) {
                 label_.NextGUID();
                 label_.UpdateTextValue();
                 if (!isEnd && k_ < Total())
-                    label_.CheckBarcodes();
+                    label_.CheckBarcodes(r);
             }
             if (isEnd || k_ >= Total())
                 return;

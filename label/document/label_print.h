@@ -312,8 +312,11 @@ public:
     // Whether every 1D and 2D barcode element can print its value as a symbol.
     bool CheckBarcodeErr() const;
     // Refuses a record whose barcodes do not print: a value no symbol holds, or a linear symbol
-    // whose narrowest module is under one dot of the document's resolution, each with its message.
-    void CheckBarcodes() const;
+    // whose narrowest module is under one dot at dotsPerMm, the resolution the job draws at, each
+    // with its message.
+    void CheckBarcodes(double dotsPerMm) const;
+    // The second of those tests alone, for a value that passed the first.
+    void CheckBarcodesFit(double dotsPerMm) const;
     // Renders every picture element's design bitmap, and its print bitmap at the printer's dots
     // per millimetre turned with the label (label_print_pictures.cpp).
     void UpdatePicBits();
@@ -330,17 +333,18 @@ public:
     // Checks and sets the current value; raises and changes nothing when there is no such serial
     // number or the value does not fit it.
     void SetSNCur(const QString& SNName, const QString& sCur);
-    // Advances every used serial number by nCnt steps. IsEnd ends the job after this record: a used
-    // serial number that stops at its end has reached or passed its last value (the last value
-    // itself prints as the first record of the next job). One already past it advances nothing,
-    // so the last value prints once and later jobs are refused.
+    // Advances every used serial number by nCnt steps after a printed record. IsEnd ends the job
+    // after this record: a used serial number that stops at its end had no next value within its
+    // last one, and stays at the value it printed, marked used up. One already used up (or past its
+    // last value) advances nothing, so the last value prints once and later jobs are refused.
     void NextSN(bool& IsEnd, int nCnt = 1);
-    // Whether a used serial number that stops at its end has passed its last value; the ones that
-    // start again are put back to their first value instead.
+    // Whether a used serial number that stops at its end has no value left to print (used up, or
+    // past its last value); the ones that start again are put back to their first value instead,
+    // and a used-up one whose settings now give it a next value moves on to it.
     bool IsSNOver();
     // The records the used serial numbers still allow: the steps left within their digits plus
-    // the record of the current value; 0 for one past its last value; kNoRecordLimit when none
-    // limits (none used, or all start again at their end).
+    // the record of the current value; 0 for one used up or past its last value; kNoRecordLimit
+    // when none limits (none used, or all start again at their end).
     uint64_t SNGetLeftMin();
     void SaveSNs();
     void LoadSNs();
@@ -450,7 +454,7 @@ private:
     // What a print moves on: the serial numbers' current values and the parameters' values by
     // name, the text file's current line and the data table.
     struct TStoredState {
-        std::map<QString, QString> values;
+        std::map<QString, TLabelSN::TPosition> positions;
         std::map<QString, QString> paraValues;
         int txtPos = 0;
         // None until the document read or wrote its file.

@@ -21,15 +21,14 @@ template <class T> T* FindByName(const TOwnList<T>& list, const QString& name) {
 }
 
 // Each value not changed here since the file was last read or written takes the file's value now.
-template <class T>
-void TakeUnchanged(TOwnList<T>& list, QString T::*value, const std::map<QString, QString>& read,
-                   const std::map<QString, QString>& now) {
+template <class T, class V, class Get, class Set>
+void TakeUnchanged(TOwnList<T>& list, Get get, Set set, const std::map<QString, V>& read,
+                   const std::map<QString, V>& now) {
     for (const auto& object : list) {
-        QString& current = object.get()->*value;
         const auto was = read.find(object->Name);
         const auto is = now.find(object->Name);
-        if (was != read.end() && was->second == current && is != now.end())
-            current = is->second;
+        if (was != read.end() && was->second == get(*object) && is != now.end())
+            set(*object, is->second);
     }
 }
 
@@ -39,11 +38,27 @@ bool IsPastLast(const TLabelSN& sn) {
     return sn.ValueStep >= 1 ? rc > 0 : rc < 0;
 }
 
+// A series that stops at its last value and has no value left to print.
+bool HasEnded(const TLabelSN& sn) {
+    return sn.ActionEnd == 0 && (sn.UsedUp || IsPastLast(sn));
+}
+
+// Moves a printed value on. Where the next value would pass the last one of a series that stops
+// there, the printed value stays, marked used up: a value past the last is never stored or shown,
+// and the mark keeps the next job from printing the last value again.
+void StepWithinLast(TLabelSN& sn, int nCnt) {
+    const QString printed = sn.ValueCur;
+    sn.NextValue(nCnt);
+    sn.UsedUp = sn.ActionEnd == 0 && IsPastLast(sn);
+    if (sn.UsedUp)
+        sn.ValueCur = printed;
+}
+
 // Records from the current value on, the current one included, before the value outgrows SNLen.
 uint64_t SNRecordsLeft(const TLabelSN& sn) {
     if (sn.ActionEnd == 1)
         return kNoRecordLimit;
-    if (IsPastLast(sn))
+    if (HasEnded(sn))
         return 0;
     const QString alphabet = sn.Alphabet();
     if (sn.ValueStep > 0 && SNToInt(sn.ValueCur, alphabet) > SNMaxValue(alphabet, sn.SNLen))
@@ -98,12 +113,16 @@ bool TLabelPrint::CheckBarcodeErr() const {
     });
 }
 
-void TLabelPrint::CheckBarcodes() const {
+void TLabelPrint::CheckBarcodes(double dotsPerMm) const {
     if (!CheckBarcodeErr())
         throw Exception(GLangMsg(&TGLang::sMsgBarcodeContentError));
-    const bool fit = std::all_of(Items.begin(), Items.end(), [](const auto& item) {
+    CheckBarcodesFit(dotsPerMm);
+}
+
+void TLabelPrint::CheckBarcodesFit(double dotsPerMm) const {
+    const bool fit = std::all_of(Items.begin(), Items.end(), [dotsPerMm](const auto& item) {
         const auto* bar = ExactlyOf<TLabelBar1D>(item.get(), "TLabelBar1D");
-        return !bar || bar->CheckFits();
+        return !bar || bar->CheckFits(dotsPerMm);
     });
     if (!fit)
         throw Exception(GLangMsg(&TGLang::sMsgBarcodeTooDense));
@@ -133,30 +152,31 @@ void TLabelPrint::SetSNCur(const QString& SNName, const QString& sCur) {
         throw Exception(QStringLiteral("无此序列号"));
     if (!sn->CheckSNValue(sCur))
         throw Exception(QStringLiteral("序列号的值不符合规范"));
-    sn->ValueCur = sCur;
+    sn->SetCur(sCur);
 }
 
+// The record carrying a series' last value prints, and ends the job: the value stays, used up.
 void TLabelPrint::NextSN(bool& IsEnd, int nCnt) {
-    IsEnd = false;
     const std::vector<TLabelSN*> used = UsedSNs();
-    const auto stopsPastLast = [](const TLabelSN* sn) { return sn->ActionEnd == 0 && IsPastLast(*sn); };
-    if (std::any_of(used.begin(), used.end(), stopsPastLast)) {
-        IsEnd = true;
+    const auto ended = [](const TLabelSN* sn) { return HasEnded(*sn); };
+    IsEnd = std::any_of(used.begin(), used.end(), ended);
+    if (IsEnd)
         return;
-    }
     for (TLabelSN* sn : used)
-        sn->NextValue(nCnt);
-    for (TLabelSN* sn : used)
-        IsEnd = sn->IsEnd() || IsEnd;
+        StepWithinLast(*sn, nCnt);
+    IsEnd = std::any_of(used.begin(), used.end(), ended);
 }
 
+// A used-up series whose settings now give it a next value (a later last value, or starting
+// again) moves on to it, the used-up value having printed.
 bool TLabelPrint::IsSNOver() {
     bool over = false;
     for (TLabelSN* sn : UsedSNs()) {
+        if (sn->UsedUp)
+            StepWithinLast(*sn, 1);
         if (sn->ActionEnd == 1 && IsPastLast(*sn))
             sn->ValueCur = sn->ValueFirst;
-        if (sn->ActionEnd == 0 && IsPastLast(*sn))
-            over = true;
+        over = HasEnded(*sn) || over;
     }
     return over;
 }
@@ -181,7 +201,7 @@ void TLabelPrint::LoadSNs() {
 TLabelPrint::TStoredState TLabelPrint::StoredState() const {
     TStoredState state;
     for (const auto& sn : SNs)
-        state.values.emplace(sn->Name, sn->ValueCur);
+        state.positions.emplace(sn->Name, sn->Position());
     for (const auto& para : Paras)
         state.paraValues.emplace(para->Name, para->Value);
     state.txtPos = LabelTxtData->CurPos;
@@ -206,8 +226,14 @@ bool TLabelPrint::MergeStoredState(const QString& fileName, TDamagedFile damaged
         return false;
     }
     TStoredState now = stored.StoredState();
-    TakeUnchanged(SNs, &TLabelSN::ValueCur, fileState_.values, now.values);
-    TakeUnchanged(Paras, &TLabelPara::Value, fileState_.paraValues, now.paraValues);
+    TakeUnchanged(
+        SNs, [](const TLabelSN& sn) { return sn.Position(); },
+        [](TLabelSN& sn, const TLabelSN::TPosition& position) { sn.SetPosition(position); },
+        fileState_.positions, now.positions);
+    TakeUnchanged(
+        Paras, [](const TLabelPara& para) { return para.Value; },
+        [](TLabelPara& para, const QString& value) { para.Value = value; }, fileState_.paraValues,
+        now.paraValues);
     if (LabelTxtData->CurPos == fileState_.txtPos)
         LabelTxtData->CurPos = now.txtPos;
     MergeTable(stored.DataTable(), now.table);
@@ -249,7 +275,7 @@ void TLabelPrint::MergeTable(TMemTable& stored, std::optional<TTableState>& merg
 
 void TLabelPrint::ResetAllSNCur() {
     for (const auto& sn : SNs)
-        sn->ValueCur = sn->ValueFirst;
+        sn->SetCur(sn->ValueFirst);
 }
 
 void TLabelPrint::NextGUID() {

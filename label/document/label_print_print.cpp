@@ -160,6 +160,8 @@ void TPrintJob::Run() {
         if (SavesRecords() && !dmMaster->IsTableExist(label_.SaveTableName))
             dmMaster->CreateTable(label_.SaveTableName);
         StartJob();
+        // Judged at the resolution of the printer the job now holds, before its first label.
+        label_.CheckBarcodesFit(dx_);
     } catch (...) {
         label_.LoadCurPrintPos(sources_, pos_);
         GiveBack();
@@ -210,14 +212,16 @@ void TPrintJob::Prepare() {
     label_.gPageIdx = 1;
 }
 
-// The tests a record passes before its first label prints.
+// The tests a record passes before its first label prints; its symbols' density waits for the
+// printer, whose resolution it is judged at.
 void TPrintJob::CheckRecord() {
     QString sErr;
     if (!label_.CheckValues(sErr))
         throw Exception(sErr);
     if (IsRecordRefused())
         Fail(&TGLang::sMsgRecPrinted);
-    label_.CheckBarcodes();
+    if (!label_.CheckBarcodeErr())
+        Fail(&TGLang::sMsgBarcodeContentError);
 }
 
 bool TPrintJob::IsRecordRefused() const {
@@ -377,7 +381,7 @@ bool TPrintJob::FinishCell() {
         if (r_ < Total() && !isEnd && !stopped_) {
             if (IsRecordRefused())
                 Fail(&TGLang::sMsgRecPrinted);
-            label_.CheckBarcodes();
+            label_.CheckBarcodes(dx_);
         }
     }
     serialEnded_ = isEnd && r_ < Total();

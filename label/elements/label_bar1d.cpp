@@ -251,13 +251,20 @@ bool TLabelBar1D::ModulesFit(const TRect& box, int direction) const {
     return std::abs(dots) >= ObjBarcode.GetWidth();
 }
 
-bool TLabelBar1D::CheckFits() const {
+bool TLabelBar1D::CheckFits(double dotsPerMm) const {
     if (!ContentPasses(TextValue()))
         return true;
-    const double s = DesignScale();
-    const TRect box{ToPixel(s, Left, Length()), ToPixel(s, Top, Length()), ToPixel(s, Right, Length()),
-                    ToPixel(s, Bottom, Length())};
-    return ModulesFit(box, Rotation);
+    const TRect box{ToPixel(dotsPerMm, Left, Length()), ToPixel(dotsPerMm, Top, Length()),
+                    ToPixel(dotsPerMm, Right, Length()), ToPixel(dotsPerMm, Bottom, Length())};
+    return ModulesFit(TrimmedBox(box, Rotation), Rotation);
+}
+
+// The box the symbol is drawn into: with PrintBetter cut to whole dots per module, which widens a
+// box narrower than one dot per module to exactly one.
+TRect TLabelBar1D::TrimmedBox(TRect box, int direction) const {
+    if (PrintBetter)
+        TrimBoxToModules(box, direction, ObjBarcode.GetWidth());
+    return box;
 }
 
 void TLabelBar1D::PrepareEngine(const QString& value, int direction) {
@@ -290,13 +297,11 @@ void TLabelBar1D::DrawSelf(TCanvas& canvas, Length xOff, Length yOff, double, bo
     try {
         if (!ContentPasses(value)) {
             DrawContentError(canvas, box, QStringLiteral("内容错误:") + value);
-        } else if (!ModulesFit(box, Rotation)) {
+        } else if (!ModulesFit(TrimmedBox(box, Rotation), Rotation)) {
             DrawContentError(canvas, box, GLangMsg(&TGLang::sMsgBarcodeTooDense));
         } else {
             PrepareEngine(value, Rotation);
-            if (PrintBetter)
-                TrimBoxToModules(box, Rotation, ObjBarcode.GetWidth());
-            ObjBarcode.DrawBarcode(canvas, box.ToQRect(), false);
+            ObjBarcode.DrawBarcode(canvas, TrimmedBox(box, Rotation).ToQRect(), false);
             BarWidth = ObjBarcode.GetWidth();
             encoded = true;
         }
@@ -310,15 +315,12 @@ void TLabelBar1D::DrawSelf(TCanvas& canvas, Length xOff, Length yOff, double, bo
 }
 
 void TLabelBar1D::Print_com(TCanvas& canvas, Length xOff, Length yOff, double dx, double dy, int angle) {
-    TRect box = SheetBox(xOff, yOff, dx, dy, angle);
     try {
         const QString value = TextValue();
         if (IsCheckField && Owner())
             Owner()->CheckItemStr = value;
-        const int direction = (angle + Rotation) % 4;
         PrepareEngine(value, angle + Rotation);
-        if (PrintBetter)
-            TrimBoxToModules(box, direction, ObjBarcode.GetWidth());
+        const TRect box = TrimmedBox(SheetBox(xOff, yOff, dx, dy, angle), (angle + Rotation) % 4);
         ObjBarcode.DrawBarcode(canvas, box.ToQRect(), false);
     } catch (const std::exception&) {
         return;
@@ -337,9 +339,7 @@ void TLabelBar1D::Print_text_com(TCanvas& canvas, Length xOff, Length yOff, doub
     sizes.Font.Weight = FontWeight;
     sizes.Font.Direction = direction;
     sizes.CharSpace = int(std::trunc(dx * CharSpace.Mm()));
-    TRect box = SheetBox(xOff, yOff, dx, dy, angle);
-    if (PrintBetter)
-        TrimBoxToModules(box, (angle + Rotation) % 4, ObjBarcode.GetWidth());
+    const TRect box = TrimmedBox(SheetBox(xOff, yOff, dx, dy, angle), (angle + Rotation) % 4);
     QStringList fitted;
     TRect used;
     int textWidth = 0;

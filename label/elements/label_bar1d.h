@@ -66,10 +66,11 @@ public:
     // Whether the evaluated value prints as a symbol: only 7-bit characters, every one in the
     // symbology's set, and the encoder accepts the whole value (length, escapes, digits).
     bool CheckContent() const;
-    // Whether a value that passes gives every module of the symbol at least one dot of the
-    // document's resolution along the box; a narrower module prints as nothing, or merges with its
-    // neighbours, and the symbol does not scan. A value that does not pass is CheckContent's.
-    bool CheckFits() const;
+    // Whether a value that passes gives every module of the symbol at least one dot along the box
+    // as drawn at dotsPerMm (the resolution the job prints at), PrintBetter's trimming applied; a
+    // narrower module prints as nothing, or merges with its neighbours, and the symbol does not
+    // scan. A value that does not pass is CheckContent's.
+    bool CheckFits(double dotsPerMm) const;
 
     void DrawSelf(TCanvas& canvas, Length xOff, Length yOff, double zoom, bool isDrawSelected) override;
     void PrintSelf(TCanvas& canvas, Length xOff, Length yOff, double dx, double dy) override;
@@ -89,6 +90,7 @@ private:
     bool ContentPasses(const QString& value) const;
     void PrepareEngine(const QString& value, int direction);
     TRect SheetBox(Length xOff, Length yOff, double dx, double dy, int angle) const;
+    TRect TrimmedBox(TRect box, int direction) const;
     bool ModulesFit(const TRect& box, int direction) const;
     void DrawContentError(TCanvas& canvas, const TRect& box, const QString& message) const;
 

@@ -30,6 +30,9 @@ void TLabelSN::Save2Node(TXmlNode node) const {
     node.SetSonBool(QStringLiteral("LastJump4"), LastJump4);
     node.SetSonInt(QStringLiteral("Style"), Style);
     node.vecSetSonValue(QStringLiteral("CharsUsed"), CharsUsed);
+    // Written only when set: every other file stays as it was, and older readers skip it.
+    if (UsedUp)
+        node.SetSonBool(QStringLiteral("UsedUp"), true);
 }
 
 void TLabelSN::Load4Node(TXmlNode node) {
@@ -45,6 +48,12 @@ void TLabelSN::Load4Node(TXmlNode node) {
     LastJump4 = node.GetSonBool(QStringLiteral("LastJump4"));
     Style = node.GetSonInt(QStringLiteral("Style"));
     CharsUsed = node.vecGetSonValue(QStringLiteral("CharsUsed"));
+    UsedUp = node.GetSonBool(QStringLiteral("UsedUp"));
+}
+
+void TLabelSN::SetPosition(const TPosition& position) {
+    ValueCur = position.value;
+    UsedUp = position.usedUp;
 }
 
 QString TLabelSN::Alphabet() const {

@@ -15,6 +15,14 @@ inline constexpr int kMaxSNLen = 255;
 // advances after every printed record.
 class TLabelSN {
 public:
+    // Where the counter stands: its current value and whether that value has printed as the last
+    // one of a series that stops there.
+    struct TPosition {
+        QString value;
+        bool usedUp = false;
+        bool operator==(const TPosition&) const = default;
+    };
+
     explicit TLabelSN(const QString& aName = QString());
 
     void Save2Node(TXmlNode node) const;
@@ -27,8 +35,15 @@ public:
     void NextValue(int nCnt = 1);
     // Whether sCur may become the current value; changes nothing and never raises.
     bool CheckSNValue(const QString& sCur) const;
-    void SaveCur() { ValueCur_o = ValueCur; }
-    void LoadCur() { ValueCur = ValueCur_o; }
+    void SaveCur() {
+        ValueCur_o = ValueCur;
+        UsedUp_o = UsedUp;
+    }
+    void LoadCur() { SetPosition({ValueCur_o, UsedUp_o}); }
+    TPosition Position() const { return {ValueCur, UsedUp}; }
+    void SetPosition(const TPosition& position);
+    // A value given as the next one to print: whatever printed before, it has not.
+    void SetCur(const QString& value) { SetPosition({value, false}); }
 
     // The alphabet in force: the style's own for styles 0 to 3, CharsUsed for style 4, empty
     // otherwise.
@@ -37,6 +52,7 @@ public:
     QString DisplayValue(const QString& value) const;
 
     QString ValueCur_o;
+    bool UsedUp_o = false;
     QString Name;
     QString Prefix;
     QString Suffix;
@@ -51,6 +67,10 @@ public:
     bool LastJump4 = false;
     int Style = 0;
     QString CharsUsed;
+    // The current value has printed and the series stops at it, its next value being past
+    // ValueLast: the value stays the last one printed, so neither the file nor an answer ever
+    // holds a value past the last, and no job prints it again.
+    bool UsedUp = false;
 
 private:
     void SelectAlphabet();

@@ -200,6 +200,23 @@ TEST_F(FmSNListTest, ClosingRebuildsTheListWithStyleAlphabets) {
     EXPECT_EQ(window.viewS->model()->index(2, 9).data().toString(), "16进制(0-9,A-F)");
 }
 
+// A serial number that printed its last value stays used up when the list closes with its value
+// as it was; one given another value is to print that value.
+TEST_F(FmSNListTest, ClosingKeepsAUsedUpSerialNumberWhoseValueStays) {
+    for (const auto& sn : label.SNs)
+        sn->UsedUp = true;
+    ClickRow(window.viewS, 1);
+    WithEdit(window.ActionEdit, [](TFmSNEdit& edit) {
+        TypeOverAndLeave(edit.ValueCur, "5");
+        Click(edit.btOK);
+    });
+    ClickAction(window.ActionClose);
+    ASSERT_EQ(label.SNs.size(), 2u);
+    EXPECT_TRUE(label.SNs[0]->UsedUp);
+    EXPECT_EQ(label.SNs[1]->ValueCur, "5");
+    EXPECT_FALSE(label.SNs[1]->UsedUp);
+}
+
 // Not a pixel comparison: the list with a row of each kind, for a person to look at.
 TEST_F(FmSNListTest, ScreenshotShowsTheSerialNumbers) {
     EXPECT_TRUE(Add({"H", "A", "1", "FF", "A", 1, ""}).isEmpty());

@@ -202,6 +202,21 @@ TEST_F(PrintRequestHandlerTest, SerialNumberGetAndSet) {
     EXPECT_TRUE(fixture.printer.Calls().empty());
 }
 
+// A serial number that printed its last value answers that value; a value set for it is the next
+// to print, so the file loses the used-up mark.
+TEST_F(PrintRequestHandlerTest, SerialNumberSetGivesAUsedUpSerialItsNextValue) {
+    TLabelPrint doc;
+    doc.LoadFromFile(label);
+    doc.SNs.front()->ValueCur = QStringLiteral("99999");
+    doc.SNs.front()->UsedUp = true;
+    doc.SaveToFile(label);
+    EXPECT_EQ(Reply(",\"SN_GET_SN1\":0", label), QStringLiteral("OK,99999,A-99999"));
+    EXPECT_TRUE(fixture.FileBytes(label).contains("<UsedUp>1</UsedUp>"));
+    EXPECT_EQ(Reply(",\"SN_SET_SN1\":\"99999\"", label), QStringLiteral("OK,99999,A-99999"));
+    EXPECT_FALSE(fixture.FileBytes(label).contains("<UsedUp>"));
+    EXPECT_EQ(StoredSNValue(label, "SN1"), "99999");
+}
+
 // The data table of a label file as a stranger's program reads it, with Python's own XML reader:
 // a digest of the packed text, the cursor and its mark, and the serial number's current value.
 QString TableAndSerialByPython(const QString& path) {

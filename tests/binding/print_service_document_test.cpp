@@ -169,9 +169,9 @@ TEST_F(DocumentPrintingTest, AJobFailingAfterItsFirstLabelsSavesWhatTheyUsed) {
     EXPECT_EQ(saved.DataTable().FieldValue("print_cnt").toInt(), 1);
 }
 
-// A request for more labels than its serial number has left prints those it can, and the reply
-// says how many and why after the completion; the next request prints the last value, and then
-// the serial number refuses.
+// A request for more labels than its serial number has left prints those it can, through the last
+// value, and the reply says how many and why after the completion; the serial number then answers
+// and stays at its last value, and the next request is refused.
 TEST_F(DocumentPrintingTest, AJobEndedByItsSerialNumberSaysHowManyPrinted) {
     const QString file = fixture.folder.FilePath("ending.zlt");
     {
@@ -184,11 +184,13 @@ TEST_F(DocumentPrintingTest, AJobEndedByItsSerialNumberSaysHowManyPrinted) {
         AddCode128(label, "[#&SN1&#]");
         label.SaveToFile(file);
     }
-    const QByteArray shortReply =
-        QStringLiteral("OK,打印完成; 只打印了1张标签(要求5张):序列号已到达终点").toUtf8();
-    const QByteArray replies[] = {shortReply, shortReply, QStringLiteral("NG,序列号已到达终点").toUtf8()};
-    for (const QByteArray& reply : replies)
+    const QByteArray replies[] = {
+        QStringLiteral("OK,打印完成; 只打印了2张标签(要求5张):序列号已到达终点").toUtf8(),
+        QStringLiteral("NG,序列号已到达终点").toUtf8()};
+    for (const QByteArray& reply : replies) {
         EXPECT_EQ(Request(server.Port(), RequestFor(file, ",\"PRINT_COUNT\":5")), reply);
+        EXPECT_EQ(Request(server.Port(), RequestFor(file, ",\"SN_GET_SN1\":0")), QByteArray("OK,999,00999"));
+    }
     ASSERT_EQ(capture->Pages().size(), 2u);
     EXPECT_EQ(ZbarDecode(capture->Pages()[0]), QStringList{"00998"});
     EXPECT_EQ(ZbarDecode(capture->Pages()[1]), QStringList{"00999"});

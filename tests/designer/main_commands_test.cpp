@@ -554,8 +554,9 @@ TEST_F(DesignerPrintTest, AJobStoppedByARepeatedUniqueValueSavesTheSerialNumberI
     EXPECT_EQ(saved.SNs.front()->ValueCur.toInt(), 3);
 }
 
-// A print asked for more labels than its serial number has left prints what it can and says how
-// many and why; one that prints all it was asked for says nothing.
+// A print asked for more labels than its serial number has left prints what it can, through the
+// last value, and says how many and why; one that prints all it was asked for says nothing, and
+// one after the last value prints nothing and says why.
 TEST_F(DesignerPrintTest, APrintEndedByItsSerialNumberSaysHowManyPrinted) {
     TFmMainDesign& main = StartOnCapture(1);
     TLabelPrint& doc = *main.LabelPrint();
@@ -567,8 +568,8 @@ TEST_F(DesignerPrintTest, APrintEndedByItsSerialNumberSaysHowManyPrinted) {
         QStringList shown;
     } prints[] = {
         {1, 1, {}},
-        {5, 1, {"只打印了1张标签(要求5张):序列号已到达终点"}},
-        {5, 1, {"只打印了1张标签(要求5张):序列号已到达终点"}},
+        {5, 2, {"只打印了2张标签(要求5张):序列号已到达终点"}},
+        {5, 0, {"序列号已到达终点"}},
     };
     for (const auto& print : prints) {
         messages.shown.clear();

@@ -281,7 +281,7 @@ TEST(LabelBar1D, DesignViewMarksASymbolNarrowerThanOneDotPerModule) {
             SCOPED_TRACE(testing::Message()
                          << c.value.size() << " letters in " << c.lengthMm << " mm turned " << rotation);
             ASSERT_TRUE(bar.CheckContent());
-            EXPECT_EQ(bar.CheckFits(), c.fits);
+            EXPECT_EQ(bar.CheckFits(s), c.fits);
             QImage image = MakeBitmap(int(s * bar.Width().Mm()) + 1, int(s * bar.Height().Mm()) + 1);
             {
                 TCanvas canvas(image);
@@ -299,6 +299,33 @@ TEST(LabelBar1D, DesignViewMarksASymbolNarrowerThanOneDotPerModule) {
             else
                 EXPECT_LT(dark, area / 20);
         }
+}
+
+// Whole-dot trimming widens a box narrower than one dot per module to exactly one, so such a symbol
+// fits and the design view draws its bars; without trimming it is refused and marked.
+TEST(LabelBar1D, TrimmingComesBeforeTheDensityCheck) {
+    TLabelPrint doc;
+    doc.DPI = 300;
+    const double s = 300 / 25.4;
+    for (const bool printBetter : {false, true}) {
+        TLabelBar1D bar(&doc);
+        bar.SetBarcodeType(bcCodeEAN13);
+        bar.ShowText = false;
+        bar.PrintBetter = printBetter;
+        bar.Left = Mm(2);
+        bar.Top = Mm(2);
+        bar.SetWidth(Mm(88 / s));
+        bar.SetHeight(Mm(15));
+        bar.SetText(QStringLiteral("590123412345"));
+        SCOPED_TRACE(printBetter ? "trimmed" : "not trimmed");
+        EXPECT_EQ(bar.CheckFits(s), printBetter);
+        QImage image = MakeBitmap(int(s * 20), int(s * 20));
+        {
+            TCanvas canvas(image);
+            bar.DrawSelf(canvas, Length(), Length(), 1, false);
+        }
+        EXPECT_EQ(test::ZbarDecode(image), printBetter ? QStringList{"5901234123457"} : QStringList());
+    }
 }
 
 // Prints the element alone on a page capture at the given resolution.

@@ -102,9 +102,9 @@ TEST(SerialNumbers, OnlyUsedOnesAdvance) {
     EXPECT_EQ(unused.ValueCur, "998");
 }
 
-// The value that reaches the last one ends the record; the next advance passes the last value and
-// keeps it, and from there nothing advances any more.
-TEST(SerialNumbers, TheLastValueIsPassedOnceAndStays) {
+// The advance after the record of the last value ends the job and keeps that value, used up; from
+// there nothing advances any more and the value never passes the last one.
+TEST(SerialNumbers, TheLastValueIsKeptUsedUp) {
     TLabelPrint label;
     TLabelSN& sn = AddSN(label, "S", "998");
     AddText(label, "[#&S&#]");
@@ -112,15 +112,46 @@ TEST(SerialNumbers, TheLastValueIsPassedOnceAndStays) {
         QString value;
         bool isEnd;
     };
-    const Step steps[] = {{"999", true}, {"1000", true}, {"1000", true}};
+    const Step steps[] = {{"999", false}, {"999", true}, {"999", true}};
     for (const Step& step : steps) {
         bool isEnd = false;
         label.NextSN(isEnd);
         EXPECT_EQ(sn.ValueCur, step.value);
         EXPECT_EQ(isEnd, step.isEnd) << step.value.toStdString();
     }
+    EXPECT_TRUE(sn.UsedUp);
     EXPECT_TRUE(label.IsSNOver());
-    EXPECT_EQ(label.GetSNCur("S"), "1000");
+    EXPECT_EQ(label.GetSNCur("S"), "999");
+    EXPECT_EQ(label.SNGetLeftMin(), 0u);
+}
+
+// A used-up value has printed: a value given as the next one clears the mark, and settings that
+// give the series a next value move it on at the next job's start.
+TEST(SerialNumbers, AUsedUpSeriesGoesOnOnlyWhenGivenANextValue) {
+    struct Case {
+        const char* what;
+        std::function<void(TLabelPrint&, TLabelSN&)> change;
+        QString value;
+        bool over;
+    };
+    const Case cases[] = {
+        {"nothing changed", [](TLabelPrint&, TLabelSN&) {}, "999", true},
+        {"a later last value", [](TLabelPrint&, TLabelSN& sn) { sn.ValueLast = "1005"; }, "1000", false},
+        {"starting again", [](TLabelPrint&, TLabelSN& sn) { sn.ActionEnd = 1; }, "5", false},
+        {"the value set", [](TLabelPrint& label, TLabelSN&) { label.SetSNCur("S", "999"); }, "999", false},
+        {"all reset", [](TLabelPrint& label, TLabelSN&) { label.ResetAllSNCur(); }, "5", false},
+    };
+    for (const Case& c : cases) {
+        TLabelPrint label;
+        TLabelSN& sn = AddSN(label, "S", "999", 5);
+        sn.ValueFirst = "5";
+        sn.UsedUp = true;
+        AddText(label, "[#&S&#]");
+        c.change(label, sn);
+        EXPECT_EQ(label.IsSNOver(), c.over) << c.what;
+        EXPECT_EQ(sn.ValueCur, c.value) << c.what;
+        EXPECT_EQ(sn.UsedUp, c.over) << c.what;
+    }
 }
 
 TEST(SerialNumbers, OverTestPutsRestartingOnesBack) {
@@ -245,6 +276,26 @@ TEST(SerialNumbers, MergingTheStoredStateKeepsOnlyWhatWasChangedHere) {
         EXPECT_EQ(label.LabelTxtData->CurPos, c.expectedPos) << c.name;
         EXPECT_EQ(label.Paras[0]->Value, c.expectedPara) << c.name;
     }
+}
+
+// A last value printed by another program comes with its mark, so this copy does not print it
+// again.
+TEST(SerialNumbers, MergingTakesTheUsedUpMarkWithTheValue) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("merge.zlt");
+    TLabelPrint label;
+    AddSN(label, "A", "998");
+    label.SaveToFile(path);
+    AddText(label, "[#&A&#]");
+    TLabelPrint elsewhere;
+    elsewhere.LoadFromFile(path);
+    AddText(elsewhere, "[#&A&#]");
+    EXPECT_EQ(RunJob(elsewhere, 5), (QStringList{"998", "999"}));
+    elsewhere.SaveToFile(path);
+
+    EXPECT_TRUE(label.MergeStoredState(path));
+    EXPECT_EQ(label.SNs[0]->Position(), (TLabelSN::TPosition{"999", true}));
+    EXPECT_EQ(ErrorOf([&] { RunJob(label, 5); }), GLangMsg(&TGLang::sMsgSnEnd));
 }
 
 // A file that opens but holds no label has no print state: a print refuses it, a save may skip it

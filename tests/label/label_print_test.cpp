@@ -1,6 +1,7 @@
 #include "counting_print_system.h"
 #include "print_fixture.h"
 
+#include "label/foundation/glang.h"
 #include "platform/exception.h"
 #include "platform/round.h"
 
@@ -161,14 +162,14 @@ TEST(LabelPrintJob, StopRulesEndTheJobAfterTheLastRecordTheyAllow) {
          3,
          {"A-00005"},
          "只打印了1张标签(要求3张):" + snEnd},
-        // The record that brings the last value ends the job; the last value opens the next one.
+        // The record of the last value prints and ends the job.
         {"serial number reaching its last value",
          {"A", "B", "C"},
          "4",
          "5",
          3,
-         {"A-00004"},
-         "只打印了1张标签(要求3张):" + snEnd},
+         {"A-00004", "B-00005"},
+         "只打印了2张标签(要求3张):" + snEnd},
         {"serial number running out of digits",
          {"A", "B", "C"},
          "99998",
@@ -186,6 +187,74 @@ TEST(LabelPrintJob, StopRulesEndTheJobAfterTheLastRecordTheyAllow) {
         EXPECT_EQ(PrintError(f.doc, 1, c.records), QString()) << c.name;
         EXPECT_EQ(f.DecodeCells(), c.printed) << c.name;
         EXPECT_EQ(f.doc.LastPrint.ShortText(), c.told) << c.name;
+    }
+}
+
+// A job prints every serial value up to the last one and leaves the value there: the label saved
+// and read again refuses the next job, so no value prints twice and none is skipped.
+TEST(LabelPrintJob, SerialNumbersPrintThroughTheirLastValueOnce) {
+    struct Case {
+        const char* name;
+        QString first;
+        QString last;
+        int step;
+        int records;
+        QStringList printed;
+        QString told;
+    };
+    const QString snEnd = QStringLiteral("序列号已到达终点");
+    const Case cases[] = {
+        {"at 998 of 999, 5 asked",
+         "998",
+         "999",
+         1,
+         5,
+         {"00998", "00999"},
+         "只打印了2张标签(要求5张):" + snEnd},
+        {"at 995 of 999, 10 asked",
+         "995",
+         "999",
+         1,
+         10,
+         {"00995", "00996", "00997", "00998", "00999"},
+         "只打印了5张标签(要求10张):" + snEnd},
+        {"at 998 of 999, 2 asked", "998", "999", 1, 2, {"00998", "00999"}, ""},
+        {"at 995 of 998 in steps of 2",
+         "995",
+         "998",
+         2,
+         5,
+         {"00995", "00997"},
+         "只打印了2张标签(要求5张):" + snEnd},
+    };
+    for (const Case& c : cases) {
+        PrintFixture f;
+        f.AddSN(c.first, c.last).ValueStep = c.step;
+        f.AddCode128("[#&SN1&#]");
+        // The claim kept before the first label stands where the job leaves the label.
+        TLabelSN::TPosition claimed;
+        QStringList claimedRange;
+        f.doc.KeepPrintState = [&](const TPrintJobClaim* claim) {
+            claimed = f.doc.SNs.front()->Position();
+            for (const TPrintJobClaim::TSerial& sn : claim->serials)
+                claimedRange << sn.first << sn.last;
+        };
+        EXPECT_EQ(PrintError(f.doc, 1, c.records), QString()) << c.name;
+        EXPECT_EQ(f.DecodeCells(), c.printed) << c.name;
+        EXPECT_EQ(f.doc.LastPrint.ShortText(), c.told) << c.name;
+        EXPECT_TRUE(claimed.usedUp) << c.name;
+        EXPECT_EQ(claimed, f.doc.SNs.front()->Position()) << c.name;
+        EXPECT_EQ(claimedRange, (QStringList{c.printed.front(), c.printed.back()})) << c.name;
+        f.doc.KeepPrintState = nullptr;
+
+        const QString file = f.folder.FilePath(QStringLiteral("serial.zlt"));
+        f.doc.SaveToFile(file);
+        TLabelPrint again;
+        again.LoadFromFile(file);
+        EXPECT_EQ(SNShown(again), c.printed.back()) << c.name;
+        EXPECT_EQ(PrintError(again, 1, c.records), snEnd) << c.name;
+        EXPECT_EQ(f.capture->PageCount(), c.printed.size()) << c.name;
+        EXPECT_EQ(SNShown(again), c.printed.back()) << c.name;
     }
 }
 
@@ -251,6 +320,49 @@ TEST(LabelPrintJob, RefusalsBeforeTheJobPrintNothingAndMoveNothing) {
     PrintFixture f;
     EXPECT_EQ(PrintError(f.doc, -1, 1), QStringLiteral("打印数量或标签行列数无效"));
     EXPECT_EQ(PrintError(f.doc, 1, -1), QStringLiteral("打印数量或标签行列数无效"));
+}
+
+// A linear symbol is judged at the resolution the job draws at, which may be finer or coarser than
+// the label's own, and after PrintBetter has widened a box narrower than one dot per module.
+TEST(LabelPrintJob, DensityIsJudgedAtThePrinterResolutionAfterTrimming) {
+    struct Case {
+        const char* name;
+        int labelDpi;
+        int printerDpi;
+        int labelDots;
+        bool printBetter;
+        bool prints;
+    };
+    const Case cases[] = {
+        {"96 dots of a 600-dpi label on a 300-dpi printer", 600, 300, 96, false, false},
+        {"93 dots of a 203-dpi label on a 300-dpi printer", 203, 300, 93, false, true},
+        {"70 dots of a 300-dpi label on a 600-dpi printer", 300, 600, 70, false, true},
+        {"88 dots widened to one dot per module", 300, 300, 88, true, true},
+        {"88 dots not widened", 300, 300, 88, false, false},
+    };
+    for (const Case& c : cases) {
+        PrintFixture f;
+        auto capture =
+            std::make_shared<TPageCapture>(QStringLiteral("DensityCapture"), c.printerDpi, c.printerDpi);
+        Printer().InstallCapture(capture);
+        f.doc.PrinterName = capture->Name();
+        f.doc.DPI = c.labelDpi;
+        TLabelBar1D& bar = f.AddCode128("590123412345");
+        bar.SetBarcodeType(bcCodeEAN13);
+        bar.PrintBetter = c.printBetter;
+        bar.Right = bar.Left + Length::FromMm(c.labelDots * 25.4 / c.labelDpi);
+
+        const QString error = PrintError(f.doc, 1, 1);
+        Printer().RemoveCapture(capture);
+        if (c.prints) {
+            EXPECT_EQ(error, QString()) << c.name;
+            ASSERT_EQ(capture->Pages().size(), 1u) << c.name;
+            EXPECT_EQ(test::ZbarDecode(capture->Pages().front()), QStringList{"5901234123457"}) << c.name;
+        } else {
+            EXPECT_EQ(error, GLangMsg(&TGLang::sMsgBarcodeTooDense)) << c.name;
+            EXPECT_EQ(capture->PageCount(), 0) << c.name;
+        }
+    }
 }
 
 TEST(LabelPrintJob, RecordPrintedBeforeMidJobEndsItWithTheLabelsSoFar) {
@@ -423,15 +535,17 @@ TEST(LabelPreview, DrawsAnyPageOfTheJobAndPutsEverythingBack) {
 }
 
 TEST(LabelPreview, StepsSerialNumbersAsPrintingDoes) {
-    // The serial number reaches its last value with record 1, which ends the job: page 1 is empty.
-    for (const int page : {0, 1}) {
+    // The serial number's last value is record 2's, which ends the job: page 2 is empty.
+    const QStringList pages[] = {{"00001"}, {"00002"}, {}};
+    for (int page = 0; page < 3; ++page) {
         PrintFixture f;
         f.AddSN("1", "2");
         f.AddCode128("[#&SN1&#]");
         QImage bit;
         f.doc.Preview(1, 5, bit, page);
-        EXPECT_EQ(test::ZbarDecode(f.Cell(bit, 0, 0)), page == 0 ? QStringList{"00001"} : QStringList{})
-            << page;
+        EXPECT_EQ(test::ZbarDecode(f.Cell(bit, 0, 0)), pages[page]) << page;
+        EXPECT_EQ(SNShown(f.doc), QStringLiteral("00001")) << page;
+        EXPECT_FALSE(f.doc.SNs.front()->UsedUp) << page;
     }
 }
 
@@ -461,12 +575,15 @@ TEST(LabelGoNext, MarksEachRecordAndTellsWhenTheLastOneIsDone) {
     }
     EXPECT_EQ(SNShown(f.doc), QStringLiteral("00004"));
 
-    // A serial number reaching its last value ends the run too.
+    // A serial number ends the run too, once its last value is done.
     f.doc.DataTable().First();
     f.doc.SNs.front()->ValueLast = "5";
-    bool isOver = false;
-    f.doc.GoNext(isOver);
-    EXPECT_TRUE(isOver);
+    for (const bool over : {false, true}) {
+        bool isOver = !over;
+        f.doc.GoNext(isOver);
+        EXPECT_EQ(isOver, over);
+    }
+    EXPECT_EQ(SNShown(f.doc), QStringLiteral("00005"));
 }
 
 } // namespace

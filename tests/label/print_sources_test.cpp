@@ -180,17 +180,16 @@ TEST(PrintSources, TextFileJobs) {
     EXPECT_EQ(RunJob(label, 2), (QStringList{"a-1", "a-1"}));
 }
 
-// A serial number stops the job in which it reaches its last value; the last value prints once in
-// the next job, after which the value stands past it and further jobs are refused.
+// A serial number's job prints through its last value and stops there; the value stays at the
+// last one and further jobs are refused.
 TEST(PrintSources, SerialNumberEndAndRestartAcrossJobs) {
     TLabelPrint stopping;
     AddSN(stopping, "S", "997");
     AddText(stopping, "[#&S&#]");
-    EXPECT_EQ(RunJob(stopping, 10), (QStringList{"997", "998"}));
-    EXPECT_EQ(RunJob(stopping, 10), QStringList{"999"});
-    EXPECT_EQ(stopping.GetSNCur("S"), "1000");
+    EXPECT_EQ(RunJob(stopping, 10), (QStringList{"997", "998", "999"}));
+    EXPECT_EQ(stopping.GetSNCur("S"), "999");
     EXPECT_EQ(ErrorOf([&] { RunJob(stopping, 10); }), GLangMsg(&TGLang::sMsgSnEnd));
-    EXPECT_EQ(stopping.GetSNCur("S"), "1000");
+    EXPECT_EQ(stopping.GetSNCur("S"), "999");
 
     TLabelPrint restarting;
     TLabelSN& sn = AddSN(restarting, "S", "998");

@@ -108,6 +108,33 @@ TEST(SettingsSections, SerialNumberRoundTripAndOrder) {
     EXPECT_EQ(back.ValueCur_o, "");
 }
 
+// A series that printed its last value says so in a child of its own after the others, written
+// only then; older files without it read as not used up.
+TEST(SettingsSections, SerialNumberUsedUpMark) {
+    TLabelSN sn(QStringLiteral("Box"));
+    sn.ValueCur = QStringLiteral("999");
+    EXPECT_FALSE(ChildNames(SectionBytes(sn)).contains("UsedUp"));
+    sn.UsedUp = true;
+    const QByteArray bytes = SectionBytes(sn);
+    EXPECT_EQ(ChildNames(bytes).back(), "UsedUp");
+    EXPECT_EQ(ChildText(bytes, "UsedUp"), "1");
+    EXPECT_EQ(ChildText(bytes, "ValueCur"), "999");
+
+    struct Case {
+        const char* children;
+        bool usedUp;
+    };
+    for (const Case& c :
+         {Case{"<ValueCur>999</ValueCur><UsedUp>1</UsedUp>", true}, Case{"<ValueCur>999</ValueCur>", false},
+          Case{"<ValueCur>999</ValueCur><UsedUp>true</UsedUp>", false}}) {
+        TLabelSN read;
+        read.UsedUp = !c.usedUp;
+        LoadSection(read, Section(c.children));
+        EXPECT_EQ(read.UsedUp, c.usedUp) << c.children;
+        EXPECT_EQ(read.ValueCur, "999") << c.children;
+    }
+}
+
 TEST(SettingsSections, SerialNumberMissingAndGarbledChildren) {
     TLabelSN missing(QStringLiteral("old"));
     missing.ValueCur = QStringLiteral("77");
