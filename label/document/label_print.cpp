@@ -154,7 +154,10 @@ TXmlNode CreateXml(TXmlDocument& xml, const QString& rootName) {
     return xml.CreateRoot(rootName);
 }
 
+// Blanks alone read as 0, as they did when loading dropped them.
 int StrictInt(const QString& text) {
+    if (text.trimmed().isEmpty())
+        return 0;
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);
     if (!ok)
@@ -442,12 +445,14 @@ bool TLabelPrint::ReadStream(QByteArray bytes, TRootCheck check, const QString& 
     TMemTable::Rows rows;
     TPackedTable stored;
     if (table) {
-        const QByteArrayView data = table.NodeByName(Q("Data")).Utf8Value();
+        // Line ends and blanks around the packed lines are no data: a file indented by hand
+        // holds only them in an empty table.
+        const QByteArrayView data = table.NodeByName(Q("Data")).Utf8Value().trimmed();
         if (tableLoad == TTableLoad::KeepPacked)
             stored.data = data.toByteArray();
         else if (!data.isEmpty())
             rows = dataTable_->ParseStream(UnpackAscii(data));
-        stored.recNo = StrictInt(table.vecGetSonValue(Q("RecNo"), Q("0")));
+        stored.recNo = StrictInt(table.vecGetSonValue(Q("RecNo")));
         stored.usedUp = table.FindNode(Q("Eof")) && table.GetSonBool(Q("Eof"));
     }
     CheckSNLengths(root.FindNode(Q("SNs")), source);

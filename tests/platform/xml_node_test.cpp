@@ -181,6 +181,32 @@ TEST(XmlChildValues, TypedReadsAgreeWithConvertingTheText) {
     }
 }
 
+// A text of blanks, tabs or line ends alone reads back as written, while the indentation between
+// elements stays no text; a number or flag of blanks alone reads as its default, as when loading
+// dropped such texts.
+TEST(XmlChildValues, BlankTextsReadBackAndBlankNumbersTakeTheirDefaults) {
+    const QString blanks[] = {" ", "  ", "\t", "\n", "\r\n", " \t\r\n "};
+    for (const QString& text : blanks) {
+        TXmlDocument written;
+        written.CreateRoot("R").vecSetSonValue("V", text);
+        TXmlDocument doc;
+        ASSERT_TRUE(doc.LoadFromBytes(written.SaveToBytes()));
+        TXmlNode root = doc.Root();
+        EXPECT_EQ(root.vecGetSonValue("V", "7"), text) << text.toStdString();
+        EXPECT_EQ(root.GetSonInt("V", "7", -1), 7) << text.toStdString();
+        EXPECT_EQ(root.GetSonInt64("V", "7", -1), 7) << text.toStdString();
+        EXPECT_TRUE(root.GetSonBool("V", "1")) << text.toStdString();
+        EXPECT_EQ(root.GetSonLength("V", "7", Length::FromUnits(-1)), Length::FromMm(7))
+            << text.toStdString();
+        EXPECT_EQ(doc.SaveToBytes(), written.SaveToBytes()) << text.toStdString();
+    }
+    TXmlDocument indented;
+    ASSERT_TRUE(indented.LoadFromString("<R>\n  <A>\n    <B>x</B>\n  </A>\n  <C> </C>\n</R>\n"));
+    EXPECT_EQ(indented.Root().Value(), "");
+    EXPECT_EQ(indented.Root().NodeByName("A").Value(), "");
+    EXPECT_EQ(indented.Root().vecGetSonValue("C"), " ");
+}
+
 // A lookup through the names read beforehand finds the child a walk along the children finds:
 // the first of that name in any letter case, names beyond ASCII folded as texts, children added
 // since, and after a removal the children that are left.
