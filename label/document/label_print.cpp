@@ -2,6 +2,7 @@
 
 #include "label/document/label_data_table.h"
 #include "label/elements/item_registry.h"
+#include "label/elements/label_grid.h"
 #include "label/foundation/file_routines.h"
 #include "label/foundation/glang.h"
 #include "platform/exception.h"
@@ -12,7 +13,6 @@
 #include <QFileInfo>
 #include <QSet>
 #include <algorithm>
-#include <cstring>
 #include <map>
 
 namespace zentrik {
@@ -87,13 +87,20 @@ void CheckFileSize(qint64 size, const QString& source) {
             GLangMsg(&TGLang::sMsgLabelFileTooLarge).arg(TTableBounds::kMaxLabelFileBytes >> 20), source));
 }
 
-// Checked before the file is parsed: past them the parse alone would cost more memory and time
-// than any label within the bounds.
-void CheckFileBounds(QByteArrayView bytes, const QString& source) {
-    CheckFileSize(bytes.size(), source);
-    if (MarkupCount(bytes) > TTableBounds::kMaxLabelMarkup)
+void CheckMarkup(qsizetype markup, const QString& source) {
+    if (markup > TTableBounds::kMaxLabelMarkup)
         throw EFileError(WithSource(
             GLangMsg(&TGLang::sMsgLabelMarkupTooLarge).arg(TTableBounds::kMaxLabelMarkup), source));
+}
+
+// Checked before the file is parsed: past them the parse alone would cost more memory and time
+// than any label within the bounds. Returns the markup, to which the lists inside the elements
+// are added once they are found.
+qsizetype CheckFileBounds(QByteArrayView bytes, const QString& source) {
+    CheckFileSize(bytes.size(), source);
+    const qsizetype markup = MarkupCount(bytes);
+    CheckMarkup(markup, source);
+    return markup;
 }
 
 const char* const kItemsSection = "Items";
@@ -103,15 +110,15 @@ const char* const kStrategyItemsSection = "StrategyItems";
 // kItemsSection and the scan-strategy items' is inside kStrategySection.
 const char* const kListSections[] = {"Paras", "SaveItems", "ExpItems", "CheckItems", "SNs"};
 
-// A list of the label (a section of its file) within its bound.
-void CheckListBound(const char* section, qsizetype count, const QString& source) {
-    if (std::strcmp(section, kItemsSection) == 0) {
+// A list of the label (a section of its file, or a list inside an element) within its bound.
+void CheckListBound(const QString& section, qsizetype count, const QString& source) {
+    if (section == Q(kItemsSection)) {
         if (count > TTableBounds::kMaxLabelItems)
             throw EFileError(WithSource(
                 GLangMsg(&TGLang::sMsgLabelTooManyItems).arg(TTableBounds::kMaxLabelItems), source));
     } else if (count > TTableBounds::kMaxLabelListEntries) {
         throw EFileError(WithSource(
-            GLangMsg(&TGLang::sMsgLabelListTooLong).arg(TTableBounds::kMaxLabelListEntries).arg(Q(section)),
+            GLangMsg(&TGLang::sMsgLabelListTooLong).arg(TTableBounds::kMaxLabelListEntries).arg(section),
             source));
     }
 }
@@ -119,11 +126,28 @@ void CheckListBound(const char* section, qsizetype count, const QString& source)
 // The lists of a parsed file, found as their loads find them, counted before any is read.
 void CheckListBounds(TXmlNode root, const QString& source) {
     for (const char* section : kListSections)
-        CheckListBound(section, root.FindNode(Q(section)).NodeCount(), source);
-    CheckListBound(kItemsSection, root.FindNode(Q(kItemsSection)).NodeCount(), source);
-    CheckListBound(kStrategyItemsSection,
+        CheckListBound(Q(section), root.FindNode(Q(section)).NodeCount(), source);
+    CheckListBound(Q(kItemsSection), root.FindNode(Q(kItemsSection)).NodeCount(), source);
+    CheckListBound(Q(kStrategyItemsSection),
                    root.FindNode(Q(kStrategySection)).vecFindNode(Q(kStrategyItemsSection)).NodeCount(),
                    source);
+}
+
+// The lists inside the elements, each within the list bound. Each entry is read as a value of its
+// own, as each node of markup is, so their sum is counted with the markup.
+qsizetype ItemListEntries(TXmlNode items, const QString& source) {
+    qsizetype total = 0;
+    for (const TXmlNode item : items.Nodes()) {
+        const TItemClass* itemClass = FindItemClass(item.Name());
+        if (!itemClass)
+            continue;
+        for (const QString& name : itemClass->ListValues) {
+            const qsizetype count = SizeListEntryCount(item.NodeByName(name).Utf8Value());
+            CheckListBound(name, count, source);
+            total += count;
+        }
+    }
+    return total;
 }
 
 // Names each nameless element after its class with the first number no element's name takes, as
@@ -337,12 +361,13 @@ void TLabelPrint::SaveToFile(const QString& fileName) {
         {kItemsSection, Items.size()},
         {kStrategyItemsSection, LabelScanStrategy->StrategyItems.size()}};
     for (const auto& [section, count] : lists)
-        CheckListBound(section, qsizetype(count), fileName);
+        CheckListBound(Q(section), qsizetype(count), fileName);
     TXmlDocument xml;
     CreateXml(xml, kRootName);
     SaveToXml(xml);
+    const qsizetype itemListEntries = ItemListEntries(xml.Root().FindNode(Q(kItemsSection)), fileName);
     const QByteArray bytes = xml.SaveToBytes();
-    CheckFileBounds(bytes, fileName);
+    CheckMarkup(CheckFileBounds(bytes, fileName) + itemListEntries, fileName);
     WriteFileReplacing(fileName, bytes);
     IsModified = false;
     fileState_ = StoredState();
@@ -429,7 +454,7 @@ void TLabelPrint::LoadFromStream(QByteArray bytes, TRootCheck check, const QStri
 
 bool TLabelPrint::ReadStream(QByteArray bytes, TRootCheck check, const QString& source,
                              TTableLoad tableLoad) {
-    CheckFileBounds(bytes, source);
+    const qsizetype markup = CheckFileBounds(bytes, source);
     TXmlDocument xml;
     if (!xml.LoadFromBytes(std::move(bytes)) || xml.Root().Name() != kRootName) {
         if (check == TRootCheck::Silent)
@@ -441,6 +466,7 @@ bool TLabelPrint::ReadStream(QByteArray bytes, TRootCheck check, const QString& 
     // What can fail is read first, so a bad file changes nothing; the bounds first of all, so a
     // file past them costs no more time.
     CheckListBounds(root, source);
+    CheckMarkup(markup + ItemListEntries(root.FindNode(Q(kItemsSection)), source), source);
     TXmlNode table = root.FindNode(Q("Table1"));
     TMemTable::Rows rows;
     TPackedTable stored;
