@@ -81,10 +81,11 @@ qsizetype MarkupCount(QByteArrayView bytes) {
     return count;
 }
 
-void CheckFileSize(qint64 size, const QString& source) {
+// message says how the size passed the bound: the file's own, or the one its save would write.
+void CheckFileSize(qint64 size, const QString& source,
+                   QString TGLang::*message = &TGLang::sMsgLabelFileTooLarge) {
     if (size > TTableBounds::kMaxLabelFileBytes)
-        throw EFileError(WithSource(
-            GLangMsg(&TGLang::sMsgLabelFileTooLarge).arg(TTableBounds::kMaxLabelFileBytes >> 20), source));
+        throw EFileError(WithSource(GLangMsg(message).arg(TTableBounds::kMaxLabelFileBytes >> 20), source));
 }
 
 void CheckMarkup(qsizetype markup, const QString& source) {
@@ -148,6 +149,20 @@ qsizetype ItemListEntries(TXmlNode items, const QString& source) {
         }
     }
     return total;
+}
+
+// The bounds a save checks on the bytes it writes (size bytes, of which markup marks) for the
+// label under root: their size, and their markup with the entries of the lists inside the elements.
+void CheckSaveBounds(TXmlNode root, qsizetype size, qsizetype markup, QString TGLang::*sizeMessage,
+                     const QString& source) {
+    CheckFileSize(size, source, sizeMessage);
+    CheckMarkup(markup + ItemListEntries(root.FindNode(Q(kItemsSection)), source), source);
+}
+
+// What a save writes of a text held in an element: each "&" and carriage return as a reference
+// of five characters, each "<" and ">" of four.
+qsizetype WrittenSize(QByteArrayView text) {
+    return text.size() + 4 * (text.count('&') + text.count('\r')) + 3 * (text.count('<') + text.count('>'));
 }
 
 // Names each nameless element after its class with the first number no element's name takes, as
@@ -306,7 +321,12 @@ void TLabelPrint::LoadGlobal(TXmlNode g) {
 }
 
 void TLabelPrint::SaveToXml(TXmlDocument& xml) {
-    TXmlNode root = xml.Root();
+    SaveLabel(xml.Root());
+    SaveTable(xml.Root().NodeNew(Q("Table1")));
+    SettingChanged = false;
+}
+
+void TLabelPrint::SaveLabel(TXmlNode root) const {
     SaveGlobal(root.NodeNew(Q("Global")));
     SaveObject(root, "LabelScanSet", *LabelScanSet);
     SaveObject(root, "LabelScanStrategy", *LabelScanStrategy);
@@ -322,8 +342,24 @@ void TLabelPrint::SaveToXml(TXmlDocument& xml) {
     TXmlNode items = root.NodeNew(Q(kItemsSection));
     for (const auto& item : Items)
         item->Save2Node(items.NodeNew(item->ClassName()));
-    SaveTable(root.NodeNew(Q("Table1")));
-    SettingChanged = false;
+}
+
+// A label that loads also saves, and so prints: what its save would write, the table packed as
+// the file holds it (packing its rows again gives the same), is within the bounds a save checks.
+// The table goes in as one character, for which its text as written is counted.
+void TLabelPrint::CheckSavable(const TPackedTable& table, QByteArrayView data, const QString& source) const {
+    TXmlDocument xml;
+    TXmlNode root = CreateXml(xml, kRootName);
+    SaveLabel(root);
+    TXmlNode tableNode = root.NodeNew(Q("Table1"));
+    tableNode.SetSonInt(Q("RecNo"), table.recNo);
+    if (table.usedUp)
+        tableNode.SetSonBool(Q("Eof"), true);
+    const bool hasData = !data.isEmpty();
+    tableNode.vecSetSonValue(Q("Data"), hasData ? QStringLiteral("x") : QString());
+    const QByteArray bytes = xml.SaveToBytes();
+    CheckSaveBounds(root, bytes.size() + (hasData ? WrittenSize(data) - 1 : 0),
+                    MarkupCount(bytes) + data.count('='), &TGLang::sMsgLabelSaveTooLarge, source);
 }
 
 void TLabelPrint::SaveTable(TXmlNode table) const {
@@ -365,9 +401,8 @@ void TLabelPrint::SaveToFile(const QString& fileName) {
     TXmlDocument xml;
     CreateXml(xml, kRootName);
     SaveToXml(xml);
-    const qsizetype itemListEntries = ItemListEntries(xml.Root().FindNode(Q(kItemsSection)), fileName);
     const QByteArray bytes = xml.SaveToBytes();
-    CheckMarkup(CheckFileBounds(bytes, fileName) + itemListEntries, fileName);
+    CheckSaveBounds(xml.Root(), bytes.size(), MarkupCount(bytes), &TGLang::sMsgLabelFileTooLarge, fileName);
     WriteFileReplacing(fileName, bytes);
     IsModified = false;
     fileState_ = StoredState();
@@ -442,8 +477,6 @@ void TLabelPrint::LoadFromStream(QByteArray bytes, TRootCheck check, const QStri
     if (!ReadStream(std::move(bytes), check, source, tableLoad))
         return;
     LoadTxtLines();
-    NameNamelessItems(Items);
-    ReOrder();
     UpdateTextValue();
     UpdatePicBits();
     // The loaded state is the one undo position, and it is not a change.
@@ -470,13 +503,12 @@ bool TLabelPrint::ReadStream(QByteArray bytes, TRootCheck check, const QString& 
     TXmlNode table = root.FindNode(Q("Table1"));
     TMemTable::Rows rows;
     TPackedTable stored;
+    QByteArrayView data;
     if (table) {
         // Line ends and blanks around the packed lines are no data: a file indented by hand
         // holds only them in an empty table.
-        const QByteArrayView data = table.NodeByName(Q("Data")).Utf8Value().trimmed();
-        if (tableLoad == TTableLoad::KeepPacked)
-            stored.data = data.toByteArray();
-        else if (!data.isEmpty())
+        data = table.NodeByName(Q("Data")).Utf8Value().trimmed();
+        if (tableLoad == TTableLoad::Unpack && !data.isEmpty())
             rows = dataTable_->ParseStream(UnpackAscii(data));
         stored.recNo = StrictInt(table.vecGetSonValue(Q("RecNo")));
         stored.usedUp = table.FindNode(Q("Eof")) && table.GetSonBool(Q("Eof"));
@@ -497,8 +529,12 @@ bool TLabelPrint::ReadStream(QByteArray bytes, TRootCheck check, const QString& 
     LoadList(root, "CheckItems", CheckItems);
     LoadList(root, "SNs", SNs);
     LoadItems(root.FindNode(Q(kItemsSection)));
+    NameNamelessItems(Items);
+    ReOrder();
+    CheckSavable(stored, data, source);
     dataTable_->ReplaceRows(std::move(rows));
     if (tableLoad == TTableLoad::KeepPacked) {
+        stored.data = data.toByteArray();
         packedTable_ = std::move(stored);
     } else {
         packedTable_.reset();

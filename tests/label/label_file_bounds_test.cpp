@@ -219,6 +219,66 @@ TEST(LabelFileBounds, AFileLargerThanTheBoundIsRefusedUnread) {
     EXPECT_EQ(doc.SaveToString(), before);
 }
 
+// A label file of a root and a table whose packed text is dataSize copies of "A" (a table kept
+// packed is never unpacked), written a piece at a time; the file's size.
+qsizetype WriteLabelWithData(const QString& path, qsizetype dataSize) {
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<LablePrint><Table1><Data>";
+    const QByteArray tail = "</Data></Table1></LablePrint>\n";
+    const QByteArray piece(1 << 20, 'A');
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(head);
+    for (qsizetype left = dataSize; left > 0; left -= piece.size())
+        file.write(piece.constData(), std::min(left, piece.size()));
+    file.write(tail);
+    return file.size();
+}
+
+// A label loads only when its own save fits within the bounds, so what loads also saves and
+// prints; a refusal names the bound the save would pass. The save's size is found from a small
+// label of the same form, saved.
+TEST(LabelFileBounds, ALabelLoadsOnlyWhenItsOwnSaveFits) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("edge.zlt");
+    // What the file and its save hold besides the table's text.
+    const qsizetype fileBesidesData = WriteLabelWithData(path, 1) - 1;
+    TLabelPrint small;
+    small.LoadFromFile(path, TLabelPrint::TTableLoad::KeepPacked);
+    small.SaveToFile(path);
+    const qsizetype saveBesidesData = ReadFile(path).size() - 1;
+    const QString sizeMessage =
+        QStringLiteral("标签保存后将大于 %1 MiB").arg(Bounds::kMaxLabelFileBytes >> 20);
+    const struct {
+        const char* what;
+        std::function<void()> write;
+        QString message;
+    } cases[] = {
+        {"a file at the size bound, saved larger",
+         [&] {
+             EXPECT_EQ(WriteLabelWithData(path, Bounds::kMaxLabelFileBytes - fileBesidesData),
+                       Bounds::kMaxLabelFileBytes);
+         },
+         sizeMessage},
+        {"saved one byte past the size bound",
+         [&] { WriteLabelWithData(path, Bounds::kMaxLabelFileBytes - saveBesidesData + 1); }, sizeMessage},
+        {"saved at the size bound",
+         [&] { WriteLabelWithData(path, Bounds::kMaxLabelFileBytes - saveBesidesData); }, QString()},
+        {"references the save writes as markup",
+         [&] {
+             WriteFile(path, LabelXml("<Global><PrinterName>" + Repeated("&#61;", Bounds::kMaxLabelMarkup) +
+                                      "</PrinterName></Global>"));
+         },
+         QStringLiteral("标签文件的标记和属性超过 %1 个").arg(Bounds::kMaxLabelMarkup)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.write();
+        TLabelPrint doc;
+        EXPECT_EQ(MessageOf([&] { doc.LoadFromFile(path, TLabelPrint::TTableLoad::KeepPacked); }),
+                  c.message.isEmpty() ? QString() : c.message + ": " + path);
+    }
+}
+
 // What could not load again is not saved, and the old file stays.
 TEST(LabelFileBounds, ALabelPastABoundIsNotSaved) {
     const struct {
