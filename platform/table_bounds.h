@@ -31,13 +31,15 @@ struct TTableBounds {
     // elements and settings. Checked before the file is read.
     static constexpr qsizetype kMaxLabelFileBytes = qsizetype(512) << 20;
     // The "<" and "=" characters of a label file: its tags and attributes, which a parser turns
-    // into nodes of several times their size in memory, counted before it starts. A label at the
-    // bounds below needs under half of it.
+    // into nodes of several times their size in memory, counted before it starts; and the entries
+    // of the lists inside its elements, each of which the label reads as a value of its own. A
+    // label at the bounds below, its elements' lists as short as new ones, needs under half of it.
     static constexpr qsizetype kMaxLabelMarkup = 10'000'000;
     // The elements of a label.
     static constexpr qsizetype kMaxLabelItems = 50'000;
     // The entries of each other list of a label: parameters, serial numbers, save items,
-    // expressions, content checks and scan-strategy items.
+    // expressions, content checks and scan-strategy items; and of each list inside an element,
+    // such as a grid's row heights and column widths.
     static constexpr qsizetype kMaxLabelListEntries = 10'000;
 
     // The rows a table of that many fields may hold.

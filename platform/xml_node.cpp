@@ -143,10 +143,12 @@ inline bool IsElementNamed(const pugi::xml_node& node, const NameKey& key) {
 }
 
 // Keeps CR LF and lone CR inside texts as they are: a multi-line code content must survive a save,
-// and files written before carriage returns were saved as references hold them raw. A value's
-// text is kept in its element rather than in a text node of its own: a label file is mostly such
-// values, and its parse tree takes half the memory.
-constexpr unsigned kParseOptions = (pugi::parse_default & ~pugi::parse_eol) | pugi::parse_embed_pcdata;
+// and files written before carriage returns were saved as references hold them raw. A value of
+// blanks, tabs or line ends alone is kept too, while the indentation between elements, which has
+// siblings, is still dropped. A value's text is kept in its element rather than in a text node of
+// its own: a label file is mostly such values, and its parse tree takes half the memory.
+constexpr unsigned kParseOptions =
+    (pugi::parse_default & ~pugi::parse_eol) | pugi::parse_ws_pcdata_single | pugi::parse_embed_pcdata;
 
 // pugixml's own declaration names no encoding; readers of our files expect UTF-8 named.
 constexpr char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
@@ -435,6 +437,8 @@ std::optional<QLatin1StringView> TXmlNode::SonAsciiText(const QString& name) {
     const QByteArrayView text = child.Utf8Value();
     if (!std::all_of(text.begin(), text.end(), [](char c) { return uchar(c) < 0x80; }))
         return std::nullopt;
+    if (text.trimmed().isEmpty())
+        return QLatin1StringView();
     return QLatin1StringView(text);
 }
 

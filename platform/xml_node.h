@@ -89,7 +89,8 @@ public:
 private:
     // The text of the first child of that name as it is stored, creating an empty child when
     // there is none; nothing when it is encoded or not ASCII. Numbers and flags are read from it
-    // without a QString: a label file holds a few dozen of them for each element.
+    // without a QString: a label file holds a few dozen of them for each element. Blanks alone read
+    // as an empty text, as they did when loading dropped them, so such a number takes its default.
     std::optional<QLatin1StringView> SonAsciiText(const QString& name);
 
     pugi::xml_node node_;

@@ -2,6 +2,7 @@
 
 #include "label/document/label_data_table.h"
 #include "label/elements/item_registry.h"
+#include "label/elements/label_grid.h"
 #include "label/foundation/file_routines.h"
 #include "label/foundation/glang.h"
 #include "platform/exception.h"
@@ -12,7 +13,6 @@
 #include <QFileInfo>
 #include <QSet>
 #include <algorithm>
-#include <cstring>
 #include <map>
 
 namespace zentrik {
@@ -81,19 +81,27 @@ qsizetype MarkupCount(QByteArrayView bytes) {
     return count;
 }
 
-void CheckFileSize(qint64 size, const QString& source) {
+// message says how the size passed the bound: the file's own, or the one its save would write.
+void CheckFileSize(qint64 size, const QString& source,
+                   QString TGLang::*message = &TGLang::sMsgLabelFileTooLarge) {
     if (size > TTableBounds::kMaxLabelFileBytes)
+        throw EFileError(WithSource(GLangMsg(message).arg(TTableBounds::kMaxLabelFileBytes >> 20), source));
+}
+
+void CheckMarkup(qsizetype markup, const QString& source) {
+    if (markup > TTableBounds::kMaxLabelMarkup)
         throw EFileError(WithSource(
-            GLangMsg(&TGLang::sMsgLabelFileTooLarge).arg(TTableBounds::kMaxLabelFileBytes >> 20), source));
+            GLangMsg(&TGLang::sMsgLabelMarkupTooLarge).arg(TTableBounds::kMaxLabelMarkup), source));
 }
 
 // Checked before the file is parsed: past them the parse alone would cost more memory and time
-// than any label within the bounds.
-void CheckFileBounds(QByteArrayView bytes, const QString& source) {
+// than any label within the bounds. Returns the markup, to which the lists inside the elements
+// are added once they are found.
+qsizetype CheckFileBounds(QByteArrayView bytes, const QString& source) {
     CheckFileSize(bytes.size(), source);
-    if (MarkupCount(bytes) > TTableBounds::kMaxLabelMarkup)
-        throw EFileError(WithSource(
-            GLangMsg(&TGLang::sMsgLabelMarkupTooLarge).arg(TTableBounds::kMaxLabelMarkup), source));
+    const qsizetype markup = MarkupCount(bytes);
+    CheckMarkup(markup, source);
+    return markup;
 }
 
 const char* const kItemsSection = "Items";
@@ -103,15 +111,15 @@ const char* const kStrategyItemsSection = "StrategyItems";
 // kItemsSection and the scan-strategy items' is inside kStrategySection.
 const char* const kListSections[] = {"Paras", "SaveItems", "ExpItems", "CheckItems", "SNs"};
 
-// A list of the label (a section of its file) within its bound.
-void CheckListBound(const char* section, qsizetype count, const QString& source) {
-    if (std::strcmp(section, kItemsSection) == 0) {
+// A list of the label (a section of its file, or a list inside an element) within its bound.
+void CheckListBound(const QString& section, qsizetype count, const QString& source) {
+    if (section == Q(kItemsSection)) {
         if (count > TTableBounds::kMaxLabelItems)
             throw EFileError(WithSource(
                 GLangMsg(&TGLang::sMsgLabelTooManyItems).arg(TTableBounds::kMaxLabelItems), source));
     } else if (count > TTableBounds::kMaxLabelListEntries) {
         throw EFileError(WithSource(
-            GLangMsg(&TGLang::sMsgLabelListTooLong).arg(TTableBounds::kMaxLabelListEntries).arg(Q(section)),
+            GLangMsg(&TGLang::sMsgLabelListTooLong).arg(TTableBounds::kMaxLabelListEntries).arg(section),
             source));
     }
 }
@@ -119,11 +127,42 @@ void CheckListBound(const char* section, qsizetype count, const QString& source)
 // The lists of a parsed file, found as their loads find them, counted before any is read.
 void CheckListBounds(TXmlNode root, const QString& source) {
     for (const char* section : kListSections)
-        CheckListBound(section, root.FindNode(Q(section)).NodeCount(), source);
-    CheckListBound(kItemsSection, root.FindNode(Q(kItemsSection)).NodeCount(), source);
-    CheckListBound(kStrategyItemsSection,
+        CheckListBound(Q(section), root.FindNode(Q(section)).NodeCount(), source);
+    CheckListBound(Q(kItemsSection), root.FindNode(Q(kItemsSection)).NodeCount(), source);
+    CheckListBound(Q(kStrategyItemsSection),
                    root.FindNode(Q(kStrategySection)).vecFindNode(Q(kStrategyItemsSection)).NodeCount(),
                    source);
+}
+
+// The lists inside the elements, each within the list bound. Each entry is read as a value of its
+// own, as each node of markup is, so their sum is counted with the markup.
+qsizetype ItemListEntries(TXmlNode items, const QString& source) {
+    qsizetype total = 0;
+    for (const TXmlNode item : items.Nodes()) {
+        const TItemClass* itemClass = FindItemClass(item.Name());
+        if (!itemClass)
+            continue;
+        for (const QString& name : itemClass->ListValues) {
+            const qsizetype count = SizeListEntryCount(item.NodeByName(name).Utf8Value());
+            CheckListBound(name, count, source);
+            total += count;
+        }
+    }
+    return total;
+}
+
+// The bounds a save checks on the bytes it writes (size bytes, of which markup marks) for the
+// label under root: their size, and their markup with the entries of the lists inside the elements.
+void CheckSaveBounds(TXmlNode root, qsizetype size, qsizetype markup, QString TGLang::*sizeMessage,
+                     const QString& source) {
+    CheckFileSize(size, source, sizeMessage);
+    CheckMarkup(markup + ItemListEntries(root.FindNode(Q(kItemsSection)), source), source);
+}
+
+// What a save writes of a text held in an element: each "&" and carriage return as a reference
+// of five characters, each "<" and ">" of four.
+qsizetype WrittenSize(QByteArrayView text) {
+    return text.size() + 4 * (text.count('&') + text.count('\r')) + 3 * (text.count('<') + text.count('>'));
 }
 
 // Names each nameless element after its class with the first number no element's name takes, as
@@ -154,7 +193,10 @@ TXmlNode CreateXml(TXmlDocument& xml, const QString& rootName) {
     return xml.CreateRoot(rootName);
 }
 
+// Blanks alone read as 0, as they did when loading dropped them.
 int StrictInt(const QString& text) {
+    if (text.trimmed().isEmpty())
+        return 0;
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);
     if (!ok)
@@ -279,7 +321,12 @@ void TLabelPrint::LoadGlobal(TXmlNode g) {
 }
 
 void TLabelPrint::SaveToXml(TXmlDocument& xml) {
-    TXmlNode root = xml.Root();
+    SaveLabel(xml.Root());
+    SaveTable(xml.Root().NodeNew(Q("Table1")));
+    SettingChanged = false;
+}
+
+void TLabelPrint::SaveLabel(TXmlNode root) const {
     SaveGlobal(root.NodeNew(Q("Global")));
     SaveObject(root, "LabelScanSet", *LabelScanSet);
     SaveObject(root, "LabelScanStrategy", *LabelScanStrategy);
@@ -295,8 +342,24 @@ void TLabelPrint::SaveToXml(TXmlDocument& xml) {
     TXmlNode items = root.NodeNew(Q(kItemsSection));
     for (const auto& item : Items)
         item->Save2Node(items.NodeNew(item->ClassName()));
-    SaveTable(root.NodeNew(Q("Table1")));
-    SettingChanged = false;
+}
+
+// A label that loads also saves, and so prints: what its save would write, the table packed as
+// the file holds it (packing its rows again gives the same), is within the bounds a save checks.
+// The table goes in as one character, for which its text as written is counted.
+void TLabelPrint::CheckSavable(const TPackedTable& table, QByteArrayView data, const QString& source) const {
+    TXmlDocument xml;
+    TXmlNode root = CreateXml(xml, kRootName);
+    SaveLabel(root);
+    TXmlNode tableNode = root.NodeNew(Q("Table1"));
+    tableNode.SetSonInt(Q("RecNo"), table.recNo);
+    if (table.usedUp)
+        tableNode.SetSonBool(Q("Eof"), true);
+    const bool hasData = !data.isEmpty();
+    tableNode.vecSetSonValue(Q("Data"), hasData ? QStringLiteral("x") : QString());
+    const QByteArray bytes = xml.SaveToBytes();
+    CheckSaveBounds(root, bytes.size() + (hasData ? WrittenSize(data) - 1 : 0),
+                    MarkupCount(bytes) + data.count('='), &TGLang::sMsgLabelSaveTooLarge, source);
 }
 
 void TLabelPrint::SaveTable(TXmlNode table) const {
@@ -334,12 +397,12 @@ void TLabelPrint::SaveToFile(const QString& fileName) {
         {kItemsSection, Items.size()},
         {kStrategyItemsSection, LabelScanStrategy->StrategyItems.size()}};
     for (const auto& [section, count] : lists)
-        CheckListBound(section, qsizetype(count), fileName);
+        CheckListBound(Q(section), qsizetype(count), fileName);
     TXmlDocument xml;
     CreateXml(xml, kRootName);
     SaveToXml(xml);
     const QByteArray bytes = xml.SaveToBytes();
-    CheckFileBounds(bytes, fileName);
+    CheckSaveBounds(xml.Root(), bytes.size(), MarkupCount(bytes), &TGLang::sMsgLabelFileTooLarge, fileName);
     WriteFileReplacing(fileName, bytes);
     IsModified = false;
     fileState_ = StoredState();
@@ -414,8 +477,6 @@ void TLabelPrint::LoadFromStream(QByteArray bytes, TRootCheck check, const QStri
     if (!ReadStream(std::move(bytes), check, source, tableLoad))
         return;
     LoadTxtLines();
-    NameNamelessItems(Items);
-    ReOrder();
     UpdateTextValue();
     UpdatePicBits();
     // The loaded state is the one undo position, and it is not a change.
@@ -426,7 +487,7 @@ void TLabelPrint::LoadFromStream(QByteArray bytes, TRootCheck check, const QStri
 
 bool TLabelPrint::ReadStream(QByteArray bytes, TRootCheck check, const QString& source,
                              TTableLoad tableLoad) {
-    CheckFileBounds(bytes, source);
+    const qsizetype markup = CheckFileBounds(bytes, source);
     TXmlDocument xml;
     if (!xml.LoadFromBytes(std::move(bytes)) || xml.Root().Name() != kRootName) {
         if (check == TRootCheck::Silent)
@@ -438,16 +499,18 @@ bool TLabelPrint::ReadStream(QByteArray bytes, TRootCheck check, const QString& 
     // What can fail is read first, so a bad file changes nothing; the bounds first of all, so a
     // file past them costs no more time.
     CheckListBounds(root, source);
+    CheckMarkup(markup + ItemListEntries(root.FindNode(Q(kItemsSection)), source), source);
     TXmlNode table = root.FindNode(Q("Table1"));
     TMemTable::Rows rows;
     TPackedTable stored;
+    QByteArrayView data;
     if (table) {
-        const QByteArrayView data = table.NodeByName(Q("Data")).Utf8Value();
-        if (tableLoad == TTableLoad::KeepPacked)
-            stored.data = data.toByteArray();
-        else if (!data.isEmpty())
+        // Line ends and blanks around the packed lines are no data: a file indented by hand
+        // holds only them in an empty table.
+        data = table.NodeByName(Q("Data")).Utf8Value().trimmed();
+        if (tableLoad == TTableLoad::Unpack && !data.isEmpty())
             rows = dataTable_->ParseStream(UnpackAscii(data));
-        stored.recNo = StrictInt(table.vecGetSonValue(Q("RecNo"), Q("0")));
+        stored.recNo = StrictInt(table.vecGetSonValue(Q("RecNo")));
         stored.usedUp = table.FindNode(Q("Eof")) && table.GetSonBool(Q("Eof"));
     }
     CheckSNLengths(root.FindNode(Q("SNs")), source);
@@ -466,8 +529,12 @@ bool TLabelPrint::ReadStream(QByteArray bytes, TRootCheck check, const QString& 
     LoadList(root, "CheckItems", CheckItems);
     LoadList(root, "SNs", SNs);
     LoadItems(root.FindNode(Q(kItemsSection)));
+    NameNamelessItems(Items);
+    ReOrder();
+    CheckSavable(stored, data, source);
     dataTable_->ReplaceRows(std::move(rows));
     if (tableLoad == TTableLoad::KeepPacked) {
+        stored.data = data.toByteArray();
         packedTable_ = std::move(stored);
     } else {
         packedTable_.reset();

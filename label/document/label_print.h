@@ -139,7 +139,10 @@ public:
     // Loading checks everything before it changes anything: a file that is not a label file, one
     // past the bounds of TTableBounds (its size and markup before it is parsed, its lists before
     // they are read), a bad data table or a bad "RecNo" throws and leaves the document and its
-    // table as they were. The time it takes follows the file's size.
+    // table as they were. The time it takes follows the file's size. A label whose own save would
+    // pass those bounds, so that it could never save or print, is refused as well, once it is read:
+    // its table is left as it was, the rest is to be dropped, as every caller loads into a new
+    // document.
     void LoadFromFile(const QString& fileName, TTableLoad tableLoad = TTableLoad::Unpack);
     // A text whose root is not "LablePrint" (an undo snapshot, say) is ignored without an error.
     void LoadFromString(const QString& text);
@@ -435,6 +438,8 @@ private:
                         TTableLoad tableLoad = TTableLoad::Unpack);
     // Reads the label from the bytes; false for a text that is no label, with a silent check.
     bool ReadStream(QByteArray bytes, TRootCheck check, const QString& source, TTableLoad tableLoad);
+    // The label without its table.
+    void SaveLabel(TXmlNode root) const;
     void SaveGlobal(TXmlNode node) const;
     void LoadGlobal(TXmlNode node);
     void LoadItems(TXmlNode node);
@@ -475,6 +480,9 @@ private:
         int recNo = 0;
         bool usedUp = false;
     };
+    // Throws when the label as read, with the table whose packed text is data, saves past the
+    // bounds.
+    void CheckSavable(const TPackedTable& table, QByteArrayView data, const QString& source) const;
 
     std::shared_ptr<TMemTable> dataTable_;
     // Set by a load that kept the table packed; the document's own table is empty then.

@@ -22,14 +22,17 @@ template <class T> std::unique_ptr<TLabelItem> Make(TLabelPrint* owner) {
 // Every element class of the program; a new class is one row here.
 const std::array<TItemClass, 8>& ItemClasses() {
     static const std::array<TItemClass, 8> classes{{
-        {QStringLiteral("TLabelLine"), QStringLiteral("Line"), &Make<TLabelLine>},
-        {QStringLiteral("TLabelRect"), QStringLiteral("Shape"), &Make<TLabelRect>},
-        {QStringLiteral("TLabelConvert"), QStringLiteral("ConvertBox"), &Make<TLabelConvert>},
-        {QStringLiteral("TLabelText"), QStringLiteral("Text"), &Make<TLabelText>},
-        {QStringLiteral("TLabelBar1D"), QStringLiteral("Barcode"), &Make<TLabelBar1D>},
-        {QStringLiteral("TLabelBar2D"), QStringLiteral("Barcode2D"), &Make<TLabelBar2D>},
-        {QStringLiteral("TLabelPic"), QStringLiteral("Picture"), &Make<TLabelPic>},
-        {QStringLiteral("TLabelGrid"), QStringLiteral("Grid"), &Make<TLabelGrid>},
+        {QStringLiteral("TLabelLine"), QStringLiteral("Line"), &Make<TLabelLine>, {}},
+        {QStringLiteral("TLabelRect"), QStringLiteral("Shape"), &Make<TLabelRect>, {}},
+        {QStringLiteral("TLabelConvert"), QStringLiteral("ConvertBox"), &Make<TLabelConvert>, {}},
+        {QStringLiteral("TLabelText"), QStringLiteral("Text"), &Make<TLabelText>, {}},
+        {QStringLiteral("TLabelBar1D"), QStringLiteral("Barcode"), &Make<TLabelBar1D>, {}},
+        {QStringLiteral("TLabelBar2D"), QStringLiteral("Barcode2D"), &Make<TLabelBar2D>, {}},
+        {QStringLiteral("TLabelPic"), QStringLiteral("Picture"), &Make<TLabelPic>, {}},
+        {QStringLiteral("TLabelGrid"),
+         QStringLiteral("Grid"),
+         &Make<TLabelGrid>,
+         {QStringLiteral("RowHeights"), QStringLiteral("ColumnWidths")}},
     }};
     return classes;
 }

@@ -86,6 +86,12 @@ std::vector<Length> Scaled(const std::vector<Length>& sizes, Length total) {
 
 } // namespace
 
+qsizetype SizeListEntryCount(QByteArrayView text) {
+    if (text.isEmpty())
+        return 0;
+    return text.count(',') + (text.endsWith(',') ? 0 : 1);
+}
+
 TLabelGrid::TLabelGrid(TLabelPrint* owner) : TLabelItem(owner) {
     Left = Length::FromMm(10);
     Top = Length::FromMm(10);

@@ -2,7 +2,13 @@
 
 #include "label/elements/label_item.h"
 
+#include <QByteArrayView>
+
 namespace zentrik {
+
+// The entries of a stored size list as the list writers count them (split at every ",", a trailing
+// comma adding none), counted in the text without reading one.
+qsizetype SizeListEntryCount(QByteArrayView text);
 
 // A table grid: lines between rows and columns, the outer lines with a width and a switch of
 // their own. Row heights and column widths are comma-separated millimetre lists; the element is

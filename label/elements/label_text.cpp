@@ -245,10 +245,10 @@ void TLabelText::Save2Node(TXmlNode node) const {
     node.SetSonBool(QStringLiteral("AutoHeight"), AutoHeight);
     node.SetSonBool(QStringLiteral("AutoSmall"), AutoSmall);
     node.SetSonInt(QStringLiteral("CharFace"), CharFace);
-    QStringList lines = Text().split(QStringLiteral("\r\n"));
-    if (lines.last().isEmpty())
-        lines.removeLast();
-    node.vecSetSonStrList(QStringLiteral("Text"), lines);
+    // A final line break is an empty last line of its own, so it loads back; only a text without
+    // any line is written without a line.
+    if (!Text().isEmpty())
+        node.vecSetSonStrList(QStringLiteral("Text"), Text().split(QStringLiteral("\r\n")));
 }
 
 void TLabelText::Load4Node(TXmlNode node) {

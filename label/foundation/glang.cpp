@@ -83,6 +83,7 @@ const TGLang::Message TGLang::kMessages[] = {
     {&TGLang::sMsgLabelMarkupTooLarge, "sMsgLabelMarkupTooLarge", "标签文件的标记和属性超过 %1 个"},
     {&TGLang::sMsgLabelTooManyItems, "sMsgLabelTooManyItems", "标签的元素超过 %1 个"},
     {&TGLang::sMsgLabelListTooLong, "sMsgLabelListTooLong", "标签的列表\"%2\"超过 %1 项"},
+    {&TGLang::sMsgLabelSaveTooLarge, "sMsgLabelSaveTooLarge", "标签保存后将大于 %1 MiB"},
     {&TGLang::sMsgBarcodeTooDense, "sMsgBarcodeTooDense",
      "条码内容在此宽度内放不下:最窄的线条不足一个打印点"},
 };

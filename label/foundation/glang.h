@@ -102,6 +102,7 @@ public:
     QString sMsgLabelMarkupTooLarge;
     QString sMsgLabelTooManyItems;
     QString sMsgLabelListTooLong;
+    QString sMsgLabelSaveTooLarge;
     QString sMsgBarcodeTooDense;
 
     // The built-in text of a message field.

@@ -1,5 +1,6 @@
 #include "label/document/label_print.h"
 #include "label/elements/item_registry.h"
+#include "label/elements/label_grid.h"
 #include "label/elements/label_line.h"
 #include "platform/exception.h"
 #include "platform/table_bounds.h"
@@ -55,6 +56,16 @@ QString MessageOf(const std::function<void()>& call) {
     }
     return QString();
 }
+
+// A grid whose two lists are each at the list bound, as another program might write it.
+QByteArray FullGrid() {
+    const QByteArray list = Repeated("1,", Bounds::kMaxLabelListEntries);
+    return "<TLabelGrid><RowHeights>" + list + "</RowHeights><ColumnWidths>" + list +
+           "</ColumnWidths></TLabelGrid>";
+}
+
+// Grids enough that the entries of their lists alone pass the markup bound.
+const qsizetype kGridsPastMarkup = Bounds::kMaxLabelMarkup / (2 * Bounds::kMaxLabelListEntries) + 1;
 
 // A document with a list entry of every kind, so a file it loads over shows whether it changed.
 void FillDocument(TLabelPrint& doc) {
@@ -114,6 +125,28 @@ TEST(LabelFileBounds, ALabelAtTheBoundsSavesAndLoads) {
     EXPECT_EQ(ReadFile(path), bytes);
 }
 
+// A grid's lists at the list bound load whole and save again as they were, a trailing comma
+// adding no entry on either side.
+TEST(LabelFileBounds, AGridWithListsAtTheBoundLoadsAndSavesAgain) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("grid.zlt");
+    const QByteArray heights = Repeated("1,", Bounds::kMaxLabelListEntries);
+    const QByteArray widths = heights.chopped(1);
+    WriteFile(path, LabelXml("<Items><TLabelGrid><RowHeights>" + heights + "</RowHeights><ColumnWidths>" +
+                             widths + "</ColumnWidths></TLabelGrid></Items>"));
+    TLabelPrint doc;
+    doc.LoadFromFile(path);
+    ASSERT_EQ(doc.Items.size(), 1u);
+    const auto* grid = static_cast<const TLabelGrid*>(doc.Items.front().get());
+    EXPECT_EQ(grid->RowCnt(), Bounds::kMaxLabelListEntries);
+    EXPECT_EQ(grid->ColumnCnt(), Bounds::kMaxLabelListEntries);
+    doc.SaveToFile(path);
+    TLabelPrint again;
+    again.LoadFromFile(path);
+    EXPECT_EQ(static_cast<const TLabelGrid*>(again.Items.front().get())->RowHeights(),
+              QString::fromLatin1(heights));
+}
+
 // A file past a bound is refused with the bound's message before the label is read, and neither
 // the document nor the file changes.
 TEST(LabelFileBounds, AFilePastABoundIsRefusedWithItsMessage) {
@@ -142,6 +175,17 @@ TEST(LabelFileBounds, AFilePastABoundIsRefusedWithItsMessage) {
         {"markup",
          LabelXml("<Global><PrinterName>" + QByteArray(Bounds::kMaxLabelMarkup + 1, '=') +
                   "</PrinterName></Global>"),
+         QStringLiteral("标签文件的标记和属性超过 %1 个").arg(Bounds::kMaxLabelMarkup)},
+        {"grid column widths",
+         LabelXml("<Items><TLabelGrid><ColumnWidths>" + Repeated("1,", listPast) +
+                  "</ColumnWidths></TLabelGrid></Items>"),
+         QStringLiteral("标签的列表\"ColumnWidths\"超过 %1 项").arg(Bounds::kMaxLabelListEntries)},
+        {"grid row heights",
+         LabelXml("<Items><TLabelGrid><RowHeights>" + Repeated("1,", listPast - 1) +
+                  "1</RowHeights></TLabelGrid></Items>"),
+         QStringLiteral("标签的列表\"RowHeights\"超过 %1 项").arg(Bounds::kMaxLabelListEntries)},
+        {"grid lists with the markup",
+         LabelXml("<Items>" + Repeated(FullGrid(), kGridsPastMarkup) + "</Items>"),
          QStringLiteral("标签文件的标记和属性超过 %1 个").arg(Bounds::kMaxLabelMarkup)},
     };
     QTemporaryDir dir;
@@ -175,6 +219,66 @@ TEST(LabelFileBounds, AFileLargerThanTheBoundIsRefusedUnread) {
     EXPECT_EQ(doc.SaveToString(), before);
 }
 
+// A label file of a root and a table whose packed text is dataSize copies of "A" (a table kept
+// packed is never unpacked), written a piece at a time; the file's size.
+qsizetype WriteLabelWithData(const QString& path, qsizetype dataSize) {
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<LablePrint><Table1><Data>";
+    const QByteArray tail = "</Data></Table1></LablePrint>\n";
+    const QByteArray piece(1 << 20, 'A');
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(head);
+    for (qsizetype left = dataSize; left > 0; left -= piece.size())
+        file.write(piece.constData(), std::min(left, piece.size()));
+    file.write(tail);
+    return file.size();
+}
+
+// A label loads only when its own save fits within the bounds, so what loads also saves and
+// prints; a refusal names the bound the save would pass. The save's size is found from a small
+// label of the same form, saved.
+TEST(LabelFileBounds, ALabelLoadsOnlyWhenItsOwnSaveFits) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("edge.zlt");
+    // What the file and its save hold besides the table's text.
+    const qsizetype fileBesidesData = WriteLabelWithData(path, 1) - 1;
+    TLabelPrint small;
+    small.LoadFromFile(path, TLabelPrint::TTableLoad::KeepPacked);
+    small.SaveToFile(path);
+    const qsizetype saveBesidesData = ReadFile(path).size() - 1;
+    const QString sizeMessage =
+        QStringLiteral("标签保存后将大于 %1 MiB").arg(Bounds::kMaxLabelFileBytes >> 20);
+    const struct {
+        const char* what;
+        std::function<void()> write;
+        QString message;
+    } cases[] = {
+        {"a file at the size bound, saved larger",
+         [&] {
+             EXPECT_EQ(WriteLabelWithData(path, Bounds::kMaxLabelFileBytes - fileBesidesData),
+                       Bounds::kMaxLabelFileBytes);
+         },
+         sizeMessage},
+        {"saved one byte past the size bound",
+         [&] { WriteLabelWithData(path, Bounds::kMaxLabelFileBytes - saveBesidesData + 1); }, sizeMessage},
+        {"saved at the size bound",
+         [&] { WriteLabelWithData(path, Bounds::kMaxLabelFileBytes - saveBesidesData); }, QString()},
+        {"references the save writes as markup",
+         [&] {
+             WriteFile(path, LabelXml("<Global><PrinterName>" + Repeated("&#61;", Bounds::kMaxLabelMarkup) +
+                                      "</PrinterName></Global>"));
+         },
+         QStringLiteral("标签文件的标记和属性超过 %1 个").arg(Bounds::kMaxLabelMarkup)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.write();
+        TLabelPrint doc;
+        EXPECT_EQ(MessageOf([&] { doc.LoadFromFile(path, TLabelPrint::TTableLoad::KeepPacked); }),
+                  c.message.isEmpty() ? QString() : c.message + ": " + path);
+    }
+}
+
 // What could not load again is not saved, and the old file stays.
 TEST(LabelFileBounds, ALabelPastABoundIsNotSaved) {
     const struct {
@@ -201,6 +305,23 @@ TEST(LabelFileBounds, ALabelPastABoundIsNotSaved) {
          QStringLiteral("标签的列表\"StrategyItems\"超过 %1 项").arg(Bounds::kMaxLabelListEntries)},
         {"markup",
          [](TLabelPrint& doc) { doc.PrinterName = QString(Bounds::kMaxLabelMarkup, QLatin1Char('=')); },
+         QStringLiteral("标签文件的标记和属性超过 %1 个").arg(Bounds::kMaxLabelMarkup)},
+        {"grid column widths",
+         [](TLabelPrint& doc) {
+             auto grid = std::make_unique<TLabelGrid>(&doc);
+             grid->SetColumnCnt(int(Bounds::kMaxLabelListEntries) + 1);
+             doc.Items.push_back(std::move(grid));
+         },
+         QStringLiteral("标签的列表\"ColumnWidths\"超过 %1 项").arg(Bounds::kMaxLabelListEntries)},
+        {"grid lists with the markup",
+         [](TLabelPrint& doc) {
+             auto grid = std::make_unique<TLabelGrid>(&doc);
+             grid->SetRowCnt(int(Bounds::kMaxLabelListEntries));
+             grid->SetColumnCnt(int(Bounds::kMaxLabelListEntries));
+             for (qsizetype i = 1; i < kGridsPastMarkup; ++i)
+                 doc.Items.push_back(grid->Copy());
+             doc.Items.push_back(std::move(grid));
+         },
          QStringLiteral("标签文件的标记和属性超过 %1 个").arg(Bounds::kMaxLabelMarkup)},
     };
     QTemporaryDir dir;

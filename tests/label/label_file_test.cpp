@@ -5,6 +5,7 @@
 #include "label/elements/label_convert.h"
 #include "label/elements/label_line.h"
 #include "label/elements/label_rect.h"
+#include "label/elements/label_text.h"
 #include "label/english_texts.h"
 #include "label/foundation/file_routines.h"
 #include "label/settings/label_para.h"
@@ -691,6 +692,109 @@ TEST(LabelFile, ControlCharactersInParameterValuesRoundTripThroughAStandardXmlRe
     strangers.LoadFromFile(path);
     strangers.SaveToFile(path);
     EXPECT_EQ(ParaValuesByPython(path).value(3), QStringLiteral("line\r\n<next>\rlast"));
+}
+
+// Values of blanks alone and texts that end in line breaks come back unchanged, however often the
+// label is saved and loaded, and a stranger's XML reader reads the same values from the file.
+TEST(LabelFile, BlankValuesAndFinalLineBreaksSaveAndLoadUnchanged) {
+    const struct {
+        const char* what;
+        QString value;
+    } paraCases[] = {{"one blank", " "},
+                     {"two blanks", "  "},
+                     {"tab", "\t"},
+                     {"line feed", "\n"},
+                     {"CR LF", "\r\n"},
+                     {"blanks and line ends", " \t\r\n"},
+                     {"blanks around", " a "},
+                     {"empty last line", "A\r\n\r\n"}};
+    const struct {
+        const char* what;
+        QString text;
+    } textCases[] = {{"empty last line", "A\r\n\r\n"},
+                     {"final line break", "A\r\n"},
+                     {"one line break", "\r\n"},
+                     {"two line breaks", "\r\n\r\n"},
+                     {"line feeds", "A\n\n"},
+                     {"one blank", " "},
+                     {"tab", "\t"},
+                     {"blank lines", " \r\n\t\r\n"}};
+    QTemporaryDir dir;
+    const QString path = dir.filePath("blank.zlt");
+    TLabelPrint doc;
+    QStringList values;
+    for (const auto& c : paraCases) {
+        values << c.value;
+        doc.Paras.push_back(std::make_unique<TLabelPara>(QString::fromLatin1(c.what), c.value, 0));
+    }
+    for (const auto& c : textCases) {
+        auto text = std::make_unique<TLabelText>(&doc);
+        text->Name = QString::fromLatin1(c.what);
+        text->Order = int(doc.Items.size()) + 1;
+        text->SetText(c.text);
+        doc.Items.push_back(std::move(text));
+    }
+    doc.SaveToFile(path);
+    const QByteArray saved = ReadFile(path);
+    EXPECT_EQ(ParaValuesByPython(path), values);
+    for (int round = 0; round < 2; ++round) {
+        TLabelPrint loaded;
+        loaded.LoadFromFile(path);
+        ASSERT_EQ(loaded.Paras.size(), std::size(paraCases));
+        for (size_t i = 0; i < std::size(paraCases); ++i)
+            EXPECT_EQ(loaded.Paras[i]->Value, paraCases[i].value) << "parameter: " << paraCases[i].what;
+        ASSERT_EQ(loaded.Items.size(), std::size(textCases));
+        for (size_t i = 0; i < std::size(textCases); ++i)
+            EXPECT_EQ(loaded.Items[i]->Text(), textCases[i].text) << "text: " << textCases[i].what;
+        loaded.SaveToFile(path);
+        EXPECT_EQ(ReadFile(path), saved) << "save " << round + 2;
+    }
+}
+
+// Indentation between elements, as older files and other programs have it, is no value, and a
+// number or flag of blanks alone still reads as its default.
+TEST(LabelFile, IndentedFilesAndBlankNumbersLoadAsBefore) {
+    const QByteArray bytes = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                             "<LablePrint>\n"
+                             "  <Global>\n"
+                             "    <DPI> </DPI>\n"
+                             "    <PaperWidth>\t</PaperWidth>\n"
+                             "    <IsDefPrinter>  </IsDefPrinter>\n"
+                             "    <RowCount>\n</RowCount>\n"
+                             "  </Global>\n"
+                             "  <Paras>\n"
+                             "    <TLabelPara>\n"
+                             "      <Name>P</Name>\n"
+                             "      <Value>v</Value>\n"
+                             "    </TLabelPara>\n"
+                             "  </Paras>\n"
+                             "  <Items>\n"
+                             "    <TLabelText>\n"
+                             "      <Text>a</Text>\n"
+                             "    </TLabelText>\n"
+                             "  </Items>\n"
+                             "  <Table1>\n"
+                             "    <RecNo> </RecNo>\n"
+                             "    <Data>\n"
+                             "    </Data>\n"
+                             "  </Table1>\n"
+                             "</LablePrint>\n";
+    QTemporaryDir dir;
+    const QString path = dir.filePath("indented.zlt");
+    WriteFile(path, bytes);
+    TLabelPrint doc;
+    AddRow(doc.DataTable(), 1, QStringLiteral("old"));
+    ASSERT_NO_THROW(doc.LoadFromFile(path));
+    EXPECT_EQ(doc.DPI, 200);
+    EXPECT_EQ(doc.PaperWidth, Mm(60));
+    EXPECT_TRUE(doc.IsDefPrinter);
+    EXPECT_EQ(doc.RowCount, 1);
+    ASSERT_EQ(doc.Paras.size(), 1u);
+    EXPECT_EQ(doc.Paras.front()->Name, QStringLiteral("P"));
+    EXPECT_EQ(doc.Paras.front()->Value, QStringLiteral("v"));
+    ASSERT_EQ(doc.Items.size(), 1u);
+    EXPECT_EQ(doc.Items.front()->Text(), QStringLiteral("a"));
+    EXPECT_EQ(doc.DataTable().RecordCount(), 0);
 }
 
 TEST(LabelFile, AValueNoFileCanHoldIsRefusedAndTheOldFileKept) {

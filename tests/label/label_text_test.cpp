@@ -84,8 +84,8 @@ TEST(LabelText, FileSectionKeepsEveryProperty) {
     EXPECT_EQ(back->FontSizeIndex, 4);
     EXPECT_EQ(back->Left, text->Left);
     EXPECT_EQ(back->Right, text->Right);
-    // The final line break is not kept: no empty "Text" child is written for it.
-    EXPECT_EQ(back->Text(), QStringLiteral("first\r\nsecond"));
+    // The final line break is kept as an empty last "Text" child.
+    EXPECT_EQ(back->Text(), QStringLiteral("first\r\nsecond\r\n"));
 }
 
 // A stranger's label file: the children in order, one "Text" child per line.

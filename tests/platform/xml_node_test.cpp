@@ -7,6 +7,17 @@
 
 using namespace zentrik;
 
+namespace {
+
+// The document a save of a root "R" holding the text in "V" loads into.
+void LoadSavedValue(TXmlDocument& doc, const QString& text) {
+    TXmlDocument written;
+    written.CreateRoot("R").vecSetSonValue("V", text);
+    ASSERT_TRUE(doc.LoadFromBytes(written.SaveToBytes()));
+}
+
+} // namespace
+
 TEST(XmlChildValues, ReadCreatesMissingChildAndReturnsDefault) {
     TXmlDocument doc;
     TXmlNode root = doc.CreateRoot("LablePrint");
@@ -166,10 +177,8 @@ TEST(XmlChildValues, TypedReadsAgreeWithConvertingTheText) {
                              QStringLiteral("١٢"),
                              "ab&lt;"};
     for (const QString& text : texts) {
-        TXmlDocument written;
-        written.CreateRoot("R").vecSetSonValue("V", text);
         TXmlDocument doc;
-        ASSERT_TRUE(doc.LoadFromBytes(written.SaveToBytes()));
+        LoadSavedValue(doc, text);
         TXmlNode root = doc.Root();
         const QString asText = root.vecGetSonValue("V", "7");
         EXPECT_EQ(root.GetSonInt("v", "7", -1), IntFromText(asText, -1)) << text.toStdString();
@@ -179,6 +188,29 @@ TEST(XmlChildValues, TypedReadsAgreeWithConvertingTheText) {
                   TextToLength(asText, Length::FromUnits(-1)))
             << text.toStdString();
     }
+}
+
+// A text of blanks, tabs or line ends alone reads back as written, while the indentation between
+// elements stays no text; a number or flag of blanks alone reads as its default, as when loading
+// dropped such texts.
+TEST(XmlChildValues, BlankTextsReadBackAndBlankNumbersTakeTheirDefaults) {
+    const QString blanks[] = {" ", "  ", "\t", "\n", "\r\n", " \t\r\n "};
+    for (const QString& text : blanks) {
+        TXmlDocument doc;
+        LoadSavedValue(doc, text);
+        TXmlNode root = doc.Root();
+        EXPECT_EQ(root.vecGetSonValue("V", "7"), text) << text.toStdString();
+        EXPECT_EQ(root.GetSonInt("V", "7", -1), 7) << text.toStdString();
+        EXPECT_EQ(root.GetSonInt64("V", "7", -1), 7) << text.toStdString();
+        EXPECT_TRUE(root.GetSonBool("V", "1")) << text.toStdString();
+        EXPECT_EQ(root.GetSonLength("V", "7", Length::FromUnits(-1)), Length::FromMm(7))
+            << text.toStdString();
+    }
+    TXmlDocument indented;
+    ASSERT_TRUE(indented.LoadFromString("<R>\n  <A>\n    <B>x</B>\n  </A>\n  <C> </C>\n</R>\n"));
+    EXPECT_EQ(indented.Root().Value(), "");
+    EXPECT_EQ(indented.Root().NodeByName("A").Value(), "");
+    EXPECT_EQ(indented.Root().vecGetSonValue("C"), " ");
 }
 
 // A lookup through the names read beforehand finds the child a walk along the children finds:
