@@ -57,6 +57,14 @@ QStringList RequestFromClients(const std::vector<uint16_t>& ports, int clientsPe
     return replies;
 }
 
+// The serials A-00001 to A-<count>, each once.
+QStringList SerialsUpTo(int count) {
+    QStringList serials;
+    for (int i = 1; i <= count; ++i)
+        serials.append(QStringLiteral("A-%1").arg(i, 5, 10, QLatin1Char('0')));
+    return serials;
+}
+
 int ThreadCount() {
     return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
 }
@@ -84,10 +92,8 @@ TEST(PrintServiceProcesses, TwoServicesOnOneLabelPrintEverySerialOnce) {
         if (!oneFolder)
             recorded += RecordedSerials(second);
         recorded.sort();
-        QStringList expected;
-        for (int i = 1; i <= kLabels; ++i)
-            expected.append(QStringLiteral("A-%1").arg(i, 5, 10, QLatin1Char('0')));
-        EXPECT_EQ(recorded, expected) << "every serial once, none skipped; one folder: " << oneFolder;
+        EXPECT_EQ(recorded, SerialsUpTo(kLabels))
+            << "every serial once, none skipped; one folder: " << oneFolder;
         EXPECT_EQ(StoredSNValue(label, "SN1"), QString::number(kLabels + 1));
     }
 }
@@ -249,13 +255,21 @@ mode_t ModeOf(const QString& path) {
     return stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
 }
 
-// The capture label as shared.zlt in a folder of its own; name its path.
-QString CopyCaptureLabel(ServiceFixture& fixture, const QTemporaryDir& folder,
-                         const QString& text = QStringLiteral("[#&SN1&#]")) {
-    const QString label = QFileInfo(folder.path()).canonicalFilePath() + QStringLiteral("/shared.zlt");
-    QFile::copy(MakeCaptureLabel(fixture, QStringLiteral("shared.zlt"), true, text), label);
-    return label;
-}
+// The capture label as shared.zlt, with that mode and text, in a folder open to all, and a program
+// folder open to all for a service of another user.
+struct SharedLabel {
+    QTemporaryDir labels;
+    QTemporaryDir programFolder;
+    QString path;
+
+    SharedLabel(ServiceFixture& fixture, mode_t mode, const QString& text = QStringLiteral("[#&SN1&#]")) {
+        SetMode(labels.path(), 0777);
+        SetMode(programFolder.path(), 0777);
+        path = QFileInfo(labels.path()).canonicalFilePath() + QStringLiteral("/shared.zlt");
+        QFile::copy(MakeCaptureLabel(fixture, QStringLiteral("shared.zlt"), true, text), path);
+        SetMode(path, mode);
+    }
+};
 
 // Two services of a user that may write the label but not its lock file, which another user
 // owns. The test runs as root, whom no permission stops, so its services serve as the user
@@ -264,14 +278,9 @@ TEST(PrintServiceProcesses, ALockFileOfAnotherUserRefusesThePrint) {
     if (geteuid() != 0)
         GTEST_SKIP() << "takes root, to serve as another user";
     ServiceFixture fixture;
-    QTemporaryDir labels;
-    QTemporaryDir programFolder;
-    SetMode(labels.path(), 0777);
-    SetMode(programFolder.path(), 0777);
-    const QString label = CopyCaptureLabel(fixture, labels);
-    SetMode(label, 0606);
-    const QString lockPath =
-        QFileInfo(labels.path()).canonicalFilePath() + QStringLiteral("/.shared.zlt.lock");
+    const SharedLabel shared(fixture, 0606);
+    const QString& label = shared.path;
+    const QString lockPath = QFileInfo(label).path() + QStringLiteral("/.shared.zlt.lock");
     QFile lock(lockPath);
     ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
     lock.close();
@@ -280,20 +289,12 @@ TEST(PrintServiceProcesses, ALockFileOfAnotherUserRefusesThePrint) {
 
     const Asked asked{label, "NG," + GLangMsg(&TGLang::sMsgLockFileFailed)
                                          .arg(lockPath, QString::fromLocal8Bit(std::strerror(EACCES)))};
-    const QStringList unexpected = UnexpectedReplies(asked, asked, programFolder.path(), kNobody);
+    const QStringList unexpected = UnexpectedReplies(asked, asked, shared.programFolder.path(), kNobody);
     EXPECT_TRUE(unexpected.isEmpty())
         << unexpected.size() << " other replies, e.g. " << unexpected.value(0).toStdString() << "\nexpected "
         << asked.reply.toStdString();
-    EXPECT_EQ(RecordedSerials(programFolder.path()), QStringList());
+    EXPECT_EQ(RecordedSerials(shared.programFolder.path()), QStringList());
     EXPECT_EQ(StoredSNValue(label, "SN1"), "1");
-}
-
-// The serials A-00001 to A-<count>, each once.
-QStringList SerialsUpTo(int count) {
-    QStringList serials;
-    for (int i = 1; i <= count; ++i)
-        serials.append(QStringLiteral("A-%1").arg(i, 5, 10, QLatin1Char('0')));
-    return serials;
 }
 
 // Two operators of one station share a label that every user may write, in a folder open to all:
@@ -305,23 +306,20 @@ TEST(PrintServiceProcesses, EveryUserWhoMayWriteALabelMayLockIt) {
     if (geteuid() != 0)
         GTEST_SKIP() << "takes root, to serve as another user";
     ServiceFixture fixture;
-    QTemporaryDir labels;
-    QTemporaryDir otherFolder;
-    SetMode(labels.path(), 0777);
-    SetMode(otherFolder.path(), 0777);
-    const QString label = CopyCaptureLabel(fixture, labels);
-    SetMode(label, 0666);
+    const SharedLabel shared(fixture, 0666);
+    const QString& label = shared.path;
+    const QString otherFolder = shared.programFolder.path();
     const mode_t umaskBefore = umask(022);
     const auto restore = qScopeGuard([umaskBefore] { umask(umaskBefore); });
     ServiceChild first;
-    ServiceChild other(0, 50, otherFolder.path(), kNobody);
+    ServiceChild other(0, 50, otherFolder, kNobody);
     ASSERT_NE(first.Port(), 0);
     ASSERT_NE(other.Port(), 0);
     EXPECT_EQ(QString::fromUtf8(Request(first.Port(), RequestFor(label))), kPrinted);
     EXPECT_EQ(QString::fromUtf8(Request(other.Port(), RequestFor(label))), kPrinted);
     const QStringList replies = RequestFromClients({first.Port(), other.Port()}, 2, kRequests, label);
     EXPECT_EQ(replies.count(kPrinted), replies.size()) << replies.filter("NG").value(0).toStdString();
-    QStringList recorded = RecordedSerials(fixture.folder.Path()) + RecordedSerials(otherFolder.path());
+    QStringList recorded = RecordedSerials(fixture.folder.Path()) + RecordedSerials(otherFolder);
     recorded.sort();
     EXPECT_EQ(recorded, SerialsUpTo(2 + 4 * kRequests));
     EXPECT_EQ(ModeOf(label), mode_t(0666));
@@ -349,34 +347,32 @@ TEST(PrintServiceProcesses, ALabelThatCannotBeWrittenPrintsOnlyWhatTakesNothing)
     };
     for (const auto& c : cases) {
         ServiceFixture fixture;
-        QTemporaryDir labels;
-        QTemporaryDir programFolder;
-        SetMode(programFolder.path(), 0777);
-        const QString label = CopyCaptureLabel(fixture, labels, c.text);
-        SetMode(label, c.label);
-        SetMode(labels.path(), c.folder);
+        const SharedLabel shared(fixture, c.label, c.text);
+        SetMode(shared.labels.path(), c.folder);
+        const QString& label = shared.path;
+        const QString programFolder = shared.programFolder.path();
         const QByteArray before = fixture.FileBytes(label);
-        ServiceChild service(0, 50, programFolder.path(), kNobody);
+        ServiceChild service(0, 50, programFolder, kNobody);
         ASSERT_NE(service.Port(), 0);
         const QString reply = QString::fromUtf8(Request(service.Port(), RequestFor(label)));
         switch (c.refusal) {
         case Refusal::None:
             EXPECT_EQ(reply, kPrinted) << c.what;
-            EXPECT_EQ(RecordedSerials(programFolder.path()), QStringList{"L1"}) << c.what;
+            EXPECT_EQ(RecordedSerials(programFolder), QStringList{"L1"}) << c.what;
             break;
         case Refusal::FolderReadOnly:
             EXPECT_EQ(reply, "NG," + GLangMsg(&TGLang::sMsgLabelFolderReadOnly).arg(label)) << c.what;
-            EXPECT_EQ(RecordedSerials(programFolder.path()), QStringList()) << c.what << ": no page";
+            EXPECT_EQ(RecordedSerials(programFolder), QStringList()) << c.what << ": no page";
             break;
         case Refusal::WriteProtected:
             EXPECT_EQ(reply, "NG," + GLangMsg(&TGLang::sMsgLabelWriteProtected).arg(label)) << c.what;
-            EXPECT_EQ(RecordedSerials(programFolder.path()), QStringList()) << c.what << ": no page";
+            EXPECT_EQ(RecordedSerials(programFolder), QStringList()) << c.what << ": no page";
             break;
         }
         EXPECT_EQ(fixture.FileBytes(label), before) << c.what;
         EXPECT_EQ(ModeOf(label), c.label) << c.what;
         if (c.folder == 0755) {
-            EXPECT_EQ(EntriesOf(labels.path()), QStringList{"shared.zlt"}) << c.what;
+            EXPECT_EQ(EntriesOf(shared.labels.path()), QStringList{"shared.zlt"}) << c.what;
         }
     }
 }
