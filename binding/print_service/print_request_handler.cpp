@@ -1,6 +1,7 @@
 #include "binding/print_service/print_request_handler.h"
 
 #include "label/document/label_print.h"
+#include "label/document/print_keeper.h"
 #include "label/foundation/conversions.h"
 #include "label/foundation/gset.h"
 #include "label/foundation/sn_arithmetic.h"
@@ -112,7 +113,7 @@ public:
                 }
                 if (wait == TLockWait::TimedOut)
                     throw Exception(QStringLiteral("%1: %2").arg(texts_.sMsgLabelBusy, piece));
-                if (const std::optional<QString> answer = HandleLabel(piece)) {
+                if (const std::optional<QString> answer = HandleLabel(piece, hold)) {
                     reply.Bytes = (QStringLiteral("OK,") + *answer).toUtf8();
                     return reply;
                 }
@@ -156,7 +157,7 @@ private:
     }
 
     // Prints and saves one label, or answers at once when a member asks for it.
-    std::optional<QString> HandleLabel(const QString& path) {
+    std::optional<QString> HandleLabel(const QString& path, const TLabelFileLocks::THold& hold) {
         // A document on a data context of the request's own: the designer's open label, rows and
         // database source are never touched.
         TLabelPrint label(TDataContext::New());
@@ -177,11 +178,12 @@ private:
         label.StopRequested = [this, generation] { return owner_.jobsGeneration_ != generation; };
         // The file holds the job's claim while it prints, and after a failure what its printed
         // labels used, so the next request never prints them a second time.
-        label.KeepPrintState = [this, &label, &path](const TPrintJobClaim* claim) {
+        TPrintKeeper keeper(hold, path, [this, &label, &path](const TPrintJobClaim* claim) {
             if (const QString text = claim ? ClaimText(path, *claim) : QString(); !text.isEmpty())
                 owner_.log_(text);
             label.SaveToFile(path);
-        };
+        });
+        label.KeepPrintState = [&keeper](const TPrintJobClaim* claim) { keeper.Keep(claim); };
         label.ClaimPrinter = [this] { return ClaimPrinter(); };
         try {
             const TPrinterReturned returned(owner_.turns_);
@@ -191,7 +193,7 @@ private:
                 throw Exception(texts_.sMsgPrintStopped);
             throw;
         }
-        label.SaveToFile(path);
+        keeper.SaveAfterPrint();
         const QString shortNote = label.LastPrint.ShortText();
         if (!shortNote.isEmpty())
             shortNotes_.append(shortNote);

@@ -62,14 +62,49 @@ QString LockFilePath(const QString& key) {
     throw Exception(GLangMsg(&TGLang::sMsgLockFileNotRegular).arg(lockPath));
 }
 
-// Opens the lock file, made when missing, never through a link: a folder, a link, a device or a
-// file that this user may not write is refused with its reason.
-int OpenLockFile(const QString& lockPath) {
-    const int fd = open(QFile::encodeName(lockPath).constData(),
-                        O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+// Whoever may write the label may lock it: the lock file takes the label's read and write bits
+// for group and others, whatever the umask of the user who made it, and reading where writing is,
+// since locking opens it for both.
+mode_t LockFileMode(mode_t labelMode) {
+    mode_t mode = S_IRUSR | S_IWUSR | (labelMode & (S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH));
+    if (labelMode & S_IWGRP)
+        mode |= S_IRGRP;
+    if (labelMode & S_IWOTH)
+        mode |= S_IROTH;
+    return mode;
+}
+
+// The lock file made exclusively, or the one there opened; never through a link. -1 with errno.
+int OpenOrMake(const QByteArray& lockPath) {
+    for (;;) {
+        const int fd =
+            open(lockPath.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                 S_IRUSR | S_IWUSR);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+        const int existing = open(lockPath.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        // One that went between the two tries is made again.
+        if (existing >= 0 || errno != ENOENT)
+            return existing;
+    }
+}
+
+// True for a folder this user may not write, where no lock file can be made.
+bool FolderReadOnly(const QString& lockPath) {
+    const QByteArray folder = QFile::encodeName(QFileInfo(lockPath).path());
+    return faccessat(AT_FDCWD, folder.constData(), W_OK, AT_EACCESS) != 0;
+}
+
+// Opens the lock file, made when missing with the label's permissions: a folder, a link, a device
+// or a file that this user may not write is refused with its reason. -1 for a lock file that
+// cannot be had in a folder this user may only read.
+int OpenLockFile(const QString& lockPath, const QString& key) {
+    const int fd = OpenOrMake(QFile::encodeName(lockPath));
     if (fd < 0) {
         if (errno == ELOOP || errno == EISDIR)
             ThrowLockFileNotRegular(lockPath);
+        if ((errno == EACCES || errno == EPERM || errno == EROFS) && FolderReadOnly(lockPath))
+            return -1;
         ThrowLockFileFailed(lockPath, errno);
     }
     struct stat info {};
@@ -77,7 +112,23 @@ int OpenLockFile(const QString& lockPath) {
         close(fd);
         ThrowLockFileNotRegular(lockPath);
     }
+    // Also mends a lock file that its owner made before it took the label's permissions.
+    struct stat label {};
+    if (info.st_uid == geteuid() && stat(QFile::encodeName(key).constData(), &label) == 0) {
+        const mode_t mode = info.st_mode | LockFileMode(label.st_mode);
+        if (mode != info.st_mode)
+            fchmod(fd, mode & 07777);
+    }
     return fd;
+}
+
+// True while the lock path names the file that fd has open: a lock file removed or replaced
+// meanwhile would let another user lock the new one beside this lock.
+bool StillAtPath(int fd, const QString& lockPath) {
+    struct stat open {};
+    struct stat there {};
+    return fstat(fd, &open) == 0 && lstat(QFile::encodeName(lockPath).constData(), &there) == 0 &&
+           open.st_dev == there.st_dev && open.st_ino == there.st_ino;
 }
 
 // A file of several names (hard links) would have a lock file beside each name, and its users
@@ -108,8 +159,7 @@ bool OtherProcessWaits(int fd) {
 
 // Takes the lock file's hold byte, retrying while another process holds it. A lock the system
 // refuses (a file system without locks) is an error: no print goes ahead without it.
-TLockWait LockAcrossProcesses(int fd, const QString& lockPath, Clock::time_point deadline,
-                              const TAbortFds& abort) {
+TLockWait TakeHoldByte(int fd, const QString& lockPath, Clock::time_point deadline, const TAbortFds& abort) {
     if (OtherProcessWaits(fd) &&
         WaitAny(-1, abort, std::min(Clock::now() + kYield, deadline)) == TWake::Aborted)
         return TLockWait::Abandoned;
@@ -135,17 +185,43 @@ TLockWait LockAcrossProcesses(int fd, const QString& lockPath, Clock::time_point
     return result;
 }
 
+// The lock file's descriptor with its hold byte taken, or -1: when the wait ended first (result
+// tells), or in a folder this user may only read, where the label is used without the lock.
+int LockAcrossProcesses(const QString& key, const QString& lockPath, Clock::time_point deadline,
+                        const TAbortFds& abort, TLockWait& result) {
+    for (;;) {
+        const int fd = OpenLockFile(lockPath, key);
+        if (fd < 0)
+            return fd;
+        try {
+            result = TakeHoldByte(fd, lockPath, deadline, abort);
+        } catch (...) {
+            close(fd);
+            throw;
+        }
+        if (result != TLockWait::Held) {
+            close(fd);
+            return -1;
+        }
+        if (StillAtPath(fd, lockPath))
+            return fd;
+        // The file went while this one waited for it: the one there now is the lock.
+        close(fd);
+    }
+}
+
 } // namespace
 
 TLabelFileLocks::THold::THold(THold&& other) noexcept
     : owner_(std::exchange(other.owner_, nullptr)), key_(std::move(other.key_)),
-      fd_(std::exchange(other.fd_, -1)) {}
+      lockPath_(std::move(other.lockPath_)), fd_(std::exchange(other.fd_, -1)) {}
 
 TLabelFileLocks::THold& TLabelFileLocks::THold::operator=(THold&& other) noexcept {
     if (this != &other) {
         Release();
         owner_ = std::exchange(other.owner_, nullptr);
         key_ = std::move(other.key_);
+        lockPath_ = std::move(other.lockPath_);
         fd_ = std::exchange(other.fd_, -1);
     }
     return *this;
@@ -153,6 +229,15 @@ TLabelFileLocks::THold& TLabelFileLocks::THold::operator=(THold&& other) noexcep
 
 TLabelFileLocks::THold::~THold() {
     Release();
+}
+
+bool TLabelFileLocks::THold::StillLocked() const {
+    return fd_ >= 0 && StillAtPath(fd_, lockPath_);
+}
+
+void TLabelFileLocks::THold::CheckStillLocked() const {
+    if (!StillLocked())
+        throw Exception(GLangMsg(&TGLang::sMsgLockFileReplaced).arg(lockPath_));
 }
 
 void TLabelFileLocks::THold::Release() {
@@ -173,11 +258,11 @@ TLabelFileLocks::THold TLabelFileLocks::Acquire(const QString& path, Clock::time
     result = TakeTurn(key, deadline, abort);
     if (result != TLockWait::Held)
         return {};
+    QString lockPath;
     int fd = -1;
     try {
-        const QString lockPath = LockFilePath(key);
-        fd = OpenLockFile(lockPath);
-        result = LockAcrossProcesses(fd, lockPath, deadline, abort);
+        lockPath = LockFilePath(key);
+        fd = LockAcrossProcesses(key, lockPath, deadline, abort, result);
         if (result == TLockWait::Held)
             RefuseSeveralNames(key);
     } catch (...) {
@@ -187,11 +272,10 @@ TLabelFileLocks::THold TLabelFileLocks::Acquire(const QString& path, Clock::time
         throw;
     }
     if (result != TLockWait::Held) {
-        close(fd);
         PassTurn(key);
         return {};
     }
-    return THold(this, key, fd);
+    return THold(this, key, lockPath, fd);
 }
 
 TLabelFileLocks::THold TLabelFileLocks::Acquire(const QString& path) {

@@ -20,9 +20,13 @@ namespace zentrik {
 // turn it is then takes an advisory lock on a lock file beside the label ("." + its name +
 // ".lock"), which holds across processes and which the system drops when a process dies. The
 // label file itself is not locked: a save replaces it with a new file, so a lock on it would stay
-// behind on the old one. Without that lock the label is neither printed nor saved: a lock file
-// that cannot be made, opened or locked, or that is no regular file (a folder, a link), and a
-// label file of several names (hard links) make Acquire throw Exception with the reason.
+// behind on the old one. The lock file is made with the label's permissions, so whoever may write
+// the label may lock it; one removed or replaced while a user waited for it is taken again.
+// Without that lock the label is neither printed nor saved: a lock file that cannot be made,
+// opened or locked, or that is no regular file (a folder, a link), and a label file of several
+// names (hard links) make Acquire throw Exception with the reason. The one exception is a folder
+// that this user may only read (a central template folder): the hold is then not Locked, and only
+// a print that keeps nothing in the file goes ahead.
 class TLabelFileLocks {
 public:
     using Clock = std::chrono::steady_clock;
@@ -35,14 +39,25 @@ public:
         THold& operator=(THold&& other) noexcept;
         ~THold();
         explicit operator bool() const { return owner_ != nullptr; }
+        // False for a label in a folder this user may only read: it has its turn in this process
+        // but no lock file, so nothing may be saved to it.
+        bool Locked() const { return fd_ >= 0; }
+        // True while the lock file at the lock path is still the one locked here. One removed or
+        // replaced meanwhile may be locked by another user, who then reads what this user has
+        // not yet saved: a save under it would undo that user's progress.
+        bool StillLocked() const;
+        // Throws Exception naming the lock file when it is not StillLocked.
+        void CheckStillLocked() const;
         void Release();
 
     private:
         friend class TLabelFileLocks;
-        THold(TLabelFileLocks* owner, QString key, int fd) : owner_(owner), key_(std::move(key)), fd_(fd) {}
+        THold(TLabelFileLocks* owner, QString key, QString lockPath, int fd)
+            : owner_(owner), key_(std::move(key)), lockPath_(std::move(lockPath)), fd_(fd) {}
 
         TLabelFileLocks* owner_ = nullptr;
         QString key_;
+        QString lockPath_;
         int fd_ = -1;
     };
 

@@ -13,7 +13,11 @@
 #include <QFileInfo>
 #include <QSet>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <map>
+#include <unistd.h>
 
 namespace zentrik {
 
@@ -398,6 +402,8 @@ void TLabelPrint::SaveToFile(const QString& fileName) {
         {kStrategyItemsSection, LabelScanStrategy->StrategyItems.size()}};
     for (const auto& [section, count] : lists)
         CheckListBound(Q(section), qsizetype(count), fileName);
+    if (IsWriteProtected(fileName))
+        throw EFileError(GLangMsg(&TGLang::sMsgLabelWriteProtected).arg(fileName));
     TXmlDocument xml;
     CreateXml(xml, kRootName);
     SaveToXml(xml);
@@ -541,6 +547,11 @@ bool TLabelPrint::ReadStream(QByteArray bytes, TRootCheck check, const QString& 
         RestoreCursor(*dataTable_, stored.recNo, stored.usedUp);
     }
     return true;
+}
+
+bool IsWriteProtected(const QString& fileName) {
+    return faccessat(AT_FDCWD, QFile::encodeName(fileName).constData(), W_OK, AT_EACCESS) != 0 &&
+           errno == EACCES;
 }
 
 } // namespace zentrik

@@ -131,8 +131,8 @@ public:
     enum class TTableLoad { Unpack, KeepPacked };
 
     // The label file. Saving writes atomically: a failed save keeps the previous file whole. A
-    // label past the bounds of TTableBounds, which a load reads back, is refused before the file
-    // is touched.
+    // label past the bounds of TTableBounds, which a load reads back, and a file that IsWriteProtected
+    // are refused (EFileError) before the file is touched.
     void SaveToFile(const QString& fileName);
     QString SaveToString();
     void SaveToXml(TXmlDocument& xml);
@@ -492,5 +492,9 @@ private:
     // now was changed here.
     TStoredState fileState_;
 };
+
+// True for a label file that exists and that this user may not write: its owner protected it, and
+// a save, which replaces the file whole, would pass over that.
+bool IsWriteProtected(const QString& fileName);
 
 } // namespace zentrik

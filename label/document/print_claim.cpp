@@ -1,6 +1,7 @@
 #include "label/document/print_claim.h"
 
 #include "label/document/label_print.h"
+#include "label/document/print_keeper.h"
 #include "platform/exception.h"
 
 #include <QScopeGuard>
@@ -107,24 +108,28 @@ void TPrintClaim::ReleasePrinter() {
 
 void PrintClaimed(TPrintClaim& claim, TLabelPrint& label, const std::function<void()>& print,
                   const std::function<void()>& save) {
-    if (!claim.LabelPath().isEmpty())
+    const bool inFile = !claim.LabelPath().isEmpty();
+    if (inFile)
         label.MergeStoredState(claim.LabelPath());
     // The file holds the job's claim while it prints, as a service job's file does: a program
     // killed mid-print leaves it past the job, so no label of the job prints a second time.
+    TPrintKeeper keeper(claim.File(), claim.LabelPath(), [&save](const TPrintJobClaim*) { save(); });
     std::function<void(const TPrintJobClaim*)> keep;
-    if (!claim.LabelPath().isEmpty())
-        keep = [&save](const TPrintJobClaim*) { save(); };
+    if (inFile)
+        keep = [&keeper](const TPrintJobClaim* job) { keeper.Keep(job); };
     const auto kept = std::exchange(label.KeepPrintState, keep);
     const auto restore = qScopeGuard([&] { label.KeepPrintState = kept; });
+    // A label without a file yet is saved after the print, which asks for its name.
+    const std::function<void()> after = inFile ? [&keeper] { keeper.SaveAfterPrint(); } : save;
     try {
         print();
     } catch (...) {
         claim.ReleasePrinter();
-        save();
+        after();
         throw;
     }
     claim.ReleasePrinter();
-    save();
+    after();
 }
 
 void TPrintClaim::Signal() {

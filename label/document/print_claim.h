@@ -40,6 +40,8 @@ public:
     void ReleasePrinter();
     // The label file the claim locks; empty for none.
     const QString& LabelPath() const { return labelPath_; }
+    // Its hold, once the claim is held.
+    const TLabelFileLocks::THold& File() const { return file_; }
 
 private:
     void Signal();
@@ -61,7 +63,8 @@ private:
 // A print from a window once its claim is held: the label first takes the print state stored in
 // the claimed file, save keeps the job's claim in it before the first label prints, the printer
 // goes back as soon as print returns, and save keeps what the print moved on, also after a failed
-// print, before the claim lets the file go.
+// print, before the claim lets the file go. The job's claim tells whether save runs at all (see
+// TPrintKeeper); for a label without a file it runs after the print.
 void PrintClaimed(TPrintClaim& claim, TLabelPrint& label, const std::function<void()>& print,
                   const std::function<void()>& save);
 

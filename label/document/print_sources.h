@@ -40,6 +40,9 @@ struct TPrintJobClaim {
     int lastRow = 0;
     int firstLine = 0;
     int lastLine = 0;
+
+    // A job that takes nothing has no progress to keep in its file.
+    bool TakesNothing() const { return serials.empty() && firstRow == 0 && firstLine == 0; }
 };
 
 // No source limits the number of records.

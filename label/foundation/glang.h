@@ -92,6 +92,11 @@ public:
     QString sMsgLockFileNotRegular;
     // "%1": the label file's path; "%2": its number of names.
     QString sMsgLabelHardLinked;
+    // "%1": the lock file's path.
+    QString sMsgLockFileReplaced;
+    // "%1": the label file's path.
+    QString sMsgLabelFolderReadOnly;
+    QString sMsgLabelWriteProtected;
     // "%1": the temporary folder; "%2": the system's reason.
     QString sMsgTempFolderUnusable;
     QString sMsgPrintedShort;

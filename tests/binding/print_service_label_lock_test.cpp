@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -22,6 +23,9 @@
 #include <chrono>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -53,6 +57,14 @@ QStringList RequestFromClients(const std::vector<uint16_t>& ports, int clientsPe
     return replies;
 }
 
+// The serials A-00001 to A-<count>, each once.
+QStringList SerialsUpTo(int count) {
+    QStringList serials;
+    for (int i = 1; i <= count; ++i)
+        serials.append(QStringLiteral("A-%1").arg(i, 5, 10, QLatin1Char('0')));
+    return serials;
+}
+
 int ThreadCount() {
     return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
 }
@@ -80,10 +92,8 @@ TEST(PrintServiceProcesses, TwoServicesOnOneLabelPrintEverySerialOnce) {
         if (!oneFolder)
             recorded += RecordedSerials(second);
         recorded.sort();
-        QStringList expected;
-        for (int i = 1; i <= kLabels; ++i)
-            expected.append(QStringLiteral("A-%1").arg(i, 5, 10, QLatin1Char('0')));
-        EXPECT_EQ(recorded, expected) << "every serial once, none skipped; one folder: " << oneFolder;
+        EXPECT_EQ(recorded, SerialsUpTo(kLabels))
+            << "every serial once, none skipped; one folder: " << oneFolder;
         EXPECT_EQ(StoredSNValue(label, "SN1"), QString::number(kLabels + 1));
     }
 }
@@ -233,27 +243,44 @@ TEST(PrintServiceProcesses, NoLabelPrintsWithoutItsLock) {
     }
 }
 
+// The user id that services of a test run as root serve as, whom file permissions then stop.
+constexpr int kNobody = 65534;
+
+void SetMode(const QString& path, mode_t mode) {
+    ASSERT_EQ(chmod(QFile::encodeName(path).constData(), mode), 0) << path.toStdString();
+}
+
+mode_t ModeOf(const QString& path) {
+    struct stat info {};
+    return stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// The capture label as shared.zlt, with that mode and text, in a folder open to all, and a program
+// folder open to all for a service of another user.
+struct SharedLabel {
+    QTemporaryDir labels;
+    QTemporaryDir programFolder;
+    QString path;
+
+    SharedLabel(ServiceFixture& fixture, mode_t mode, const QString& text = QStringLiteral("[#&SN1&#]")) {
+        SetMode(labels.path(), 0777);
+        SetMode(programFolder.path(), 0777);
+        path = QFileInfo(labels.path()).canonicalFilePath() + QStringLiteral("/shared.zlt");
+        QFile::copy(MakeCaptureLabel(fixture, QStringLiteral("shared.zlt"), true, text), path);
+        SetMode(path, mode);
+    }
+};
+
 // Two services of a user that may write the label but not its lock file, which another user
 // owns. The test runs as root, whom no permission stops, so its services serve as the user
 // "nobody", and the lock file is root's, readable only.
 TEST(PrintServiceProcesses, ALockFileOfAnotherUserRefusesThePrint) {
-    constexpr int kNobody = 65534;
     if (geteuid() != 0)
         GTEST_SKIP() << "takes root, to serve as another user";
     ServiceFixture fixture;
-    QTemporaryDir labels;
-    QTemporaryDir programFolder;
-    constexpr auto kOpen = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                           QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
-                           QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
-    ASSERT_TRUE(QFile::setPermissions(labels.path(), kOpen));
-    ASSERT_TRUE(QFile::setPermissions(programFolder.path(), kOpen));
-    const QString label = QFileInfo(labels.path()).canonicalFilePath() + QStringLiteral("/shared.zlt");
-    ASSERT_TRUE(QFile::copy(MakeCaptureLabel(fixture, QStringLiteral("shared.zlt"), true), label));
-    ASSERT_TRUE(QFile::setPermissions(label, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                 QFileDevice::ReadOther | QFileDevice::WriteOther));
-    const QString lockPath =
-        QFileInfo(labels.path()).canonicalFilePath() + QStringLiteral("/.shared.zlt.lock");
+    const SharedLabel shared(fixture, 0606);
+    const QString& label = shared.path;
+    const QString lockPath = QFileInfo(label).path() + QStringLiteral("/.shared.zlt.lock");
     QFile lock(lockPath);
     ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
     lock.close();
@@ -262,12 +289,193 @@ TEST(PrintServiceProcesses, ALockFileOfAnotherUserRefusesThePrint) {
 
     const Asked asked{label, "NG," + GLangMsg(&TGLang::sMsgLockFileFailed)
                                          .arg(lockPath, QString::fromLocal8Bit(std::strerror(EACCES)))};
-    const QStringList unexpected = UnexpectedReplies(asked, asked, programFolder.path(), kNobody);
+    const QStringList unexpected = UnexpectedReplies(asked, asked, shared.programFolder.path(), kNobody);
     EXPECT_TRUE(unexpected.isEmpty())
         << unexpected.size() << " other replies, e.g. " << unexpected.value(0).toStdString() << "\nexpected "
         << asked.reply.toStdString();
-    EXPECT_EQ(RecordedSerials(programFolder.path()), QStringList());
+    EXPECT_EQ(RecordedSerials(shared.programFolder.path()), QStringList());
     EXPECT_EQ(StoredSNValue(label, "SN1"), "1");
+}
+
+// Two operators of one station share a label that every user may write, in a folder open to all:
+// the first one's print makes the lock file, with the label's permissions rather than that user's
+// umask, and the other user's prints lock it too. The test's user, root, prints first, with its
+// print records in the test's program folder; the other user is "nobody", with a folder of its own.
+TEST(PrintServiceProcesses, EveryUserWhoMayWriteALabelMayLockIt) {
+    constexpr int kRequests = 4;
+    if (geteuid() != 0)
+        GTEST_SKIP() << "takes root, to serve as another user";
+    ServiceFixture fixture;
+    const SharedLabel shared(fixture, 0666);
+    const QString& label = shared.path;
+    const QString otherFolder = shared.programFolder.path();
+    const mode_t umaskBefore = umask(022);
+    const auto restore = qScopeGuard([umaskBefore] { umask(umaskBefore); });
+    ServiceChild first;
+    ServiceChild other(0, 50, otherFolder, kNobody);
+    ASSERT_NE(first.Port(), 0);
+    ASSERT_NE(other.Port(), 0);
+    EXPECT_EQ(QString::fromUtf8(Request(first.Port(), RequestFor(label))), kPrinted);
+    EXPECT_EQ(QString::fromUtf8(Request(other.Port(), RequestFor(label))), kPrinted);
+    const QStringList replies = RequestFromClients({first.Port(), other.Port()}, 2, kRequests, label);
+    EXPECT_EQ(replies.count(kPrinted), replies.size()) << replies.filter("NG").value(0).toStdString();
+    QStringList recorded = RecordedSerials(fixture.folder.Path()) + RecordedSerials(otherFolder);
+    recorded.sort();
+    EXPECT_EQ(recorded, SerialsUpTo(2 + 4 * kRequests));
+    EXPECT_EQ(ModeOf(label), mode_t(0666));
+}
+
+// A label the services' user may not write: in a folder that user may only read (a central
+// template folder), or made read-only by its owner. One that takes nothing from its file prints;
+// one that would move its serial number on is refused with the reason before anything prints. The
+// file keeps its content and mode, and the read-only folder gets no lock file.
+TEST(PrintServiceProcesses, ALabelThatCannotBeWrittenPrintsOnlyWhatTakesNothing) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "takes root, to serve as another user";
+    enum class Refusal { None, FolderReadOnly, WriteProtected };
+    const struct {
+        const char* what;
+        mode_t folder;
+        mode_t label;
+        QString text;
+        Refusal refusal;
+    } cases[] = {
+        {"read-only folder, no serial", 0755, 0666, QStringLiteral("[#%Lot%#]"), Refusal::None},
+        {"read-only folder, a serial", 0755, 0666, QStringLiteral("[#&SN1&#]"), Refusal::FolderReadOnly},
+        {"write-protected label, no serial", 0777, 0444, QStringLiteral("[#%Lot%#]"), Refusal::None},
+        {"write-protected label, a serial", 0777, 0444, QStringLiteral("[#&SN1&#]"), Refusal::WriteProtected},
+    };
+    for (const auto& c : cases) {
+        ServiceFixture fixture;
+        const SharedLabel shared(fixture, c.label, c.text);
+        SetMode(shared.labels.path(), c.folder);
+        const QString& label = shared.path;
+        const QString programFolder = shared.programFolder.path();
+        const QByteArray before = fixture.FileBytes(label);
+        ServiceChild service(0, 50, programFolder, kNobody);
+        ASSERT_NE(service.Port(), 0);
+        const QString reply = QString::fromUtf8(Request(service.Port(), RequestFor(label)));
+        switch (c.refusal) {
+        case Refusal::None:
+            EXPECT_EQ(reply, kPrinted) << c.what;
+            EXPECT_EQ(RecordedSerials(programFolder), QStringList{"L1"}) << c.what;
+            break;
+        case Refusal::FolderReadOnly:
+            EXPECT_EQ(reply, "NG," + GLangMsg(&TGLang::sMsgLabelFolderReadOnly).arg(label)) << c.what;
+            EXPECT_EQ(RecordedSerials(programFolder), QStringList()) << c.what << ": no page";
+            break;
+        case Refusal::WriteProtected:
+            EXPECT_EQ(reply, "NG," + GLangMsg(&TGLang::sMsgLabelWriteProtected).arg(label)) << c.what;
+            EXPECT_EQ(RecordedSerials(programFolder), QStringList()) << c.what << ": no page";
+            break;
+        }
+        EXPECT_EQ(fixture.FileBytes(label), before) << c.what;
+        EXPECT_EQ(ModeOf(label), c.label) << c.what;
+        if (c.folder == 0755) {
+            EXPECT_EQ(EntriesOf(shared.labels.path()), QStringList{"shared.zlt"}) << c.what;
+        }
+    }
+}
+
+// Takes away the lock file at every third time a service opens it, until it goes: removes it, or
+// renames another file over it. A service that holds the lock then holds a file no longer at the
+// lock path, and the next service to open the path locks another one.
+class LockFileThief {
+public:
+    LockFileThief(const QString& lockPath, bool replace)
+        : lockPath_(QFile::encodeName(lockPath)), replace_(replace),
+          other_(QFile::encodeName(QFileInfo(lockPath).dir().filePath(QStringLiteral("thief")))) {
+        watch_ = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+        inotify_add_watch(watch_, QFile::encodeName(QFileInfo(lockPath).path()).constData(), IN_OPEN);
+        stop_ = eventfd(0, EFD_CLOEXEC);
+        thread_ = std::thread([this] { Run(); });
+    }
+    ~LockFileThief() {
+        const uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = write(stop_, &one, sizeof one);
+        thread_.join();
+        close(stop_);
+        close(watch_);
+    }
+    int Taken() const { return taken_; }
+
+private:
+    void Run() {
+        const QByteArray name = QFileInfo(QFile::decodeName(lockPath_)).fileName().toLocal8Bit();
+        alignas(inotify_event) char buffer[4096];
+        int opened = 0;
+        for (;;) {
+            pollfd fds[] = {{watch_, POLLIN, 0}, {stop_, POLLIN, 0}};
+            poll(fds, 2, -1);
+            if (fds[1].revents)
+                return;
+            const ssize_t size = read(watch_, buffer, sizeof buffer);
+            for (ssize_t at = 0; at < size;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len > 0 && name == event->name && ++opened % 3 == 0)
+                    Take();
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+    void Take() {
+        if (replace_) {
+            QFile other(QFile::decodeName(other_));
+            other.open(QIODevice::WriteOnly);
+            other.close();
+            if (rename(other_.constData(), lockPath_.constData()) == 0)
+                ++taken_;
+        } else if (unlink(lockPath_.constData()) == 0) {
+            ++taken_;
+        }
+    }
+
+    const QByteArray lockPath_;
+    const bool replace_;
+    const QByteArray other_;
+    int watch_ = -1;
+    int stop_ = -1;
+    std::atomic<int> taken_ = 0;
+    std::thread thread_;
+};
+
+// Two stations print one label while its lock file is taken away under them, again and again. No
+// serial number prints twice: a service that finds the file it locked gone takes the one there now,
+// and one whose lock went while it held it prints nothing and keeps nothing; every request told
+// "printed" printed one label, and the file's serial number is past all of them.
+TEST(PrintServiceProcesses, NoSerialPrintsTwiceWhileTheLockFileIsTakenAway) {
+    constexpr int kClients = 4;
+    constexpr int kRequests = 8;
+    for (const bool replace : {false, true}) {
+        ServiceFixture fixture;
+        const QString label = MakeCaptureLabel(fixture, QStringLiteral("shared.zlt"), true);
+        // Print records of their own: each database's unique column would refuse a serial number
+        // that it had already seen, but not one that the other service printed.
+        QTemporaryDir otherFolder;
+        ServiceChild first;
+        ServiceChild other(0, 50, otherFolder.path());
+        ASSERT_NE(first.Port(), 0);
+        ASSERT_NE(other.Port(), 0);
+        QStringList replies;
+        int taken = 0;
+        {
+            const LockFileThief thief(QFileInfo(label).canonicalPath() + QStringLiteral("/.shared.zlt.lock"),
+                                      replace);
+            replies = RequestFromClients({first.Port(), other.Port()}, kClients, kRequests, label);
+            taken = thief.Taken();
+        }
+        EXPECT_GT(taken, 0) << "replace: " << replace;
+        const QStringList recorded =
+            RecordedSerials(fixture.folder.Path()) + RecordedSerials(otherFolder.path());
+        EXPECT_EQ(recorded.size(), replies.count(kPrinted)) << "replace: " << replace;
+        EXPECT_GT(recorded.size(), 0) << "replace: " << replace;
+        QStringList distinct = recorded;
+        distinct.removeDuplicates();
+        EXPECT_EQ(distinct.size(), recorded.size()) << "replace: " << replace << ", taken " << taken;
+        const int next = StoredSNValue(label, "SN1").toInt();
+        for (const QString& serial : recorded)
+            EXPECT_LT(serial.mid(2).toInt(), next) << serial.toStdString();
+    }
 }
 
 // Names of up to 255 bytes print and take new serial numbers: their lock files and temporary files

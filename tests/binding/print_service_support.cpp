@@ -179,18 +179,18 @@ QString StoredSNValue(const QString& path, const QString& snName) {
     return QString();
 }
 
-QString MakeCaptureLabel(ServiceFixture& fixture, const QString& name, bool recorded) {
+QString MakeCaptureLabel(ServiceFixture& fixture, const QString& name, bool recorded, const QString& text) {
     const QString path = fixture.MakeLabel(name);
     TLabelPrint label;
     label.LoadFromFile(path);
     label.IsDefPrinter = false;
     label.PrinterName = QStringLiteral("Capture");
-    auto text = std::make_unique<TLabelText>(&label);
-    text->SetText(QStringLiteral("[#&SN1&#]"));
-    label.Items.push_back(std::move(text));
+    auto item = std::make_unique<TLabelText>(&label);
+    item->SetText(text);
+    label.Items.push_back(std::move(item));
     if (recorded) {
         label.SaveTableName = QStringLiteral("rec");
-        label.SaveItems.push_back(std::make_unique<TLabelSaveItem>("SN_200", "SN", "[#&SN1&#]"));
+        label.SaveItems.push_back(std::make_unique<TLabelSaveItem>("SN_200", "SN", text));
     }
     label.SaveToFile(path);
     return path;

@@ -121,7 +121,9 @@ QString StoredSNValue(const QString& path, const QString& snName);
 
 // The fixture's label, printed by name onto a service child's page capture ("Capture") with its
 // serial number, which every print moves on; recorded: the serial number also goes into the unique
-// column of the print-record table "rec".
-QString MakeCaptureLabel(ServiceFixture& fixture, const QString& name, bool recorded = false);
+// column of the print-record table "rec". Another text (say "[#%Lot%#]") is printed and recorded in
+// its place, and a label without its serial number takes nothing from its file.
+QString MakeCaptureLabel(ServiceFixture& fixture, const QString& name, bool recorded = false,
+                         const QString& text = QStringLiteral("[#&SN1&#]"));
 
 } // namespace zentrik::test

@@ -19,15 +19,19 @@
 #include "label/document/label_file_locks.h"
 #include "label/document/label_print.h"
 #include "label/elements/label_text.h"
+#include "label/foundation/glang.h"
 #include "label/foundation/gset.h"
 #include "label/foundation/printer.h"
+#include "platform/exception.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTest>
@@ -36,7 +40,9 @@
 #include <functional>
 #include <future>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace zentrik;
 
@@ -574,6 +580,46 @@ TEST_F(DesignerServiceLabelTest, SaveOverADamagedFileWritesTheLabelAndSaysSo) {
             << c.name;
         EXPECT_EQ(messages.shown[1].text, main.sMsgSaveComplete) << c.name;
     }
+}
+
+// A label file its owner made read-only: Ctrl+S says that it is write-protected and leaves it as it
+// was, where the save replaced it before. Root may write any file, so the window's user is
+// "nobody" while it saves, in a folder that user may write, with the label that user's.
+TEST_F(DesignerServiceLabelTest, SaveOfAWriteProtectedLabelSaysSoAndKeepsIt) {
+    constexpr uid_t kNobody = 65534;
+    if (geteuid() != 0)
+        GTEST_SKIP() << "takes root, to save as another user";
+    const QString path = WriteLabel("protected.zlt");
+    TFmMainDesign& main = Open(path);
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).path());
+    const QByteArray file = QFile::encodeName(path);
+    ASSERT_EQ(chmod(folder.constData(), 0777), 0);
+    ASSERT_EQ(chown(file.constData(), kNobody, kNobody), 0);
+    ASSERT_EQ(chmod(file.constData(), 0444), 0);
+    QFile::remove(QFileInfo(path).path() + QStringLiteral("/.protected.zlt.lock"));
+    QFile stored(path);
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    const QByteArray before = stored.readAll();
+    stored.close();
+
+    // The program's handler shows what the command throws; the test's application lets it through.
+    QString message;
+    {
+        ASSERT_EQ(seteuid(kNobody), 0);
+        const auto root = qScopeGuard([] { [[maybe_unused]] const int back = seteuid(0); });
+        try {
+            PressSave(main);
+        } catch (const Exception& e) {
+            message = e.Message();
+        }
+    }
+    EXPECT_EQ(message, GLangMsg(&TGLang::sMsgLabelWriteProtected).arg(path));
+    EXPECT_EQ(messages.shown.size(), 0u) << "no saved message";
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stored.readAll(), before);
+    struct stat info {};
+    ASSERT_EQ(stat(file.constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, mode_t(0444));
 }
 
 // A serial changed in the window whose save the user cancelled while another writer held the label
