@@ -244,12 +244,12 @@ bool TLabelPrint::MergeStoredState(const QString& fileName, TDamagedFile damaged
 std::vector<TLabelPrint::TSNBehindFile> TLabelPrint::SNsBehindFile() const {
     std::vector<TSNBehindFile> behind;
     for (const auto& sn : SNs) {
-        const auto stored = fileState_.values.find(sn->Name);
-        if (stored == fileState_.values.end())
+        const auto stored = fileState_.positions.find(sn->Name);
+        if (stored == fileState_.positions.end())
             continue;
-        const int rc = ComparePadded(sn->ValueCur, stored->second, sn->Alphabet());
+        const int rc = ComparePadded(sn->ValueCur, stored->second.value, sn->Alphabet());
         if (sn->ValueStep >= 1 ? rc < 0 : rc > 0)
-            behind.push_back({sn.get(), stored->second});
+            behind.push_back({sn.get(), stored->second.value});
     }
     return behind;
 }
