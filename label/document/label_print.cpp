@@ -169,6 +169,29 @@ qsizetype WrittenSize(QByteArrayView text) {
     return text.size() + 4 * (text.count('&') + text.count('\r')) + 3 * (text.count('<') + text.count('>'));
 }
 
+// What a file of fileBytes bytes, with fileMarkup marks (the lists inside its elements among them)
+// and references references, read as a label of entries elements and list entries, is known to
+// save within.
+struct TSaveEstimate {
+    qsizetype fileBytes = 0;
+    qsizetype fileMarkup = 0;
+    qsizetype references = 0;
+};
+
+// Whether the save of the label may pass a bound a save checks. A save writes what the file held
+// at most five times as long (a ">" as "&gt;", an indented line for a bare node), with at most twice
+// its marks (a closing tag) and a mark for each reference (one that stood for "="), and the
+// defaults of what it left out. A label far within that is not put together on every load to be
+// measured.
+bool SaveMayPassBounds(const TSaveEstimate& file, qsizetype entries) {
+    using L = TLabelPrint;
+    return 5 * file.fileBytes + L::kMaxDefaultLabelBytes + entries * L::kMaxDefaultEntryBytes >
+               TTableBounds::kMaxLabelFileBytes ||
+           2 * file.fileMarkup + file.references + L::kMaxDefaultLabelMarkup +
+                   entries * L::kMaxDefaultEntryMarkup >
+               TTableBounds::kMaxLabelMarkup;
+}
+
 // Names each nameless element after its class with the first number no element's name takes, as
 // GenItemName does one at a time, with the names gathered once: a label of many nameless
 // elements loads in time in proportion to them.
@@ -409,7 +432,10 @@ void TLabelPrint::SaveToFile(const QString& fileName) {
     SaveToXml(xml);
     const QByteArray bytes = xml.SaveToBytes();
     CheckSaveBounds(xml.Root(), bytes.size(), MarkupCount(bytes), &TGLang::sMsgLabelFileTooLarge, fileName);
-    WriteFileReplacing(fileName, bytes);
+    if (!written_.Holds(fileName, bytes)) {
+        WriteFileReplacing(fileName, bytes);
+        written_.Record(fileName, bytes);
+    }
     IsModified = false;
     fileState_ = StoredState();
 }
@@ -494,6 +520,7 @@ void TLabelPrint::LoadFromStream(QByteArray bytes, TRootCheck check, const QStri
 bool TLabelPrint::ReadStream(QByteArray bytes, TRootCheck check, const QString& source,
                              TTableLoad tableLoad) {
     const qsizetype markup = CheckFileBounds(bytes, source);
+    TSaveEstimate estimate{bytes.size(), 0, QByteArrayView(bytes).count('&')};
     TXmlDocument xml;
     if (!xml.LoadFromBytes(std::move(bytes)) || xml.Root().Name() != kRootName) {
         if (check == TRootCheck::Silent)
@@ -505,7 +532,8 @@ bool TLabelPrint::ReadStream(QByteArray bytes, TRootCheck check, const QString& 
     // What can fail is read first, so a bad file changes nothing; the bounds first of all, so a
     // file past them costs no more time.
     CheckListBounds(root, source);
-    CheckMarkup(markup + ItemListEntries(root.FindNode(Q(kItemsSection)), source), source);
+    estimate.fileMarkup = markup + ItemListEntries(root.FindNode(Q(kItemsSection)), source);
+    CheckMarkup(estimate.fileMarkup, source);
     TXmlNode table = root.FindNode(Q("Table1"));
     TMemTable::Rows rows;
     TPackedTable stored;
@@ -537,7 +565,8 @@ bool TLabelPrint::ReadStream(QByteArray bytes, TRootCheck check, const QString& 
     LoadItems(root.FindNode(Q(kItemsSection)));
     NameNamelessItems(Items);
     ReOrder();
-    CheckSavable(stored, data, source);
+    if (SaveMayPassBounds(estimate, EntryCount()))
+        CheckSavable(stored, data, source);
     dataTable_->ReplaceRows(std::move(rows));
     if (tableLoad == TTableLoad::KeepPacked) {
         stored.data = data.toByteArray();
@@ -547,6 +576,11 @@ bool TLabelPrint::ReadStream(QByteArray bytes, TRootCheck check, const QString& 
         RestoreCursor(*dataTable_, stored.recNo, stored.usedUp);
     }
     return true;
+}
+
+qsizetype TLabelPrint::EntryCount() const {
+    return qsizetype(Items.size() + Paras.size() + SaveItems.size() + ExpItems.size() + CheckItems.size() +
+                     SNs.size() + LabelScanStrategy->StrategyItems.size());
 }
 
 bool IsWriteProtected(const QString& fileName) {

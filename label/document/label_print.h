@@ -5,6 +5,7 @@
 #include "label/elements/label_item.h"
 #include "label/elements/rotate_in_box.h"
 #include "label/foundation/data_context.h"
+#include "label/foundation/file_routines.h"
 #include "label/settings/label_batch_gen_no_repeat.h"
 #include "label/settings/label_check.h"
 #include "label/settings/label_exp.h"
@@ -213,6 +214,13 @@ public:
     // the label is locked, dragging, sizing, Offset, DelItemCur and DelSelectedItem do nothing;
     // the designer checks the lock itself before it arranges.
     TLabelItem* AddItem(std::unique_ptr<TLabelItem> item);
+    // The most a save writes beyond what the label's file held, for the label itself and for each
+    // element or list entry: the children the file left out, with their defaults. A load measures
+    // its own save only when these could take it past a bound.
+    static constexpr qsizetype kMaxDefaultLabelBytes = 8 << 10;
+    static constexpr qsizetype kMaxDefaultLabelMarkup = 512;
+    static constexpr qsizetype kMaxDefaultEntryBytes = 1024;
+    static constexpr qsizetype kMaxDefaultEntryMarkup = 64;
     TLabelItem* CopyItem(const TLabelItem* item);
     // An element that is not in Items (already deleted, or of another document) is left alone.
     void DelItem(TLabelItem* item);
@@ -483,6 +491,8 @@ private:
     // Throws when the label as read, with the table whose packed text is data, saves past the
     // bounds.
     void CheckSavable(const TPackedTable& table, QByteArrayView data, const QString& source) const;
+    // The elements and the entries of the label's lists.
+    qsizetype EntryCount() const;
 
     std::shared_ptr<TMemTable> dataTable_;
     // Set by a load that kept the table packed; the document's own table is empty then.
@@ -491,6 +501,7 @@ private:
     // The state as this document last read it from or wrote it to its file: what differs from it
     // now was changed here.
     TStoredState fileState_;
+    TWrittenFile written_;
 };
 
 // True for a label file that exists and that this user may not write: its owner protected it, and

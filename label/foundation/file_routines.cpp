@@ -9,6 +9,7 @@
 #include "platform/process_temp_folder.h"
 #include "platform/table_bounds.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -571,6 +572,35 @@ void WriteFileReplacing(const QString& path, const QByteArray& bytes) {
             gLog->WriteString(QStringLiteral("EFileError"), QStringLiteral("%1: %2").arg(path, error));
         throw EFileError(GLangMsg(&TGLang::sMsgCannotWriteFile).arg(path));
     }
+}
+
+namespace {
+
+// The file at path as the system holds it; empty when there is none. A replacement or any write
+// changes it: a new inode, or a new size and change time.
+QByteArray FileStamp(const QString& path) {
+    struct stat st {};
+    if (stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    const qint64 fields[] = {qint64(st.st_dev), qint64(st.st_ino), qint64(st.st_size),
+                             qint64(st.st_ctim.tv_sec), qint64(st.st_ctim.tv_nsec)};
+    return QByteArray(reinterpret_cast<const char*>(fields), sizeof fields);
+}
+
+QByteArray Digest(const QByteArray& bytes) {
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
+} // namespace
+
+void TWrittenFile::Record(const QString& path, const QByteArray& bytes) {
+    path_ = path;
+    digest_ = Digest(bytes);
+    stamp_ = FileStamp(path);
+}
+
+bool TWrittenFile::Holds(const QString& path, const QByteArray& bytes) const {
+    return !stamp_.isEmpty() && path == path_ && FileStamp(path) == stamp_ && Digest(bytes) == digest_;
 }
 
 QString FileNameHead(const QString& name, int room) {

@@ -47,6 +47,21 @@ QByteArray UnpackAscii(QByteArrayView text);
 // fails: the new file is in place then, but may not survive a power cut.
 void WriteFileReplacing(const QString& path, const QByteArray& bytes);
 
+// What a save last wrote to a file: the file as it stood after the write (device, inode, size and
+// change time) and a digest of its bytes. A save of the same bytes to that file, still untouched,
+// has nothing to write: a print job whose labels all printed ends where its claim put the file,
+// so it syncs the disk once, not twice.
+class TWrittenFile {
+public:
+    void Record(const QString& path, const QByteArray& bytes);
+    bool Holds(const QString& path, const QByteArray& bytes) const;
+
+private:
+    QString path_;
+    QByteArray digest_;
+    QByteArray stamp_;
+};
+
 // The longest head of a file name that leaves room for `room` more bytes within the system's limit
 // on the length of a name (NAME_MAX bytes, in the encoding of file names), cut between characters:
 // the whole name when it fits.

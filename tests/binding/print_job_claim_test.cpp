@@ -368,7 +368,8 @@ TEST_F(ClaimedJobTest, ATableAtTheBoundPrintsAndSavesWhenItsMarksFit) {
 
 // The claim reaches the disk before the job reaches the printer: its temporary file is synced,
 // renamed over the label and the folder synced, so a power cut after labels print never brings back
-// the file from before the job. A job of three labels syncs once for its claim and once for its end.
+// the file from before the job. A job of three labels that all print ends where its claim put the
+// file, so it syncs once, for its claim.
 TEST_F(ClaimedJobTest, TheClaimReachesTheDiskBeforeTheFirstLabelPrints) {
     QDir(fixture.folder.Path()).mkdir(QStringLiteral("synced"));
     const QString file = MakeLabel(QStringLiteral("synced/a.zlt"));
@@ -377,9 +378,7 @@ TEST_F(ClaimedJobTest, TheClaimReachesTheDiskBeforeTheFirstLabelPrints) {
     EXPECT_EQ(Request(server.Port(), RequestFor(file, QStringLiteral(",\"PRINT_COUNT\":3"))), kPrinted);
     EXPECT_EQ(capture->PageCount(), 3);
     EXPECT_EQ(probe.Steps(file),
-              QStringList({"fsync temporary", "rename temporary to label", "fsync folder",
-                           "fsync temporary (watched)", "rename temporary to label (watched)",
-                           "fsync folder (watched)"}));
+              QStringList({"fsync temporary", "rename temporary to label", "fsync folder"}));
 }
 
 // Before its first label a job names in the log the serial numbers and rows it takes, which a

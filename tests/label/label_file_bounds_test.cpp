@@ -336,3 +336,42 @@ TEST(LabelFileBounds, ALabelPastABoundIsNotSaved) {
         EXPECT_EQ(ReadFile(path), old);
     }
 }
+
+// A load measures its own save only when the file could pass a bound by what a save adds: the
+// defaults of the children a file leaves out. The label itself and each kind of element and list
+// entry, saved with nothing but defaults, stay within what the load allows for them.
+TEST(LabelFileBounds, DefaultsSaveWithinWhatALoadAllowsForThem) {
+    QTemporaryDir dir;
+    const auto saved = [&](const std::function<void(TLabelPrint&)>& add) {
+        TLabelPrint doc;
+        add(doc);
+        const QString path = dir.filePath(QStringLiteral("defaults.zlt"));
+        doc.SaveToFile(path);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        return std::pair{bytes.size(), bytes.count('<') + bytes.count('=')};
+    };
+    const auto [labelBytes, labelMarkup] = saved([](TLabelPrint&) {});
+    EXPECT_LE(labelBytes, TLabelPrint::kMaxDefaultLabelBytes);
+    EXPECT_LE(labelMarkup, TLabelPrint::kMaxDefaultLabelMarkup);
+    std::vector<std::pair<QString, std::function<void(TLabelPrint&)>>> entries = {
+        {"Paras", [](TLabelPrint& l) { l.Paras.push_back(std::make_unique<TLabelPara>()); }},
+        {"SaveItems", [](TLabelPrint& l) { l.SaveItems.push_back(std::make_unique<TLabelSaveItem>()); }},
+        {"ExpItems", [](TLabelPrint& l) { l.ExpItems.push_back(std::make_unique<TLabelExp>()); }},
+        {"CheckItems", [](TLabelPrint& l) { l.CheckItems.push_back(std::make_unique<TLabelCheck>()); }},
+        {"SNs", [](TLabelPrint& l) { l.SNs.push_back(std::make_unique<TLabelSN>()); }},
+        {"StrategyItems", [](TLabelPrint& l) { l.LabelScanStrategy->StrategyItems.emplace_back(); }},
+    };
+    for (const char* name : {"TLabelBar1D", "TLabelBar2D", "TLabelConvert", "TLabelGrid", "TLabelLine",
+                             "TLabelPic", "TLabelRect", "TLabelText"})
+        entries.emplace_back(QString::fromLatin1(name), [name](TLabelPrint& l) {
+            l.AddItem(FindItemClass(QString::fromLatin1(name))->Create(&l));
+        });
+    for (const auto& [name, add] : entries) {
+        SCOPED_TRACE(name.toStdString());
+        const auto [bytes, markup] = saved(add);
+        EXPECT_LE(bytes - labelBytes, TLabelPrint::kMaxDefaultEntryBytes);
+        EXPECT_LE(markup - labelMarkup, TLabelPrint::kMaxDefaultEntryMarkup);
+    }
+}

@@ -525,6 +525,36 @@ TEST(LabelFile, ASaveReachesTheDiskBeforeItReturns) {
     }
 }
 
+// A save of what the file already holds, as this document wrote it, writes nothing and syncs
+// nothing; a change of the label, or of the file by anyone else, is written again.
+TEST(LabelFile, ASaveOfWhatTheFileHoldsWritesNothing) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.zlt"));
+    const QStringList written{"fsync temporary", "rename temporary to label", "fsync folder"};
+    TLabelPrint doc;
+    doc.SaveToFile(path);
+    const auto stepsOfSave = [&](const std::function<void()>& before) {
+        before();
+        DiskProbe probe;
+        doc.SaveToFile(path);
+        return probe.Steps(path);
+    };
+    EXPECT_EQ(stepsOfSave([] {}), QStringList()) << "unchanged";
+    EXPECT_EQ(stepsOfSave([&] { doc.Width = Length::FromMm(77); }), written) << "the label changed";
+    EXPECT_EQ(stepsOfSave([&] {
+                  TLabelPrint other;
+                  other.LoadFromFile(path);
+                  other.Height = Length::FromMm(33);
+                  other.SaveToFile(path);
+              }),
+              written)
+        << "the file changed";
+    TLabelPrint saved;
+    saved.LoadFromFile(path);
+    EXPECT_EQ(saved.Width, Length::FromMm(77));
+    EXPECT_NE(saved.Height, Length::FromMm(33));
+}
+
 // A table printed past its last row stays used up through a save and a reload; a file without the
 // mark, as older programs write it, stands on its row as before.
 TEST(LabelFile, AUsedUpTableStaysUsedUp) {
