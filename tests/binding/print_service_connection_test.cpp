@@ -117,9 +117,10 @@ TEST(PrintServiceConnections, IdleConnectionsAtTheCommonFileLimitLeaveRoomForPri
 }
 
 // A label of many elements takes hundreds of megabytes to load and print; once the job is done, the
-// service gives most of it back instead of keeping it for the next job.
+// service gives most of it back instead of keeping it for the next job. The label is large enough
+// that what its job frees passes what the allocator may keep.
 TEST(PrintServiceConnections, APrintOfALargeLabelGivesItsMemoryBack) {
-    constexpr int kElements = 20000;
+    constexpr int kElements = 45000;
     ServiceFixture fixture;
     const QString small = MakeCaptureLabel(fixture, QStringLiteral("small.zlt"));
     const QString large = MakeCaptureLabel(fixture, QStringLiteral("large.zlt"));
