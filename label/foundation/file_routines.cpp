@@ -337,17 +337,8 @@ private:
     bool afterCR_ = false;
 };
 
-// What tells a file's content apart from the content it had when it was last read.
-struct FileStamp {
-    qint64 size = -1;
-    // Device, inode and the times of the last change of content and of the inode, to the
-    // nanosecond.
-    QByteArray id;
-    bool operator==(const FileStamp& o) const { return size == o.size && id == o.id; }
-};
-
-FileStamp StampOf(const QString& fileName) {
-    FileStamp stamp;
+TFileStamp StampOf(const QString& fileName) {
+    TFileStamp stamp;
     struct stat info {};
     if (stat(QFile::encodeName(fileName).constData(), &info) != 0 || !S_ISREG(info.st_mode))
         return stamp;
@@ -363,7 +354,7 @@ FileStamp StampOf(const QString& fileName) {
 
 // The lines of the large file read last, while it is unchanged.
 struct SharedLines {
-    FileStamp stamp;
+    TFileStamp stamp;
     QStringList lines;
 };
 
@@ -490,7 +481,7 @@ QStringList ReadTextFileLines(const QString& fileName) {
     static std::mutex mutex;
     static SharedLines shared;
     const std::lock_guard lock(mutex);
-    const FileStamp stamp = StampOf(fileName);
+    const TFileStamp stamp = StampOf(fileName);
     if (stamp.size >= kShareFrom && stamp == shared.stamp)
         return shared.lines;
     shared = {};
@@ -576,17 +567,6 @@ void WriteFileReplacing(const QString& path, const QByteArray& bytes) {
 
 namespace {
 
-// The file at path as the system holds it; empty when there is none. A replacement or any write
-// changes it: a new inode, or a new size and change time.
-QByteArray FileStamp(const QString& path) {
-    struct stat st {};
-    if (stat(QFile::encodeName(path).constData(), &st) != 0)
-        return {};
-    const qint64 fields[] = {qint64(st.st_dev), qint64(st.st_ino), qint64(st.st_size),
-                             qint64(st.st_ctim.tv_sec), qint64(st.st_ctim.tv_nsec)};
-    return QByteArray(reinterpret_cast<const char*>(fields), sizeof fields);
-}
-
 QByteArray Digest(const QByteArray& bytes) {
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
 }
@@ -596,11 +576,11 @@ QByteArray Digest(const QByteArray& bytes) {
 void TWrittenFile::Record(const QString& path, const QByteArray& bytes) {
     path_ = path;
     digest_ = Digest(bytes);
-    stamp_ = FileStamp(path);
+    stamp_ = StampOf(path);
 }
 
 bool TWrittenFile::Holds(const QString& path, const QByteArray& bytes) const {
-    return !stamp_.isEmpty() && path == path_ && FileStamp(path) == stamp_ && Digest(bytes) == digest_;
+    return stamp_.size >= 0 && path == path_ && StampOf(path) == stamp_ && Digest(bytes) == digest_;
 }
 
 QString FileNameHead(const QString& name, int room) {

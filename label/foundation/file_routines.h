@@ -47,8 +47,18 @@ QByteArray UnpackAscii(QByteArrayView text);
 // fails: the new file is in place then, but may not survive a power cut.
 void WriteFileReplacing(const QString& path, const QByteArray& bytes);
 
-// What a save last wrote to a file: the file as it stood after the write (device, inode, size and
-// change time) and a digest of its bytes. A save of the same bytes to that file, still untouched,
+// What tells a file's content apart from the content it had when it was last read or written.
+struct TFileStamp {
+    // -1 for no regular file.
+    qint64 size = -1;
+    // Device, inode and the times of the last change of content and of the inode, to the
+    // nanosecond.
+    QByteArray id;
+    bool operator==(const TFileStamp& o) const { return size == o.size && id == o.id; }
+};
+
+// What a save last wrote to a file: the file as it stood after the write (its stamp) and a digest
+// of its bytes. A save of the same bytes to that file, still untouched,
 // has nothing to write: a print job whose labels all printed ends where its claim put the file,
 // so it syncs the disk once, not twice.
 class TWrittenFile {
@@ -59,7 +69,7 @@ public:
 private:
     QString path_;
     QByteArray digest_;
-    QByteArray stamp_;
+    TFileStamp stamp_;
 };
 
 // The longest head of a file name that leaves room for `room` more bytes within the system's limit
