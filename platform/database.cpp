@@ -148,11 +148,13 @@ QString OdbcConnectionString(const QStringList& params) {
         {QStringLiteral("DATABASE"), ParamValue(params, QStringLiteral("Database"))},
         {QStringLiteral("UID"), ParamValue(params, QStringLiteral("User_Name"))},
         {QStringLiteral("PWD"), ParamValue(params, QStringLiteral("Password"))},
-        {QStringLiteral("ClientCharset"), QStringLiteral("UTF-8")},
     };
     QStringList attributes;
     for (const auto& [key, value] : parts)
         attributes << key + QLatin1Char('=') + OdbcValue(value);
+    // FreeTDS reads the character set's name as it stands: in braces it is no name it knows, and
+    // every connection fails with "Memory allocation failure".
+    attributes << QStringLiteral("ClientCharset=UTF-8");
     return attributes.join(QLatin1Char(';'));
 }
 

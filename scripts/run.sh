@@ -22,5 +22,6 @@ esac
 
 source scripts/packages.sh
 bash scripts/deps.sh "${BUILD_PACKAGES[@]}"
+bash scripts/odbc_driver.sh
 bash scripts/build.sh zentrik
 exec build/bin/zentrik "$@"

@@ -7,6 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
 bash scripts/deps.sh "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+bash scripts/odbc_driver.sh
 bash scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
 bash scripts/fuzz.sh

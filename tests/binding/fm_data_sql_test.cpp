@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -221,6 +222,34 @@ TEST_P(FmDataSqlTest, ScreenshotShowsTheServersRows) {
     ClickAction(window->ActionGetData);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&*window));
     SaveScreenshot(&*window, QStringLiteral("database_dialog-") + GetParam().name);
+}
+
+// A loopback port that nothing listens on: one the system just gave out and took back.
+quint16 ClosedLoopbackPort() {
+    QTcpServer server;
+    EXPECT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = server.serverPort();
+    server.close();
+    return port;
+}
+
+// The kind a new source starts with is SQL Server, through the FreeTDS ODBC driver that the
+// scripts install and register: its test connection to a port where no server listens reaches
+// the driver, which says that it cannot connect to the server; not that a library is missing, nor
+// that the connection string holds what it cannot take.
+TEST(FmDataSqlServer, TheDefaultKindsTestConnectionSaysTheServerCannotBeReached) {
+    TDataContext context = TDataContext::New();
+    TLabelSql settings;
+    TFmDataSql window(*context.sqlSource, *context.qrData);
+    window.SetData(&settings);
+    window.show();
+    RecordedMessages messages;
+    EXPECT_EQ(window.cmbDriverID->currentText(), "MS SQL Server");
+    TypeOverField(window.txtServer, QStringLiteral("127.0.0.1:%1").arg(ClosedLoopbackPort()));
+    ClickAction(window.ActionTest);
+    ASSERT_EQ(messages.Texts().size(), 1);
+    const QString text = messages.Texts().front();
+    EXPECT_TRUE(text.startsWith("[FreeTDS][SQL Server]Unable to connect")) << text.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, FmDataSqlTest,

@@ -78,7 +78,7 @@ TEST(DatabaseParams, OdbcConnectionStringQuotesEveryValue) {
                                 QStringLiteral("Password=x};UID={admin")};
     EXPECT_EQ(OdbcConnectionString(params),
               QStringLiteral("DRIVER={FreeTDS};SERVER={db.local};PORT={1500};DATABASE={Labels};UID={sa};"
-                             "PWD={x}};UID={admin};ClientCharset={UTF-8}"));
+                             "PWD={x}};UID={admin};ClientCharset=UTF-8"));
 }
 
 TEST(DatabaseQuery, MacroTakesOnlyPlainIdentifiers) {

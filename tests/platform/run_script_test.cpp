@@ -9,8 +9,8 @@ namespace {
 // Far beyond what two shell scripts take, even on a machine busy with builds.
 constexpr int kCeilingMs = 5 * 60 * 1000;
 
-// A copy of the start script beside stand-ins for the install, the build and the program, each of
-// which writes its name into "steps" in the tree.
+// A copy of the start script beside stand-ins for the install, the driver registration, the build
+// and the program, each of which writes its name into "steps" in the tree.
 class StartScriptTree {
 public:
     StartScriptTree() {
@@ -20,6 +20,7 @@ public:
         QFile::copy(QStringLiteral(ZENTRIK_SOURCE_DIR "/scripts/run.sh"), dir_.filePath("scripts/run.sh"));
         Write("scripts/packages.sh", "BUILD_PACKAGES=(cmake)\n");
         Write("scripts/deps.sh", "echo deps >> steps\n");
+        Write("scripts/odbc_driver.sh", "echo odbc >> steps\n");
         Write("scripts/build.sh", "echo build >> steps\n");
         Write("build/bin/zentrik", "#!/bin/sh\necho program >> steps\n");
         QFile::setPermissions(dir_.filePath("build/bin/zentrik"),
@@ -81,7 +82,7 @@ TEST(StartScript, BuildsAndStartsOnlyWhereAWindowCanOpen) {
         ASSERT_EQ(run.state(), QProcess::NotRunning);
         if (c.starts) {
             EXPECT_EQ(run.exitCode(), 0);
-            EXPECT_EQ(tree.Steps(), "deps\nbuild\nprogram\n");
+            EXPECT_EQ(tree.Steps(), "deps\nodbc\nbuild\nprogram\n");
         } else {
             EXPECT_EQ(run.exitCode(), 1);
             EXPECT_TRUE(run.readAllStandardError().contains("needs a desktop session"));
