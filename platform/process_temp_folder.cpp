@@ -81,13 +81,20 @@ void TProcessTempFolder::RemoveLeftovers(const QString& root) {
         RemoveIfLeft(entry);
 }
 
-TProcessTempFolder::TProcessTempFolder(const QString& root) {
-    RemoveLeftovers(root);
-    if (!MakeLockedFolder(root))
+TProcessTempFolder::TProcessTempFolder(const QString& root, const QString& fallback) {
+    if (!MakeIn(root) && (root == fallback || !MakeIn(fallback)))
         return;
     if (qEnvironmentVariableIsSet(kVariable))
         previous_ = qgetenv(kVariable);
     qputenv(kVariable, QFile::encodeName(folder_->path()));
+}
+
+// Only an absolute root: a relative one would put the folder wherever the program was started.
+bool TProcessTempFolder::MakeIn(const QString& root) {
+    if (root.isEmpty() || QDir::isRelativePath(root))
+        return false;
+    RemoveLeftovers(root);
+    return MakeLockedFolder(root);
 }
 
 // The folder is locked for the life of the process: the descriptor stays open, and is closed in

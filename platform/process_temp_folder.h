@@ -21,8 +21,10 @@ bool ProcessIsGone(qint64 pid);
 class TProcessTempFolder {
 public:
     // Removes the folders that gone processes left under root, then makes this process's folder.
-    // When it cannot be made, temporary files stay where they were.
-    explicit TProcessTempFolder(const QString& root);
+    // A root that is empty (the temporary path Qt gives for a TMPDIR that does not exist) or in
+    // which the folder cannot be made gives way to fallback, the system's temporary folder, which
+    // is cleaned and used the same way. When neither holds it, temporary files stay where they were.
+    explicit TProcessTempFolder(const QString& root, const QString& fallback = QStringLiteral("/tmp"));
     // Removes the folder and gives TMPDIR back its previous value.
     ~TProcessTempFolder();
     TProcessTempFolder(const TProcessTempFolder&) = delete;
@@ -36,6 +38,7 @@ public:
     static void RemoveLeftovers(const QString& root);
 
 private:
+    bool MakeIn(const QString& root);
     bool MakeLockedFolder(const QString& root);
 
     std::optional<QByteArray> previous_;

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -65,6 +66,36 @@ TEST(ProcessTempFolder, TheNextStartRemovesTheFoldersOfGoneProcessesOnly) {
     }
     EXPECT_FALSE(QFile::exists(own));
     EXPECT_EQ(qgetenv("TMPDIR"), before);
+}
+
+// A TMPDIR that cannot hold the folder (Qt's temporary path is empty for one that does not exist)
+// gives way to the system's temporary folder: the folder goes there, never into the folder the
+// program was started in, leftovers there are removed as usual, and the folder goes at the end.
+TEST(ProcessTempFolder, ARootThatCannotHoldTheFolderGivesWayToTheSystemsFolder) {
+    QTemporaryDir scratch;
+    QTemporaryDir system;
+    QTemporaryDir started;
+    QFile file(scratch.filePath("file"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const QString roots[] = {QString(), scratch.filePath("missing"), file.fileName(), "relative"};
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(started.path()));
+    for (const QString& root : roots) {
+        const QString gone =
+            QDir(system.path()).filePath(QStringLiteral("zentrik-%1-aaaaaa").arg(EndedProcess()));
+        MakeFolderWithFile(gone);
+        QString own;
+        {
+            const TProcessTempFolder folder(root, system.path());
+            own = folder.Path();
+            EXPECT_EQ(QFileInfo(own).absolutePath(), system.path()) << root.toStdString();
+            EXPECT_EQ(qgetenv("TMPDIR"), QFile::encodeName(own));
+            EXPECT_FALSE(QFile::exists(gone)) << "leftovers in the system's folder go";
+        }
+        EXPECT_FALSE(own.isEmpty() || QFile::exists(own)) << root.toStdString();
+        EXPECT_TRUE(QDir(started.path()).isEmpty()) << root.toStdString();
+    }
+    QDir::setCurrent(before);
 }
 
 namespace {
