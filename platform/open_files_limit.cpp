@@ -2,6 +2,13 @@
 
 namespace zentrik {
 
+namespace {
+
+// Read when the program is loaded, before anything of ours raises it.
+const rlim_t kGivenLimit = OpenFilesLimit();
+
+} // namespace
+
 rlim_t RaiseOpenFilesLimit() {
     rlimit limit{};
     getrlimit(RLIMIT_NOFILE, &limit);
@@ -15,6 +22,17 @@ rlim_t OpenFilesLimit() {
     rlimit limit{};
     getrlimit(RLIMIT_NOFILE, &limit);
     return limit.rlim_cur;
+}
+
+rlim_t GivenOpenFilesLimit() {
+    return kGivenLimit;
+}
+
+void RestoreGivenOpenFilesLimit() {
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = kGivenLimit;
+    setrlimit(RLIMIT_NOFILE, &limit);
 }
 
 } // namespace zentrik

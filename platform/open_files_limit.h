@@ -11,5 +11,11 @@ namespace zentrik {
 rlim_t RaiseOpenFilesLimit();
 // The soft limit in force.
 rlim_t OpenFilesLimit();
+// The soft limit the program was given: the one in force when it was loaded.
+rlim_t GivenOpenFilesLimit();
+// Sets the soft limit back to the one the program was given. The programs this process starts
+// need no more than they would have had without it; this runs in such a program between its fork
+// and its exec, so it makes system calls only.
+void RestoreGivenOpenFilesLimit();
 
 } // namespace zentrik

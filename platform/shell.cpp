@@ -1,11 +1,13 @@
 #include "platform/shell.h"
 
 #include "platform/exception.h"
+#include "platform/open_files_limit.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QUrl>
 #include <optional>
 
@@ -66,11 +68,24 @@ QProcessEnvironment ChildEnvironment() {
     return environment;
 }
 
+// A detached start runs no code of ours in the child, so while the open-files limit stands raised
+// the program starts through the shell, which sets the given limit back before it becomes the
+// program. The shell itself always starts: a program that cannot be found is told here.
 bool StartDetached(const QString& program, const QStringList& arguments) {
     QProcess process;
-    process.setProgram(program);
-    process.setArguments(arguments);
     process.setProcessEnvironment(ChildEnvironment());
+    if (OpenFilesLimit() == GivenOpenFilesLimit()) {
+        process.setProgram(program);
+        process.setArguments(arguments);
+    } else {
+        if (QStandardPaths::findExecutable(program).isEmpty())
+            return false;
+        process.setProgram(QStringLiteral("/bin/sh"));
+        process.setArguments(QStringList{QStringLiteral("-c"),
+                                         QStringLiteral("ulimit -S -n \"$0\" && exec \"$@\""),
+                                         QString::number(GivenOpenFilesLimit()), program} +
+                             arguments);
+    }
     return process.startDetached();
 }
 

@@ -15,8 +15,8 @@ bool ShellOpen(const QString& path);
 // the programs it starts outlive it.
 QProcessEnvironment ChildEnvironment();
 
-// Starts program with arguments in ChildEnvironment, not waiting for it. False when it could not
-// be started.
+// Starts program with arguments in ChildEnvironment and with the open-files limit the program was
+// given, not waiting for it. False when it could not be started.
 bool StartDetached(const QString& program, const QStringList& arguments = {});
 
 // Starts the program at log-in: on writes the per-user autostart entry "<valueName>.desktop"

@@ -1,6 +1,7 @@
 #include "designer/dialogs/file_association.h"
 
 #include "platform/exception.h"
+#include "platform/open_files_limit.h"
 
 #include <QDir>
 #include <QFile>
@@ -110,6 +111,7 @@ void RemoveFile(const QString& path) {
 
 void Run(const QString& program, const QString& folder) {
     QProcess process;
+    process.setChildProcessModifier(RestoreGivenOpenFilesLimit);
     process.start(program, {folder});
     if (!process.waitForFinished() || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         throw EFileError(QStringLiteral("%1 \"%2\" failed: %3")

@@ -1,7 +1,11 @@
+#include "platform/open_files_limit.h"
 #include "platform/shell.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <optional>
@@ -56,13 +60,15 @@ private:
     QByteArray previous_;
 };
 
-// A program that writes the TMPDIR it was started with, and its first argument, into a pipe that
-// the test reads: "TMPDIR|argument", or "-|argument" when TMPDIR was not set.
+// A program that writes the TMPDIR it was started with, its first argument and its soft limit on
+// open files into a pipe that the test reads: "TMPDIR|argument|limit", with "-" for a TMPDIR that
+// was not set.
 class TmpDirReporter {
 public:
     TmpDirReporter() {
         const QString script =
-            QStringLiteral("#!/bin/sh\nprintf '%s|%s' \"${TMPDIR--}\" \"$1\" > '%1'\n").arg(Pipe());
+            QStringLiteral("#!/bin/sh\nprintf '%s|%s|%s' \"${TMPDIR--}\" \"$1\" \"$(ulimit -S -n)\" > '%1'\n")
+                .arg(Pipe());
         for (const QString& name : {QStringLiteral("xdg-open"), QStringLiteral("setup-tool")}) {
             QFile file(dir_.filePath(name));
             file.open(QIODevice::WriteOnly);
@@ -132,9 +138,63 @@ TEST(ChildProcesses, StartWithTheTmpDirTheProgramStartedWith) {
     const ScopedVariable path("PATH", QFile::encodeName(reporter.Folder()) + ':' + qgetenv("PATH"));
     const ScopedVariable tmpDir("TMPDIR", QFile::encodeName(reporter.Folder()));
     const QByteArray started = kStartingTmpDir.value_or("-");
+    const QByteArray limit = '|' + QByteArray::number(qulonglong(GivenOpenFilesLimit()));
 
     ASSERT_TRUE(ShellOpen("https://example.invalid/status"));
-    EXPECT_EQ(reporter.Report(), started + "|https://example.invalid/status");
+    EXPECT_EQ(reporter.Report(), started + "|https://example.invalid/status" + limit);
     ASSERT_TRUE(StartDetached(reporter.Folder() + "/setup-tool", {"printer"}));
-    EXPECT_EQ(reporter.Report(), started + "|printer");
+    EXPECT_EQ(reporter.Report(), started + "|printer" + limit);
+    EXPECT_FALSE(StartDetached(reporter.Folder() + "/missing-tool"));
+}
+
+namespace {
+
+const char* const kLimitChildVariable = "ZENTRIK_LIMIT_CHILD";
+constexpr int kChildWaitMs = 120000;
+
+} // namespace
+
+// The child: raises its open-files limit as the program does, then starts programs. Skipped in an
+// ordinary run of the tests.
+TEST(ChildProcessesChild, RaiseTheLimitAndStartPrograms) {
+    if (!qEnvironmentVariableIsSet(kLimitChildVariable))
+        GTEST_SKIP() << "runs only as the child of an open-files limit test";
+    TmpDirReporter reporter;
+    const ScopedVariable path("PATH", QFile::encodeName(reporter.Folder()) + ':' + qgetenv("PATH"));
+    const rlim_t given = GivenOpenFilesLimit();
+    EXPECT_GT(RaiseOpenFilesLimit(), given);
+    const QByteArray limit = '|' + QByteArray::number(qulonglong(given));
+    ASSERT_TRUE(ShellOpen("https://example.invalid/status"));
+    EXPECT_TRUE(reporter.Report().endsWith("|https://example.invalid/status" + limit));
+    ASSERT_TRUE(StartDetached(reporter.Folder() + "/setup-tool", {"printer"}));
+    EXPECT_TRUE(reporter.Report().endsWith("|printer" + limit));
+    EXPECT_FALSE(StartDetached(reporter.Folder() + "/missing-tool"));
+    std::printf("given %llu\n", static_cast<unsigned long long>(given));
+}
+
+// The program raises its own open-files limit for the print service; the programs it starts (the
+// manual's viewer, a printer's setup tool) get the limit it was given, not the raised one.
+TEST(ChildProcesses, StartWithTheOpenFilesLimitTheProgramWasGiven) {
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    constexpr rlim_t kGiven = 256;
+    if (limit.rlim_max == RLIM_INFINITY || limit.rlim_max <= kGiven)
+        GTEST_SKIP() << "the hard limit leaves no room to raise the soft limit above " << kGiven;
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kLimitChildVariable), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.setChildProcessModifier([] {
+        rlimit given{};
+        getrlimit(RLIMIT_NOFILE, &given);
+        given.rlim_cur = kGiven;
+        setrlimit(RLIMIT_NOFILE, &given);
+    });
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=ChildProcessesChild.RaiseTheLimitAndStartPrograms")});
+    ASSERT_TRUE(child.waitForFinished(kChildWaitMs));
+    const QByteArray output = child.readAllStandardOutput();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("given 256\n")) << output.toStdString();
 }
