@@ -222,6 +222,9 @@ void TFmMainDesign::SaveBeforePrint() {
 // A label that keeps its progress in a file this user may not write is refused before its counts
 // are asked, with what to do about it.
 void TFmMainDesign::RefuseUnkeptProgress(const TPrintClaim& claim) {
+    // A lock file that went meanwhile says so on its own: the folder is not at fault.
+    if (claim.File().Locked())
+        claim.File().CheckStillLocked();
     try {
         RefuseUnkeptPrint(claim.File(), claim.LabelPath());
     } catch (const Exception& e) {
