@@ -1,5 +1,6 @@
 #include "binding/print_claim_box.h"
 
+#include "binding/place_beside.h"
 #include "label/document/label_print.h"
 #include "label/document/print_claim.h"
 #include "label/foundation/glang.h"
@@ -39,6 +40,8 @@ bool ClaimWithProgress(QWidget* parent, TPrintClaim& claim) {
         return true;
     QProgressDialog box(GLangMsg(&TGLang::sMsgWaitForPrint), QProgressDialog::tr("Cancel"), 0, 0, parent);
     box.setObjectName(QStringLiteral("PrintWaitBox"));
+    if (parent)
+        box.setWindowTitle(parent->window()->windowTitle());
     box.setWindowModality(Qt::WindowModal);
     box.setAutoClose(false);
     box.setAutoReset(false);
@@ -51,11 +54,14 @@ bool ClaimWithProgress(QWidget* parent, TPrintClaim& claim) {
     return false;
 }
 
-bool ClaimBesideInput(QWidget* parent, TPrintClaim& claim) {
+bool ClaimBesideInput(QWidget* field, TPrintClaim& claim) {
     if (claim.TryNow())
         return true;
-    QProgressDialog box(GLangMsg(&TGLang::sMsgWaitForPrint), QString(), 0, 0, parent);
+    QWidget* window = field->window();
+    QProgressDialog box(GLangMsg(&TGLang::sMsgWaitForPrint), QString(), 0, 0, window);
     box.setObjectName(QStringLiteral("PrintWaitBox"));
+    // Titled as the window whose scan waits, as its messages are.
+    box.setWindowTitle(window->windowTitle());
     // A click cancels; no key does, since no key ever goes to the box.
     auto* cancel = new QPushButton(QProgressDialog::tr("Cancel"), &box);
     cancel->setFocusPolicy(Qt::NoFocus);
@@ -70,10 +76,12 @@ bool ClaimBesideInput(QWidget* parent, TPrintClaim& claim) {
     QObject::connect(&box, &QProgressDialog::canceled, &wait, &QEventLoop::quit);
     WhenSettled(claim, &wait, [&wait] { wait.quit(); });
     box.show();
+    // Over the window it would hide the field the scanner types into and the window would look
+    // hung.
+    PlaceBesideWindow(&box, field);
     // Some window systems activate every new window whatever it asks; the keyboard goes back to
     // the window the scanner types into.
-    if (parent)
-        parent->window()->activateWindow();
+    window->activateWindow();
     wait.exec();
     if (claim.Held())
         return true;

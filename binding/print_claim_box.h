@@ -12,10 +12,10 @@ class TPrintClaim;
 // cancelled.
 bool ClaimWithProgress(QWidget* parent, TPrintClaim& claim);
 
-// The same for a window that takes a scanner's input while it waits: the busy box neither blocks
-// the window nor takes the keyboard from it, so the keys and the Enter of the next scan still
-// reach the window's field, never the box's Cancel.
-bool ClaimBesideInput(QWidget* parent, TPrintClaim& claim);
+// The same for a window that takes a scanner's input into field while it waits: the busy box,
+// titled as the window, stands beside it and neither blocks it nor takes the keyboard from it, so
+// the keys and the Enter of the next scan still reach the field, never the box's Cancel.
+bool ClaimBesideInput(QWidget* field, TPrintClaim& claim);
 
 // After a print that returned: a message says how many labels printed and why when it printed
 // fewer than asked.

@@ -37,6 +37,7 @@ class TLabelPic;
 class TVecRuler;
 class TLabelPrint;
 class TMemTable;
+class TPrintClaim;
 class TStoredLabelWatch;
 
 // The windows and modules whose texts the main window refreshes after its own on a language
@@ -268,8 +269,18 @@ private:
     void Space(void (TLabelPrint::*operation)(Length));
     // True with a label; without one, the no-document message and false.
     bool HasLabelOrSay();
-    // The counts of a print or preview, after saving a changed label; false when cancelled.
-    bool AskPrintCounts(int& repeat, int& records);
+    // The counts of a print or preview, after saving a changed label; false when cancelled. A
+    // print is refused before that when it cannot go ahead.
+    struct TPrintCounts {
+        int repeat = 1;
+        int records = 1;
+        // The label's changes could not be saved to its file, which this user may not write.
+        bool unsaved = false;
+    };
+    bool AskPrintCounts(TPrintCounts& counts, bool forPrint);
+    void RefuseUnkeptProgress(const TPrintClaim& claim);
+    void CheckPrintable();
+    void ShowChangesNotSaved();
     // Saves to fileName under its lock, after the serial state others stored in the label's own
     // file; false when the user cancelled the wait for the file.
     bool SaveMerged(const QString& fileName);
@@ -287,7 +298,8 @@ private:
     // SaveMute for a caller that holds the label file already.
     void SaveClaimed();
     void SaveBeforePrint();
-    void PrintAndSave(int repeat, int records);
+    // False when the user cancelled the wait for the label or the printer.
+    bool PrintAndSave(int repeat, int records);
     void SaveAfterPrint();
     QString StartFolder() const;
     void ShowFileName(const QString& fileName);

@@ -9,7 +9,9 @@
 #include "designer/stored_label_watch.h"
 #include "label/document/label_print.h"
 #include "label/document/print_claim.h"
+#include "label/document/print_keeper.h"
 #include "label/foundation/gset.h"
+#include "label/foundation/printer.h"
 #include "platform/exception.h"
 #include "platform/message_box.h"
 
@@ -217,7 +219,34 @@ void TFmMainDesign::SaveBeforePrint() {
     }
 }
 
-bool TFmMainDesign::AskPrintCounts(int& repeat, int& records) {
+// A label that keeps its progress in a file this user may not write is refused before its counts
+// are asked, with what to do about it.
+void TFmMainDesign::RefuseUnkeptProgress(const TPrintClaim& claim) {
+    // A lock file that went meanwhile says so on its own: the folder is not at fault.
+    if (claim.File().Locked())
+        claim.File().CheckStillLocked();
+    try {
+        RefuseUnkeptPrint(claim.File(), claim.LabelPath());
+    } catch (const Exception& e) {
+        throw Exception(e.Message() + QLatin1Char('\n') +
+                            TLangSection(QStringLiteral("Main"))
+                                .Text("MsgProgressNeedsFolder",
+                                      "保存打印进度（序列号、数据行、文本行）的标签须放在每台打印它的工作站"
+                                      "都能写入的文件夹中，标签文件也不能是只读的；另存到别处的副本从自己的"
+                                      "进度开始，其序列号会与模板的重复"),
+                        e.ClassName());
+    }
+}
+
+// What refuses any print is said before the counts are asked: a serial number with no value left
+// and a printer that is not there.
+void TFmMainDesign::CheckPrintable() {
+    TLabelPrint& label = *LabelPrint();
+    label.CheckSNsLeft();
+    Printer().CheckPrinter(label.IsDefPrinter ? QString() : label.PrinterName);
+}
+
+bool TFmMainDesign::AskPrintCounts(TPrintCounts& counts, bool forPrint) {
     // The counts and the preview start from the stored serial numbers too, and a save here must
     // not put older ones back into the file.
     {
@@ -226,8 +255,17 @@ bool TFmMainDesign::AskPrintCounts(int& repeat, int& records) {
         if (!ClaimWithProgress(this, claim))
             return false;
         MergeStoredState(*LabelPrint(), stored);
-        if (LabelPrint()->IsModified || LabelPrint()->SettingChanged)
+        // A template in a folder this user may only read, or write-protected by its owner, prints
+        // what the window shows when the print takes nothing from it; the changes stay unsaved.
+        const bool writable = stored.isEmpty() || KeepsPrintState(claim.File(), stored);
+        const bool modified = LabelPrint()->IsModified || LabelPrint()->SettingChanged;
+        if (!writable && LabelPrint()->TakesFromFile() && (forPrint || modified))
+            RefuseUnkeptProgress(claim);
+        if (modified && writable)
             SaveBeforePrint();
+        counts.unsaved = modified && !writable;
+        if (forPrint)
+            CheckPrintable();
     }
     TFmPrintCountData dialog(gSet, this);
     if (LabelPrint()->IsLockRepeatCnt)
@@ -238,10 +276,19 @@ bool TFmMainDesign::AskPrintCounts(int& repeat, int& records) {
     }
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    repeat = dialog.FRepeatCnt;
-    records = dialog.FRecordCnt;
+    counts.repeat = dialog.FRepeatCnt;
+    counts.records = dialog.FRecordCnt;
     LabelPrint()->IsPrintAll = dialog.cbPrintAll->isChecked();
     return true;
+}
+
+void TFmMainDesign::ShowChangesNotSaved() {
+    ShowMsgLang(TLangSection(QStringLiteral("Main"))
+                    .Text("MsgChangesNotSaved",
+                          "标签已按窗口中的样子打印，但修改没有保存：标签文件 %1 不能写入（所在文件夹只读"
+                          "或文件写保护）")
+                    .arg(FileName),
+                sMsgFileSave, CurrentLangId());
 }
 
 // For a caller whose claim holds the label file already: it has just merged the stored state.
@@ -257,41 +304,41 @@ void TFmMainDesign::SaveAfterPrint() {
 
 // The label file stays locked until the save after the print has written what the print moved
 // on; the printer goes back as soon as the print ends.
-void TFmMainDesign::PrintAndSave(int repeat, int records) {
+bool TFmMainDesign::PrintAndSave(int repeat, int records) {
     TPrintClaim claim(StoredFileName(), gSet ? &gSet->PrintLock() : nullptr);
     if (!ClaimWithProgress(this, claim))
-        return;
+        return false;
     TLabelPrint& label = *LabelPrint();
     PrintClaimed(
         claim, label,
         [&] { label.Print(repeat, records, label.ColumnCount * label.RowCount == 1, 0, label.Clock()); },
         [this] { SaveAfterPrint(); });
     ReportShortPrint(label);
+    return true;
 }
 
 void TFmMainDesign::ActionPrintExecute() {
     if (!LabelPrint())
         return;
     WriteDataSetting();
-    int repeat = 1;
-    int records = 1;
-    if (AskPrintCounts(repeat, records))
-        PrintAndSave(repeat, records);
+    TPrintCounts counts;
+    if (AskPrintCounts(counts, true) && PrintAndSave(counts.repeat, counts.records) && counts.unsaved)
+        ShowChangesNotSaved();
 }
 
 void TFmMainDesign::ActionPreviewExecute() {
     if (!LabelPrint())
         return;
-    int repeat = 1;
-    int records = 1;
-    if (!AskPrintCounts(repeat, records))
+    TPrintCounts counts;
+    if (!AskPrintCounts(counts, false))
         return;
     TFmPreview preview(this);
     preview.Clock = LabelPrint()->Clock;
     preview.AfterPrint = [this] { SaveAfterPrint(); };
     preview.LabelFile = StoredFileName();
-    preview.SetLabel(LabelPrint(), repeat, records);
-    preview.exec();
+    preview.SetLabel(LabelPrint(), counts.repeat, counts.records);
+    if (preview.exec() == QDialog::Accepted && counts.unsaved)
+        ShowChangesNotSaved();
 }
 
 } // namespace zentrik

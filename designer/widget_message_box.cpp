@@ -1,6 +1,7 @@
 #include "designer/widget_message_box.h"
 
 #include "binding/lang_section.h"
+#include "binding/place_beside.h"
 #include "platform/message_box.h"
 
 #include <QApplication>
@@ -8,7 +9,6 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <algorithm>
 
 namespace zentrik {
@@ -17,9 +17,6 @@ namespace {
 
 // The lines a box beside the input keeps: the newest, each a message.
 constexpr qsizetype kBesideInputLines = 20;
-// Between the box and the window it stands beside.
-constexpr int kBesideGap = 8;
-
 // Escape in the field closes the box that stands beside it and goes no further: the window would
 // take it for a close.
 class TEscapeClosesBox : public QObject {
@@ -41,34 +38,6 @@ private:
     QMessageBox* box_;
 };
 
-// Right of the window, else left of it, below or above it, as the screen has room; without room
-// anywhere, over the window below the field, so the field and what is typed into it stay in sight.
-QPoint BesidePlace(const QRect& window, const QSize& box, const QRect& screen, const QRect& field) {
-    const auto topWithin = [&](int top) {
-        return std::clamp(top, screen.top(), screen.bottom() + 1 - box.height());
-    };
-    const auto leftWithin = [&](int left) {
-        return std::clamp(left, screen.left(), screen.right() + 1 - box.width());
-    };
-    const QPoint places[] = {
-        {window.right() + 1 + kBesideGap, topWithin(window.top())},
-        {window.left() - kBesideGap - box.width(), topWithin(window.top())},
-        {leftWithin(window.left()), window.bottom() + 1 + kBesideGap},
-        {leftWithin(window.left()), window.top() - kBesideGap - box.height()},
-    };
-    for (const QPoint& place : places)
-        if (screen.contains(QRect(place, box)))
-            return place;
-    return {leftWithin(window.left()), field.bottom() + 1 + kBesideGap};
-}
-
-void PlaceBeside(QMessageBox* box, QWidget* field) {
-    const QWidget* window = field->window();
-    const QRect screen = window->screen()->availableGeometry();
-    const QRect fieldRect(field->mapToGlobal(QPoint(0, 0)), field->size());
-    box->move(BesidePlace(window->frameGeometry(), box->frameGeometry().size(), screen, fieldRect));
-}
-
 // Beside a scanner's input the box stands next to the field's window and stays until its OK is
 // clicked or Escape is pressed in the field; it takes no key and keeps the keyboard with the
 // window. Messages that come while it stands join it as lines, so a run of failed scans leaves one
@@ -81,7 +50,7 @@ void ShowBesideInput(QWidget* field, const QString& text, const QString& caption
         shown->setText(
             lines.mid(std::max<qsizetype>(lines.size() - kBesideInputLines, 0)).join(QLatin1Char('\n')));
         // A box grown by its lines must still not reach over the window.
-        PlaceBeside(shown, field);
+        PlaceBesideWindow(shown, field);
         return;
     }
     QWidget* window = field->window();
@@ -99,7 +68,7 @@ void ShowBesideInput(QWidget* field, const QString& text, const QString& caption
     new TEscapeClosesBox(box, field);
     QWidget* input = QApplication::focusWidget();
     box->show();
-    PlaceBeside(box, field);
+    PlaceBesideWindow(box, field);
     // Showing makes the OK button the default, which no key may press here.
     ok->setDefault(false);
     // Some window systems activate every new window whatever it asks.

@@ -56,7 +56,12 @@ TFmSNEdit::TFmSNEdit(TMemTable& table, const TKeyTexts& listTexts, bool nameEnab
         edit->setMaxLength(20);
     SNLen->setValidator(new QIntValidator(0, 99, SNLen));
     ValueStep->setValidator(new QIntValidator(ValueStep));
+    labUsedUp = new QLabel(this);
+    labUsedUp->setVisible(false);
     BuildLayout();
+    connect(ValueCur, &QLineEdit::textChanged, this, [this](const QString& text) {
+        labUsedUp->setVisible(!usedUpValue_.isEmpty() && text == usedUpValue_);
+    });
     connect(btOK, &QPushButton::clicked, this, &TFmSNEdit::btOKClick);
     connect(btCancel, &QPushButton::clicked, this, &TFmSNEdit::btCancelClick);
     UpdateMsg();
@@ -70,11 +75,17 @@ void TFmSNEdit::BuildLayout() {
         {"SNLen", SNLen},         {"ValueFirst", ValueFirst}, {"ValueLast", ValueLast},
         {"ValueStep", ValueStep}, {"ValueCur", ValueCur},     {"ActionEnd", ActionName},
         {"Style", StyleName},     {"CharUsed", CharUsed}};
+    auto* current = new QHBoxLayout;
+    current->addWidget(ValueCur, 1);
+    current->addWidget(labUsedUp);
     for (const auto& [key, widget] : rows) {
         auto* label = new QLabel(this);
         label->setBuddy(widget);
         labels_.emplace_back(label, QString::fromLatin1(key));
-        form->addRow(label, widget);
+        if (widget == ValueCur)
+            form->addRow(label, current);
+        else
+            form->addRow(label, widget);
     }
     form->addRow(QString(), LastJump4);
     auto* buttons = new QHBoxLayout;
@@ -118,6 +129,11 @@ void TFmSNEdit::StoreRow() {
     table_.SetFieldValue(QStringLiteral("CharUsed"), TextOrEmpty(CharUsed));
 }
 
+void TFmSNEdit::ShowUsedUp(bool usedUp) {
+    usedUpValue_ = usedUp ? ValueCur->text() : QString();
+    labUsedUp->setVisible(usedUp);
+}
+
 void TFmSNEdit::btOKClick() {
     try {
         if (table_.State() != TMemTable::TState::dsBrowse) {
@@ -144,6 +160,7 @@ void TFmSNEdit::UpdateMsg() {
     LastJump4->setText(texts_(QStringLiteral("LastJump4")));
     btOK->setText(texts_(QStringLiteral("ButtonOK")));
     btCancel->setText(texts_(QStringLiteral("ButtonCancel")));
+    labUsedUp->setText(listTexts_(QStringLiteral("UsedUp")));
     ActionName->clear();
     ActionName->addItems({listTexts_(QStringLiteral("StopPrint")), listTexts_(QStringLiteral("Reset"))});
     StyleName->clear();

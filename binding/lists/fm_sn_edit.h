@@ -22,6 +22,8 @@ class TFmSNEdit : public TVexoForm<QDialog> {
 public:
     TFmSNEdit(TMemTable& table, const TKeyTexts& listTexts, bool nameEnabled, QWidget* parent = nullptr);
 
+    // Marks the current value as used up, the last value having printed, until it is changed.
+    void ShowUsedUp(bool usedUp);
     void btOKClick();
     void btCancelClick();
     void UpdateMsg();
@@ -40,6 +42,8 @@ public:
     QLineEdit* CharUsed;
     QPushButton* btOK;
     QPushButton* btCancel;
+    // Beside the current value while that value is used up.
+    QLabel* labUsedUp = nullptr;
 
 private:
     void BuildLayout();
@@ -50,6 +54,8 @@ private:
     const TKeyTexts& listTexts_;
     TKeyTexts texts_;
     std::vector<std::pair<QLabel*, QString>> labels_;
+    // The used-up value as the row stands at it; empty when it is not used up.
+    QString usedUpValue_;
 };
 
 } // namespace zentrik

@@ -25,6 +25,9 @@ const char* const kShownFields[][2] = {
     {"ValueLast", "ValueLast"}, {"ValueCur", "ValueCur"},     {"ActionEnd", "ActionEnd"},
     {"Style", "Style"}};
 
+// The column of ValueCur above.
+constexpr int kValueCurColumn = 7;
+
 QString RowText(const TMemTable& table, int row, const char* field) {
     return table.Value(row, table.FieldIndex(QString::fromLatin1(field))).toString();
 }
@@ -78,6 +81,13 @@ TFmSNList::TFmSNList(QWidget* parent)
     for (const auto& field : kShownFields)
         columns.push_back({QString::fromLatin1(field[0]), QString(), {}});
     model = new TListTableModel(memSN, std::move(columns), this);
+    // A used-up serial number stands at the last value it printed, which would read as one value
+    // left.
+    model->Show = [this](int row, int column, const QVariant& shown) {
+        if (column != kValueCurColumn || !IsRowUsedUp(row))
+            return shown;
+        return QVariant(QStringLiteral("%1 (%2)").arg(shown.toString(), texts(QStringLiteral("UsedUp"))));
+    };
     viewS->setModel(model);
     viewS->setEditTriggers(QAbstractItemView::NoEditTriggers);
     viewS->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -148,6 +158,8 @@ void TFmSNList::NewRowDefaults() {
 
 int TFmSNList::RunEdit(bool nameEnabled) {
     TFmSNEdit edit(memSN, texts, nameEnabled, this);
+    if (!nameEnabled)
+        edit.ShowUsedUp(IsRowUsedUp(memSN.RecNo() - 1));
     const int result = edit.exec();
     if (memSN.State() != TMemTable::TState::dsBrowse)
         memSN.Cancel();
@@ -218,6 +230,16 @@ void TFmSNList::ShowRows() {
 void TFmSNList::UpdateState() {
     ActionEdit->setEnabled(!memSN.IsEmpty());
     ActionDel->setEnabled(!memSN.IsEmpty());
+}
+
+bool TFmSNList::IsRowUsedUp(int row) const {
+    if (!list)
+        return false;
+    const QString name = RowText(memSN, row, "NAME");
+    for (const auto& sn : *list)
+        if (sn->Name == name)
+            return sn->UsedUp && sn->ValueCur == RowText(memSN, row, "ValueCur");
+    return false;
 }
 
 // A serial number whose row keeps the value it stood at stays used up: that value has printed.

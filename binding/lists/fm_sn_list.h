@@ -55,6 +55,8 @@ private:
     void UpdateState();
     void StoreList();
     void FollowListValues();
+    // Whether the row keeps the value its serial number stands at, used up.
+    bool IsRowUsedUp(int row) const;
 
     TOwnList<TLabelSN>* list = nullptr;
     TLabelPrint* m_LabelPrint = nullptr;

@@ -18,10 +18,12 @@ QVariant TListTableModel::data(const QModelIndex& index, int role) const {
         return {};
     const TColumn& column = columns_[index.column()];
     const QVariant value = table_.Value(index.row(), table_.FieldIndex(column.Field));
-    if (column.Lookup.isEmpty())
-        return value;
-    const int key = value.isValid() ? value.toInt() : -1;
-    return key >= 0 && key < column.Lookup.size() ? QVariant(column.Lookup[key]) : QVariant();
+    QVariant shown = value;
+    if (!column.Lookup.isEmpty()) {
+        const int key = value.isValid() ? value.toInt() : -1;
+        shown = key >= 0 && key < column.Lookup.size() ? QVariant(column.Lookup[key]) : QVariant();
+    }
+    return Show ? Show(index.row(), index.column(), shown) : shown;
 }
 
 QVariant TListTableModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -30,6 +30,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
     std::vector<TColumn>& Columns() { return columns_; }
+    // Shows a cell its own way instead of as shown, its value or the value's looked-up text.
+    std::function<QVariant(int row, int column, const QVariant& shown)> Show;
     // Shows the table's rows again after they changed.
     void Refresh();
 

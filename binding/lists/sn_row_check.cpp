@@ -52,7 +52,8 @@ TKeyTexts SNListTexts() {
                                                 {"sMsg18", "结束值长度不能大于序列号长度"},
                                                 {"sMsg19", "当前值长度不能大于序列号长度"},
                                                 {"sMsg20", "不能为空"},
-                                                {"sMsgNameExists", "该序列号名称已存在"}});
+                                                {"sMsgNameExists", "该序列号名称已存在"},
+                                                {"UsedUp", "已用完"}});
 }
 
 void AddSNFields(TMemTable& table) {

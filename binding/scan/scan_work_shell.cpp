@@ -99,7 +99,7 @@ bool TScanWorkShell::PrintScan(TLabelPrint& label, int repeatCnt, bool startAtCu
                                const std::function<bool()>& choose) {
     // The print service's requests print in turn with the work modes' scans.
     TPrintClaim claim(hooks_.labelFile ? hooks_.labelFile() : QString(), gSet ? &gSet->PrintLock() : nullptr);
-    if (!ClaimBesideInput(this, claim))
+    if (!ClaimBesideInput(txtBar, claim))
         return false;
     // A choice that fails, or finds nothing, moved nothing on that a save would have to keep.
     bool chosen = !choose;

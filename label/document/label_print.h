@@ -171,6 +171,9 @@ public:
     bool IsUsePara(const QString& ParaName) const;
     // Whether a serial number of the label counts with the printed labels.
     bool IsUseSNAny() const;
+    // Whether a print moves on anything the label file keeps: a serial number, the data table's
+    // rows or the text file's line.
+    bool TakesFromFile() const;
     // Renames the parameter in every template IsUsePara scans; elements are evaluated again.
     void RenameParaAll(const QString& sOldName, const QString& sNewName);
     void GetSonExpsFromExp(const QString& sExp, QStringList& listExp) const;
@@ -357,6 +360,9 @@ public:
     // the record of the current value; 0 for one used up or past its last value; kNoRecordLimit
     // when none limits (none used, or all start again at their end).
     uint64_t SNGetLeftMin();
+    // Raises the serial numbers' end message when a used serial number has no value left to print,
+    // as a print would find it; the serial numbers stay as they were.
+    void CheckSNsLeft();
     void SaveSNs();
     void LoadSNs();
     // What a merge does with a label file that opens but loads as no label (damaged, empty), which

@@ -188,6 +188,17 @@ uint64_t TLabelPrint::SNGetLeftMin() {
     return left;
 }
 
+void TLabelPrint::CheckSNsLeft() {
+    std::vector<TLabelSN::TPosition> positions;
+    for (const auto& sn : SNs)
+        positions.push_back(sn->Position());
+    const bool over = IsSNOver() || SNGetLeftMin() == 0;
+    for (size_t i = 0; i < SNs.size(); ++i)
+        SNs[i]->SetPosition(positions[i]);
+    if (over)
+        throw Exception(GLangMsg(&TGLang::sMsgSnEnd));
+}
+
 void TLabelPrint::SaveSNs() {
     for (const auto& sn : SNs)
         sn->SaveCur();

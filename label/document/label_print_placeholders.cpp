@@ -119,6 +119,10 @@ bool TLabelPrint::IsUseSNAny() const {
     return !UsedSNs().empty();
 }
 
+bool TLabelPrint::TakesFromFile() const {
+    return IsUseSNAny() || IsUseData() || IsUseTxtData();
+}
+
 void TLabelPrint::RenameParaAll(const QString& sOldName, const QString& sNewName) {
     for (const auto& item : Items)
         if (HasTemplate(*item))

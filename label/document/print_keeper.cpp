@@ -29,13 +29,21 @@ void TPrintKeeper::SaveAfterPrint() {
 }
 
 bool TPrintKeeper::Keeps(const TPrintJobClaim& claim) const {
-    const bool writable = hold_.StillLocked() && !IsWriteProtected(path_);
+    const bool writable = KeepsPrintState(hold_, path_);
     if (writable || claim.TakesNothing())
         return writable;
-    if (!hold_.Locked())
-        throw Exception(GLangMsg(&TGLang::sMsgLabelFolderReadOnly).arg(path_));
-    hold_.CheckStillLocked();
-    throw EFileError(GLangMsg(&TGLang::sMsgLabelWriteProtected).arg(path_));
+    RefuseUnkeptPrint(hold_, path_);
+}
+
+bool KeepsPrintState(const TLabelFileLocks::THold& hold, const QString& path) {
+    return hold.StillLocked() && !IsWriteProtected(path);
+}
+
+void RefuseUnkeptPrint(const TLabelFileLocks::THold& hold, const QString& path) {
+    if (!hold.Locked())
+        throw Exception(GLangMsg(&TGLang::sMsgLabelFolderReadOnly).arg(path));
+    hold.CheckStillLocked();
+    throw EFileError(GLangMsg(&TGLang::sMsgLabelWriteProtected).arg(path));
 }
 
 } // namespace zentrik

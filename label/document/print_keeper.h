@@ -38,4 +38,11 @@ private:
     bool keeps_;
 };
 
+// Whether the file that hold holds can keep a job's progress: its lock file still the one taken
+// (there is none in a folder this user may only read) and the file not write-protected.
+bool KeepsPrintState(const TLabelFileLocks::THold& hold, const QString& path);
+// The refusal of a job that takes something from the file when it cannot keep it: the folder that
+// cannot be written, the lock file that went, the write-protected file.
+[[noreturn]] void RefuseUnkeptPrint(const TLabelFileLocks::THold& hold, const QString& path);
+
 } // namespace zentrik

@@ -12,9 +12,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -369,6 +371,30 @@ TEST_F(SerialScanTest, ScansWhileTheLabelIsHeldPrintInTurnWithTheirOwnCodes) {
     EXPECT_EQ(StoredSN(), "00006");
     EXPECT_TRUE(window->ActionStop->isEnabled());
     EXPECT_EQ(messages.Texts(), QStringList());
+}
+
+// The busy box of a scan that waits for its label bears the scan window's caption and stands
+// beside the window, where it stood untitled over the window and half its code field, so that the
+// window looked hung.
+TEST_F(SerialScanTest, TheBusyBoxStandsBesideTheWindowWithItsCaption) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    window->setGeometry(QRect(screen.topLeft(), QSize(screen.width() / 2, 272)));
+    ClickAction(window->ActionStart);
+    LabelHolderChild holder(labelFile);
+    ASSERT_TRUE(holder.Holds());
+    QString title;
+    QRect box;
+    ScanFirstDuringTheWait("K1", [&] {
+        if (QWidget* shown = WaitBox()) {
+            title = shown->windowTitle();
+            box = shown->frameGeometry();
+        }
+        holder.Release();
+    });
+    ASSERT_FALSE(box.isNull()) << "the scan waited";
+    EXPECT_EQ(title, "扫描打印");
+    EXPECT_FALSE(box.intersects(window->frameGeometry()));
+    EXPECT_EQ(fx.DecodeCells(), QStringList{"AK1Z-00001"});
 }
 
 // Cancelling the wait prints none of the scans that waited: the first keyboard code goes back

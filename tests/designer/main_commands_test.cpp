@@ -33,6 +33,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -426,6 +427,10 @@ TEST_F(MainCommandsTest, HelpLanguageTestAndServiceCommands) {
 }
 
 TEST_F(MainCommandsTest, CtrlPPrintsWithAnyExtraModifierAndTheKeyGoesOn) {
+    // A print system without a printer refuses the print before the counts are asked.
+    const auto capture = std::make_shared<TPageCapture>("CtrlPCapture", 203, 203);
+    Printer().InstallCapture(capture);
+    const auto removeCapture = qScopeGuard([&] { Printer().RemoveCapture(capture); });
     TFmMainDesign& main = Start();
     KeyCounter counter;
     main.aDesigner->installEventFilter(&counter);
@@ -556,7 +561,7 @@ TEST_F(DesignerPrintTest, AJobStoppedByARepeatedUniqueValueSavesTheSerialNumberI
 
 // A print asked for more labels than its serial number has left prints what it can, through the
 // last value, and says how many and why; one that prints all it was asked for says nothing, and
-// one after the last value prints nothing and says why.
+// one after the last value prints nothing and says why, before it asks for the counts.
 TEST_F(DesignerPrintTest, APrintEndedByItsSerialNumberSaysHowManyPrinted) {
     TFmMainDesign& main = StartOnCapture(1);
     TLabelPrint& doc = *main.LabelPrint();
@@ -569,12 +574,13 @@ TEST_F(DesignerPrintTest, APrintEndedByItsSerialNumberSaysHowManyPrinted) {
     } prints[] = {
         {1, 1, {}},
         {5, 2, {"只打印了2张标签(要求5张):序列号已到达终点"}},
-        {5, 0, {"序列号已到达终点"}},
+        {0, 0, {"序列号已到达终点"}},
     };
     for (const auto& print : prints) {
         messages.shown.clear();
         const int before = capture->PageCount();
-        AnswerCounts(print.records, 1);
+        if (print.records > 0)
+            AnswerCounts(print.records, 1);
         Trigger(main, "ActionPrint");
         EXPECT_EQ(capture->PageCount() - before, print.pages) << print.records;
         EXPECT_EQ(messages.Texts(), print.shown) << print.records;
