@@ -17,6 +17,7 @@
 #include "label/document/label_print.h"
 #include "label/elements/label_text.h"
 #include "label/foundation/printer.h"
+#include "label/settings/label_para.h"
 #include "label/settings/label_save_item.h"
 #include "window_texts.h"
 
@@ -74,19 +75,19 @@ const QSet<QString> kNotWalked = {"ActionExit",    "ActionNew",      "ActionChin
 // the field chooser of the search settings; and the list windows' Add, below.
 const QSet<QString> kSubOpeners = {"ActionSetting", "ActionBatchGen", "ActionSelectField"};
 
-// The command of a list window that opens its item editor.
-QAction* AddCommand(QWidget* window) {
+// The commands of a list window that open its item editor, and the parameters' rename.
+QList<QAction*> ListOpeners(QWidget* window) {
     if (auto* list = dynamic_cast<TFmSaveItems*>(window))
-        return list->ActionAdd;
+        return {list->ActionAdd};
     if (auto* list = dynamic_cast<TFmParas*>(window))
-        return list->ActionAdd;
+        return {list->ActionAdd, list->ActionRename};
     if (auto* list = dynamic_cast<TFmSNList*>(window))
-        return list->ActionAdd;
+        return {list->ActionAdd};
     if (auto* list = dynamic_cast<TFmItemList*>(window))
-        return list->ActionAdd;
+        return {list->ActionAdd};
     if (auto* list = dynamic_cast<TFmPathItemList*>(window))
-        return list->ActionAdd;
-    return nullptr;
+        return {list->ActionAdd};
+    return {};
 }
 
 // Walks windows as a person opens them and gathers the texts out of place in each.
@@ -127,11 +128,12 @@ public:
         for (QAction* action : window->findChildren<QAction*>())
             if (kSubOpeners.contains(action->objectName()))
                 openers << action;
-        if (QAction* add = AddCommand(window))
-            openers << add;
+        const QList<QAction*> listOpeners = ListOpeners(window);
+        openers << listOpeners;
         for (QAction* action : openers) {
-            const QString name =
-                action->objectName().isEmpty() ? QStringLiteral("ActionAdd") : action->objectName();
+            const QString name = action->objectName().isEmpty()
+                                     ? QStringLiteral("list command %1").arg(listOpeners.indexOf(action))
+                                     : action->objectName();
             const QString key = QString::fromLatin1(window->metaObject()->className()) + "." + name;
             if (Reachable(window, action) && !walked_.contains(key)) {
                 walked_.insert(key);
@@ -229,6 +231,8 @@ protected:
         // A label that records what it prints, so the saved-record browser opens.
         doc.SaveTableName = "Records";
         doc.SaveItems.push_back(std::make_unique<TLabelSaveItem>("SN_200", "Code", "A1"));
+        // A parameter, so its list offers the rename.
+        doc.Paras.push_back(std::make_unique<TLabelPara>("Code", "", 0));
         main->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
     }
@@ -338,6 +342,7 @@ TEST_P(EveryWindowLanguageTest, NoWindowTheMenusOpenShowsChinese) {
                             "TFmLabelExpSelect",
                             "TFmPaperProperty",
                             "TFmParaEdit",
+                            "TFmParaRename",
                             "TFmParaSelect",
                             "TFmParas",
                             "TFmPathItemEdit",
