@@ -1,3 +1,4 @@
+#include "binding/lang_section.h"
 #include "binding/lists/fm_data_brow.h"
 #include "binding/lists/fm_paras.h"
 #include "binding/lists/fm_save_items.h"
@@ -81,7 +82,9 @@ void TFmMainDesign::ActionSaveItemExecute() {
 
 void TFmMainDesign::ActionBrowDataExecute() {
     if (!LabelPrint() || LabelPrint()->SaveTableName.isEmpty() || LabelPrint()->SaveItems.empty()) {
-        ShowMsg(QStringLiteral("该标签未设置数据保存"), QStringLiteral("提示"));
+        const TLangSection main(QStringLiteral("Main"));
+        ShowMsg(main.Text(QStringLiteral("MsgNoSaveSetting"), QStringLiteral("该标签未设置数据保存")),
+                main.Text(QStringLiteral("MsgHint"), QStringLiteral("提示")));
         return;
     }
     TFmDataBrow browser(dmMaster->connData, dmMaster->Now().date(), this);

@@ -48,7 +48,13 @@ const QStringList kDateFormats{"yyyymmdd", "mmddyyyy", "ddmmyyyy", "yymmdd", "mm
 const QStringList kStylesChinese{"十进制(0-9)", "十六进制(0-9,A-F)", "36进制(0-9,A-Z)",
                                  "34进制(0-9,A-Z,去IO)", "自定义"};
 const QStringList kStylesOther{"Decimal(0-9)", "Hexadecimal(0-9,A-F)", "Base 36(0-9,A-Z)",
-                               "Base 34(0-9,A-Z,去IO)", "User define"};
+                               "Base 34(0-9,A-Z,no I,O)", "User define"};
+
+// A text of the window's language section, or its built-in text.
+QString SectionText(const char* key, const char* builtIn) {
+    const QString builtInText = QString::fromUtf8(builtIn);
+    return gLang ? gLang->Text(kSection, QString::fromLatin1(key), builtInText) : builtInText;
+}
 
 QStringList FieldItems(const QString& prefix) {
     QStringList items;
@@ -295,7 +301,8 @@ void TFmBatchGenNoRepeat::Generate() {
         if (table.State() != TMemTable::TState::dsBrowse)
             table.Cancel();
         if (e.Message().contains(QLatin1String("UNIQUE constraint")))
-            ShowMsg(QStringLiteral("字段1不允许有重复数据"), QStringLiteral("错误"));
+            ShowMsg(SectionText("sMsgFieldRepeated", "字段1不允许有重复数据"),
+                    SectionText("sMsgError", "错误"));
         else
             ShowMsg(e.Message());
     }

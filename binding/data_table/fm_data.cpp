@@ -270,8 +270,9 @@ void TFmData::UpdateMsg() {
         return gLang->Text(kSection, QString::fromLatin1(key), QString::fromUtf8(builtIn));
     };
     setWindowTitle(text("Title", "数据"));
-    cxButton2->setText(text("ButtonGenData", "批量生成数据"));
-    cxButton3->setText(text("ButtonLocate", "定位至未打印"));
+    // The buttons show their commands, whose texts also name them in tips.
+    ActionBatchGen->setText(text("ButtonGenData", "批量生成数据"));
+    ActionFirstNoPrint->setText(text("ButtonLocate", "定位至未打印"));
     ButtonClear->setText(text("ButtonClear", "清空"));
     ButtonImport->setText(text("ButtonImport", "导入"));
     ButtonExport->setText(text("ButtonExport", "导出"));
@@ -283,7 +284,8 @@ void TFmData::UpdateMsg() {
         {ActionExportExcel, {"ActionExportExcel", "导出Excel"}},
         {ActionClearNoPrint, {"ActionClearNoPrint", "清空未打印"}},
         {ActionClearPrint, {"ActionClearPrint", "清空已打印"}},
-        {ActionClearAll, {"ActionClearAll", "清空所有"}}};
+        {ActionClearAll, {"ActionClearAll", "清空所有"}},
+        {ActionGenBmp, {"ActionGenBmp", "生成图片"}}};
     for (const auto& [action, key] : actions)
         action->setText(text(key.first, key.second));
     rgPrintPos1->setTitle(text("PrintPos", "打印开始位置"));

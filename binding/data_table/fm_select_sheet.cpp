@@ -1,5 +1,7 @@
 #include "binding/data_table/fm_select_sheet.h"
 
+#include "binding/lang_section.h"
+
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QStyle>
@@ -8,12 +10,18 @@
 namespace zentrik {
 namespace {
 
-QToolButton* PictureButton(QWidget* parent, QStyle::StandardPixmap picture, const QString& text) {
+QToolButton* PictureButton(QWidget* parent, QStyle::StandardPixmap picture) {
     auto* button = new QToolButton(parent);
     button->setIcon(parent->style()->standardIcon(picture));
+    return button;
+}
+
+// A picture button is named by its tip, a text of the language section "FmSelectSheet".
+void NameButton(QToolButton* button, const char* key, const char* builtIn) {
+    const QString text = TLangSection(QStringLiteral("FmSelectSheet"))
+                             .Text(QString::fromLatin1(key), QString::fromUtf8(builtIn));
     button->setToolTip(text);
     button->setAccessibleName(text);
-    return button;
 }
 
 } // namespace
@@ -23,9 +31,9 @@ TFmSelectSheet::TFmSelectSheet() {
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setMinimumWidth(200);
-    btnOK = PictureButton(this, QStyle::SP_DialogOkButton, QStringLiteral("确定"));
+    btnOK = PictureButton(this, QStyle::SP_DialogOkButton);
     btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnCancel = PictureButton(this, QStyle::SP_DialogCancelButton, QStringLiteral("取消"));
+    btnCancel = PictureButton(this, QStyle::SP_DialogCancelButton);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(ComboBox1, 1);
@@ -33,9 +41,13 @@ TFmSelectSheet::TFmSelectSheet() {
     layout->addWidget(btnCancel);
     connect(btnOK, &QToolButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QToolButton::clicked, this, &QDialog::reject);
+    SetSheets({});
 }
 
 void TFmSelectSheet::SetSheets(const QStringList& names) {
+    // The chooser is kept from one use to the next, across changes of the language.
+    NameButton(btnOK, "btnOK", "确定");
+    NameButton(btnCancel, "btnCancel", "取消");
     ComboBox1->clear();
     ComboBox1->addItems(names);
     ComboBox1->setCurrentIndex(0);

@@ -15,7 +15,8 @@ class TFmSelectSheet : public TVexoForm<QDialog> {
     Q_OBJECT
 public:
     TFmSelectSheet();
-    // Fills the list with the names in order and selects the first.
+    // Fills the list with the names in order and selects the first; names the buttons in the
+    // current language.
     void SetSheets(const QStringList& names);
     QComboBox* ComboBox1 = nullptr;
     QToolButton* btnOK = nullptr;

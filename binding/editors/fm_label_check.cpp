@@ -32,10 +32,11 @@ QString Field(const TMemTable& table, const QString& name) {
 }
 
 void memItemBeforePost(TMemTable& table) {
+    const TLangSection section(QStringLiteral("FmLabelCheckList"));
     if (Field(table, "Name").isEmpty())
-        throw Exception(QStringLiteral("名称不能为空"));
+        throw Exception(section.Text(QStringLiteral("sMsgNameCannotEmpty"), QStringLiteral("名称不能为空")));
     if (Field(table, "ParaA").isEmpty())
-        throw Exception(QStringLiteral("参数不能为空"));
+        throw Exception(section.Text(QStringLiteral("sMsgParaCannotEmpty"), QStringLiteral("参数不能为空")));
 }
 
 } // namespace

@@ -125,15 +125,16 @@ QStringList TFmLabelExpList::RefsOf(const TMemTable& table, const QString& name)
 }
 
 void TFmLabelExpList::memItemBeforePost(TMemTable& table) const {
+    const TLangSection section(QStringLiteral("FmLabelExpList"));
     const QString name = Field(table, "Name");
     if (name.isEmpty())
-        throw Exception(QStringLiteral("名称不能为空"));
+        throw Exception(section.Text(QStringLiteral("sMsgNameCannotEmpty"), QStringLiteral("名称不能为空")));
     const QStringList direct =
         DirectRefs({Field(table, "ParaA"), Field(table, "ParaB"), Field(table, "ParaC")});
     const QStringList all =
         CompleteSonExps(direct, [this, &table](const QString& son) { return RefsOf(table, son); });
     if (all.contains(TrimControls(name), Qt::CaseInsensitive))
-        throw Exception(QStringLiteral("不能回环引用"));
+        throw Exception(section.Text(QStringLiteral("sMsgCycle"), QStringLiteral("不能回环引用")));
     table.SetFieldValue("SonExps", all.join(QLatin1Char(';')));
 }
 
@@ -193,6 +194,12 @@ void TFmLabelExpEdit::UpdateMsg() {
     LabelName->setText(section.Text("LabelName", QStringLiteral("名称")));
     LabelCacuAction->setText(section.Text("LabelCacuAction", QStringLiteral("函数")));
     LabelParaA->setText(section.Text("LabelParaA", QStringLiteral("表达式参数")));
+    // The functions keep their names; their remarks follow the language, row by row.
+    const QStringList remarks = section.Items("memActionREMARK");
+    if (!remarks.isEmpty())
+        for (int row = 0; row < cbCacuAction->count(); ++row)
+            cbCacuAction->setItemText(row, cbCacuAction->itemData(row).toString() + QStringLiteral("  ") +
+                                               remarks.value(row));
     txtText->UpdateMsg(section);
     ButtonOK->setText(section.Text("ButtonOK", QStringLiteral("确定")));
     ButtonCancel->setText(section.Text("ButtonCancel", QStringLiteral("取消")));

@@ -22,7 +22,10 @@ namespace zentrik {
 
 namespace {
 
-const QString kTableNameError = QStringLiteral("数据表名称只能由字母、数字和下划线组成，且不能以数字开头");
+// The columns with a caption of their own before a save item names them.
+constexpr int kRowNumberColumn = 0;
+constexpr int kLabelDateColumn = 29;
+constexpr int kPrintTimeColumn = 30;
 
 } // namespace
 
@@ -32,10 +35,23 @@ QStringList TFmDataBrow::GridFields() {
 
 TFmDataBrow::TFmDataBrow(TDbConnection& connection, QDate today, QWidget* parent)
     : QDialog(parent), dateStart(new QDateEdit(today, this)), dateEnd(new QDateEdit(today, this)),
-      ActionSearch(new QAction(QStringLiteral("查找"), this)),
-      ActionExport(new QAction(QStringLiteral("导出"), this)), memData(new QStandardItemModel(this)),
-      viewD(new QTableView(this)), lblRowCount(new QLabel(QStringLiteral("0"), this)), qrData(connection) {
-    setWindowTitle(QStringLiteral("数据浏览"));
+      ActionSearch(new QAction(this)), ActionExport(new QAction(this)), memData(new QStandardItemModel(this)),
+      viewD(new QTableView(this)), lblRowCount(new QLabel(QStringLiteral("0"), this)),
+      LabelDateStart(new QLabel(this)), LabelDateEnd(new QLabel(this)), qrData(connection),
+      texts(QStringLiteral("FmDataBrow"),
+            {{"Caption", "数据浏览"},
+             {"LabelDateStart", "开始日期"},
+             {"LabelDateEnd", "结束日期"},
+             {"ActionSearch", "查找"},
+             {"ActionExport", "导出"},
+             {"ColumnNo", "序号"},
+             {"ColumnLabelDate", "标签日期"},
+             {"ColumnPrintTime", "打印时间"},
+             {"ExcelFile", "Excel文件"},
+             {"Excel2007File", "Excel 2007文件"},
+             {"sMsgExportComplete", "导出完成"},
+             {"sMsgExportCaption", "导出"},
+             {"sMsgTableNameError", "数据表名称只能由字母、数字和下划线组成，且不能以数字开头"}}) {
     for (QDateEdit* edit : {dateStart, dateEnd}) {
         edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         edit->setCalendarPopup(true);
@@ -44,9 +60,7 @@ TFmDataBrow::TFmDataBrow(TDbConnection& connection, QDate today, QWidget* parent
                               QStringLiteral("Date(PRINT_TIME) >= Date(:date_start) and"),
                               QStringLiteral("Date(PRINT_TIME) <= Date(:date_end)"),
                               QStringLiteral("order by ID ASC")});
-    memData->setHorizontalHeaderLabels(QStringList{QStringLiteral("序号")} << GridFields());
-    memData->setHeaderData(29, Qt::Horizontal, QStringLiteral("标签日期"));
-    memData->setHeaderData(30, Qt::Horizontal, QStringLiteral("打印时间"));
+    memData->setHorizontalHeaderLabels(QStringList{QString()} << GridFields());
     viewD->setModel(memData);
     viewD->setEditTriggers(QAbstractItemView::NoEditTriggers);
     viewD->setSelectionMode(QAbstractItemView::NoSelection);
@@ -54,9 +68,9 @@ TFmDataBrow::TFmDataBrow(TDbConnection& connection, QDate today, QWidget* parent
     for (int column = 1; column <= 28; ++column)
         viewD->setColumnHidden(column, true);
     auto* toolBar = new QToolBar(this);
-    toolBar->addWidget(new QLabel(QStringLiteral("开始日期"), this));
+    toolBar->addWidget(LabelDateStart);
     toolBar->addWidget(dateStart);
-    toolBar->addWidget(new QLabel(QStringLiteral("结束日期"), this));
+    toolBar->addWidget(LabelDateEnd);
     toolBar->addWidget(dateEnd);
     toolBar->addActions({ActionSearch, ActionExport});
     auto* layout = new QVBoxLayout(this);
@@ -75,6 +89,19 @@ TFmDataBrow::TFmDataBrow(TDbConnection& connection, QDate today, QWidget* parent
         dialog.setDefaultSuffix(QStringLiteral("xls"));
         return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
     };
+    UpdateMsg();
+}
+
+void TFmDataBrow::UpdateMsg() {
+    const auto text = [this](const char* key) { return texts(QString::fromLatin1(key)); };
+    setWindowTitle(text("Caption"));
+    LabelDateStart->setText(text("LabelDateStart"));
+    LabelDateEnd->setText(text("LabelDateEnd"));
+    ActionSearch->setText(text("ActionSearch"));
+    ActionExport->setText(text("ActionExport"));
+    memData->setHeaderData(kRowNumberColumn, Qt::Horizontal, text("ColumnNo"));
+    memData->setHeaderData(kLabelDateColumn, Qt::Horizontal, text("ColumnLabelDate"));
+    memData->setHeaderData(kPrintTimeColumn, Qt::Horizontal, text("ColumnPrintTime"));
 }
 
 void TFmDataBrow::SetList(const QString& aTableName, const TOwnList<TLabelSaveItem>* aList) {
@@ -107,7 +134,7 @@ void TFmDataBrow::ActionSearchExecute() {
     memData->removeRows(0, memData->rowCount());
     lblRowCount->setText(QStringLiteral("0"));
     if (!TDbQuery::IsPlainIdentifier(msTableName))
-        throw Exception(kTableNameError);
+        throw Exception(texts(QStringLiteral("sMsgTableNameError")));
     qrData.SetMacro(QStringLiteral("TB_NAME"), msTableName);
     qrData.SetParam(QStringLiteral("DATE_START"), dateStart->date().toString(QStringLiteral("yyyy-MM-dd")));
     qrData.SetParam(QStringLiteral("DATE_END"), dateEnd->date().toString(QStringLiteral("yyyy-MM-dd")));
@@ -120,7 +147,8 @@ void TFmDataBrow::ActionExportExecute() {
     for (const auto& item : *mList)
         fields << item->FieldName;
     fields << QStringLiteral("USER_NAME") << QStringLiteral("PRINT_TIME");
-    const QString fileName = chooseFile(QStringLiteral("Excel文件(*.xls);;Excel 2007文件(*.xlsx)"));
+    const QString fileName = chooseFile(texts(QStringLiteral("ExcelFile")) + QStringLiteral("(*.xls);;") +
+                                        texts(QStringLiteral("Excel2007File")) + QStringLiteral("(*.xlsx)"));
     if (fileName.isEmpty())
         return;
     TExportData data;
@@ -138,7 +166,7 @@ void TFmDataBrow::ActionExportExecute() {
         data.rows.push_back(row);
     }
     WriteExportWorkbook(fileName, ExportSheetLayout(QString(), data));
-    ShowMsg(QStringLiteral("导出完成"), QStringLiteral("导出"));
+    ShowMsg(texts(QStringLiteral("sMsgExportComplete")), texts(QStringLiteral("sMsgExportCaption")));
 }
 
 void TFmDataBrow::ShowRows() {

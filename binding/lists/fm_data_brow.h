@@ -1,5 +1,6 @@
 #pragma once
 
+#include "binding/lists/key_texts.h"
 #include "label/document/label_print.h"
 #include "platform/database.h"
 
@@ -16,7 +17,7 @@ class QTableView;
 namespace zentrik {
 
 // The rows of the label's print-record table printed within a date range, with the save items'
-// captions. Keeps its built-in texts.
+// captions.
 class TFmDataBrow : public QDialog {
     Q_OBJECT
 public:
@@ -34,6 +35,9 @@ public:
     // The save dialog; replaced by tests. Returns the chosen path or an empty text.
     std::function<QString(const QString& filter)> chooseFile;
 
+    // Reads the texts of the language section "FmDataBrow".
+    void UpdateMsg();
+
     // The columns of the grid after the row number, in order.
     static QStringList GridFields();
 
@@ -45,7 +49,10 @@ public:
     QTableView* viewD;
     // The footer under the row-number column: how many rows the search found.
     QLabel* lblRowCount;
+    QLabel* LabelDateStart;
+    QLabel* LabelDateEnd;
     TDbQuery qrData;
+    TKeyTexts texts;
 
 private:
     void LimitDates();

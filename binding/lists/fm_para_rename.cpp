@@ -1,5 +1,6 @@
 #include "binding/lists/fm_para_rename.h"
 
+#include "binding/lang_section.h"
 #include "label/foundation/conversions.h"
 #include "label/foundation/error_handler.h"
 #include "platform/exception.h"
@@ -12,14 +13,24 @@
 
 namespace zentrik {
 
+namespace {
+
+// A text of the language section "FmParaRename", or its built-in text.
+QString Text(const char* key, const char* builtIn) {
+    return TLangSection(QStringLiteral("FmParaRename"))
+        .Text(QString::fromLatin1(key), QString::fromUtf8(builtIn));
+}
+
+} // namespace
+
 TFmParaRename::TFmParaRename(QWidget* parent)
     : QDialog(parent), Edit_NewName(new QLineEdit(this)),
-      ButtonOK(new QPushButton(QStringLiteral("确定"), this)),
-      ButtonCancel(new QPushButton(QStringLiteral("取消"), this)) {
-    setWindowTitle(QStringLiteral("参数重命名"));
+      ButtonOK(new QPushButton(Text("ButtonOK", "确定"), this)),
+      ButtonCancel(new QPushButton(Text("ButtonCancel", "取消"), this)) {
+    setWindowTitle(Text("Caption", "参数重命名"));
     Edit_NewName->setMaxLength(100);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("新参数名"), this));
+    layout->addWidget(new QLabel(Text("LabelNewName", "新参数名"), this));
     layout->addWidget(Edit_NewName);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -42,16 +53,16 @@ void TFmParaRename::SetPara(TLabelPrint* aLabelPrint, const QString& sOldName, T
 // two parameters of one name, whatever was added or deleted there.
 void TFmParaRename::CheckNewName(const QString& name) const {
     if (name.isEmpty())
-        throw Exception(QStringLiteral("参数名不能为空"));
+        throw Exception(Text("sMsgNameEmpty", "参数名不能为空"));
     if (name == m_OldName)
-        throw Exception(QStringLiteral("新旧参数名相同"));
+        throw Exception(Text("sMsgNameSame", "新旧参数名相同"));
     const int field = m_DataSet->FieldIndex(QStringLiteral("NAME"));
     for (int row = 0; row < m_DataSet->RecordCount(); ++row)
         if (row != m_DataSet->RecNo() - 1 && m_DataSet->Value(row, field).toString() == name)
-            throw Exception(QStringLiteral("该参数名已存在"));
+            throw Exception(Text("sMsgNameExists", "该参数名已存在"));
     for (const QChar c : QStringLiteral(",;.!~@#$%^&*()[]{}<>"))
         if (name.contains(c))
-            throw Exception(QStringLiteral("参数名含非法字符"));
+            throw Exception(Text("sMsgNameInvalid", "参数名含非法字符"));
 }
 
 void TFmParaRename::ButtonOKClick() {

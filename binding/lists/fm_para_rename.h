@@ -11,7 +11,7 @@ class QPushButton;
 namespace zentrik {
 
 // Gives the current parameter of the list's table a new name and renames every placeholder of the
-// old name in the document at once. Keeps its built-in texts.
+// old name in the document at once.
 class TFmParaRename : public QDialog {
     Q_OBJECT
 public:

@@ -52,13 +52,14 @@ TFmSaveItems::TFmSaveItems(QWidget* parent)
              {"memItemCaption", "标题"},
              {"memItemText", "内容"},
              {"LabelTableName", "数据表名称"},
-             {"sMsgTableNameError", "数据表名称只能由字母、数字和下划线组成，且不能以数字开头"}}) {
+             {"sMsgTableNameError", "数据表名称只能由字母、数字和下划线组成，且不能以数字开头"},
+             {"sMsgFieldNameEmpty", "字段名不能为空"}}) {
     memItem.AddField(kFieldName, TFieldType::ftWideString, 50);
     memItem.AddField(kCaption, TFieldType::ftWideString, 50);
     memItem.AddField(kText, TFieldType::ftWideString, 300);
-    memItem.BeforePost = [](TMemTable& table) {
+    memItem.BeforePost = [this](TMemTable& table) {
         if (table.FieldValue(kFieldName).toString().isEmpty())
-            throw Exception(QStringLiteral("字段名不能为空"));
+            throw Exception(texts(QStringLiteral("sMsgFieldNameEmpty")));
     };
     model = new TListTableModel(memItem, {{kFieldName, {}, {}}, {kCaption, {}, {}}, {kText, {}, {}}}, this);
     viewS->setModel(model);

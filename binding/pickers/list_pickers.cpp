@@ -224,11 +224,30 @@ TFmAddAI::TFmAddAI(QWidget* parent)
                      QStringLiteral("FUC1"), QStringLiteral("样本"), QStringLiteral("REMARK_E")},
                     parent) {
     setWindowTitle(QStringLiteral("选择AI"));
+    ShowRows(false);
+    resize(900, 500);
+    UpdateMsg();
+}
+
+void TFmAddAI::ShowRows(bool english) {
     std::vector<QStringList> rows;
     for (const TGs1Ai& ai : Gs1AiTable())
-        rows.push_back({ai.Ai, ai.Remark, ai.Fmt, ai.Fuc1, ai.Demo, ai.RemarkE});
+        rows.push_back({ai.Ai, english && !ai.RemarkE.isEmpty() ? ai.RemarkE : ai.Remark, ai.Fmt, ai.Fuc1,
+                        ai.Demo, ai.RemarkE});
     SetRows(rows);
-    resize(900, 500);
+}
+
+void TFmAddAI::UpdateMsg() {
+    const TLangSection section(QStringLiteral("FmAddAI"));
+    if (!section.Exists())
+        return;
+    setWindowTitle(section.Text("Caption", QStringLiteral("选择AI")));
+    SetButtons(*this, section, "btOK", "btCancel");
+    SetHeaders({QStringLiteral("AI"), section.Text("REMARK", QStringLiteral("描述")),
+                section.Text("FMT", QStringLiteral("格式")), QStringLiteral("FUC1"),
+                section.Text("DEMO", QStringLiteral("样本")),
+                section.Text("REMARK_E", QStringLiteral("REMARK_E"))});
+    ShowRows(!IsChineseSetting());
 }
 
 QString TFmAddAI::AIName() const {

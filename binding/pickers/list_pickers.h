@@ -94,6 +94,12 @@ public:
     explicit TFmAddAI(QWidget* parent = nullptr);
     // The identifier's token, the row's sample, and the function character when the row needs it.
     QString AIName() const;
+    // Reads the texts of the language section "FmAddAI"; other languages than Chinese show the
+    // identifiers' English descriptions.
+    void UpdateMsg();
+
+private:
+    void ShowRows(bool english);
 };
 
 } // namespace zentrik

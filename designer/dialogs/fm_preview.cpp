@@ -161,6 +161,7 @@ void TFmPreview::UpdateMsg() {
     Action_Close->setText(section.Text("Action_Close", "关闭"));
     Action_Prev->setText(section.Text("Action_Prev", "上一页"));
     Action_Next->setText(section.Text("Action_Next", "下一页"));
+    Action_Auto->setText(section.Text("Action_Auto", "自动"));
 }
 
 // A sheet without labels or nothing left to print gives no page, never a division by zero.

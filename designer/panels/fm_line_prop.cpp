@@ -2,8 +2,6 @@
 
 #include "designer/panels/style_icons.h"
 
-#include <QLabel>
-
 namespace zentrik {
 
 namespace {
@@ -40,26 +38,30 @@ TFmLineProp::TFmLineProp(QWidget* parent) : TElementPanel(QStringLiteral("Proper
     QFormLayout* form = AddGroup(column, QStringLiteral("GroupOther"), QStringLiteral("其它"));
     txtLineWidth = new TVecCurrenceEdit(this);
     txtLineWidth->setObjectName(QStringLiteral("txtLineWidth"));
-    form->addRow(new QLabel(QStringLiteral("线粗"), this), txtLineWidth);
+    AddRow(form, QStringLiteral("LineWidth"), QStringLiteral("线粗"), txtLineWidth);
     AddEditable(txtLineWidth);
     OnStrictLength(txtLineWidth, &TLabelLine::LineWidth, aInvalidate | aUpdateRuler);
-    cmbPenStyle = AddList(form, "cmbPenStyle", QStringLiteral("线型"), &TLabelLine::PenStyle);
+    cmbPenStyle = AddList(form, "cmbPenStyle", QStringLiteral("LineStyle"), QStringLiteral("线型"),
+                          &TLabelLine::PenStyle);
     for (int i = 0; i < 5; ++i)
         cmbPenStyle->addItem(PenStyleIcon(i), QString());
-    cmbCapStart = AddList(form, "cmbCapStart", QStringLiteral("起点线帽"), &TLabelLine::CapStart);
-    cmbCapEnd = AddList(form, "cmbCapEnd", QStringLiteral("终点线帽"), &TLabelLine::CapEnd);
-    cmbCapDash = AddList(form, "cmbCapDash", QStringLiteral("虚线线帽"), &TLabelLine::CapDash);
+    cmbCapStart = AddList(form, "cmbCapStart", QStringLiteral("CapStart"), QStringLiteral("起点线帽"),
+                          &TLabelLine::CapStart);
+    cmbCapEnd =
+        AddList(form, "cmbCapEnd", QStringLiteral("CapEnd"), QStringLiteral("终点线帽"), &TLabelLine::CapEnd);
+    cmbCapDash = AddList(form, "cmbCapDash", QStringLiteral("CapDash"), QStringLiteral("虚线线帽"),
+                         &TLabelLine::CapDash);
     cmbCapStart->addItems(Caps(true, false));
     cmbCapEnd->addItems(Caps(true, false));
     cmbCapDash->addItems(Caps(true, true));
     column->addStretch();
 }
 
-TCloseUpCombo* TFmLineProp::AddList(QFormLayout* form, const char* name, const QString& caption,
-                                    int TLabelLine::*field) {
+TCloseUpCombo* TFmLineProp::AddList(QFormLayout* form, const char* name, const QString& key,
+                                    const QString& caption, int TLabelLine::*field) {
     auto* combo = new TCloseUpCombo(this);
     combo->setObjectName(QLatin1String(name));
-    form->addRow(new QLabel(caption, this), combo);
+    AddRow(form, key, caption, combo);
     AddEditable(combo);
     OnIndex(combo, field, aInvalidate | aUpdateRuler);
     return combo;

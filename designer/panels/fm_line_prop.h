@@ -22,7 +22,7 @@ protected:
     void UpdateItems() override;
 
 private:
-    TCloseUpCombo* AddList(QFormLayout* form, const char* name, const QString& caption,
+    TCloseUpCombo* AddList(QFormLayout* form, const char* name, const QString& key, const QString& caption,
                            int TLabelLine::*field);
 };
 

@@ -34,8 +34,7 @@ void TFmTextProp::BuildFontGroup(QVBoxLayout* column) {
     });
     ckFontSize = new TCloseUpCombo(this);
     ckFontSize->setObjectName(QStringLiteral("ckFontSize"));
-    for (int i = 0; i < kTypeSizeCount; ++i)
-        ckFontSize->addItem(TypeSizeItem(i));
+    ckFontSize->addItems(TypeSizeItems());
     AddRow(form, QStringLiteral("FontSize"), QStringLiteral("字号"), ckFontSize);
     AddEditable(ckFontSize);
     OnCloseUp(ckFontSize, [this] { ChooseSize(); });
@@ -173,6 +172,15 @@ void TFmTextProp::ChooseSize() {
         text.FontSizeIndex = index;
         return true;
     });
+}
+
+// The Chinese names of the sizes mean nothing in other languages: a language file gives the 18 items
+// of its own, in order; a list of another length would choose wrong heights and is not taken.
+void TFmTextProp::UpdateItems() {
+    QStringList items = TLangSection(Section()).Items(QStringLiteral("ckFontSize"));
+    if (items.size() != kTypeSizeCount)
+        items = TypeSizeItems();
+    SetItemsKeepingChoice(ckFontSize, items);
 }
 
 void TFmTextProp::ShowValues() {

@@ -34,6 +34,7 @@ public:
 
 protected:
     void ShowValues() override;
+    void UpdateItems() override;
 
 private:
     void BuildFontGroup(QVBoxLayout* column);

@@ -23,6 +23,13 @@ QString TypeSizeItem(int index) {
     return QString::fromUtf8(kTypeSizes[index].item);
 }
 
+QStringList TypeSizeItems() {
+    QStringList items;
+    for (int i = 0; i < kTypeSizeCount; ++i)
+        items << TypeSizeItem(i);
+    return items;
+}
+
 QString TypeSizeItemFor(int index, bool chinese) {
     const QString entry = TypeSizeItem(index);
     if (chinese) {

@@ -1,7 +1,7 @@
 #include "label/foundation/dm_master.h"
 
-#include "label/settings/label_save_item.h"
 #include "label/foundation/glang.h"
+#include "label/settings/label_save_item.h"
 #include "platform/program_folder.h"
 
 namespace zentrik {
@@ -47,15 +47,37 @@ QString InsertStatement() {
         .arg(columns.join(QStringLiteral(", ")), columns.join(QStringLiteral(", :")));
 }
 
-QString RepeatedValueMessage(const QList<TSaveValue>& items) {
+const TSaveValue* UniqueColumnItem(const QList<TSaveValue>& items) {
     for (const TSaveValue& item : items)
         if (item.FieldName == QLatin1String("SN_200"))
-            return QStringLiteral("不能重复打印,(") + item.Caption + QLatin1Char(':') + item.Value +
-                   QLatin1Char(')');
-    return QStringLiteral("不能重复打印");
+            return &item;
+    return nullptr;
+}
+
+QString RepeatedValueMessage(const TSaveValue* item) {
+    if (!item)
+        return QStringLiteral("不能重复打印");
+    return QStringLiteral("不能重复打印,(") + item->Caption + QLatin1Char(':') + item->Value +
+           QLatin1Char(')');
 }
 
 } // namespace
+
+ERepeatedPrint::ERepeatedPrint(const TSaveValue* item)
+    : EDatabaseError(RepeatedValueMessage(item)), named_(item != nullptr),
+      caption_(item ? item->Caption : QString()), value_(item ? item->Value : QString()) {}
+
+// The texts of the section "GLang"; "%1" stands for the caption and "%2" for the value.
+QString ERepeatedPrint::ShownMessage() const {
+    const auto text = [](const char* key, const char* builtIn) {
+        const QString builtInText = QString::fromUtf8(builtIn);
+        return gLang ? gLang->Text(QStringLiteral("GLang"), QString::fromLatin1(key), builtInText)
+                     : builtInText;
+    };
+    if (!named_)
+        return text("sMsgPrintedBefore", "不能重复打印");
+    return text("sMsgPrintedBeforeValue", "不能重复打印,(%1:%2)").arg(caption_, value_);
+}
 
 TdmMaster::TdmMaster() = default;
 
@@ -108,7 +130,7 @@ void TdmMaster::SaveData(const QString& tbName, const QList<TSaveValue>& listSav
         insert.ExecSQL();
     } catch (const EDatabaseError& error) {
         if (error.Message().contains(QLatin1String("UNIQUE")))
-            throw EDatabaseError(RepeatedValueMessage(listSaveItems));
+            throw ERepeatedPrint(UniqueColumnItem(listSaveItems));
         throw;
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/database.h"
+#include "platform/exception.h"
 
 #include <QDateTime>
 #include <QList>
@@ -19,6 +20,22 @@ struct TSaveValue {
     QString FieldName;
     QString Caption;
     QString Value;
+};
+
+// A value printed before in the print-record table's unique column. Its message is the text the
+// print service replies with, which clients parse, so it never changes with the language; a
+// person is shown it in the chosen language.
+class ERepeatedPrint : public EDatabaseError {
+public:
+    // The caption and value of the save item of the unique column; none when no item names it.
+    explicit ERepeatedPrint(const TSaveValue* item);
+    // The text a person is shown.
+    QString ShownMessage() const;
+
+private:
+    bool named_;
+    QString caption_;
+    QString value_;
 };
 
 // The print-record database "data.db3" in the program folder: one table per label, one row per

@@ -1,5 +1,6 @@
 #include "label/foundation/error_handler.h"
 
+#include "label/foundation/dm_master.h"
 #include "label/foundation/glang.h"
 #include "label/foundation/log.h"
 #include "platform/exception.h"
@@ -38,6 +39,12 @@ QString KnownText(TErrorKind kind) {
     return QString();
 }
 
+QString ShownMessage(const Exception& e) {
+    if (const auto* repeated = dynamic_cast<const ERepeatedPrint*>(&e))
+        return repeated->ShownMessage();
+    return e.Message();
+}
+
 void LogAndShow(const QString& className, const QString& message) {
     if (gLog)
         gLog->WriteString(className, message);
@@ -58,7 +65,7 @@ void HandleException(const std::exception& e) {
     else if (dynamic_cast<const ESocketError*>(own))
         ShowMsg(own->Message()); // a server's own answer, shown without a log entry
     else
-        LogAndShow(own->ClassName(), own->Message());
+        LogAndShow(own->ClassName(), ShownMessage(*own));
 }
 
 void HandleCurrentException() {

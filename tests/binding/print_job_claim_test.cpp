@@ -10,6 +10,7 @@
 #include "label/document/label_print.h"
 #include "label/elements/label_text.h"
 #include "label/foundation/dm_master.h"
+#include "label/foundation/glang.h"
 #include "label/foundation/printer.h"
 #include "platform/message_texts.h"
 #include "platform/table_bounds.h"
@@ -34,6 +35,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 using namespace zentrik;
@@ -350,6 +352,26 @@ TEST_F(ClaimedJobTest, AJobRefusedBeforeItsFirstLabelSendsNoPage) {
     }
     if (readOnly.Writable())
         GTEST_SKIP() << "the read-only folder was left out: no folder here can be made read-only";
+}
+
+// Clients parse the refusal of a value printed before: under English, whose windows translate
+// it, the reply keeps its one text.
+TEST_F(ClaimedJobTest, ARefusedRecordRepliesItsOneTextInEveryLanguage) {
+    TGLang english;
+    english.LoadFile(QStringLiteral(ZENTRIK_SOURCE_DIR "/resources/Language/english.txt"));
+    english.UpdateMsg();
+    TGLang* const previous = std::exchange(gLang, &english);
+    const QString recorded = MakeLabel(QStringLiteral("recorded.zlt"), [](TLabelPrint& l) {
+        l.SaveTableName = QStringLiteral("rec");
+        l.SaveItems.push_back(std::make_unique<TLabelSaveItem>("SN_200", "Lot", "[#%Lot%#]"));
+    });
+    dmMaster->CreateTable(QStringLiteral("rec"));
+    dmMaster->SaveData(QStringLiteral("rec"), QList<TSaveValue>{{"SN_200", "Lot", "L1"}}, jobTime, 0, 0);
+    const QString members = QStringLiteral(",\"PRINTER_NAME\":%1").arg(JsonQuote(capture->Name()));
+    const QByteArray reply = Request(server.Port(), RequestFor(recorded, members));
+    gLang = previous;
+    EXPECT_EQ(reply, QStringLiteral("NG,不能重复打印,(Lot:L1)").toUtf8());
+    EXPECT_EQ(capture->PageCount(), 0);
 }
 
 // A table at the byte bound whose printed row has its marks already keeps its size when printed

@@ -487,9 +487,15 @@ TEST_P(PanelTest, TextSizeListSetsTheHeightAndMeasuresAgain) {
     EXPECT_EQ(text->FontSizeIndex, 13);
     EXPECT_NE(text->Width(), before); // automatic width measured the new font
     ExpectPanelChange();
+    // Other languages name the sizes by their points; the choice stays.
     UseLanguage("ENGLISH", "english.txt");
     panel.UpdateMsg();
+    EXPECT_EQ(panel.ckFontSize->itemText(13), "9 pt");
+    EXPECT_EQ(panel.ckFontSize->currentIndex(), 13);
+    UseLanguage("CHINESE", "chinese.txt");
+    panel.UpdateMsg();
     EXPECT_EQ(panel.ckFontSize->itemText(13), QString::fromUtf8("小五   9    "));
+    EXPECT_EQ(panel.ckFontSize->currentIndex(), 13);
 }
 
 TEST_P(PanelTest, TextDirectionExchangesTheSidesBetweenTheGroups) {

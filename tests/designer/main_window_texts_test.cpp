@@ -4,25 +4,17 @@
 #include "designer/dialogs/fm_image_store.h"
 #include "designer/fm_main_design.h"
 #include "designer/fm_paper_property.h"
-#include "designer/panels/fm_line_prop.h"
-#include "designer/panels/fm_text_prop.h"
 #include "designer/start_up.h"
+#include "designer/window_texts.h"
 #include "label/document/label_print.h"
 #include "label/elements/label_bar2d.h"
 #include "platform/exception.h"
 
-#include <QAbstractButton>
-#include <QComboBox>
 #include <QDir>
-#include <QDockWidget>
 #include <QFile>
-#include <QFontComboBox>
-#include <QGroupBox>
-#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -65,85 +57,6 @@ protected:
     test::RecordedMessages messages;
     std::optional<TStartUp> startUp;
 };
-
-bool HasCjk(const QString& text) {
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if ((u >= 0x2E80 && u <= 0x9FFF) || (u >= 0xAC00 && u <= 0xD7AF) || (u >= 0xF900 && u <= 0xFAFF) ||
-            (u >= 0xFF00 && u <= 0xFFEF) || c.isSurrogate())
-            return true;
-    }
-    return false;
-}
-
-// Every text a widget shows or names itself by, with where it was found.
-void CollectTexts(QWidget* widget, QList<std::pair<QString, QString>>& texts) {
-    const QString where = QString::fromLatin1(widget->metaObject()->className()) + " " + widget->objectName();
-    const auto add = [&](const QString& text) { texts.append({where, text}); };
-    add(widget->toolTip());
-    add(widget->accessibleName());
-    add(widget->statusTip());
-    if (widget->isWindow() || qobject_cast<QDockWidget*>(widget))
-        add(widget->windowTitle());
-    if (auto* button = qobject_cast<QAbstractButton*>(widget))
-        add(button->text());
-    if (auto* label = qobject_cast<QLabel*>(widget))
-        add(label->text());
-    if (auto* group = qobject_cast<QGroupBox*>(widget))
-        add(group->title());
-    if (auto* tabs = qobject_cast<QTabWidget*>(widget))
-        for (int i = 0; i < tabs->count(); ++i)
-            add(tabs->tabText(i));
-    // Font names are the system's, not the program's texts.
-    auto* combo = qobject_cast<QComboBox*>(widget);
-    if (combo && !qobject_cast<QFontComboBox*>(widget))
-        for (int i = 0; i < combo->count(); ++i)
-            add(combo->itemText(i));
-    if (auto* menu = qobject_cast<QMenu*>(widget)) {
-        if (!menu->menuAction()->isVisible())
-            return;
-        add(menu->title());
-    }
-    for (QAction* action : widget->actions()) {
-        if (!action->isVisible())
-            continue;
-        add(action->text());
-        add(action->toolTip());
-    }
-}
-
-// What the language files leave in Chinese: the text panel's type sizes, the line panel's five
-// list captions, the label setup dialog's presets. Nor is a fixed dock's float and close button
-// ever shown.
-bool Untranslated(QWidget* widget, QWidget* main) {
-    if (widget == main->findChild<TFmTextProp*>()->ckFontSize || widget->objectName() == "ComboPaper")
-        return true;
-    const auto* dock = qobject_cast<QDockWidget*>(widget->parentWidget());
-    if (dock && dock->features() == QDockWidget::NoDockWidgetFeatures &&
-        widget->objectName().startsWith("qt_dockwidget_"))
-        return true;
-    const QStringList lineCaptions = {"线粗", "线型", "起点线帽", "终点线帽", "虚线线帽"};
-    auto* label = qobject_cast<QLabel*>(widget);
-    return label && lineCaptions.contains(label->text()) &&
-           main->findChild<TFmLineProp*>()->isAncestorOf(widget);
-}
-
-QStringList CjkTexts(QWidget* root, QWidget* main) {
-    QStringList found;
-    QList<QWidget*> widgets = root->findChildren<QWidget*>();
-    widgets.prepend(root);
-    for (QWidget* widget : widgets) {
-        if (Untranslated(widget, main))
-            continue;
-        QList<std::pair<QString, QString>> texts;
-        CollectTexts(widget, texts);
-        for (const auto& [where, text] : texts)
-            if (HasCjk(text))
-                found.append(where + ": " + text);
-    }
-    found.removeDuplicates();
-    return found;
-}
 
 TEST_F(MainWindowTextsTest, EveryToolbarCommandShowsAtTheBuiltInSizeInEveryLanguage) {
     for (const char* language : kLanguages) {
@@ -192,10 +105,10 @@ TEST_F(MainWindowTextsTest, UnderEnglishNoWindowOrPanelShowsChinese) {
         TFmMainDesign& main = Start(switched ? "CHINESE" : "ENGLISH");
         if (switched)
             ChooseEnglish(main);
-        EXPECT_EQ(CjkTexts(&main, &main), QStringList());
+        EXPECT_EQ(test::CjkTexts(&main), QStringList());
         TFmPaperProperty setup(&main);
         setup.SetLabel(main.LabelPrint());
-        EXPECT_EQ(CjkTexts(&setup, &main), QStringList());
+        EXPECT_EQ(test::CjkTexts(&setup), QStringList());
     }
 }
 

@@ -1,5 +1,7 @@
 #include "common/test_support.h"
 #include "label/foundation/dm_master.h"
+#include "label/foundation/error_handler.h"
+#include "label/foundation/glang.h"
 #include "label/settings/label_save_item.h"
 
 #include <QFile>
@@ -7,6 +9,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <gtest/gtest.h>
+#include <utility>
 
 using namespace zentrik;
 
@@ -140,4 +143,40 @@ TEST_F(DmMasterTest, LargestLabelNumberOfADay) {
     EXPECT_EQ(master.GetDataCount(QStringLiteral("T"), QStringLiteral("2026-03-01")), 7);
     EXPECT_EQ(master.GetDataCount(QStringLiteral("T"), QStringLiteral("2026-03-02")), 90);
     EXPECT_EQ(master.GetDataCount(QStringLiteral("T"), QStringLiteral("2026-03-03")), 0);
+}
+
+// Under English a person reads the refusal in English, while the message, which the print service
+// replies with and its clients parse, keeps its one text whatever the language.
+TEST_F(DmMasterTest, RefusalIsShownInTheLanguageWhileItsMessageStays) {
+    TGLang english;
+    english.LoadFile(QStringLiteral(ZENTRIK_SOURCE_DIR "/resources/Language/english.txt"));
+    english.UpdateMsg();
+    TGLang* const previous = std::exchange(gLang, &english);
+    test::RecordedMessages messages;
+    master.CreateTable(QStringLiteral("T"));
+    const struct {
+        TSaveValue item;
+        const char* message;
+        const char* shown;
+    } cases[] = {
+        {{"SN_200", "Lot", "L1"}, "不能重复打印,(Lot:L1)", "Already printed, cannot print again (Lot: L1)"},
+        // Caption and value are the user's texts, taken as they stand.
+        {{"SN_200", "%2 Box", "B%1"},
+         "不能重复打印,(%2 Box:B%1)",
+         "Already printed, cannot print again (%2 Box: B%1)"},
+    };
+    QStringList shown;
+    for (const auto& c : cases) {
+        shown << QString::fromUtf8(c.shown);
+        master.SaveData(QStringLiteral("T"), {c.item}, kLabelDate, 0, 1);
+        try {
+            master.SaveData(QStringLiteral("T"), {c.item}, kLabelDate, 0, 2);
+            ADD_FAILURE() << "a repeated SN_200 was accepted";
+        } catch (const EDatabaseError& error) {
+            EXPECT_EQ(error.Message(), QString::fromUtf8(c.message));
+            HandleException(error);
+        }
+    }
+    gLang = previous;
+    EXPECT_EQ(messages.Texts(), shown);
 }
