@@ -16,7 +16,6 @@ void TPrintKeeper::Keep(const TPrintJobClaim* claim) {
         keeps_ = Keeps(*claim);
     if (!keeps_)
         return;
-    hold_.CheckStillLocked();
     save_(claim);
     // A lock file that went during the save let another user read the file before the claim
     // reached it: that user prints the labels claimed here, so this job prints none of them.
@@ -32,10 +31,12 @@ bool TPrintKeeper::Keeps(const TPrintJobClaim& claim) const {
     const bool writable = hold_.StillLocked() && !IsWriteProtected(path_);
     if (writable || claim.TakesNothing())
         return writable;
+    if (IsWriteProtected(path_))
+        throw EFileError(GLangMsg(&TGLang::sMsgLabelWriteProtected).arg(path_));
     if (!hold_.Locked())
         throw Exception(GLangMsg(&TGLang::sMsgLabelFolderReadOnly).arg(path_));
     hold_.CheckStillLocked();
-    throw EFileError(GLangMsg(&TGLang::sMsgLabelWriteProtected).arg(path_));
+    return false;
 }
 
 } // namespace zentrik
