@@ -463,14 +463,17 @@ TEST_F(DesignerServiceLabelTest, ASaveWhoseLockFileWentWhileItAskedWritesNothing
                 WriteFileReplacing(path, other.SaveToString().toUtf8());
                 return answer;
             });
-        QString message;
+        // What the save throws reaches the user through the program's handler.
+        QStringList told;
         try {
             EditSerial(main, 0, "6", {}, [&] { service.Print(path, 6); });
         } catch (const Exception& e) {
-            message = e.Message();
+            told.append(e.Message());
         }
         SetQuestionBoxRoutine(recorder);
-        EXPECT_EQ(message, GLangMsg(&TGLang::sMsgLockFileReplaced).arg(lockPath)) << no;
+        told += messages.Texts();
+        messages.shown.clear();
+        EXPECT_EQ(told, QStringList{GLangMsg(&TGLang::sMsgLockFileReplaced).arg(lockPath)}) << no;
         EXPECT_EQ(StoredSerials(path), QStringList({"40", "40"})) << no;
         service.Print(path, 1);
         const QStringList expected = {Serial(1), Serial(2), Serial(3), Serial(4), Serial(5),
