@@ -160,10 +160,11 @@ void TFmMainDesign::AskSNsSetBack() {
         const QString text =
             texts
                 .Text("MsgSNSetBack",
-                      "序列号 %1 的 %2 至 %3 之前的值已经打印过。仍要退回到 %2，再次打印这些值吗？")
-                .arg(sn.Name, ShownSN(sn, sn.ValueCur), ShownSN(sn, behind.stored));
+                      "序列号 %1 的 %2 至 %3（含）的值可能已经打印过。仍要退回到 %2，再次打印这些值吗？")
+                .arg(sn.Name, ShownSN(sn, sn.ValueCur), ShownSN(sn, behind.stored.value));
+        // No keeps what the file holds, a used-up value as used up: it has printed.
         if (AskQuestion(text, sMsgFileSave, TMsgButtons::YesNo, CurrentLangId()) != TMsgAnswer::Yes)
-            sn.ValueCur = behind.stored;
+            sn.SetPosition(behind.stored);
     }
 }
 

@@ -74,52 +74,57 @@ mode_t LockFileMode(mode_t labelMode) {
     return mode;
 }
 
-// The lock file made exclusively, or the one there opened; never through a link. -1 with errno.
-int OpenOrMake(const QByteArray& lockPath) {
-    for (;;) {
-        const int fd =
-            open(lockPath.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
-                 S_IRUSR | S_IWUSR);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-        const int existing = open(lockPath.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        // One that went between the two tries is made again.
-        if (existing >= 0 || errno != ENOENT)
-            return existing;
-    }
-}
-
-// True for a folder this user may not write, where no lock file can be made.
-bool FolderReadOnly(const QString& lockPath) {
+// A user who may not write the label needs no lock file (a folder this user may only read, a
+// label file its owner protected): nothing such a user prints is kept in the file. Nor may one be
+// made: it would have that user's permissions, and lock out those who may write the label.
+bool NeedsNoLock(const QString& lockPath, const QString& key) {
     const QByteArray folder = QFile::encodeName(QFileInfo(lockPath).path());
-    return faccessat(AT_FDCWD, folder.constData(), W_OK, AT_EACCESS) != 0;
+    return faccessat(AT_FDCWD, folder.constData(), W_OK, AT_EACCESS) != 0 || IsWriteProtected(key);
 }
 
-// Opens the lock file, made when missing with the label's permissions: a folder, a link, a device
-// or a file that this user may not write is refused with its reason. -1 for a lock file that
-// cannot be had in a folder this user may only read.
-int OpenLockFile(const QString& lockPath, const QString& key) {
-    const int fd = OpenOrMake(QFile::encodeName(lockPath));
-    if (fd < 0) {
-        if (errno == ELOOP || errno == EISDIR)
-            ThrowLockFileNotRegular(lockPath);
-        if ((errno == EACCES || errno == EPERM || errno == EROFS) && FolderReadOnly(lockPath))
-            return -1;
-        ThrowLockFileFailed(lockPath, errno);
-    }
+// Only an empty file of one name is a lock file: whatever else stands at the lock path (a folder,
+// a device, another file linked there, a file with content) is no file of a lock's, and is refused
+// untouched.
+void CheckPlainEmpty(int fd, const QString& lockPath) {
     struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1 || info.st_size != 0) {
         close(fd);
         ThrowLockFileNotRegular(lockPath);
     }
-    // Also mends a lock file that its owner made before it took the label's permissions.
-    struct stat label {};
-    if (info.st_uid == geteuid() && stat(QFile::encodeName(key).constData(), &label) == 0) {
-        const mode_t mode = info.st_mode | LockFileMode(label.st_mode);
-        if (mode != info.st_mode)
-            fchmod(fd, mode & 07777);
+}
+
+// The lock file there opened, or made exclusively when there is none; never through a link. Only
+// the one made here takes the label's permissions: changing the mode of a file that someone put at
+// the lock path would change the mode of whatever it is. -1 for a user who needs no lock file.
+int OpenLockFile(const QString& lockPath, const QString& key) {
+    const QByteArray path = QFile::encodeName(lockPath);
+    for (;;) {
+        int fd = open(path.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        bool made = false;
+        if (fd < 0 && errno == ENOENT) {
+            if (NeedsNoLock(lockPath, key))
+                return -1;
+            fd = open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                      S_IRUSR | S_IWUSR);
+            // One made between the two tries is opened.
+            if (fd < 0 && errno == EEXIST)
+                continue;
+            made = fd >= 0;
+        }
+        if (fd < 0) {
+            const int code = errno;
+            if (code == ELOOP || code == EISDIR)
+                ThrowLockFileNotRegular(lockPath);
+            if ((code == EACCES || code == EPERM || code == EROFS) && NeedsNoLock(lockPath, key))
+                return -1;
+            ThrowLockFileFailed(lockPath, code);
+        }
+        CheckPlainEmpty(fd, lockPath);
+        struct stat label {};
+        if (made && stat(QFile::encodeName(key).constData(), &label) == 0)
+            fchmod(fd, LockFileMode(label.st_mode));
+        return fd;
     }
-    return fd;
 }
 
 // True while the lock path names the file that fd has open: a lock file removed or replaced
@@ -241,20 +246,13 @@ void TLabelFileLocks::THold::CheckStillLocked() const {
 }
 
 void TLabelFileLocks::THold::Release() {
-    if (!owner_)
-        return;
-    // Closing the only descriptor of the lock file drops its locks.
-    if (fd_ >= 0)
-        close(std::exchange(fd_, -1));
-    std::exchange(owner_, nullptr)->PassTurn(key_);
+    if (owner_)
+        std::exchange(owner_, nullptr)->PassTurn(key_, std::exchange(fd_, -1));
 }
 
 TLabelFileLocks::THold TLabelFileLocks::Acquire(const QString& path, Clock::time_point deadline,
                                                 const TAbortFds& abort, TLockWait& result) {
-    const QFileInfo info(path);
-    QString key = info.canonicalFilePath();
-    if (key.isEmpty())
-        key = info.absoluteFilePath();
+    const QString key = KeyOf(path);
     result = TakeTurn(key, deadline, abort);
     if (result != TLockWait::Held)
         return {};
@@ -275,7 +273,25 @@ TLabelFileLocks::THold TLabelFileLocks::Acquire(const QString& path, Clock::time
         PassTurn(key);
         return {};
     }
+    const std::lock_guard lock(mutex_);
+    TEntry& entry = entries_[key];
+    entry.fd = fd;
+    entry.lockPath = lockPath;
     return THold(this, key, lockPath, fd);
+}
+
+void TLabelFileLocks::CheckHeldLock(const QString& path) {
+    const QString key = KeyOf(path);
+    const std::lock_guard lock(mutex_);
+    const auto it = entries_.find(key);
+    if (it != entries_.end() && it->second.fd >= 0 && !StillAtPath(it->second.fd, it->second.lockPath))
+        throw Exception(GLangMsg(&TGLang::sMsgLockFileReplaced).arg(it->second.lockPath));
+}
+
+QString TLabelFileLocks::KeyOf(const QString& path) {
+    const QFileInfo info(path);
+    const QString key = info.canonicalFilePath();
+    return key.isEmpty() ? info.absoluteFilePath() : key;
 }
 
 TLabelFileLocks::THold TLabelFileLocks::Acquire(const QString& path) {
@@ -306,10 +322,15 @@ TLockWait TLabelFileLocks::TakeTurn(const QString& key, Clock::time_point deadli
 }
 
 // Hands the file to the next waiter of this process, who is woken through its event.
-void TLabelFileLocks::PassTurn(const QString& key) {
+void TLabelFileLocks::PassTurn(const QString& key, int fd) {
     const std::lock_guard lock(mutex_);
     const auto it = entries_.find(key);
     TEntry& entry = it->second;
+    // Closing the only descriptor of the lock file drops its locks; under the mutex, so that no
+    // check of the lock reads a descriptor number given to another file meanwhile.
+    if (fd >= 0)
+        close(fd);
+    entry.fd = -1;
     if (entry.waiters.empty()) {
         entries_.erase(it);
         return;

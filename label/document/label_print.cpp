@@ -1,6 +1,7 @@
 #include "label/document/label_print.h"
 
 #include "label/document/label_data_table.h"
+#include "label/document/label_file_locks.h"
 #include "label/elements/item_registry.h"
 #include "label/elements/label_grid.h"
 #include "label/foundation/file_routines.h"
@@ -13,11 +14,8 @@
 #include <QFileInfo>
 #include <QSet>
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <map>
-#include <unistd.h>
 
 namespace zentrik {
 
@@ -427,6 +425,7 @@ void TLabelPrint::SaveToFile(const QString& fileName) {
         CheckListBound(Q(section), qsizetype(count), fileName);
     if (IsWriteProtected(fileName))
         throw EFileError(GLangMsg(&TGLang::sMsgLabelWriteProtected).arg(fileName));
+    LabelFileLocks().CheckHeldLock(fileName);
     TXmlDocument xml;
     CreateXml(xml, kRootName);
     SaveToXml(xml);
@@ -581,11 +580,6 @@ bool TLabelPrint::ReadStream(QByteArray bytes, TRootCheck check, const QString& 
 qsizetype TLabelPrint::EntryCount() const {
     return qsizetype(Items.size() + Paras.size() + SaveItems.size() + ExpItems.size() + CheckItems.size() +
                      SNs.size() + LabelScanStrategy->StrategyItems.size());
-}
-
-bool IsWriteProtected(const QString& fileName) {
-    return faccessat(AT_FDCWD, QFile::encodeName(fileName).constData(), W_OK, AT_EACCESS) != 0 &&
-           errno == EACCES;
 }
 
 } // namespace zentrik

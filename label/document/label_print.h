@@ -132,8 +132,10 @@ public:
     enum class TTableLoad { Unpack, KeepPacked };
 
     // The label file. Saving writes atomically: a failed save keeps the previous file whole. A
-    // label past the bounds of TTableBounds, which a load reads back, and a file that IsWriteProtected
-    // are refused (EFileError) before the file is touched.
+    // label past the bounds of TTableBounds, which a load reads back, a file that IsWriteProtected
+    // and a file whose lock this process holds no longer (TLabelFileLocks::CheckHeldLock) are
+    // refused before the file is touched. A file that holds the bytes to write already is left
+    // as it is.
     void SaveToFile(const QString& fileName);
     QString SaveToString();
     void SaveToXml(TXmlDocument& xml);
@@ -379,11 +381,11 @@ public:
     // was skipped; a file that cannot be read raises.
     bool MergeStoredState(const QString& fileName, TDamagedFile damaged = TDamagedFile::Raise);
     // A serial number whose current value here lies behind, in the direction it counts, the value
-    // its label file held when this document last merged or wrote it: storing it would print the
-    // values in between again.
+    // its label file held when this document last merged or wrote it, or equals a value the file
+    // holds as used up: storing it would print the values from it up to the stored one again.
     struct TSNBehindFile {
         TLabelSN* sn;
-        QString stored;
+        TLabelSN::TPosition stored;
     };
     std::vector<TSNBehindFile> SNsBehindFile() const;
     void ResetAllSNCur();
@@ -509,9 +511,5 @@ private:
     TStoredState fileState_;
     TWrittenFile written_;
 };
-
-// True for a label file that exists and that this user may not write: its owner protected it, and
-// a save, which replaces the file whole, would pass over that.
-bool IsWriteProtected(const QString& fileName);
 
 } // namespace zentrik

@@ -259,8 +259,9 @@ std::vector<TLabelPrint::TSNBehindFile> TLabelPrint::SNsBehindFile() const {
         if (stored == fileState_.positions.end())
             continue;
         const int rc = ComparePadded(sn->ValueCur, stored->second.value, sn->Alphabet());
-        if (sn->ValueStep >= 1 ? rc < 0 : rc > 0)
-            behind.push_back({sn.get(), stored->second.value});
+        const bool usedUpHere = rc == 0 && stored->second.usedUp && !sn->UsedUp;
+        if ((sn->ValueStep >= 1 ? rc < 0 : rc > 0) || usedUpHere)
+            behind.push_back({sn.get(), stored->second});
     }
     return behind;
 }

@@ -16,7 +16,6 @@ void TPrintKeeper::Keep(const TPrintJobClaim* claim) {
         keeps_ = Keeps(*claim);
     if (!keeps_)
         return;
-    hold_.CheckStillLocked();
     save_(claim);
     // A lock file that went during the save let another user read the file before the claim
     // reached it: that user prints the labels claimed here, so this job prints none of them.
@@ -40,9 +39,13 @@ bool KeepsPrintState(const TLabelFileLocks::THold& hold, const QString& path) {
 }
 
 void RefuseUnkeptPrint(const TLabelFileLocks::THold& hold, const QString& path) {
+    if (IsWriteProtected(path))
+        throw EFileError(GLangMsg(&TGLang::sMsgLabelWriteProtected).arg(path));
     if (!hold.Locked())
         throw Exception(GLangMsg(&TGLang::sMsgLabelFolderReadOnly).arg(path));
     hold.CheckStillLocked();
+    // The file became writable and its lock stayed between the two looks: the state this job
+    // was judged on is gone, so it is refused all the same.
     throw EFileError(GLangMsg(&TGLang::sMsgLabelWriteProtected).arg(path));
 }
 

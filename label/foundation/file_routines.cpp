@@ -571,16 +571,28 @@ QByteArray Digest(const QByteArray& bytes) {
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
 }
 
+// True when the file at path holds exactly bytes; a file of another size is not read.
+bool FileHolds(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() != bytes.size())
+        return false;
+    return file.read(bytes.size() + 1) == bytes;
+}
+
 } // namespace
 
 void TWrittenFile::Record(const QString& path, const QByteArray& bytes) {
     path_ = path;
     digest_ = Digest(bytes);
-    stamp_ = StampOf(path);
 }
 
 bool TWrittenFile::Holds(const QString& path, const QByteArray& bytes) const {
-    return stamp_.size >= 0 && path == path_ && StampOf(path) == stamp_ && Digest(bytes) == digest_;
+    return !digest_.isEmpty() && path == path_ && Digest(bytes) == digest_ && FileHolds(path, bytes);
+}
+
+bool IsWriteProtected(const QString& fileName) {
+    return faccessat(AT_FDCWD, QFile::encodeName(fileName).constData(), W_OK, AT_EACCESS) != 0 &&
+           errno == EACCES;
 }
 
 QString FileNameHead(const QString& name, int room) {

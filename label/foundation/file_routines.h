@@ -47,6 +47,10 @@ QByteArray UnpackAscii(QByteArrayView text);
 // fails: the new file is in place then, but may not survive a power cut.
 void WriteFileReplacing(const QString& path, const QByteArray& bytes);
 
+// True for a file that exists and that this user may not write: its owner protected it, and a
+// save, which replaces the file whole, would pass over that.
+bool IsWriteProtected(const QString& fileName);
+
 // What tells a file's content apart from the content it had when it was last read or written.
 struct TFileStamp {
     // -1 for no regular file.
@@ -57,10 +61,11 @@ struct TFileStamp {
     bool operator==(const TFileStamp& o) const { return size == o.size && id == o.id; }
 };
 
-// What a save last wrote to a file: the file as it stood after the write (its stamp) and a digest
-// of its bytes. A save of the same bytes to that file, still untouched,
-// has nothing to write: a print job whose labels all printed ends where its claim put the file,
-// so it syncs the disk once, not twice.
+// What a save last wrote to a file. A save of the same bytes to that file, which holds them still,
+// has nothing to write: a print job whose labels all printed ends where its claim put the file, so
+// it syncs the disk once, not twice. The file's bytes are read back to tell, not its stamp: a
+// writer that puts other bytes of the same size in place within the stamp's resolution, or between
+// the rename and a stamp's reading, leaves the stamp as it was.
 class TWrittenFile {
 public:
     void Record(const QString& path, const QByteArray& bytes);
@@ -69,7 +74,6 @@ public:
 private:
     QString path_;
     QByteArray digest_;
-    TFileStamp stamp_;
 };
 
 // The longest head of a file name that leaves room for `room` more bytes within the system's limit

@@ -71,7 +71,8 @@ const TGLang::Message TGLang::kMessages[] = {
     {&TGLang::sMsgLockFileFailed, "sMsgLockFileFailed",
      "标签的锁文件\"%1\"无法打开或锁定（%2），标签未打印也未保存"},
     {&TGLang::sMsgLockFileNotRegular, "sMsgLockFileNotRegular",
-     "标签的锁文件\"%1\"不是普通文件（是文件夹、链接或设备），标签未打印也未保存"},
+     "标签的锁文件\"%"
+     "1\"不是空的普通文件（是文件夹、链接、设备，或有内容、有多个名称的文件），标签未打印也未保存"},
     {&TGLang::sMsgLabelHardLinked, "sMsgLabelHardLinked",
      "标签文件\"%1\"有%2个名称（硬链接），无法共用一个锁，标签未打印也未保存。请只保留一个名称或使用副本"},
     {&TGLang::sMsgLockFileReplaced, "sMsgLockFileReplaced",

@@ -403,6 +403,33 @@ TEST_F(ClaimedJobTest, TheClaimReachesTheDiskBeforeTheFirstLabelPrints) {
               QStringList({"fsync temporary", "rename temporary to label", "fsync folder"}));
 }
 
+// Another writer puts the label file from before the job back in place, at the same size, just
+// after the claim was renamed over it and before the claim's save returns (within a time stamp's
+// resolution on many disks). The job's end save finds the file no longer holding its claim and
+// writes it again, so the next job goes on after this one and no serial prints twice.
+TEST_F(ClaimedJobTest, AForeignWriteOfTheSameSizeDuringAJobIsSavedOver) {
+    const QString file = MakeLabel(QStringLiteral("foreign.zlt"));
+    // A first job writes what every save of the label holds, so the job's claim differs from the
+    // file before it in the serial's digit only.
+    EXPECT_EQ(Request(server.Port(), RequestFor(file)), kPrinted);
+    const QByteArray before = fixture.FileBytes(file);
+    QByteArray claim;
+    // Every sync and rename of the process passes the probe's watch, the folder's sync after the
+    // claim's rename among them: the first that finds the claim in the file writes the old bytes.
+    const DiskProbe probe([&] {
+        if (claim.isEmpty() && fixture.FileBytes(file) != before) {
+            claim = fixture.FileBytes(file);
+            QFile label(file);
+            EXPECT_TRUE(label.open(QIODevice::WriteOnly) && label.write(before) == before.size());
+        }
+        return false;
+    });
+    EXPECT_EQ(Request(server.Port(), RequestFor(file, QStringLiteral(",\"PRINT_COUNT\":3"))), kPrinted);
+    EXPECT_EQ(claim.size(), before.size());
+    EXPECT_EQ(capture->PageCount(), 4);
+    EXPECT_EQ(StoredSNValue(file, QStringLiteral("SN1")), QStringLiteral("5"));
+}
+
 // Before its first label a job names in the log the serial numbers and rows it takes, which a
 // service killed before the job ends leaves unprinted.
 TEST_F(ClaimedJobTest, TheLogNamesWhatAJobTakesBeforeItPrints) {

@@ -328,7 +328,7 @@ TEST(PrintServiceProcesses, EveryUserWhoMayWriteALabelMayLockIt) {
 // A label the services' user may not write: in a folder that user may only read (a central
 // template folder), or made read-only by its owner. One that takes nothing from its file prints;
 // one that would move its serial number on is refused with the reason before anything prints. The
-// file keeps its content and mode, and the read-only folder gets no lock file.
+// file keeps its content and mode, and no lock file is made: that user needs none.
 TEST(PrintServiceProcesses, ALabelThatCannotBeWrittenPrintsOnlyWhatTakesNothing) {
     if (geteuid() != 0)
         GTEST_SKIP() << "takes root, to serve as another user";
@@ -371,9 +371,52 @@ TEST(PrintServiceProcesses, ALabelThatCannotBeWrittenPrintsOnlyWhatTakesNothing)
         }
         EXPECT_EQ(fixture.FileBytes(label), before) << c.what;
         EXPECT_EQ(ModeOf(label), c.label) << c.what;
-        if (c.folder == 0755) {
-            EXPECT_EQ(EntriesOf(shared.labels.path()), QStringList{"shared.zlt"}) << c.what;
+        EXPECT_EQ(EntriesOf(shared.labels.path()), QStringList{"shared.zlt"}) << c.what;
+    }
+}
+
+// In a folder open to all, a user who may not write a label prints it first: a serial label is
+// refused as write-protected, a plain one prints. Neither leaves a lock file of that user's, so a
+// second user prints the label afterwards: the serial label once its owner lets all write it, the
+// plain one while it stays read-only to both, in a folder with the sticky bit (as /tmp), where
+// only a file's owner may replace it.
+TEST(PrintServiceProcesses, AUserWhoMayNotWriteALabelLocksNoOneOut) {
+    constexpr int kSecondUser = 65533;
+    if (geteuid() != 0)
+        GTEST_SKIP() << "takes root, to serve as other users";
+    const struct {
+        const char* what;
+        QString text;
+        mode_t folder;
+        bool firstPrints;
+        mode_t sharedAs;
+        QString recorded;
+    } cases[] = {
+        {"a serial label, then shared", QStringLiteral("[#&SN1&#]"), 0777, false, 0666,
+         QStringLiteral("A-00001")},
+        {"a plain label, read by both", QStringLiteral("[#%Lot%#]"), 01777, true, 0644, QStringLiteral("L1")},
+    };
+    for (const auto& c : cases) {
+        ServiceFixture fixture;
+        const SharedLabel shared(fixture, 0644, c.text);
+        SetMode(shared.labels.path(), c.folder);
+        const QString& label = shared.path;
+        {
+            ServiceChild first(0, 50, shared.programFolder.path(), kNobody);
+            ASSERT_NE(first.Port(), 0);
+            const QString reply = QString::fromUtf8(Request(first.Port(), RequestFor(label)));
+            EXPECT_EQ(reply, c.firstPrints ? kPrinted
+                                           : "NG," + GLangMsg(&TGLang::sMsgLabelWriteProtected).arg(label))
+                << c.what;
         }
+        EXPECT_EQ(EntriesOf(shared.labels.path()), QStringList{"shared.zlt"}) << c.what;
+        SetMode(label, c.sharedAs);
+        QTemporaryDir secondFolder;
+        SetMode(secondFolder.path(), 0777);
+        ServiceChild second(0, 50, secondFolder.path(), kSecondUser);
+        ASSERT_NE(second.Port(), 0);
+        EXPECT_EQ(QString::fromUtf8(Request(second.Port(), RequestFor(label))), kPrinted) << c.what;
+        EXPECT_EQ(RecordedSerials(secondFolder.path()), QStringList{c.recorded}) << c.what;
     }
 }
 

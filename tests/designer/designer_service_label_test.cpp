@@ -19,6 +19,7 @@
 #include "label/document/label_file_locks.h"
 #include "label/document/label_print.h"
 #include "label/elements/label_text.h"
+#include "label/foundation/file_routines.h"
 #include "label/foundation/glang.h"
 #include "label/foundation/gset.h"
 #include "label/foundation/printer.h"
@@ -332,7 +333,7 @@ TEST_F(DesignerServiceLabelTest, SavesTakeTheServicesSerialsExceptOneChangedInTh
 // file's progress. A value ahead of the file is stored without a question.
 TEST_F(DesignerServiceLabelTest, ASerialSetBackBehindWhatTheFileHoldsAsksBeforeItIsStored) {
     const QString asked = QStringLiteral(
-        "序列号 SN1 的 A-00006 至 A-00009 之前的值已经打印过。仍要退回到 A-00006，再次打印这些值吗？");
+        "序列号 SN1 的 A-00006 至 A-00009（含）的值可能已经打印过。仍要退回到 A-00006，再次打印这些值吗？");
     const struct {
         const char* name;
         const char* typed;
@@ -374,6 +375,111 @@ TEST_F(DesignerServiceLabelTest, ASerialSetBackBehindWhatTheFileHoldsAsksBeforeI
         EXPECT_EQ(StoredSerials(path), c.stored) << c.name;
     }
     EXPECT_TRUE(messages.shown.empty()) << messages.shown.front().text.toStdString();
+}
+
+// The service prints a serial's last value while the editor is open, and the user then types an
+// earlier value or that last value itself: the list's save asks, naming the values from the typed
+// one up to and including the stored one, and No keeps the serial used up, so the next request
+// prints nothing and no serial prints twice.
+TEST_F(DesignerServiceLabelTest, AUsedUpSerialSetBackAndAnsweredNoStaysUsedUp) {
+    const struct {
+        const char* typed;
+        QString question;
+    } cases[] = {
+        {"6", QStringLiteral("序列号 SN1 的 A-00006 至 A-00008（含）的值可能已经打印过。仍要退回到 A-00006，"
+                             "再次打印这些值吗？")},
+        {"8", QStringLiteral("序列号 SN1 的 A-00008 至 A-00008（含）的值可能已经打印过。仍要退回到 A-00008，"
+                             "再次打印这些值吗？")},
+    };
+    int labels = 0;
+    for (const auto& c : cases) {
+        startUp.reset();
+        startUp.emplace();
+        ++labels;
+        const QString path =
+            WriteLabel(QStringLiteral("last%1.zlt").arg(labels), QStringLiteral("rec%1").arg(labels));
+        {
+            TLabelPrint label;
+            label.LoadFromFile(path);
+            label.SNs.front()->ValueLast = "8";
+            label.SaveToFile(path);
+        }
+        TFmMainDesign& main = Open(path);
+        DocumentService service;
+        service.Print(path, 2);
+
+        QStringList questions;
+        const TQuestionBoxRoutine recorder =
+            SetQuestionBoxRoutine([&](const QString& text, const QString&, TMsgButtons, uint32_t) {
+                questions.append(text);
+                return TMsgAnswer::No;
+            });
+        EditSerial(main, 0, c.typed, {}, [&] { service.Print(path, 6); });
+        SetQuestionBoxRoutine(recorder);
+        EXPECT_EQ(questions, QStringList{c.question}) << c.typed;
+        TLabelPrint stored;
+        stored.LoadFromFile(path);
+        EXPECT_EQ(stored.SNs.front()->ValueCur, "8") << c.typed;
+        EXPECT_TRUE(stored.SNs.front()->UsedUp) << c.typed;
+        EXPECT_TRUE(Request(service.Port(), path).startsWith("NG,")) << c.typed;
+        const QStringList expected = {Serial(1), Serial(2), Serial(3), Serial(4),
+                                      Serial(5), Serial(6), Serial(7), Serial(8)};
+        EXPECT_EQ(test::RecordedSerials(folder.Path(), QStringLiteral("rec%1").arg(labels)), expected)
+            << c.typed;
+    }
+    EXPECT_TRUE(messages.shown.empty()) << messages.shown.front().text.toStdString();
+}
+
+// The label's lock file is removed while the set-back question is open, and another program locks
+// the one made anew and prints on to 40. Whatever the user answers, the save that follows finds its
+// lock gone and writes nothing: the file keeps the other program's progress and the service goes
+// on from 40.
+TEST_F(DesignerServiceLabelTest, ASaveWhoseLockFileWentWhileItAskedWritesNothing) {
+    for (const TMsgAnswer answer : {TMsgAnswer::No, TMsgAnswer::Yes}) {
+        startUp.reset();
+        startUp.emplace();
+        const bool no = answer == TMsgAnswer::No;
+        const QString table = no ? QStringLiteral("recNo") : QStringLiteral("recYes");
+        const QString path = WriteLabel(no ? "goneNo.zlt" : "goneYes.zlt", table);
+        const QString lockPath =
+            QFileInfo(path).canonicalPath() + (no ? "/.goneNo.zlt.lock" : "/.goneYes.zlt.lock");
+        TFmMainDesign& main = Open(path);
+        DocumentService service;
+        service.Print(path, 2);
+
+        const TQuestionBoxRoutine recorder =
+            SetQuestionBoxRoutine([&](const QString&, const QString&, TMsgButtons, uint32_t) {
+                EXPECT_TRUE(QFile::remove(lockPath));
+                // Another program's lock: it makes and locks a lock file of its own at the path. Its
+                // save is written as that program's would be; this process's saves are refused while
+                // its own lock is gone.
+                TLabelFileLocks otherProgram;
+                const TLabelFileLocks::THold held = otherProgram.Acquire(path);
+                EXPECT_TRUE(held.StillLocked());
+                TLabelPrint other;
+                other.LoadFromFile(path);
+                for (const auto& sn : other.SNs)
+                    sn->ValueCur = "40";
+                WriteFileReplacing(path, other.SaveToString().toUtf8());
+                return answer;
+            });
+        // What the save throws reaches the user through the program's handler.
+        QStringList told;
+        try {
+            EditSerial(main, 0, "6", {}, [&] { service.Print(path, 6); });
+        } catch (const Exception& e) {
+            told.append(e.Message());
+        }
+        SetQuestionBoxRoutine(recorder);
+        told += messages.Texts();
+        messages.shown.clear();
+        EXPECT_EQ(told, QStringList{GLangMsg(&TGLang::sMsgLockFileReplaced).arg(lockPath)}) << no;
+        EXPECT_EQ(StoredSerials(path), QStringList({"40", "40"})) << no;
+        service.Print(path, 1);
+        const QStringList expected = {Serial(1), Serial(2), Serial(3), Serial(4), Serial(5),
+                                      Serial(6), Serial(7), Serial(8), Serial(40)};
+        EXPECT_EQ(test::RecordedSerials(folder.Path(), table), expected) << no;
+    }
 }
 
 // The label file's data table: every row as "field1/print_cnt", then the cursor.

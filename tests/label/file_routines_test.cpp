@@ -128,3 +128,39 @@ TEST(FileRoutines, StreamsRoundTripAndDamagedTextIsRefused) {
          {QString("not base64!"), QString("aGVsbG8="), good.left(good.size() - 4), QString("条码")})
         EXPECT_THROW(UnpackText(bad), EConvertError) << bad.toStdString();
 }
+
+// A save is skipped only while the file holds the very bytes to write: bytes of the same size that
+// another writer put in place, before or after the record of the save was taken, are written over.
+TEST(FileRoutines, AWrittenFileHoldsOnlyTheBytesTheFileHolds) {
+    const QByteArray saved = "<LablePrint>7</LablePrint>";
+    const QByteArray foreign = "<LablePrint>1</LablePrint>";
+    const struct {
+        const char* what;
+        bool foreignBeforeRecord;
+        bool foreignAfterRecord;
+        QByteArray asked;
+        bool holds;
+    } cases[] = {
+        {"untouched", false, false, saved, true},
+        {"other bytes to write", false, false, foreign, false},
+        {"written over before the record", true, false, saved, false},
+        {"written over after the record", false, true, saved, false},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("a.zlt");
+        const auto put = [&](const QByteArray& bytes) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_EQ(file.write(bytes), bytes.size());
+        };
+        WriteFileReplacing(path, saved);
+        if (c.foreignBeforeRecord)
+            put(foreign);
+        TWrittenFile written;
+        written.Record(path, saved);
+        if (c.foreignAfterRecord)
+            put(foreign);
+        EXPECT_EQ(written.Holds(path, c.asked), c.holds) << c.what;
+    }
+}

@@ -41,8 +41,8 @@ struct Label {
 } // namespace
 
 // Whatever the umask of the user who prints first, the lock file lets in every user the label
-// lets write (reading added where writing is, as locking opens it for both); a lock file that the
-// same user made before with fewer permissions is mended.
+// lets write (reading added where writing is, as locking opens it for both); a lock file that was
+// there before keeps its mode, since only a file made here is known to be a lock file alone.
 TEST(LabelFileLocks, TheLockFileTakesTheLabelsPermissions) {
     const struct {
         mode_t label;
@@ -51,7 +51,7 @@ TEST(LabelFileLocks, TheLockFileTakesTheLabelsPermissions) {
         mode_t lock;
     } cases[] = {
         {0666, 022, false, 0666}, {0660, 077, false, 0660}, {0644, 000, false, 0644},
-        {0620, 022, false, 0660}, {0602, 027, false, 0606}, {0666, 022, true, 0666},
+        {0620, 022, false, 0660}, {0602, 027, false, 0606}, {0666, 022, true, 0644},
     };
     for (const auto& c : cases) {
         Label label;
@@ -70,8 +70,49 @@ TEST(LabelFileLocks, TheLockFileTakesTheLabelsPermissions) {
     }
 }
 
+// Whatever stands at the lock path that is not an empty file of one name (another file of the
+// user linked there, a file with content) is refused with the lock file's name, and neither that
+// file's mode nor its content changes: a user who may link a file at the lock path must not make
+// the label's permissions that file's.
+TEST(LabelFileLocks, OnlyAnEmptyFileOfOneNameIsTakenAsTheLockFile) {
+    const struct {
+        const char* what;
+        bool linked;
+        QByteArray content;
+    } cases[] = {
+        {"a second name of a file of this user", true, ""},
+        {"a second name of a file with content", true, "secret"},
+        {"a file with content", false, "not a lock"},
+    };
+    for (const auto& c : cases) {
+        Label label;
+        SetMode(label.path, 0666);
+        const QString other = label.dir.filePath(QStringLiteral("other"));
+        QFile file(c.linked ? other : label.lockPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.content);
+        file.close();
+        SetMode(file.fileName(), 0660);
+        if (c.linked) {
+            ASSERT_EQ(
+                link(QFile::encodeName(other).constData(), QFile::encodeName(label.lockPath).constData()), 0);
+        }
+        QString message;
+        try {
+            LabelFileLocks().Acquire(label.path);
+        } catch (const Exception& e) {
+            message = e.Message();
+        }
+        EXPECT_EQ(message, GLangMsg(&TGLang::sMsgLockFileNotRegular).arg(label.lockPath)) << c.what;
+        EXPECT_EQ(ModeOf(file.fileName()), mode_t(0660)) << c.what;
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), c.content) << c.what;
+    }
+}
+
 // A lock file removed, or replaced by another file, while the label is held: another user may then
-// lock the file at the lock path, so the hold no longer counts as locked and says so.
+// lock the file at the lock path, so the hold no longer counts as locked and says so, and no save of
+// the label in this process writes the file until the hold is let go.
 TEST(LabelFileLocks, AHoldWhoseLockFileWentIsNoLongerLocked) {
     for (const bool replaced : {false, true}) {
         Label label;
@@ -95,6 +136,23 @@ TEST(LabelFileLocks, AHoldWhoseLockFileWentIsNoLongerLocked) {
             message = e.Message();
         }
         EXPECT_EQ(message, GLangMsg(&TGLang::sMsgLockFileReplaced).arg(label.lockPath));
+
+        QFile file(label.path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        TLabelPrint stale;
+        stale.Width = Length::FromMm(77);
+        message.clear();
+        try {
+            stale.SaveToFile(label.path);
+        } catch (const Exception& e) {
+            message = e.Message();
+        }
+        EXPECT_EQ(message, GLangMsg(&TGLang::sMsgLockFileReplaced).arg(label.lockPath))
+            << "replaced: " << replaced;
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), before) << "replaced: " << replaced;
     }
 }
 

@@ -13,6 +13,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <tuple>
 
 using namespace zentrik;
 using namespace zentrik::test;
@@ -362,22 +363,28 @@ TEST(SerialNumbers, AValueChangedHereStaysUntilSavedThenFollowsTheFile) {
 }
 
 // A value behind the file's, in the direction the serial counts and compared as shown in its
-// alphabet, would print the values in between again; one level with or ahead of it would not.
+// alphabet, would print the values in between again; one level with or ahead of it would not,
+// except the value the file holds as used up, which has printed: level with it but not used up
+// here, it would print again.
 TEST(SerialNumbers, AValueBehindTheFilesIsFoundInTheDirectionTheSerialCounts) {
     const struct {
         const char* name;
         int style;
         int step;
         QString here;
+        bool storedUsedUp;
+        bool usedUpHere;
         bool behind;
     } cases[] = {
-        {"behind", snsDecimal, 1, "6", true},
-        {"level", snsDecimal, 1, "10", false},
-        {"ahead", snsDecimal, 1, "12", false},
-        {"one digit fewer is behind, not ahead as text", snsDecimal, 1, "9", true},
-        {"a hexadecimal value behind", snsHex, 1, "F", true},
-        {"counting down, a higher value is behind", snsDecimal, -1, "12", true},
-        {"counting down, a lower value is ahead", snsDecimal, -1, "6", false},
+        {"behind", snsDecimal, 1, "6", false, false, true},
+        {"level", snsDecimal, 1, "10", false, false, false},
+        {"ahead", snsDecimal, 1, "12", false, false, false},
+        {"one digit fewer is behind, not ahead as text", snsDecimal, 1, "9", false, false, true},
+        {"a hexadecimal value behind", snsHex, 1, "F", false, false, true},
+        {"counting down, a higher value is behind", snsDecimal, -1, "12", false, false, true},
+        {"counting down, a lower value is ahead", snsDecimal, -1, "6", false, false, false},
+        {"level with a used-up value, not used up here", snsDecimal, 1, "10", true, false, true},
+        {"level with a used-up value, used up here too", snsDecimal, 1, "10", true, true, false},
     };
     for (const auto& c : cases) {
         QTemporaryDir dir;
@@ -389,14 +396,20 @@ TEST(SerialNumbers, AValueBehindTheFilesIsFoundInTheDirectionTheSerialCounts) {
         AddSN(label, "B", "1");
         label.SaveToFile(path);
         MoveStored(path, "10", "20", 0);
+        if (c.storedUsedUp) {
+            TLabelPrint other;
+            other.LoadFromFile(path);
+            other.SNs[0]->UsedUp = true;
+            other.SaveToFile(path);
+        }
         label.MergeStoredState(path);
-        sn.ValueCur = c.here;
+        sn.SetPosition({c.here, c.usedUpHere});
 
-        using TFound = std::vector<std::pair<QString, QString>>;
+        using TFound = std::vector<std::tuple<QString, QString, bool>>;
         TFound behind;
         for (const auto& found : label.SNsBehindFile())
-            behind.emplace_back(found.sn->Name, found.stored);
-        const TFound expected = c.behind ? TFound{{"A", "10"}} : TFound{};
+            behind.emplace_back(found.sn->Name, found.stored.value, found.stored.usedUp);
+        const TFound expected = c.behind ? TFound{{"A", "10", c.storedUsedUp}} : TFound{};
         EXPECT_EQ(behind, expected) << c.name;
     }
 }
