@@ -4,6 +4,10 @@
 #include "label/foundation/glang.h"
 #include "platform/exception.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <fcntl.h>
+#include <unistd.h>
 #include <utility>
 
 namespace zentrik {
@@ -38,7 +42,19 @@ bool KeepsPrintState(const TLabelFileLocks::THold& hold, const QString& path) {
     return hold.StillLocked() && !IsWriteProtected(path);
 }
 
+namespace {
+
+bool FolderWritable(const QString& path) {
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).path());
+    return faccessat(AT_FDCWD, folder.constData(), W_OK, AT_EACCESS) == 0;
+}
+
+} // namespace
+
 void RefuseUnkeptPrint(const TLabelFileLocks::THold& hold, const QString& path) {
+    // The folder is named first: a copy of the label in it could not be kept either.
+    if (!hold.Locked() && !FolderWritable(path))
+        throw Exception(GLangMsg(&TGLang::sMsgLabelFolderReadOnly).arg(path));
     if (IsWriteProtected(path))
         throw EFileError(GLangMsg(&TGLang::sMsgLabelWriteProtected).arg(path));
     if (!hold.Locked())
