@@ -25,6 +25,11 @@ void SizeToPaper(const TLabelPrint& label, QImage& bit, double r) {
     bit.setDotsPerMeterY(int(Round(r * 1000)));
 }
 
+// The printer a job of the label selects: the one it names, or (empty) the system's default.
+QString JobPrinterName(const TLabelPrint& label) {
+    return !label.IsDefPrinter && !label.PrinterName.isEmpty() ? label.PrinterName : QString();
+}
+
 class TPreviewPage {
 public:
     TPreviewPage(TLabelPrint& label, const TPrintSources& sources, int CntRepeat, int CntRecord)
@@ -60,7 +65,8 @@ void TPreviewPage::Draw(QImage& bit, int idxPage) {
     label_.NextGUID();
     label_.UpdateTextValue();
     const double r = label_.PrinterDotsPerMm();
-    label_.CheckBarcodes(r);
+    // The page may start among the copies of a record begun on the page before.
+    label_.CheckBarcodes(r, r, k_, cntRepeat_ - k_ % cntRepeat_);
     SizeToPaper(label_, bit, r);
     label_.UpdatePicBitsP(r);
     TCanvas canvas(bit);
@@ -108,7 +114,7 @@ void TPreviewPage::DrawCells(TCanvas& canvas, double r) {
                 label_.NextGUID();
                 label_.UpdateTextValue();
                 if (!isEnd && k_ < Total())
-                    label_.CheckBarcodes(r);
+                    label_.CheckBarcodes(r, r, k_, cntRepeat_);
             }
             if (isEnd || k_ >= Total())
                 return;
@@ -118,11 +124,18 @@ void TPreviewPage::DrawCells(TCanvas& canvas, double r) {
 } // namespace
 
 double TLabelPrint::PrinterDotsPerMm() const {
-    const bool byName = !IsDefPrinter && !PrinterName.isEmpty();
-    const int dpi = Printer().DpiXOf(byName ? PrinterName : QString());
-    if (dpi <= 0)
-        Fail(&TGLang::sMsgPrinterNotExist);
-    return dpi / 25.4;
+    const QString name = JobPrinterName(*this);
+    const int dpi = Printer().DpiXOf(name);
+    if (dpi > 0)
+        return dpi / 25.4;
+    // No resolution: either no such printer, which raises, or one that names none.
+    Printer().CheckPrinter(name);
+    return DPI / 25.4;
+}
+
+double TLabelPrint::DensityDotsPerMm() const {
+    const int dpi = Printer().DpiXOf(JobPrinterName(*this));
+    return (dpi > 0 ? dpi : DPI) / 25.4;
 }
 
 void TLabelPrint::Preview(int CntRepeat, int CntRecord, QImage& bit, int idxPage) {
