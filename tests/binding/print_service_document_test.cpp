@@ -9,6 +9,7 @@
 #include "label/elements/label_bar1d.h"
 #include "label/elements/label_text.h"
 #include "label/foundation/dm_master.h"
+#include "label/foundation/glang.h"
 #include "label/foundation/printer.h"
 #include "print_service_support.h"
 
@@ -314,6 +315,36 @@ TEST_F(DocumentPrintingTest, ThePrintSystemIsAskedOnceForManyRequests) {
     system->AddPrinter("Added");
     EXPECT_EQ(Request(server.Port(), RequestFor(onCapture, ",\"PRINTER_NAME\":\"Added\"")), kPrinted);
     EXPECT_GT(QFileInfo(system->PdfOf("Added")).size(), 0);
+}
+
+// A queue that refuses jobs (cupsreject) takes nothing: the request is answered "NG," naming the
+// printer before any label, no record is kept and the serial number stays where it was.
+TEST_F(DocumentPrintingTest, AQueueThatRefusesJobsIsAnsweredNgAndKeepsNothing) {
+    const QString rejecting = qEnvironmentVariable("ZENTRIK_TEST_REJECTING_QUEUE");
+    if (rejecting.isEmpty())
+        GTEST_SKIP() << "no CUPS queue that refuses jobs (scripts/cups_server.sh)";
+    const QString file = fixture.folder.FilePath("rejected.zlt");
+    {
+        TLabelPrint label;
+        SizeFor(label, rejecting);
+        AddCode128(label, "[#&SN1&#]");
+        auto sn = std::make_unique<TLabelSN>("SN1");
+        sn->ValueFirst = sn->ValueCur = "41";
+        sn->ValueLast = "99999";
+        label.SNs.push_back(std::move(sn));
+        label.SaveTableName = "RejectedRecords";
+        label.SaveItems.push_back(std::make_unique<TLabelSaveItem>("SN_200", "SN", "[#&SN1&#]"));
+        label.SaveToFile(file);
+    }
+
+    EXPECT_EQ(Request(server.Port(), RequestFor(file, ",\"PRINT_COUNT\":3")),
+              ("NG," + GLangMsg(&TGLang::sMsgPrinterRefusesJobs).arg(rejecting)).toUtf8());
+
+    EXPECT_EQ(StoredSNValue(file, "SN1"), "41");
+    QSqlQuery query(master.connData.Database());
+    const bool recorded =
+        query.exec("SELECT COUNT(*) FROM RejectedRecords") && query.next() && query.value(0).toInt() > 0;
+    EXPECT_FALSE(recorded);
 }
 
 TEST(PrintServiceCups, ARequestPrintsThroughThePdfQueue) {
