@@ -169,15 +169,16 @@ TEST(SystemPrinter, DrawsAtTheResolutionThePrintSystemNames) {
         Printer().EndDoc();
         return width;
     };
+    // 100 mm at 300 dpi; Qt keeps a page size in whole points.
     system->SetResolution(300);
-    EXPECT_EQ(pageWidth(), 1181);
+    EXPECT_NEAR(pageWidth(), 1181, 3);
     EXPECT_EQ(Printer().DpiX(), 300);
     EXPECT_EQ(PrinterDpiY(), 300);
     EXPECT_NEAR(MmToPrinterY(25.4), 300, 1e-9);
     EXPECT_EQ(Printer().DpiXOf(QStringLiteral("Office")), 300);
 
     system->SetResolution(0);
-    EXPECT_EQ(pageWidth(), 1181) << "asked again before the recheck period passed";
+    EXPECT_NEAR(pageWidth(), 1181, 3) << "asked again before the recheck period passed";
     now += TPrinter::kDefaultRecheck;
     Printer().SetPrinterIndex(-1);
     EXPECT_FALSE(Printer().ResolutionKnown());
