@@ -60,7 +60,8 @@ void TPreviewPage::Draw(QImage& bit, int idxPage) {
     label_.NextGUID();
     label_.UpdateTextValue();
     const double r = label_.PrinterDotsPerMm();
-    label_.CheckBarcodes(r);
+    // The page may start among the copies of a record begun on the page before.
+    label_.CheckBarcodes(r, r, k_, cntRepeat_ - k_ % cntRepeat_);
     SizeToPaper(label_, bit, r);
     label_.UpdatePicBitsP(r);
     TCanvas canvas(bit);
@@ -108,7 +109,7 @@ void TPreviewPage::DrawCells(TCanvas& canvas, double r) {
                 label_.NextGUID();
                 label_.UpdateTextValue();
                 if (!isEnd && k_ < Total())
-                    label_.CheckBarcodes(r);
+                    label_.CheckBarcodes(r, r, k_, cntRepeat_);
             }
             if (isEnd || k_ >= Total())
                 return;
@@ -119,10 +120,14 @@ void TPreviewPage::DrawCells(TCanvas& canvas, double r) {
 
 double TLabelPrint::PrinterDotsPerMm() const {
     const bool byName = !IsDefPrinter && !PrinterName.isEmpty();
+    Printer().CheckPrinter(byName ? PrinterName : QString());
+    return DensityDotsPerMm();
+}
+
+double TLabelPrint::DensityDotsPerMm() const {
+    const bool byName = !IsDefPrinter && !PrinterName.isEmpty();
     const int dpi = Printer().DpiXOf(byName ? PrinterName : QString());
-    if (dpi <= 0)
-        Fail(&TGLang::sMsgPrinterNotExist);
-    return dpi / 25.4;
+    return (dpi > 0 ? dpi : DPI) / 25.4;
 }
 
 void TLabelPrint::Preview(int CntRepeat, int CntRecord, QImage& bit, int idxPage) {

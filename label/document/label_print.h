@@ -191,10 +191,13 @@ public:
     // Page idxPage (0-based) of such a job drawn into bit at the printer's resolution; the serial
     // numbers and record positions are put back afterwards (label_preview.cpp).
     void Preview(int CntRepeat, int CntRecord, QImage& bit, int idxPage);
-    // The dots per millimetre of the printer a job of the label prints on, asked without selecting
-    // it, so a preview never waits for a job that holds the printer; a printer that does not exist
-    // raises its message.
+    // The dots per millimetre a job of the label draws at: its printer's resolution as the print
+    // system reports it, else the label's own DPI. Asked without selecting the printer, so a preview
+    // never waits for a job that holds it; a printer that does not exist raises its message.
     double PrinterDotsPerMm() const;
+    // The same for the design view's mark of a symbol that would not print, which raises nothing:
+    // without its printer the label's own DPI.
+    double DensityDotsPerMm() const;
     // The outline of the label cell at (xOff, yOff) on the paper turned by Angle, filled white.
     void PrintLabelRectangle(TCanvas& canvas, Length xOff, Length yOff, int Angle, double dx,
                              double dy) const;
@@ -322,12 +325,13 @@ public:
     void UpdateTextSize();
     // Whether every 1D and 2D barcode element can print its value as a symbol.
     bool CheckBarcodeErr() const;
-    // Refuses a record whose barcodes do not print: a value no symbol holds, or a linear symbol
-    // whose narrowest module is under one dot at dotsPerMm, the resolution the job draws at, each
-    // with its message.
-    void CheckBarcodes(double dotsPerMm) const;
+    // Refuses a record whose barcodes do not print: a value no symbol holds, or a linear symbol that
+    // does not fit (TLabelBar1D::FitsAt) at one of the cells the record's labels take, cells
+    // firstCell to firstCell + cells - 1 of the job counted row by row over its sheets, drawn at dx,
+    // dy (the job's resolution); each with its message, the second naming the element.
+    void CheckBarcodes(double dx, double dy, int64_t firstCell, int64_t cells) const;
     // The second of those tests alone, for a value that passed the first.
-    void CheckBarcodesFit(double dotsPerMm) const;
+    void CheckBarcodesFit(double dx, double dy, int64_t firstCell, int64_t cells) const;
     // Renders every picture element's design bitmap, and its print bitmap at the printer's dots
     // per millimetre turned with the label (label_print_pictures.cpp).
     void UpdatePicBits();

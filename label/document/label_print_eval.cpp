@@ -1,6 +1,7 @@
 #include "label/document/label_data_table.h"
 #include "label/document/label_placeholder_context.h"
 #include "label/document/label_print.h"
+#include "label/document/print_cell.h"
 #include "label/elements/label_bar1d.h"
 #include "label/elements/label_bar2d.h"
 #include "label/elements/label_text.h"
@@ -72,6 +73,12 @@ template <class T> T* ExactlyOf(TLabelItem* item, const char* className) {
     return typed && typed->ClassName() == QLatin1String(className) ? typed : nullptr;
 }
 
+// The density message names the element, so the user finds the symbol among the label's others.
+QString TooDenseMessage(const TLabelItem& bar) {
+    const QString message = GLangMsg(&TGLang::sMsgBarcodeTooDense);
+    return bar.Name.isEmpty() ? message : message + QStringLiteral(" (%1)").arg(bar.Name);
+}
+
 } // namespace
 
 std::vector<TLabelSN*> TLabelPrint::UsedSNs() const {
@@ -113,19 +120,31 @@ bool TLabelPrint::CheckBarcodeErr() const {
     });
 }
 
-void TLabelPrint::CheckBarcodes(double dotsPerMm) const {
+void TLabelPrint::CheckBarcodes(double dx, double dy, int64_t firstCell, int64_t cells) const {
     if (!CheckBarcodeErr())
         throw Exception(GLangMsg(&TGLang::sMsgBarcodeContentError));
-    CheckBarcodesFit(dotsPerMm);
+    CheckBarcodesFit(dx, dy, firstCell, cells);
 }
 
-void TLabelPrint::CheckBarcodesFit(double dotsPerMm) const {
-    const bool fit = std::all_of(Items.begin(), Items.end(), [dotsPerMm](const auto& item) {
+void TLabelPrint::CheckBarcodesFit(double dx, double dy, int64_t firstCell, int64_t cells) const {
+    const int64_t sheet = int64_t(ColumnCount) * RowCount;
+    if (sheet < 1)
+        return;
+    // A cell's place on the sheet repeats on every sheet.
+    cells = std::min(cells, sheet);
+    for (const auto& item : Items) {
         const auto* bar = ExactlyOf<TLabelBar1D>(item.get(), "TLabelBar1D");
-        return !bar || bar->CheckFits(dotsPerMm);
-    });
-    if (!fit)
-        throw Exception(GLangMsg(&TGLang::sMsgBarcodeTooDense));
+        if (!bar)
+            continue;
+        for (int64_t k = firstCell; k < firstCell + cells; ++k) {
+            const int64_t cell = k % sheet;
+            Length xOff;
+            Length yOff;
+            CellOffset(*this, int(cell / ColumnCount), int(cell % ColumnCount), xOff, yOff);
+            if (!bar->FitsAt(xOff, yOff, dx, dy, RotateAngle))
+                throw Exception(TooDenseMessage(*bar));
+        }
+    }
 }
 
 void TLabelPrint::SetParaValue(const QString& ParaName, const QString& ParaValue) {

@@ -12,6 +12,8 @@
 #include "platform/round.h"
 
 #include <QLocale>
+#include <QPaintDevice>
+#include <QPainter>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <algorithm>
@@ -30,6 +32,8 @@ namespace {
     const QString text = db.lastError().text().trimmed();
     throw EDatabaseError(text.isEmpty() ? QStringLiteral("Database error") : text);
 }
+
+constexpr double kMmPerInch = 25.4;
 
 int Tenths(Length length) {
     return int(Round(length.Mm() * 10));
@@ -101,6 +105,8 @@ private:
     void PlaceCell(const QImage& image, const QRect& cell);
     bool FinishCell();
     bool NothingPrinted() const { return r_ == 0; }
+    // The cells one record's labels take.
+    int64_t RecordCells() const { return systemCopy_ ? 1 : cntRepeat_; }
     bool IsRecordRefused() const;
 
     TLabelPrint& label_;
@@ -113,8 +119,13 @@ private:
     int triggerCnt_;
     QDateTime labelDate_;
     bool startAtCurrent_;
+    // The resolution the job draws at, in dots per inch and per millimetre.
+    int dpiX_ = 0;
+    int dpiY_ = 0;
     double dx_ = 0;
     double dy_ = 0;
+    // Cells drawn so far, the copies the printer makes not counted.
+    int64_t cells_ = 0;
     // The previous label's cell image, cleared and drawn on again by the next label of its size.
     QImage cellImage_;
     int64_t r_ = 0;
@@ -161,7 +172,7 @@ void TPrintJob::Run() {
             dmMaster->CreateTable(label_.SaveTableName);
         StartJob();
         // Judged at the resolution of the printer the job now holds, before its first label.
-        label_.CheckBarcodesFit(dx_);
+        label_.CheckBarcodesFit(dx_, dy_, 0, RecordCells());
     } catch (...) {
         label_.LoadCurPrintPos(sources_, pos_);
         GiveBack();
@@ -268,8 +279,12 @@ void TPrintJob::StartJob() {
     SetPaper(label_);
     printer.SetTitle(QStringLiteral("Zentrik") + label_.Clock().toString(QStringLiteral("yyMMddHHmmsszzz")));
     printer.SetCopies(systemCopy_ ? cntRepeat_ : 1);
-    dx_ = MmToPrinterX(1);
-    dy_ = MmToPrinterY(1);
+    // Whole dots of the drawing are the printer's own dots only at its own resolution; where the
+    // print system names none the label's resolution stands for it.
+    dpiX_ = printer.DpiX() > 0 ? printer.DpiX() : label_.DPI;
+    dpiY_ = printer.DpiY() > 0 ? printer.DpiY() : label_.DPI;
+    dx_ = dpiX_ / kMmPerInch;
+    dy_ = dpiY_ / kMmPerInch;
     label_.UpdatePicBitsP(dx_);
 }
 
@@ -324,6 +339,7 @@ void TPrintJob::PrintOneCell(int row, int column) {
         throw;
     }
     PlaceCell(image, cell);
+    ++cells_;
 }
 
 // One print record per printed label; with a unique column, one per record, so that the copies of a
@@ -362,7 +378,7 @@ void TPrintJob::PlaceCell(const QImage& image, const QRect& cell) {
     }
     TCanvas& page = printer.Canvas();
     std::lock_guard lock(page.Mutex());
-    page.Painter().drawImage(cell.topLeft(), image);
+    PlaceCellImage(page, image, cell.topLeft(), dpiX_, dpiY_);
 }
 
 // Counts the printed label and, after the last copy of a record, moves on to the next record;
@@ -381,7 +397,7 @@ bool TPrintJob::FinishCell() {
         if (r_ < Total() && !isEnd && !stopped_) {
             if (IsRecordRefused())
                 Fail(&TGLang::sMsgRecPrinted);
-            label_.CheckBarcodes(dx_);
+            label_.CheckBarcodes(dx_, dy_, cells_, RecordCells());
         }
     }
     serialEnded_ = isEnd && r_ < Total();
@@ -389,6 +405,21 @@ bool TPrintJob::FinishCell() {
 }
 
 } // namespace
+
+void PlaceCellImage(TCanvas& page, const QImage& image, QPoint at, int dpiX, int dpiY) {
+    QPainter& painter = page.Painter();
+    const QPaintDevice* device = painter.device();
+    painter.save();
+    // A lossy image would blur the edges of bars one dot wide.
+    painter.setRenderHint(QPainter::LosslessImageRendering);
+    if (device->logicalDpiX() == dpiX && device->logicalDpiY() == dpiY) {
+        painter.drawImage(at, image);
+    } else {
+        painter.scale(double(device->logicalDpiX()) / dpiX, double(device->logicalDpiY()) / dpiY);
+        painter.drawImage(at, image);
+    }
+    painter.restore();
+}
 
 void CellOffset(const TLabelPrint& label, int row, int column, Length& xOff, Length& yOff) {
     xOff = Length::FromUnits((label.ColumnMargin + label.Width).Units() * column) + label.Left;

@@ -109,6 +109,26 @@ std::vector<GroupLayout> GroupLayouts(TBarcodeType type) {
     }
 }
 
+// Trimming moves the box's edge where the symbol ends: past the label's edge it cuts the symbol.
+bool EndsOnLabel(const TRect& box, const TRect& label, int direction) {
+    switch (direction) {
+    case 0:
+        return box.Right <= label.Right;
+    case 1:
+        return box.Top >= label.Top;
+    case 2:
+        return box.Left >= label.Left;
+    case 3:
+        return box.Bottom <= label.Bottom;
+    default:
+        return true;
+    }
+}
+
+int Extent(const TRect& box, int direction) {
+    return std::abs(direction % 2 == 0 ? box.Width() : box.Height());
+}
+
 } // namespace
 
 std::vector<TDigitGroup> DigitGroups(TBarcodeType type, const TRect& band, int direction, int fontHeight) {
@@ -247,16 +267,33 @@ bool TLabelBar1D::CheckContent() const {
 }
 
 bool TLabelBar1D::ModulesFit(const TRect& box, int direction) const {
-    const int dots = direction % 2 == 0 ? box.Width() : box.Height();
-    return std::abs(dots) >= ObjBarcode.GetWidth();
+    return Extent(box, direction) >= ObjBarcode.GetWidth();
+}
+
+bool TLabelBar1D::FitsAt(Length xOff, Length yOff, double dx, double dy, int angle) const {
+    if (!ContentPasses(TextValue()))
+        return true;
+    const int direction = (angle + Rotation) % 4;
+    const TRect box = SheetBox(xOff, yOff, dx, dy, angle);
+    const TRect trimmed = TrimmedBox(box, direction);
+    if (!ModulesFit(trimmed, direction))
+        return false;
+    const bool widened = Extent(trimmed, direction) > Extent(box, direction);
+    return !widened || !Owner() || EndsOnLabel(trimmed, LabelBox(xOff, yOff, dx, dy, angle), direction);
 }
 
 bool TLabelBar1D::CheckFits(double dotsPerMm) const {
-    if (!ContentPasses(TextValue()))
-        return true;
-    const TRect box{ToPixel(dotsPerMm, Left, Length()), ToPixel(dotsPerMm, Top, Length()),
-                    ToPixel(dotsPerMm, Right, Length()), ToPixel(dotsPerMm, Bottom, Length())};
-    return ModulesFit(TrimmedBox(box, Rotation), Rotation);
+    const TLabelPrint* doc = Owner();
+    return doc ? FitsAt(doc->Left, doc->Top, dotsPerMm, dotsPerMm, doc->RotateAngle)
+               : FitsAt(Length(), Length(), dotsPerMm, dotsPerMm, 0);
+}
+
+// The label cell at (xOff, yOff) on the sheet, rounded and turned as the element's box is.
+TRect TLabelBar1D::LabelBox(Length xOff, Length yOff, double dx, double dy, int angle) const {
+    TRect box{ToPixel(dx, Length(), xOff), ToPixel(dx, Length(), yOff), ToPixel(dx, Owner()->Width, xOff),
+              ToPixel(dx, Owner()->Height, yOff)};
+    RotateRectInBox(box, SheetWidthPx(dx), SheetHeightPx(dy), angle);
+    return box;
 }
 
 // The box the symbol is drawn into: with PrintBetter cut to whole dots per module, which widens a
@@ -297,7 +334,7 @@ void TLabelBar1D::DrawSelf(TCanvas& canvas, Length xOff, Length yOff, double, bo
     try {
         if (!ContentPasses(value)) {
             DrawContentError(canvas, box, QStringLiteral("内容错误:") + value);
-        } else if (!ModulesFit(TrimmedBox(box, Rotation), Rotation)) {
+        } else if (!CheckFits(Owner() ? Owner()->DensityDotsPerMm() : s)) {
             DrawContentError(canvas, box, GLangMsg(&TGLang::sMsgBarcodeTooDense));
         } else {
             PrepareEngine(value, Rotation);

@@ -66,10 +66,14 @@ public:
     // Whether the evaluated value prints as a symbol: only 7-bit characters, every one in the
     // symbology's set, and the encoder accepts the whole value (length, escapes, digits).
     bool CheckContent() const;
-    // Whether a value that passes gives every module of the symbol at least one dot along the box
-    // as drawn at dotsPerMm (the resolution the job prints at), PrintBetter's trimming applied; a
-    // narrower module prints as nothing, or merges with its neighbours, and the symbol does not
-    // scan. A value that does not pass is CheckContent's.
+    // Whether a value that passes prints as a symbol that scans at the cell (xOff, yOff) of a sheet
+    // drawn at dx, dy dots per millimetre (the resolution the job draws at) and turned by angle: the
+    // box as drawn there, PrintBetter's trimming applied, gives every module at least one dot, and a
+    // box that trimming widens still ends on the label. A narrower module prints as nothing or merges
+    // with its neighbours; a symbol widened past the label's edge is cut off. A value that does not
+    // pass is CheckContent's.
+    bool FitsAt(Length xOff, Length yOff, double dx, double dy, int angle) const;
+    // The same at the first cell of the owner's sheet, in its rotation, at dotsPerMm both ways.
     bool CheckFits(double dotsPerMm) const;
 
     void DrawSelf(TCanvas& canvas, Length xOff, Length yOff, double zoom, bool isDrawSelected) override;
@@ -92,6 +96,7 @@ private:
     TRect SheetBox(Length xOff, Length yOff, double dx, double dy, int angle) const;
     TRect TrimmedBox(TRect box, int direction) const;
     bool ModulesFit(const TRect& box, int direction) const;
+    TRect LabelBox(Length xOff, Length yOff, double dx, double dy, int angle) const;
     void DrawContentError(TCanvas& canvas, const TRect& box, const QString& message) const;
 
     TBarcodeType barcodeType_ = bcCode128;

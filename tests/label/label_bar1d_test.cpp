@@ -7,6 +7,7 @@
 #include "text_test_support.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace zentrik {
 namespace {
@@ -16,6 +17,31 @@ using test::InkBounds;
 
 Length Mm(double mm) {
     return Length::FromMm(mm);
+}
+
+// The label prints on a page capture of the resolution for the length of a test.
+class OnPrinter {
+public:
+    OnPrinter(TLabelPrint& doc, int dpi)
+        : capture_(std::make_shared<TPageCapture>(QStringLiteral("Bar1DCapture"), dpi, dpi)) {
+        Printer().InstallCapture(capture_);
+        doc.IsDefPrinter = false;
+        doc.PrinterName = capture_->Name();
+    }
+    ~OnPrinter() { Printer().RemoveCapture(capture_); }
+
+private:
+    std::shared_ptr<TPageCapture> capture_;
+};
+
+// The symbols the design view's drawing of the element shows, read back.
+QStringList DesignViewDecodes(TLabelBar1D& bar, double dotsPerMm) {
+    QImage image = MakeBitmap(int(dotsPerMm * 80), int(dotsPerMm * 40));
+    {
+        TCanvas canvas(image);
+        bar.DrawSelf(canvas, Length(), Length(), 1, false);
+    }
+    return test::ZbarDecode(image);
 }
 
 TEST(LabelBar1D, NewElementIsCode128OfTheTenDigits) {
@@ -252,6 +278,7 @@ TEST(LabelBar1D, DesignViewMarksContentThatDoesNotEncode) {
 TEST(LabelBar1D, DesignViewMarksASymbolNarrowerThanOneDotPerModule) {
     TLabelPrint doc;
     doc.DPI = 203;
+    const OnPrinter printer(doc, 203);
     const double s = 203 / 25.4;
     // 300 letters of Code 128 are 3,335 modules: one dot each at 203 dpi in this many mm.
     const double oneDotEach = 3335 / s;
@@ -306,6 +333,7 @@ TEST(LabelBar1D, DesignViewMarksASymbolNarrowerThanOneDotPerModule) {
 TEST(LabelBar1D, TrimmingComesBeforeTheDensityCheck) {
     TLabelPrint doc;
     doc.DPI = 300;
+    const OnPrinter printer(doc, 300);
     const double s = 300 / 25.4;
     for (const bool printBetter : {false, true}) {
         TLabelBar1D bar(&doc);
@@ -329,6 +357,50 @@ TEST(LabelBar1D, TrimmingComesBeforeTheDensityCheck) {
 }
 
 // Prints the element alone on a page capture at the given resolution.
+// The design view marks a symbol that its label's printer would refuse: judged at that printer's
+// resolution, else at the label's own, and after trimming, which must keep the symbol on the label.
+TEST(LabelBar1D, DesignViewJudgesAtTheResolutionOfTheLabelsPrinter) {
+    struct Case {
+        const char* name;
+        int printerDpi;
+        bool printBetter;
+        double leftMm;
+        bool marked;
+    };
+    const Case cases[] = {
+        {"on a 600-dpi printer", 600, false, 10, false},
+        {"on a 300-dpi printer", 300, false, 10, true},
+        {"on a 203-dpi printer", 203, false, 10, true},
+        {"without its printer, at the label's resolution", 0, false, 10, false},
+        {"trimmed on a 203-dpi printer", 203, true, 10, false},
+        {"trimmed past the label's edge on a 203-dpi printer", 203, true, 70, true},
+    };
+    for (const Case& c : cases) {
+        TLabelPrint doc;
+        doc.DPI = 600;
+        std::optional<OnPrinter> printer;
+        if (c.printerDpi > 0) {
+            printer.emplace(doc, c.printerDpi);
+        } else {
+            doc.IsDefPrinter = false;
+            doc.PrinterName = QStringLiteral("No printer of this name");
+        }
+        TLabelBar1D bar(&doc);
+        bar.SetBarcodeType(bcCodeEAN13);
+        bar.ShowText = false;
+        bar.PrintBetter = c.printBetter;
+        bar.Left = Mm(c.leftMm);
+        bar.Top = Mm(5);
+        // 1.5 dots a module at 600 dpi; the label is 80 mm wide.
+        bar.SetWidth(Mm(143 * 25.4 / 600));
+        bar.SetHeight(Mm(15));
+        bar.SetText(QStringLiteral("590123412345"));
+        EXPECT_EQ(DesignViewDecodes(bar, 600 / 25.4),
+                  c.marked ? QStringList() : QStringList{QStringLiteral("5901234123457")})
+            << c.name;
+    }
+}
+
 class PrintedBar : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {

@@ -1,13 +1,21 @@
 #include "counting_print_system.h"
+#include "cups_pdf_queue.h"
 #include "print_fixture.h"
 
+#include "label/document/print_cell.h"
 #include "label/foundation/glang.h"
 #include "platform/exception.h"
 #include "platform/round.h"
 
+#include <QPageSize>
+#include <QPrinter>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTransform>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace zentrik {
 namespace {
@@ -362,6 +370,192 @@ TEST(LabelPrintJob, DensityIsJudgedAtThePrinterResolutionAfterTrimming) {
             EXPECT_EQ(error, GLangMsg(&TGLang::sMsgBarcodeTooDense)) << c.name;
             EXPECT_EQ(capture->PageCount(), 0) << c.name;
         }
+    }
+}
+
+QString PreviewError(TLabelPrint& doc, int copies, int records) {
+    QImage bit;
+    try {
+        doc.Preview(copies, records, bit, 0);
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+    return QString();
+}
+
+QString TooDense(const QString& element) {
+    return GLangMsg(&TGLang::sMsgBarcodeTooDense) + QStringLiteral(" (%1)").arg(element);
+}
+
+// The columns of ink in an image: a symbol whose outer modules are bars spans its box.
+int InkWidth(const QImage& image) {
+    int left = image.width();
+    int right = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    return right - left + 1;
+}
+
+// A symbol designed at 600 dpi has under one dot a module on a 203-dpi printer; trimming widens it
+// to one dot a module, nearly three times its length, from the edge where the symbol starts. Past
+// the label's edge it would be cut: the job is refused, naming the element. On the label it prints.
+TEST(LabelPrintJob, TrimmingThatWidensASymbolPastTheLabelIsRefused) {
+    struct Case {
+        const char* name;
+        int labelTurn;
+        int rotation;
+        double leftMm;
+        bool prints;
+    };
+    const Case cases[] = {
+        {"widened on the label", 0, 0, 10, true},
+        {"widened past the right edge", 0, 0, 42, false},
+        {"reversed, widened on the label", 0, 2, 20, true},
+        {"reversed, widened past the left edge", 0, 2, 3, false},
+        {"label turned on the sheet, widened on the label", 1, 0, 10, true},
+        {"label turned on the sheet, widened past its edge", 1, 0, 42, false},
+    };
+    for (const Case& c : cases) {
+        PrintFixture f;
+        f.doc.DPI = 600;
+        f.doc.RotateAngle = c.labelTurn;
+        TLabelBar1D& bar = f.AddCode128("590123412345");
+        bar.Name = QStringLiteral("Bar1");
+        bar.SetBarcodeType(bcCodeEAN13);
+        bar.PrintBetter = true;
+        bar.Rotation = c.rotation;
+        // 1.5 dots a module at 600 dpi, under 0.51 at 203.
+        bar.Left = Length::FromMm(c.leftMm);
+        bar.Right = bar.Left + Length::FromMm(143 * 25.4 / 600);
+        ASSERT_TRUE(bar.CheckFits(600 / 25.4)) << c.name;
+
+        EXPECT_EQ(PrintError(f.doc, 1, 1), c.prints ? QString() : TooDense("Bar1")) << c.name;
+        EXPECT_EQ(PreviewError(f.doc, 1, 1), c.prints ? QString() : TooDense("Bar1")) << c.name;
+        if (c.prints) {
+            ASSERT_EQ(f.capture->Pages().size(), 1u) << c.name;
+            const QImage cell = f.Cell(f.capture->Pages().front(), 0, 0);
+            EXPECT_EQ(test::ZbarDecode(cell), QStringList{"5901234123457"}) << c.name;
+            // One dot a module: 95 dots along the symbol.
+            EXPECT_EQ(InkWidth(c.labelTurn == 1 ? cell.transformed(QTransform().rotate(90)) : cell), 95)
+                << c.name;
+        } else {
+            EXPECT_EQ(f.capture->PageCount(), 0) << c.name;
+        }
+    }
+}
+
+// Near one dot a module a symbol's length in whole dots depends on where its cell lies on the sheet,
+// so each cell is judged at its own place: a symbol one dot short never prints, one of a whole dot a
+// module prints and reads, and preview refuses what printing refuses.
+TEST(LabelPrintJob, EachCellIsJudgedAtItsPlaceOnTheSheet) {
+    constexpr double kDotsPerMm = 203 / 25.4;
+    // Columns 55 mm apart: 439.37 dots, so the four cells lie at different fractions of a dot.
+    constexpr int kColumns = 4;
+    for (const double lengthDots : {94.3, 94.45, 94.6, 94.75, 94.9, 95.05})
+        for (const bool asCopies : {true, false})
+            for (const bool printBetter : {false, true}) {
+                PrintFixture f;
+                f.SetSheet(kColumns, 1);
+                TLabelBar1D& bar = f.AddCode128("590123412345");
+                bar.Name = QStringLiteral("Ean");
+                bar.SetBarcodeType(bcCodeEAN13);
+                bar.PrintBetter = printBetter;
+                bar.Left = Length::FromMm(6.03);
+                bar.Right = bar.Left + Length::FromMm(lengthDots / kDotsPerMm);
+                // Each cell's box in whole dots, rounded as it is drawn.
+                std::vector<int> dots;
+                for (int column = 0; column < kColumns; ++column) {
+                    const double xOff = f.doc.Left.Mm() + (f.doc.Width + f.doc.ColumnMargin).Mm() * column;
+                    dots.push_back(int(Round((bar.Right.Mm() + xOff) * kDotsPerMm)) -
+                                   int(Round((bar.Left.Mm() + xOff) * kDotsPerMm)));
+                }
+                // Trimming widens a box one dot short to a whole dot a module.
+                int fitting = 0;
+                while (fitting < kColumns && (printBetter || dots[fitting] >= 95))
+                    ++fitting;
+                const int labels = asCopies ? (fitting == kColumns ? kColumns : 0) : fitting;
+                SCOPED_TRACE(testing::Message()
+                             << lengthDots << " dots" << (asCopies ? ", copies" : ", records")
+                             << (printBetter ? ", trimmed" : ""));
+
+                const QString error =
+                    asCopies ? PrintError(f.doc, kColumns, 1) : PrintError(f.doc, 1, kColumns);
+                EXPECT_EQ(error, labels == kColumns ? QString() : TooDense("Ean"));
+                if (asCopies) {
+                    EXPECT_EQ(PreviewError(f.doc, kColumns, 1), error);
+                }
+                ASSERT_EQ(f.capture->Pages().size(), labels > 0 ? 1u : 0u);
+                for (int column = 0; column < labels; ++column) {
+                    const QImage cell = f.Cell(f.capture->Pages().front(), column, 0);
+                    EXPECT_EQ(test::ZbarDecode(cell), QStringList{"5901234123457"}) << column;
+                    EXPECT_EQ(InkWidth(cell), printBetter ? 95 : dots[column]) << column;
+                }
+            }
+}
+
+// The page of a PDF rendered by Ghostscript, the renderer of the print system's raster filter.
+QImage RenderedByGhostscript(const QString& pdf, int dpi) {
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("page.png"));
+    QProcess gs;
+    gs.start(QStringLiteral("gs"),
+             {QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"), QStringLiteral("-dBATCH"),
+              QStringLiteral("-dSAFER"), QStringLiteral("-sDEVICE=pnggray"), QStringLiteral("-r%1").arg(dpi),
+              QStringLiteral("-sOutputFile=") + png, pdf});
+    if (!gs.waitForFinished(60000) || gs.exitCode() != 0)
+        return QImage();
+    return QImage(png);
+}
+
+// Whether the image stands in the page pixel for pixel, its corner at `at` or a dot beside it.
+bool LandsDotForDot(const QImage& page, const QImage& image, QPoint at) {
+    const auto dark = [](const QImage& in, int x, int y) {
+        return x >= 0 && y >= 0 && x < in.width() && y < in.height() && qGray(in.pixel(x, y)) < 128;
+    };
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            const QPoint corner = at + QPoint(dx, dy);
+            bool same = true;
+            for (int y = -1; same && y <= image.height(); ++y)
+                for (int x = -1; same && x <= image.width(); ++x)
+                    same = dark(page, corner.x() + x, corner.y() + y) == dark(image, x, y);
+            if (same)
+                return true;
+        }
+    return false;
+}
+
+// A system queue's painter counts in units of its own (Qt's 1200 dpi) while the print system
+// renders the page at the printer's resolution: a cell drawn at that resolution lands with each
+// pixel on one dot of the printer, so bars of one dot stay one dot.
+TEST(LabelPrintJob, ACellDrawnAtThePrintersResolutionLandsOnItsDots) {
+    for (const int dpi : {203, 300}) {
+        QImage cell = MakeBitmap(101, 37);
+        // Bars and spaces of one, two and three dots.
+        for (int x = 0; x < cell.width(); ++x)
+            if (x % 6 == 0 || x % 6 == 2 || x % 12 == 3 || x % 12 == 4)
+                for (int y = 0; y < cell.height(); ++y)
+                    cell.setPixel(x, y, qRgb(0, 0, 0));
+        const QPoint at(57, 23);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("page.pdf"));
+        {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            printer.setPageSize(QPageSize(QSizeF(40, 20), QPageSize::Millimeter));
+            printer.setFullPage(true);
+            ASSERT_NE(printer.logicalDpiX(), dpi);
+            TCanvas page(&printer);
+            PlaceCellImage(page, cell, at, dpi, dpi);
+        }
+        const QImage page = RenderedByGhostscript(pdf, dpi);
+        ASSERT_FALSE(page.isNull()) << dpi;
+        EXPECT_TRUE(LandsDotForDot(page, cell, at)) << dpi;
     }
 }
 
