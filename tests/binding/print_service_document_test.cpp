@@ -109,14 +109,17 @@ TEST_F(DocumentPrintingTest, APrinterThatIsNotInstalledPrintsAndSavesNothing) {
 }
 
 // A printer that is not found is named as missing while the print system shows printers; while it
-// shows none at all, the reply says that the print system cannot be reached.
+// shows none at all, the reply says whether the print system cannot be reached or answers with no
+// printer set up.
 TEST_F(DocumentPrintingTest, AMissingPrinterSaysWhetherThePrintSystemAnswers) {
     const struct {
         QStringList printers;
+        TPrintSystemState state;
         QString reply;
     } cases[] = {
-        {{QStringLiteral("Office")}, QStringLiteral("NG,指定的打印机不存在")},
-        {{}, QStringLiteral("NG,无法连接打印系统:没有找到任何打印机")},
+        {{QStringLiteral("Office")}, TPrintSystemState::HasQueues, QStringLiteral("NG,指定的打印机不存在")},
+        {{}, TPrintSystemState::Unreachable, QStringLiteral("NG,无法连接打印系统:没有找到任何打印机")},
+        {{}, TPrintSystemState::NoQueues, QStringLiteral("NG,打印系统中没有设置任何打印机")},
     };
     const QString file = fixture.folder.FilePath("missing.zlt");
     {
@@ -129,6 +132,7 @@ TEST_F(DocumentPrintingTest, AMissingPrinterSaysWhetherThePrintSystemAnswers) {
     for (const auto& c : cases) {
         const CountedPrintSystem system(
             std::make_shared<CountingPrintSystem>(fixture.folder.Path(), c.printers));
+        system->SetState(c.state);
         EXPECT_EQ(QString::fromUtf8(Request(server.Port(), RequestFor(file))), c.reply);
     }
     EXPECT_TRUE(capture->Pages().empty());

@@ -5,6 +5,7 @@
 #include "print_fixture.h"
 
 #include "barcode/linear/barcode.h"
+#include "label/foundation/glang.h"
 #include "label/foundation/printer.h"
 #include "platform/exception.h"
 
@@ -110,6 +111,115 @@ TEST(PrintLabelQueue, SymbolsOfTwoDotsAModulePrintAndRead) {
         const QString job = queue.WaitForJob(title);
         ASSERT_FALSE(job.isEmpty()) << "the queue wrote no job";
         EXPECT_EQ(ReadLabels(job), (QStringList{"Q00007", "Q00008"})) << dpi;
+    }
+}
+
+// Near one dot a module a symbol either prints whole or is refused before any page, never printed
+// unreadable: on each queue, EAN-13 and Code 128 at 0.9, 1.0, 1.1 and 2.0 of its dots a module
+// trimmed to whole dots, and at 0.9, 1.0 and 2.0 untrimmed; those of two dots always print.
+TEST(PrintLabelQueue, DenseSymbolsAreRefusedBeforeAnyPageOrPrintAndRead) {
+    struct Trial {
+        QString what;
+        QString read;
+        QString title;
+        bool refused = false;
+        bool wide = false;
+    };
+    const struct {
+        TBarcodeType type;
+        QString text;
+        QString read;
+    } symbols[] = {{bcCodeEAN13, QStringLiteral("590123412345"), QStringLiteral("5901234123457")},
+                   {bcCode128, QStringLiteral("Zentrik-48"), QStringLiteral("Zentrik-48")}};
+    int clock = 0;
+    for (const int dpi : {203, 300}) {
+        const CupsLabelQueue queue(dpi);
+        if (!queue.Available())
+            GTEST_SKIP() << "no CUPS label-printer queues (scripts/cups_server.sh)";
+        std::vector<Trial> trials;
+        for (const auto& symbol : symbols)
+            for (const double dots : {0.9, 1.0, 1.1, 2.0})
+                for (const bool trim : {false, true}) {
+                    if (dots == 1.1 && !trim)
+                        continue;
+                    PrintFixture f;
+                    LayOut(f, queue);
+                    AddSymbol(f, symbol.type, symbol.text, dots, dpi).PrintBetter = trim;
+                    Trial trial;
+                    trial.what = QStringLiteral("%1 at %2 dpi, %3 dots a module, trimming %4")
+                                     .arg(symbol.read)
+                                     .arg(dpi)
+                                     .arg(dots)
+                                     .arg(trim ? "on" : "off");
+                    trial.read = symbol.read;
+                    trial.wide = dots == 2.0;
+                    trial.title =
+                        UseJobClock(f.doc, QDateTime(QDate(2026, 2, 4), QTime(5, 6, 7, 100 + ++clock)));
+                    try {
+                        f.doc.Print(1, 1, false, 0, QDateTime::currentDateTime());
+                    } catch (const Exception&) {
+                        trial.refused = true;
+                    }
+                    trials.push_back(trial);
+                }
+        for (const Trial& trial : trials) {
+            if (trial.refused) {
+                EXPECT_FALSE(trial.wide) << trial.what.toStdString() << " was refused";
+                continue;
+            }
+            const QString job = queue.WaitForJob(trial.title);
+            ASSERT_FALSE(job.isEmpty()) << trial.what.toStdString() << ": the queue wrote no job";
+            EXPECT_EQ(ReadLabels(job), QStringList{trial.read}) << trial.what.toStdString();
+        }
+        // Every printed job is written by now: a refused one sent nothing.
+        for (const Trial& trial : trials) {
+            if (trial.refused) {
+                EXPECT_FALSE(queue.HasJob(trial.title)) << trial.what.toStdString();
+            }
+        }
+    }
+}
+
+// A symbol designed at 600 dpi, one of its dots a module, is widened by trimming to one dot of the
+// 203-dpi queue a module, three times its length: refused when that leaves the label, printed and
+// read when it stays on it.
+TEST(PrintLabelQueue, ASymbolTrimmingWidensOffTheLabelIsRefused) {
+    const CupsLabelQueue queue(203);
+    if (!queue.Available())
+        GTEST_SKIP() << "no CUPS label-printer queues (scripts/cups_server.sh)";
+    const QString text = QStringLiteral("Zentrik-600");
+    const double designed = ModulesOf(bcCode128, text) * kMmPerInch / 600;
+    const double widened = ModulesOf(bcCode128, text) * kMmPerInch / 203;
+    ASSERT_LT(4 + widened, kPaperWidthMm);
+    const struct {
+        double left;
+        bool stays;
+    } cases[] = {{4, true}, {kPaperWidthMm - designed - 2, false}};
+    int clock = 0;
+    for (const auto& c : cases) {
+        PrintFixture f;
+        LayOut(f, queue);
+        f.doc.DPI = 600;
+        TLabelBar1D& bar = AddSymbol(f, bcCode128, text, 1.0, 600);
+        bar.PrintBetter = true;
+        bar.Left = Length::FromMm(c.left);
+        bar.Right = Length::FromMm(c.left + designed);
+        const QString title = UseJobClock(f.doc, QDateTime(QDate(2026, 2, 5), QTime(6, 7, 8, 100 + ++clock)));
+        QString message;
+        try {
+            f.doc.Print(1, 1, false, 0, QDateTime::currentDateTime());
+        } catch (const Exception& e) {
+            message = e.Message();
+        }
+        if (c.stays) {
+            EXPECT_EQ(message, QString());
+            const QString job = queue.WaitForJob(title);
+            ASSERT_FALSE(job.isEmpty()) << "the queue wrote no job";
+            EXPECT_EQ(ReadLabels(job), QStringList{text});
+        } else {
+            EXPECT_TRUE(message.contains(GLangMsg(&TGLang::sMsgBarcodeTooDense))) << message.toStdString();
+            EXPECT_FALSE(queue.HasJob(title));
+        }
     }
 }
 
