@@ -25,6 +25,11 @@ void SizeToPaper(const TLabelPrint& label, QImage& bit, double r) {
     bit.setDotsPerMeterY(int(Round(r * 1000)));
 }
 
+// The printer a job of the label selects: the one it names, or (empty) the system's default.
+QString JobPrinterName(const TLabelPrint& label) {
+    return !label.IsDefPrinter && !label.PrinterName.isEmpty() ? label.PrinterName : QString();
+}
+
 class TPreviewPage {
 public:
     TPreviewPage(TLabelPrint& label, const TPrintSources& sources, int CntRepeat, int CntRecord)
@@ -119,14 +124,17 @@ void TPreviewPage::DrawCells(TCanvas& canvas, double r) {
 } // namespace
 
 double TLabelPrint::PrinterDotsPerMm() const {
-    const bool byName = !IsDefPrinter && !PrinterName.isEmpty();
-    Printer().CheckPrinter(byName ? PrinterName : QString());
-    return DensityDotsPerMm();
+    const QString name = JobPrinterName(*this);
+    const int dpi = Printer().DpiXOf(name);
+    if (dpi > 0)
+        return dpi / 25.4;
+    // No resolution: either no such printer, which raises, or one that names none.
+    Printer().CheckPrinter(name);
+    return DPI / 25.4;
 }
 
 double TLabelPrint::DensityDotsPerMm() const {
-    const bool byName = !IsDefPrinter && !PrinterName.isEmpty();
-    const int dpi = Printer().DpiXOf(byName ? PrinterName : QString());
+    const int dpi = Printer().DpiXOf(JobPrinterName(*this));
     return (dpi > 0 ? dpi : DPI) / 25.4;
 }
 

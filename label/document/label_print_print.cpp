@@ -412,12 +412,9 @@ void PlaceCellImage(TCanvas& page, const QImage& image, QPoint at, int dpiX, int
     painter.save();
     // A lossy image would blur the edges of bars one dot wide.
     painter.setRenderHint(QPainter::LosslessImageRendering);
-    if (device->logicalDpiX() == dpiX && device->logicalDpiY() == dpiY) {
-        painter.drawImage(at, image);
-    } else {
+    if (device->logicalDpiX() != dpiX || device->logicalDpiY() != dpiY)
         painter.scale(double(device->logicalDpiX()) / dpiX, double(device->logicalDpiY()) / dpiY);
-        painter.drawImage(at, image);
-    }
+    painter.drawImage(at, image);
     painter.restore();
 }
 
