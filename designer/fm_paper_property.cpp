@@ -80,10 +80,10 @@ template <class W> void SetCaption(W* widget, const QString& text) {
 } // namespace
 
 int ChosenPrinterDpi(bool isDefault, const QString& name) {
-    const int dpi = Printer().DpiXOf(isDefault ? QString() : name);
-    if (dpi <= 0)
+    const QString printer = isDefault ? QString() : name;
+    if (!Printer().HasPrinter(printer))
         throw Exception(GLangMsg(&TGLang::sMsgPrinterNotExist));
-    return dpi;
+    return Printer().DpiXOf(printer);
 }
 
 TFmPaperProperty::TFmPaperProperty(QWidget* parent) : TVexoForm<QDialog>(parent) {
@@ -433,7 +433,8 @@ void TFmPaperProperty::ActionPrinterPropertyExecute() {
 }
 
 void TFmPaperProperty::btSyncDPIClick() {
-    Edit_DPI->SetWhole(ChosenPrinterDpi(IsDefaultItem(), ComboPrinter->currentText()));
+    if (const int dpi = ChosenPrinterDpi(IsDefaultItem(), ComboPrinter->currentText()); dpi > 0)
+        Edit_DPI->SetWhole(dpi);
 }
 
 // A sheet or label of no size leaves nothing to draw or print: it is refused and the dialog

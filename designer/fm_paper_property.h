@@ -33,8 +33,9 @@ constexpr int kMinDPI = 48;
 constexpr int kDefaultDPI = 200;
 
 // The dots per inch of the printer the user chose: the default printer, or the installed one of
-// that name (a name no printer has fails with the "printer does not exist" message). The printer
-// is only asked, not selected: a print-service job may be printing on it.
+// that name (a name no printer has fails with the "printer does not exist" message); 0 when the
+// print system reports no resolution for it, which leaves the label's own. The printer is only
+// asked, not selected: a print-service job may be printing on it.
 int ChosenPrinterDpi(bool isDefault, const QString& name);
 
 // The label setup dialog: printer and resolution, paper and label size, margins, the labels'

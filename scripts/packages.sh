@@ -5,7 +5,7 @@
 BUILD_PACKAGES=(cmake ninja-build g++ ccache pkg-config qt6-base-dev qt6-svg-dev qt6-serialport-dev
   libqt6sql6-sqlite libqt6sql6-mysql libqt6sql6-ibase libqt6sql6-odbc tdsodbc qt6-qpa-plugins
   libgl-dev libpugixml-dev zlib1g-dev libsqlite3-dev libxlsxwriter-dev libfreexl-dev libzip-dev
-  libgtest-dev libbenchmark-dev libzxing-dev libzint-dev fonts-liberation2 fonts-wqy-zenhei
+  libgtest-dev libbenchmark-dev libzxing-dev libzint-dev libcups2-dev fonts-liberation2 fonts-wqy-zenhei
   qt6-translations-l10n)
 TEST_PACKAGES=(zbar-tools dmtx-utils poppler-utils xvfb xauth mariadb-server mariadb-client
   firebird3.0-server firebird3.0-utils cups cups-client printer-driver-cups-pdf shared-mime-info

@@ -208,8 +208,11 @@ void TFmPaperProp::cbPrinterCloseUp() {
 void TFmPaperProp::btSyncDPIClick() {
     RunGuarded([this] {
         const int index = cbPrinter->currentIndex();
-        txtDPI->SetWhole(
-            ChosenPrinterDpi(index == 0, index < 0 ? OwnerObj()->PrinterName : cbPrinter->currentText()));
+        const int dpi =
+            ChosenPrinterDpi(index == 0, index < 0 ? OwnerObj()->PrinterName : cbPrinter->currentText());
+        if (dpi <= 0)
+            return;
+        txtDPI->SetWhole(dpi);
         ApplyDPI();
     });
 }

@@ -40,6 +40,8 @@ const TGLang::Message TGLang::kMessages[] = {
     {&TGLang::sMsgPrinterNotExist, "sMsgPrinterNotExist", "指定的打印机不存在"},
     {&TGLang::sMsgPrintSystemUnreachable, "sMsgPrintSystemUnreachable",
      "无法连接打印系统:没有找到任何打印机"},
+    {&TGLang::sMsgNoPrinterSetUp, "sMsgNoPrinterSetUp", "打印系统中没有设置任何打印机"},
+    {&TGLang::sMsgPrinterRefusesJobs, "sMsgPrinterRefusesJobs", "打印机\"%1\"不接受打印任务,标签未打印"},
     {&TGLang::sMsgBarcodeContentError, "sMsgBarcodeContentError", "条码内容错误"},
     {&TGLang::sMsgFromCannot0, "sMsgFromCannot0", "请输入读取位置"},
     {&TGLang::sMsgStrLen16, "sMsgStrLen16", "字串长度必须为16"},

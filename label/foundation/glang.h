@@ -59,6 +59,8 @@ public:
     QString sMsgSqlDataIsEmpty;
     QString sMsgPrinterNotExist;
     QString sMsgPrintSystemUnreachable;
+    QString sMsgNoPrinterSetUp;
+    QString sMsgPrinterRefusesJobs;
     QString sMsgBarcodeContentError;
     QString sMsgFromCannot0;
     QString sMsgStrLen16;

@@ -59,12 +59,26 @@ std::unique_ptr<QPrinter> TPrintSystem::NewPrinter(const QString& name) const {
     return std::make_unique<QPrinter>(QPrinterInfo::printerInfo(name), QPrinter::HighResolution);
 }
 
+TDpi TPrintSystem::Resolution(const QString& name) const {
+    return CupsQueueResolution(name);
+}
+
+bool TPrintSystem::AcceptsJobs(const QString& name) const {
+    return CupsQueueAcceptsJobs(name);
+}
+
+TPrintSystemState TPrintSystem::State() const {
+    return CupsServerState();
+}
+
 // A system printer's object, built once and used for every job, and its page layout and paper
 // source as built, which a job without a paper of its own keeps.
 struct TPrinter::TSystemPrinter {
     std::unique_ptr<QPrinter> printer;
     QPageLayout layout;
     QPrinter::PaperSource source;
+    // As the print system reported it when the printer was last selected.
+    TDpi dpi;
 };
 
 TPrinter::TPrinter() : system_(std::make_shared<TPrintSystem>()) {
@@ -86,12 +100,20 @@ void TPrinter::ReadSystemPrinters() const {
 void TPrinter::ThrowNoPrinter() const {
     if (!systemRead_)
         ReadSystemPrinters();
-    bool none = false;
+    std::shared_ptr<TPrintSystem> system;
     {
         const std::lock_guard lock(systemMutex_);
-        none = systemPrinters_.isEmpty();
+        if (systemPrinters_.isEmpty())
+            system = system_;
     }
-    throw Exception(GLangMsg(none ? &TGLang::sMsgPrintSystemUnreachable : &TGLang::sMsgPrinterNotExist));
+    // Qt shows no printer both for a server it cannot reach and for one with no queue; the
+    // server itself tells the two apart.
+    const TPrintSystemState state = system ? system->State() : TPrintSystemState::HasQueues;
+    if (state == TPrintSystemState::Unreachable)
+        throw Exception(GLangMsg(&TGLang::sMsgPrintSystemUnreachable));
+    if (state == TPrintSystemState::NoQueues)
+        throw Exception(GLangMsg(&TGLang::sMsgNoPrinterSetUp));
+    throw Exception(GLangMsg(&TGLang::sMsgPrinterNotExist));
 }
 
 QStringList TPrinter::Printers() const {
@@ -170,6 +192,7 @@ void TPrinter::Select(const QString& name) {
         return;
     printer_ = SystemPrinter(name);
     printer_->printer->setPageLayout(printer_->layout);
+    printer_->dpi = SystemResolution(name);
 }
 
 TPrinter::TSystemPrinter* TPrinter::SystemPrinter(const QString& name) {
@@ -186,7 +209,7 @@ TPrinter::TSystemPrinter* TPrinter::SystemPrinter(const QString& name) {
 void TPrinter::ForgetSystemPrinter() {
     {
         const std::lock_guard lock(systemMutex_);
-        systemDpiX_.erase(selected_);
+        systemDpi_.erase(selected_);
     }
     systemPrinterObjects_.erase(selected_);
     printer_ = nullptr;
@@ -209,8 +232,21 @@ QString TPrinter::FindPrinter(const QString& name) const {
 }
 
 void TPrinter::CheckPrinter(const QString& name) const {
-    if (FindPrinter(name).isEmpty())
+    const QString target = FindPrinter(name);
+    if (target.isEmpty())
         ThrowNoPrinter();
+    for (const auto& capture : captures_)
+        if (capture->Name() == target)
+            return;
+    std::shared_ptr<TPrintSystem> system;
+    {
+        const std::lock_guard lock(systemMutex_);
+        system = system_;
+    }
+    // Qt's print engine drops the print system's answer to a job, so a queue that refuses jobs
+    // would take the job's labels, records and serial numbers without a word.
+    if (!system->AcceptsJobs(target))
+        throw Exception(GLangMsg(&TGLang::sMsgPrinterRefusesJobs).arg(target));
 }
 
 int TPrinter::DpiXOf(const QString& name) const {
@@ -220,23 +256,24 @@ int TPrinter::DpiXOf(const QString& name) const {
     for (const auto& capture : captures_)
         if (capture->Name() == target)
             return capture->DpiX();
-    return SystemDpiX(target);
+    return SystemResolution(target).x;
 }
 
-// A printer object of its own, built once per printer: the job's objects belong to the thread
-// that holds the printer.
-int TPrinter::SystemDpiX(const QString& name) const {
+// An administrator may set a queue to another resolution at any time; like the default printer,
+// it is asked again at most once a recheck period.
+TDpi TPrinter::SystemResolution(const QString& name) const {
     std::shared_ptr<TPrintSystem> system;
     {
         const std::lock_guard lock(systemMutex_);
-        if (const auto found = systemDpiX_.find(name); found != systemDpiX_.end())
-            return found->second;
+        const auto found = systemDpi_.find(name);
+        if (found != systemDpi_.end() && clock_() - found->second.second < kDefaultRecheck)
+            return found->second.first;
         system = system_;
     }
-    const int dpi = system->NewPrinter(name)->logicalDpiX();
+    const TDpi dpi = system->Resolution(name);
     const std::lock_guard lock(systemMutex_);
     if (system == system_)
-        systemDpiX_[name] = dpi;
+        systemDpi_[name] = {dpi, clock_()};
     return dpi;
 }
 
@@ -248,7 +285,7 @@ std::shared_ptr<TPrintSystem> TPrinter::SetPrintSystem(std::shared_ptr<TPrintSys
         const std::lock_guard lock(systemMutex_);
         std::swap(system_, system);
         systemRead_ = false;
-        systemDpiX_.clear();
+        systemDpi_.clear();
     }
     systemPrinterObjects_.clear();
     printer_ = nullptr;
@@ -278,12 +315,26 @@ TPageCapture* TPrinter::SelectedCapture() const {
 int TPrinter::DpiX() const {
     if (const TPageCapture* capture = SelectedCapture())
         return capture->DpiX();
-    return printer_ ? printer_->printer->logicalDpiX() : 0;
+    return printer_ ? printer_->dpi.x : 0;
 }
 
+// A system printer's job draws on the square dots of its print engine, at the horizontal
+// resolution, which the bars of linear symbols need whole.
 int TPrinter::DpiY() const {
     if (const TPageCapture* capture = SelectedCapture())
         return capture->DpiY();
+    return printer_ && printer_->dpi.y > 0 ? printer_->dpi.x : 0;
+}
+
+int TPrinter::JobDpiX() const {
+    if (ResolutionKnown())
+        return DpiX();
+    return printer_ ? printer_->printer->logicalDpiX() : 0;
+}
+
+int TPrinter::JobDpiY() const {
+    if (ResolutionKnown())
+        return DpiY();
     return printer_ ? printer_->printer->logicalDpiY() : 0;
 }
 
@@ -295,6 +346,7 @@ TDevMode* TPrinter::DevMode() {
 // printer was built with, so no job inherits the paper of the one before.
 void TPrinter::ApplyDevModeToPrinter() {
     QPrinter& printer = *printer_->printer;
+    printer.setResolution(JobDpiX());
     printer.setPageLayout(printer_->layout);
     if (HasUserPaper(devMode_)) {
         const QSizeF size(devMode_.dmPaperWidth / 10.0, devMode_.dmPaperLength / 10.0);
@@ -452,11 +504,11 @@ TPrinter& Printer() {
 }
 
 int PrinterDpiX() {
-    return Printer().DpiX();
+    return Printer().JobDpiX();
 }
 
 int PrinterDpiY() {
-    return Printer().DpiY();
+    return Printer().JobDpiY();
 }
 
 double MmToPrinterX(double x) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/canvas.h"
+#include "platform/cups_queues.h"
 
 #include <QImage>
 #include <QString>
@@ -81,6 +82,13 @@ public:
     // Empty when the system has no default printer.
     virtual QString DefaultPrinterName() const;
     virtual std::unique_ptr<QPrinter> NewPrinter(const QString& name) const;
+    // The resolution the printer's jobs are rendered at, as the print system reports it; zero when
+    // it names none (Qt's own answer is a placeholder, the same for every queue).
+    virtual TDpi Resolution(const QString& name) const;
+    // False when the print system says the printer refuses jobs.
+    virtual bool AcceptsJobs(const QString& name) const;
+    // Asked when the system shows no printer: whether it cannot be reached or has none set up.
+    virtual TPrintSystemState State() const;
 };
 
 // The process's current printer: the system's printers (CUPS queues) and any installed page
@@ -106,14 +114,24 @@ public:
     void SelectPrinter(const QString& name);
     QString DeviceName() const;
 
+    // The selected printer's dots per inch as the print system reports them (a capture's own);
+    // 0 while no printer is selected or the print system names no resolution for it.
     int DpiX() const;
     int DpiY() const;
+    bool ResolutionKnown() const { return DpiX() > 0 && DpiY() > 0; }
+    // The resolution of the job's canvas: the printer's own, so that a whole dot drawn is a whole
+    // dot printed; where the print system names none, the print engine's own (the job then scales
+    // what it draws at the label's resolution).
+    int JobDpiX() const;
+    int JobDpiY() const;
     // The horizontal dots per inch of the printer a job for the name would select (empty: the
     // system's default printer), found without selecting it, so a window can ask while a job on
-    // another thread holds the printer; 0 when there is no such printer.
+    // another thread holds the printer; 0 when there is no such printer or its resolution is
+    // unknown (HasPrinter tells the two apart).
     int DpiXOf(const QString& name) const;
-    // Raises unless a job for the name (empty: the system's default printer) finds its printer;
-    // asked the same way, without building a printer object.
+    bool HasPrinter(const QString& name) const { return !FindPrinter(name).isEmpty(); }
+    // Raises unless a job for the name (empty: the system's default printer) finds its printer
+    // and the printer takes jobs; asked the same way, without building a printer object.
     void CheckPrinter(const QString& name) const;
     // The device mode the next job uses; null while no printer is selected.
     TDevMode* DevMode();
@@ -169,7 +187,8 @@ private:
     QString DefaultSelection() const;
     // The printer a job for the name would select; empty when there is none.
     QString FindPrinter(const QString& name) const;
-    int SystemDpiX(const QString& name) const;
+    // A system printer's resolution, asked again once it is kDefaultRecheck old, like the default.
+    TDpi SystemResolution(const QString& name) const;
 
     std::vector<std::shared_ptr<TPageCapture>> captures_;
     std::shared_ptr<TPrintSystem> system_;
@@ -179,9 +198,9 @@ private:
     mutable QString defaultPrinter_;
     Clock clock_ = std::chrono::steady_clock::now;
     mutable std::chrono::steady_clock::time_point defaultAsked_;
-    // Each system printer's resolution as asked by DpiXOf, kept apart from the job's printer
+    // Each system printer's resolution and when it was asked, kept apart from the job's printer
     // objects, which only the thread holding the printer may touch.
-    mutable std::map<QString, int> systemDpiX_;
+    mutable std::map<QString, std::pair<TDpi, std::chrono::steady_clock::time_point>> systemDpi_;
     QString selected_;
     std::map<QString, std::unique_ptr<TSystemPrinter>> systemPrinterObjects_;
     // The selected system printer's entry; null for a capture or no printer.

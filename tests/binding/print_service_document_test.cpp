@@ -9,6 +9,7 @@
 #include "label/elements/label_bar1d.h"
 #include "label/elements/label_text.h"
 #include "label/foundation/dm_master.h"
+#include "label/foundation/glang.h"
 #include "label/foundation/printer.h"
 #include "print_service_support.h"
 
@@ -108,14 +109,17 @@ TEST_F(DocumentPrintingTest, APrinterThatIsNotInstalledPrintsAndSavesNothing) {
 }
 
 // A printer that is not found is named as missing while the print system shows printers; while it
-// shows none at all, the reply says that the print system cannot be reached.
+// shows none at all, the reply says whether the print system cannot be reached or answers with no
+// printer set up.
 TEST_F(DocumentPrintingTest, AMissingPrinterSaysWhetherThePrintSystemAnswers) {
     const struct {
         QStringList printers;
+        TPrintSystemState state;
         QString reply;
     } cases[] = {
-        {{QStringLiteral("Office")}, QStringLiteral("NG,指定的打印机不存在")},
-        {{}, QStringLiteral("NG,无法连接打印系统:没有找到任何打印机")},
+        {{QStringLiteral("Office")}, TPrintSystemState::HasQueues, QStringLiteral("NG,指定的打印机不存在")},
+        {{}, TPrintSystemState::Unreachable, QStringLiteral("NG,无法连接打印系统:没有找到任何打印机")},
+        {{}, TPrintSystemState::NoQueues, QStringLiteral("NG,打印系统中没有设置任何打印机")},
     };
     const QString file = fixture.folder.FilePath("missing.zlt");
     {
@@ -128,6 +132,7 @@ TEST_F(DocumentPrintingTest, AMissingPrinterSaysWhetherThePrintSystemAnswers) {
     for (const auto& c : cases) {
         const CountedPrintSystem system(
             std::make_shared<CountingPrintSystem>(fixture.folder.Path(), c.printers));
+        system->SetState(c.state);
         EXPECT_EQ(QString::fromUtf8(Request(server.Port(), RequestFor(file))), c.reply);
     }
     EXPECT_TRUE(capture->Pages().empty());
@@ -314,6 +319,36 @@ TEST_F(DocumentPrintingTest, ThePrintSystemIsAskedOnceForManyRequests) {
     system->AddPrinter("Added");
     EXPECT_EQ(Request(server.Port(), RequestFor(onCapture, ",\"PRINTER_NAME\":\"Added\"")), kPrinted);
     EXPECT_GT(QFileInfo(system->PdfOf("Added")).size(), 0);
+}
+
+// A queue that refuses jobs (cupsreject) takes nothing: the request is answered "NG," naming the
+// printer before any label, no record is kept and the serial number stays where it was.
+TEST_F(DocumentPrintingTest, AQueueThatRefusesJobsIsAnsweredNgAndKeepsNothing) {
+    const QString rejecting = qEnvironmentVariable("ZENTRIK_TEST_REJECTING_QUEUE");
+    if (rejecting.isEmpty())
+        GTEST_SKIP() << "no CUPS queue that refuses jobs (scripts/cups_server.sh)";
+    const QString file = fixture.folder.FilePath("rejected.zlt");
+    {
+        TLabelPrint label;
+        SizeFor(label, rejecting);
+        AddCode128(label, "[#&SN1&#]");
+        auto sn = std::make_unique<TLabelSN>("SN1");
+        sn->ValueFirst = sn->ValueCur = "41";
+        sn->ValueLast = "99999";
+        label.SNs.push_back(std::move(sn));
+        label.SaveTableName = "RejectedRecords";
+        label.SaveItems.push_back(std::make_unique<TLabelSaveItem>("SN_200", "SN", "[#&SN1&#]"));
+        label.SaveToFile(file);
+    }
+
+    EXPECT_EQ(Request(server.Port(), RequestFor(file, ",\"PRINT_COUNT\":3")),
+              ("NG," + GLangMsg(&TGLang::sMsgPrinterRefusesJobs).arg(rejecting)).toUtf8());
+
+    EXPECT_EQ(StoredSNValue(file, "SN1"), "41");
+    QSqlQuery query(master.connData.Database());
+    const bool recorded =
+        query.exec("SELECT COUNT(*) FROM RejectedRecords") && query.next() && query.value(0).toInt() > 0;
+    EXPECT_FALSE(recorded);
 }
 
 TEST(PrintServiceCups, ARequestPrintsThroughThePdfQueue) {

@@ -11,8 +11,6 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QLocale>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
@@ -258,8 +256,8 @@ TEST_P(PaperPanelTest, ResolutionButtonReadsThePrintersResolution) {
     panel.FillPrinters();
     ChoosePrinter(panel.cbPrinter->findText(queue));
     test::Click(panel.btSyncDPI);
-    const int queueDpi = QPrinter(QPrinterInfo::printerInfo(queue), QPrinter::HighResolution).resolution();
-    EXPECT_EQ(doc.DPI, std::max(queueDpi, 48));
+    // The resolution the queue's driver renders at, not the 1200 dpi Qt reports for every queue.
+    EXPECT_EQ(doc.DPI, 300);
 }
 
 TEST_P(PaperPanelTest, LockedLabelDisablesAllButTheSetupButton) {

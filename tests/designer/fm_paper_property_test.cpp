@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <QPageSetupDialog>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -319,8 +318,8 @@ TEST_F(PaperPropertyTest, ResolutionButtonReadsThePrinterWithoutTouchingARunning
         return;
     ChoosePrinter(queue);
     test::Click(dialog->btSyncDPI);
-    const int dpi = QPrinter(QPrinterInfo::printerInfo(queue), QPrinter::HighResolution).resolution();
-    EXPECT_EQ(dialog->Edit_DPI->text(), QString::number(dpi));
+    // The resolution the queue's driver renders at, not the 1200 dpi Qt reports for every queue.
+    EXPECT_EQ(dialog->Edit_DPI->text(), "300");
     EXPECT_EQ(doc.DPI, 200) << "nothing is written before OK";
 }
 

@@ -13,6 +13,8 @@
 namespace zentrik::test {
 
 // A print system that counts how often it is asked; its printers write PDF files into a folder.
+// It reports every printer at one resolution (203 dpi unless set), taking jobs unless told not to,
+// and, without printers, that it answers with none set up unless told it cannot be reached.
 class CountingPrintSystem : public TPrintSystem {
 public:
     CountingPrintSystem(const QString& folder, const QStringList& names) : folder_(folder), names_(names) {}
@@ -34,6 +36,13 @@ public:
         printer->setOutputFileName(PdfOf(name));
         return printer;
     }
+    TDpi Resolution(const QString&) const override { return {dpi_, dpi_}; }
+    bool AcceptsJobs(const QString&) const override { return accepting_; }
+    TPrintSystemState State() const override { return state_; }
+
+    void SetResolution(int dpi) { dpi_ = dpi; }
+    void SetAcceptingJobs(bool accepting) { accepting_ = accepting; }
+    void SetState(TPrintSystemState state) { state_ = state; }
 
     void AddPrinter(const QString& name) {
         const std::lock_guard lock(mutex_);
@@ -49,6 +58,9 @@ private:
     QStringList names_;
     mutable std::atomic<int> listsAsked_ = 0;
     mutable std::atomic<int> printersBuilt_ = 0;
+    std::atomic<int> dpi_ = 203;
+    std::atomic<bool> accepting_ = true;
+    std::atomic<TPrintSystemState> state_ = TPrintSystemState::NoQueues;
 };
 
 // The process's printer asks the counting system for the length of one test.

@@ -152,6 +152,80 @@ TEST(SystemPrinter, AJobThatCannotStartAsksThePrintSystemAgain) {
     EXPECT_EQ(system->PrintersBuilt(), 2);
 }
 
+// A system printer's job draws at the resolution the print system names for it, not at its print
+// engine's; where it names none the printer says so, and the answer is asked again once the recheck
+// period has passed.
+TEST(SystemPrinter, DrawsAtTheResolutionThePrintSystemNames) {
+    QTemporaryDir folder;
+    const test::CountedPrintSystem system(
+        std::make_shared<test::CountingPrintSystem>(folder.path(), QStringList{"Office"}));
+    auto now = std::chrono::steady_clock::now();
+    const TPrinter::Clock previousClock = Printer().SetClock([&now] { return now; });
+    const auto pageWidth = [] {
+        Printer().SetPrinterIndex(-1);
+        SetPrinterPaper(1000, 500, 1);
+        Printer().BeginDoc();
+        const int width = Printer().PageWidth();
+        Printer().EndDoc();
+        return width;
+    };
+    // 100 mm at 300 dpi; Qt keeps a page size in whole points.
+    system->SetResolution(300);
+    EXPECT_NEAR(pageWidth(), 1181, 3);
+    EXPECT_EQ(Printer().DpiX(), 300);
+    EXPECT_EQ(PrinterDpiY(), 300);
+    EXPECT_NEAR(MmToPrinterY(25.4), 300, 1e-9);
+    EXPECT_EQ(Printer().DpiXOf(QStringLiteral("Office")), 300);
+
+    system->SetResolution(0);
+    EXPECT_NEAR(pageWidth(), 1181, 3) << "asked again before the recheck period passed";
+    now += TPrinter::kDefaultRecheck;
+    Printer().SetPrinterIndex(-1);
+    EXPECT_FALSE(Printer().ResolutionKnown());
+    EXPECT_EQ(Printer().DpiX(), 0);
+    EXPECT_EQ(Printer().DpiY(), 0);
+    EXPECT_EQ(Printer().DpiXOf(QStringLiteral("Office")), 0);
+    EXPECT_TRUE(Printer().HasPrinter(QStringLiteral("Office")));
+    EXPECT_FALSE(Printer().HasPrinter(QStringLiteral("Elsewhere")));
+    Printer().SetClock(previousClock);
+}
+
+// A queue that refuses jobs is named before any job; a print system that shows no printer says
+// whether it cannot be reached or has none set up.
+TEST(SystemPrinter, APrinterThatRefusesJobsAndAnEmptyPrintSystemAreNamed) {
+    QTemporaryDir folder;
+    const test::CountedPrintSystem system(
+        std::make_shared<test::CountingPrintSystem>(folder.path(), QStringList{"Office"}));
+    system->SetAcceptingJobs(false);
+    const auto checkMessage = [](const QString& name) {
+        try {
+            Printer().CheckPrinter(name);
+        } catch (const Exception& e) {
+            return e.Message();
+        }
+        return QString();
+    };
+    EXPECT_EQ(checkMessage(QStringLiteral("Office")),
+              QStringLiteral("打印机\"Office\"不接受打印任务,标签未打印"));
+    EXPECT_EQ(checkMessage(QString()), QStringLiteral("打印机\"Office\"不接受打印任务,标签未打印"));
+    system->SetAcceptingJobs(true);
+    EXPECT_EQ(checkMessage(QStringLiteral("Office")), QString());
+
+    const test::CountedPrintSystem none(
+        std::make_shared<test::CountingPrintSystem>(folder.path(), QStringList{}));
+    const struct {
+        TPrintSystemState state;
+        QString message;
+    } cases[] = {{TPrintSystemState::NoQueues, QStringLiteral("打印系统中没有设置任何打印机")},
+                 {TPrintSystemState::Unreachable, QStringLiteral("无法连接打印系统:没有找到任何打印机")},
+                 {TPrintSystemState::HasQueues, QStringLiteral("指定的打印机不存在")}};
+    for (const auto& c : cases) {
+        none->SetState(c.state);
+        EXPECT_EQ(checkMessage(QStringLiteral("Office")), c.message);
+        EXPECT_EQ(checkMessage(QString()), c.message);
+    }
+}
+
 // Text printed at 300 dpi stays inside its turned box on the captured page.
 TEST_F(CapturedPrinter, PrintedTextStaysInItsBoxInEveryDirection) {
     Install(300, 300);
