@@ -266,8 +266,14 @@ bool TLabelBar1D::CheckContent() const {
     return ContentPasses(TextValue());
 }
 
+// At least one dot a module. Below two dots a module the modules must also be whole dots: the
+// rest spread over some modules makes them twice as wide as their neighbours (1.1 dots a module
+// gives one module in ten two dots), which no scanner reads; from two dots on a dot more or less is
+// within what a scanner takes.
 bool TLabelBar1D::ModulesFit(const TRect& box, int direction) const {
-    return Extent(box, direction) >= ObjBarcode.GetWidth();
+    const int dots = Extent(box, direction);
+    const int modules = ObjBarcode.GetWidth();
+    return modules > 0 && dots >= modules && (dots % modules == 0 || dots >= 2 * modules);
 }
 
 bool TLabelBar1D::FitsAt(Length xOff, Length yOff, double dx, double dy, int angle) const {

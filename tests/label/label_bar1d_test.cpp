@@ -274,7 +274,8 @@ TEST(LabelBar1D, DesignViewMarksContentThatDoesNotEncode) {
 
 // A symbol whose narrowest module is under one dot of the label's resolution prints as nothing
 // that scans: the design view shows the mark of a content that does not fit instead of bars, and
-// the element refuses to print. One dot per module still fits.
+// the element refuses to print. One dot per module still fits; below two dots a module only whole
+// dots do.
 TEST(LabelBar1D, DesignViewMarksASymbolNarrowerThanOneDotPerModule) {
     TLabelPrint doc;
     doc.DPI = 203;
@@ -287,10 +288,14 @@ TEST(LabelBar1D, DesignViewMarksASymbolNarrowerThanOneDotPerModule) {
         double lengthMm;
         bool fits;
     } cases[] = {
-        {QString(20, 'Z'), 40, true},
+        {QString(20, 'Z'), 80, true},
+        // 1.25 dots a module: some modules get two dots, some one.
+        {QString(20, 'Z'), 40, false},
         {QString(300, 'Z'), 40, false},
         {QString(5000, 'Z'), 40, false},
-        {QString(300, 'Z'), oneDotEach + 0.1, true},
+        {QString(300, 'Z'), oneDotEach + 0.05, true},
+        {QString(300, 'Z'), oneDotEach + 0.1, false},
+        {QString(300, 'Z'), 2 * oneDotEach + 0.1, true},
         {QString(300, 'Z'), oneDotEach - 0.2, false},
     };
     for (const int rotation : {0, 1, 2, 3})
@@ -391,8 +396,8 @@ TEST(LabelBar1D, DesignViewJudgesAtTheResolutionOfTheLabelsPrinter) {
         bar.PrintBetter = c.printBetter;
         bar.Left = Mm(c.leftMm);
         bar.Top = Mm(5);
-        // 1.5 dots a module at 600 dpi; the label is 80 mm wide.
-        bar.SetWidth(Mm(143 * 25.4 / 600));
+        // 2.2 dots a module at 600 dpi, 1.1 at 300; the label is 80 mm wide.
+        bar.SetWidth(Mm(209 * 25.4 / 600));
         bar.SetHeight(Mm(15));
         bar.SetText(QStringLiteral("590123412345"));
         EXPECT_EQ(DesignViewDecodes(bar, 600 / 25.4),

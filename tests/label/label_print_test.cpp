@@ -343,8 +343,9 @@ TEST(LabelPrintJob, DensityIsJudgedAtThePrinterResolutionAfterTrimming) {
     };
     const Case cases[] = {
         {"96 dots of a 600-dpi label on a 300-dpi printer", 600, 300, 96, false, false},
-        {"93 dots of a 203-dpi label on a 300-dpi printer", 203, 300, 93, false, true},
-        {"70 dots of a 300-dpi label on a 600-dpi printer", 300, 600, 70, false, true},
+        {"143 dots of a 203-dpi label on a 300-dpi printer", 203, 300, 143, false, true},
+        {"96 dots of a 300-dpi label on a 600-dpi printer", 300, 600, 96, false, true},
+        {"143 dots of a 300-dpi label on a 300-dpi printer", 300, 300, 143, false, false},
         {"88 dots widened to one dot per module", 300, 300, 88, true, true},
         {"88 dots not widened", 300, 300, 88, false, false},
     };

@@ -115,8 +115,8 @@ TEST(PrintLabelQueue, SymbolsOfTwoDotsAModulePrintAndRead) {
 }
 
 // Near one dot a module a symbol either prints whole or is refused before any page, never printed
-// unreadable: on each queue, EAN-13 and Code 128 at 0.9, 1.0, 1.1 and 2.0 of its dots a module
-// trimmed to whole dots, and at 0.9, 1.0 and 2.0 untrimmed; those of two dots always print.
+// unreadable: on each queue, EAN-13 and Code 128 at 0.9, 1.0, 1.1 and 2.0 of its dots a module,
+// trimmed to whole dots or not; those of two dots always print.
 TEST(PrintLabelQueue, DenseSymbolsAreRefusedBeforeAnyPageOrPrintAndRead) {
     struct Trial {
         QString what;
@@ -140,8 +140,6 @@ TEST(PrintLabelQueue, DenseSymbolsAreRefusedBeforeAnyPageOrPrintAndRead) {
         for (const auto& symbol : symbols)
             for (const double dots : {0.9, 1.0, 1.1, 2.0})
                 for (const bool trim : {false, true}) {
-                    if (dots == 1.1 && !trim)
-                        continue;
                     PrintFixture f;
                     LayOut(f, queue);
                     AddSymbol(f, symbol.type, symbol.text, dots, dpi).PrintBetter = trim;
