@@ -114,7 +114,7 @@ public:
                 if (wait == TLockWait::TimedOut)
                     throw Exception(QStringLiteral("%1: %2").arg(texts_.sMsgLabelBusy, piece));
                 if (const std::optional<QString> answer = HandleLabel(piece, hold)) {
-                    reply.Bytes = (QStringLiteral("OK,") + *answer).toUtf8();
+                    Finish(reply, QStringLiteral("OK,") + *answer);
                     return reply;
                 }
             }
@@ -332,19 +332,12 @@ TPrintReply TPrintRequestHandler::Handle(const QString& request, const QString& 
     const TPrintServiceTexts texts = Texts();
     log_(texts.sMsgRecv + peer + ':' + LogHead(request));
     const std::optional<TJsonValue> value = ReadJsonValue(request);
-    if (!value) {
-        TPrintReply reply;
-        reply.Bytes = texts.sMsgFormatError.toUtf8();
-        reply.KeepOpen = true;
-        return reply;
-    }
+    if (!value)
+        return Malformed(texts.sMsgFormatError);
+    // An empty value names no label: answering that all printed would report success for nothing.
     const std::optional<QString> fileNames = value->Member(QStringLiteral("FILE_NAME"));
-    if (!fileNames) {
-        TPrintReply reply;
-        reply.Bytes = texts.sMsgFileNameEmpty.toUtf8();
-        reply.KeepOpen = true;
-        return reply;
-    }
+    if (!fileNames || fileNames->isEmpty())
+        return Malformed(texts.sMsgFileNameEmpty);
     const TPrintReply reply = TRequest(*this, texts, value->Members, abort).Run(*fileNames);
     // The request's documents, tables and images are gone: what they freed goes back to the
     // system instead of staying with the thread for requests that may never come.
@@ -352,14 +345,25 @@ TPrintReply TPrintRequestHandler::Handle(const QString& request, const QString& 
     return reply;
 }
 
-TPrintReply TPrintRequestHandler::TooLong() const {
+TPrintReply TPrintRequestHandler::Malformed(const QString& text) const {
+    log_(text);
     TPrintReply reply;
-    reply.Bytes = Texts().sMsgFormatError.toUtf8();
+    reply.Bytes = text.toUtf8();
+    reply.KeepOpen = true;
     return reply;
 }
 
-TPrintReply TPrintRequestHandler::FormatError() const {
-    TPrintReply reply = TooLong();
+TPrintReply TPrintRequestHandler::TooLong(const QString& peer) const {
+    TPrintReply reply = FormatError(peer);
+    reply.KeepOpen = false;
+    return reply;
+}
+
+TPrintReply TPrintRequestHandler::FormatError(const QString& peer) const {
+    const TPrintServiceTexts texts = Texts();
+    log_(texts.sMsgClient + peer + ':' + texts.sMsgFormatError);
+    TPrintReply reply;
+    reply.Bytes = texts.sMsgFormatError.toUtf8();
     reply.KeepOpen = true;
     return reply;
 }

@@ -130,9 +130,9 @@ TPrintReply Answer(TPrintRequestHandler& handler, TPrintRequestFramer& framer,
                    TPrintRequestFramer::TState state, const QString& peer, int fd, int wakeFd) {
     switch (state) {
     case TPrintRequestFramer::TState::TooLong:
-        return handler.TooLong();
+        return handler.TooLong(peer);
     case TPrintRequestFramer::TState::NotObject:
-        return handler.FormatError();
+        return handler.FormatError(peer);
     default:
         return handler.Handle(framer.TakeRequest(), peer, {{fd, 0, 0}, {wakeFd, POLLIN, 0}});
     }

@@ -364,7 +364,7 @@ TEST_F(PrintServerTest, ConnectionsAreLogged) {
         // Leaving the scope waits for the connection thread and its last line.
     }
     const QStringList expected = {QString::fromUtf8("客户端127.0.0.1连接"),
-                                  QString::fromUtf8("收到127.0.0.1:{}"),
+                                  QString::fromUtf8("收到127.0.0.1:{}"), QString::fromUtf8("FILE_NAME为空"),
                                   QString::fromUtf8("客户端127.0.0.1断开")};
     EXPECT_EQ(fixture.logged, expected);
 }
