@@ -108,6 +108,8 @@ public:
                 const TLabelFileLocks::THold hold = LabelFileLocks().Acquire(
                     piece, TLabelFileLocks::Clock::now() + owner_.labelWait_.load(), abort_, wait);
                 if (wait == TLockWait::Abandoned) {
+                    if (ServiceStopped())
+                        throw Exception(texts_.sMsgPrintStopped);
                     reply.Drop = true;
                     return reply;
                 }
@@ -117,6 +119,8 @@ public:
                     Finish(reply, QStringLiteral("OK,") + *answer);
                     return reply;
                 }
+                if (stopped_)
+                    break;
             }
             // A label that printed fewer than asked says how many and why after the completion.
             const QStringList completed{QStringLiteral("OK,") + texts_.sMsgPrintCompleted};
@@ -189,16 +193,26 @@ private:
             const TPrinterReturned returned(owner_.turns_);
             owner_.printer_(label, cntRepeat_, cntRecord_, label.ColumnCount == 1 && label.RowCount == 1);
         } catch (...) {
-            if (label.StopRequested())
+            if (!label.StopRequested())
+                throw;
+            // A stopped job has saved where its labels ended; its client hears how many printed,
+            // as after a print that ends short, and the request's later labels do not print.
+            stopped_ = true;
+            if (label.LastPrint.asked == 0)
                 throw Exception(texts_.sMsgPrintStopped);
-            throw;
+            label.LastPrint.endedBy = texts_.sMsgPrintStopped;
         }
-        keeper.SaveAfterPrint();
+        if (!stopped_)
+            keeper.SaveAfterPrint();
         const QString shortNote = label.LastPrint.ShortText();
         if (!shortNote.isEmpty())
             shortNotes_.append(shortNote);
         return std::nullopt;
     }
+
+    // The service stopped since the request came: a request that waits gives up with the stop's
+    // answer rather than leaving its client without one.
+    bool ServiceStopped() const { return owner_.jobsGeneration_ != generation_; }
 
     // The printer is waited for as the label is: until the deadline, or until the client leaves,
     // when nothing is printed and nothing is answered.
@@ -207,6 +221,8 @@ private:
         std::unique_lock<std::mutex> held =
             owner_.turns_.Acquire(owner_.settings_.PrintLock(),
                                   TTurnQueue::Clock::now() + owner_.printerWait_.load(), abort_, wait);
+        if (wait == TLockWait::Abandoned && ServiceStopped())
+            throw Exception(texts_.sMsgPrintStopped);
         abandoned_ = wait == TLockWait::Abandoned;
         if (wait != TLockWait::Held)
             throw Exception(texts_.sMsgPrinterBusy);
@@ -297,10 +313,13 @@ private:
     const TPrintServiceTexts texts_;
     const QList<TJsonMember> members_;
     const TAbortFds& abort_;
+    const uint64_t generation_ = owner_.jobsGeneration_;
     int cntRepeat_ = 1;
     int cntRecord_ = 1;
     // The client left while the request waited for the printer.
     bool abandoned_ = false;
+    // The service stopped a job of the request at a label.
+    bool stopped_ = false;
     QStringList shortNotes_;
 };
 

@@ -246,9 +246,14 @@ TPrintServer::TPrintServer(TPrintRequestHandler& handler, TPrintServerLimits lim
 
 TPrintServer::~TPrintServer() {
     Stop();
+    WaitForWorkers();
+}
+
+void TPrintServer::WaitForWorkers() {
     const std::lock_guard lock(workersMutex_);
     for (TWorker& worker : workers_)
         worker.thread.join();
+    workers_.clear();
 }
 
 void TPrintServer::Start(int port) {

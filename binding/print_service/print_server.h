@@ -49,6 +49,8 @@ public:
     // Closes the listener, wakes every worker and asks a running print job to end after its
     // current label; returns without waiting for it.
     void Stop();
+    // After Stop: waits until every request has been answered and its worker has ended.
+    void WaitForWorkers();
     bool IsActive() const { return listener_ != nullptr; }
     // The port listened on; 0 while stopped.
     uint16_t Port() const { return port_; }

@@ -306,10 +306,14 @@ TEST_F(AttackOnPrintingTest, StoppingTheServiceEndsALongJobWithItsSerialCounted)
            reply.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
         std::this_thread::yield();
     server.Stop();
+    // The client hears how many labels printed, as after a print that ends short.
     const QString text = QString::fromUtf8(reply.get());
-    EXPECT_EQ(text, "NG," + handler.Texts().sMsgPrintStopped) << text.toStdString();
-    // The record was printed: the file holds the next serial.
-    EXPECT_EQ(StoredSNValue(label, "SN1"), "2");
+    static const QRegularExpression shortPrint(
+        QStringLiteral("^OK,打印完成; 只打印了(\\d+)张标签\\(要求999890001张\\):服务已停止,打印中止$"));
+    const QRegularExpressionMatch match = shortPrint.match(text);
+    ASSERT_TRUE(match.hasMatch()) << text.toStdString();
+    // Each record printed fills the sheet's two labels: the file holds the next serial.
+    EXPECT_EQ(StoredSNValue(label, "SN1"), QString::number(match.captured(1).toInt() / 2 + 1));
 }
 
 // The zero bytes of a table stream of one field: each is an empty row.
