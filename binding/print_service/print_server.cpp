@@ -122,6 +122,28 @@ void CloseConnection(int fd) {
     close(fd);
 }
 
+// What a client has sent is read and dropped first, up to a request's length, so that the close
+// does not reset the connection and lose the reply with it.
+void DropReceived(int fd) {
+    char chunk[kChunkBytes];
+    for (qsizetype dropped = 0; dropped < TPrintRequestFramer::kMaxRequestBytes;) {
+        const ssize_t n = recv(fd, chunk, sizeof chunk, MSG_DONTWAIT);
+        if (n <= 0)
+            break;
+        dropped += n;
+    }
+}
+
+// A connection closed for want of room is told so, never closed in silence: its client may have
+// sent a request. The reply is short and the connection's send buffer empty, so it leaves without
+// waiting.
+void TurnAway(int fd, const TPrintServiceTexts& texts) {
+    DropReceived(fd);
+    const QByteArray reply = (QStringLiteral("NG,") + texts.sMsgServiceBusy).toUtf8();
+    [[maybe_unused]] const ssize_t sent =
+        send(fd, reply.constData(), size_t(reply.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+}
+
 // A request that waits for its label or the printer gives up when its client has gone: an error or
 // a hang-up on its socket (a reset). The end of the client's stream is no leave: a client that
 // closed only its sending side (as "nc -N" does) still reads its reply, and TCP cannot tell it
@@ -332,6 +354,7 @@ void TPrintServer::Admit(const std::shared_ptr<TSession>& session, int fd, const
         lock.unlock();
         // Logged before the client can see the close, so the log never lags behind it.
         handler_.Log(texts.sMsgClient + peer + texts.sMsgTooManyClients);
+        TurnAway(fd, texts);
         CloseConnection(fd);
         return;
     }
@@ -350,6 +373,8 @@ void TPrintServer::Admit(const std::shared_ptr<TSession>& session, int fd, const
     session->waiting.erase(queued);
     session->connections.erase(connection);
     lock.unlock();
+    handler_.Log(texts.sMsgClient + peer + texts.sMsgTooManyClients);
+    TurnAway(fd, texts);
     CloseConnection(fd);
     PauseUnlessStopped(session->wakeFd, kAcceptPauseMs);
 }
@@ -366,6 +391,9 @@ bool TPrintServer::Evict(TSession& session, const TPrintServiceTexts& texts) {
     if (victim == session.connections.end())
         return false;
     handler_.Log(texts.sMsgClient + victim->peer + texts.sMsgTooManyClients);
+    // Its worker only reads while the connection waits for a request, so the reply does not
+    // cross one of its own.
+    TurnAway(victim->fd, texts);
     if (victim->state == TState::Queued) {
         std::erase(session.waiting, victim);
         CloseConnection(victim->fd);
@@ -508,18 +536,11 @@ bool TPrintServer::AnswerArrived(const std::shared_ptr<TSession>& session, const
 }
 
 // The connection's requests would pass the bytes that all requests may hold: it is told that the
-// service is busy, and closed. What it has sent so far is read and dropped first, up to a request's
-// length, so that the close does not reset the connection and lose the reply with it.
+// service is busy, and closed.
 void TPrintServer::Refuse(const std::shared_ptr<TSession>& session, const TConnection& connection) {
     const TPrintServiceTexts texts = handler_.Texts();
     handler_.Log(texts.sMsgClient + connection.peer + texts.sMsgTooMuchData);
-    char chunk[kChunkBytes];
-    for (qsizetype dropped = 0; dropped < TPrintRequestFramer::kMaxRequestBytes;) {
-        const ssize_t n = recv(connection.fd, chunk, sizeof chunk, MSG_DONTWAIT);
-        if (n <= 0)
-            break;
-        dropped += n;
-    }
+    DropReceived(connection.fd);
     SendAll(connection.fd, session->wakeFd, (QStringLiteral("NG,") + texts.sMsgServiceBusy).toUtf8(),
             Clock::now() + std::chrono::milliseconds(limits_.SendTimeoutMs));
 }

@@ -184,7 +184,7 @@ protected:
     BoundedConnectionsTest() : PrintServiceAttackTest({2, 30000, 30000}) {}
 };
 
-TEST_F(BoundedConnectionsTest, ANewClientOverTheCapClosesTheLongestIdleConnectionUnlessAllAreBusy) {
+TEST_F(BoundedConnectionsTest, ANewClientOverTheCapTurnsAwayTheLongestIdleConnectionUnlessAllAreBusy) {
     SocketClient first(port);
     SocketClient second(port);
     // Both are served: each has had an answer.
@@ -197,7 +197,9 @@ TEST_F(BoundedConnectionsTest, ANewClientOverTheCapClosesTheLongestIdleConnectio
     SocketClient third(port);
     third.Send("x");
     EXPECT_EQ(third.Read(kFormatError.size()), kFormatError);
-    EXPECT_TRUE(first.ClosedByServer());
+    // Each connection closed for want of room is told so.
+    const QByteArray busy = ("NG," + texts.sMsgServiceBusy).toUtf8();
+    EXPECT_EQ(first.ReadUntilClosed(), busy);
     EXPECT_EQ(fixture.LoggedCount(tooMany), 1);
     // With a request in hand on every connection, one more is closed at once.
     TLabelFileLocks::THold hold = LabelFileLocks().Acquire(label);
@@ -205,7 +207,7 @@ TEST_F(BoundedConnectionsTest, ANewClientOverTheCapClosesTheLongestIdleConnectio
     third.Send(RequestFor(label));
     Eventually([&] { return fixture.LoggedCount(texts.sMsgRecv + "127.0.0.1:{") >= 2; });
     SocketClient fourth(port);
-    EXPECT_TRUE(fourth.ClosedByServer());
+    EXPECT_EQ(fourth.ReadUntilClosed(), busy);
     EXPECT_EQ(fixture.LoggedCount(tooMany), 2);
     hold.Release();
     EXPECT_EQ(second.ReadUntilClosed(), kPrinted);
