@@ -310,6 +310,7 @@ TEST_F(PrintServerTest, NoThreadToSpareTurnsTheClientAwayAndTheServiceGoesOn) {
         const AddressSpaceShortage shortage;
         SocketClient client(port);
         ASSERT_TRUE(client.Connected());
+        client.Send(RequestFor(label));
         EXPECT_EQ(QString::fromUtf8(client.ReadUntilClosed()), "NG," + handler.Texts().sMsgServiceBusy);
     }
     EXPECT_EQ(QString::fromUtf8(Request(port, RequestFor(label))), QString::fromUtf8("OK,打印完成"));

@@ -314,8 +314,10 @@ TEST_F(AttackOnPrintingTest, StoppingTheServiceEndsALongJobWithItsSerialCounted)
         QStringLiteral("^OK,打印完成; 只打印了(\\d+)张标签\\(要求999890001张\\):服务已停止,打印中止$"));
     const QRegularExpressionMatch match = shortPrint.match(text);
     ASSERT_TRUE(match.hasMatch()) << text.toStdString();
-    // Each record printed fills the sheet's two labels: the file holds the next serial.
-    EXPECT_EQ(StoredSNValue(label, "SN1"), QString::number(match.captured(1).toInt() / 2 + 1));
+    // A record of 9999 copies, also one stopped among its copies, was printed: the file holds
+    // the next serial.
+    const int records = (match.captured(1).toInt() + 9998) / 9999;
+    EXPECT_EQ(StoredSNValue(label, "SN1"), QString::number(records + 1));
 }
 
 // The zero bytes of a table stream of one field: each is an empty row.

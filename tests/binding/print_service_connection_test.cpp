@@ -91,6 +91,47 @@ TEST(PrintServiceConnections, SilentConnectionsLeaveRoomForANewClient) {
     EXPECT_EQ(Ask(*silent.front()), kServiceBusy);
 }
 
+// Connections that send nothing wait with the reader alone: they cost the service no thread.
+TEST(PrintServiceConnections, SilentConnectionsCostNoThread) {
+    constexpr int kSilent = 1000;
+    const RaisedFileLimit files;
+    ServiceFixture fixture;
+    const QString label = fixture.MakeLabel(QStringLiteral("a.zlt"));
+    ServiceChild child;
+    ASSERT_NE(child.Port(), 0);
+    const int64_t threadsBefore = child.Status("Threads");
+    std::vector<std::unique_ptr<SocketClient>> silent;
+    for (int i = 0; i < kSilent; ++i)
+        silent.push_back(std::make_unique<SocketClient>(child.Port()));
+    // Accepted after every silent one: they are all in by its answer.
+    EXPECT_EQ(Ask(child.Port(), RequestFor(label, ",\"SN_GET_SN1\":1")), kFirstSerial);
+    // The worker that answered.
+    EXPECT_LE(child.Status("Threads"), threadsBefore + 1);
+}
+
+// Print requests for other labels, each left by its client at once, wait behind a job that holds
+// the printer; they hold a bounded number of threads, and a request that needs no printer is
+// answered meanwhile.
+TEST(PrintServiceConnections, RequestsThatNeedNoPrinterAreAnsweredWhilePrintsWait) {
+    constexpr int kLeft = 300;
+    // The workers that prints may take, and those of requests that need no printer.
+    constexpr int64_t kMaxWorkers = 48;
+    ServiceFixture fixture;
+    QStringList waiting;
+    for (int i = 0; i < 4; ++i)
+        waiting << MakeCaptureLabel(fixture, QStringLiteral("w%1.zlt").arg(i));
+    const QString other = MakeCaptureLabel(fixture, QStringLiteral("other.zlt"));
+    ServiceChild child(0, 50, QString(), -1, true);
+    ASSERT_NE(child.Port(), 0);
+    const int64_t threadsBefore = child.Status("Threads");
+    for (int i = 0; i < kLeft; ++i) {
+        SocketClient client(child.Port());
+        client.Send(RequestFor(waiting[i % waiting.size()]));
+    }
+    EXPECT_EQ(Ask(child.Port(), RequestFor(other, ",\"SN_GET_SN1\":1")), kFirstSerial);
+    EXPECT_LE(child.Status("Threads"), threadsBefore + kMaxWorkers);
+}
+
 // More clients than a service at the common open-files limit takes connections, each sending its
 // print at once while the printer is held: every one is answered, printed or turned away, and
 // none is closed in silence.
@@ -114,7 +155,8 @@ TEST(PrintServiceConnections, ClientsBeyondTheConnectionsAtTheCommonFileLimitAre
         const QString reply = Ask(*clients[i]);
         printed += reply == kPrinted ? 1 : 0;
         turnedAway += reply == kServiceBusy ? 1 : 0;
-        EXPECT_TRUE(reply == kPrinted || reply.startsWith(QStringLiteral("NG,"))) << i << ": " << reply.toStdString();
+        EXPECT_TRUE(reply == kPrinted || reply.startsWith(QStringLiteral("NG,")))
+            << i << ": " << reply.toStdString();
     }
     EXPECT_GT(turnedAway, 0) << "the service took every client: the case shows nothing";
     EXPECT_EQ(StoredSNValue(label, "SN1"), QString::number(printed + 1));
