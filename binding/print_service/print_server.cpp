@@ -428,20 +428,42 @@ void TPrintServer::Admit(TSession& session, int fd, const QString& peer) {
     handler_.Log(texts.sMsgClient + peer + texts.sMsgConnected);
 }
 
-// Turns away the connection that has waited longest for a request; false when every connection
-// has a request in hand.
+// Turns away the connection that has waited longest for a request or, when every connection has a
+// request in hand, the print that has waited longest for a worker after its client finished
+// sending; false when there is none.
 bool TPrintServer::Evict(TSession& session, const TPrintServiceTexts& texts) {
-    auto victim = session.connections.end();
-    for (auto it = session.connections.begin(); it != session.connections.end(); ++it)
-        if (it->reading && (victim == session.connections.end() || it->since < victim->since))
-            victim = it;
-    if (victim == session.connections.end())
+    TConnection* victim = nullptr;
+    for (TConnection& connection : session.connections)
+        if (connection.reading && (!victim || connection.since < victim->since))
+            victim = &connection;
+    if (!victim)
+        victim = LeftInLine(session);
+    if (!victim)
         return false;
     handler_.Log(texts.sMsgClient + victim->peer + texts.sMsgTooManyClients);
     TurnAway(victim->fd, texts);
     CloseConnection(victim->fd);
-    session.connections.erase(victim);
+    session.connections.remove_if([victim](const TConnection& c) { return &c == victim; });
     return true;
+}
+
+// Takes out of the print line the first connection whose client has closed its sending side or
+// gone: a client that left no longer waits, and one that only finished sending still hears that
+// the service was busy. Prints that wait behind a long job so never keep every connection, and
+// with it requests that need no printer, from the service.
+TPrintServer::TConnection* TPrintServer::LeftInLine(TSession& session) {
+    const std::lock_guard lock(session.mutex);
+    std::deque<TConnection*>& line = session.queued[kPrints];
+    for (auto it = line.begin(); it != line.end(); ++it) {
+        char byte = 0;
+        const ssize_t n = recv((*it)->fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) {
+            TConnection* const left = *it;
+            line.erase(it);
+            return left;
+        }
+    }
+    return nullptr;
 }
 
 void TPrintServer::ReadFrom(TSession& session, TConnection& connection) {

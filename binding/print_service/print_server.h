@@ -74,6 +74,7 @@ private:
     bool AcceptAll(TSession& session);
     void Admit(TSession& session, int fd, const QString& peer);
     bool Evict(TSession& session, const TPrintServiceTexts& texts);
+    TConnection* LeftInLine(TSession& session);
     void ReadFrom(TSession& session, TConnection& connection);
     void Hand(TSession& session, TConnection& connection, TPool pool);
     void TakeBack(TSession& session);

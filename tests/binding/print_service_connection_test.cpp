@@ -110,8 +110,8 @@ TEST(PrintServiceConnections, SilentConnectionsCostNoThread) {
 }
 
 // Print requests for other labels, each left by its client at once, wait behind a job that holds
-// the printer; they hold a bounded number of threads, and a request that needs no printer is
-// answered meanwhile.
+// the printer, more of them than the service at the common open-files limit takes connections; they
+// hold a bounded number of threads, and a request that needs no printer is answered meanwhile.
 TEST(PrintServiceConnections, RequestsThatNeedNoPrinterAreAnsweredWhilePrintsWait) {
     constexpr int kLeft = 300;
     // The workers that prints may take, and those of requests that need no printer.
@@ -121,7 +121,7 @@ TEST(PrintServiceConnections, RequestsThatNeedNoPrinterAreAnsweredWhilePrintsWai
     for (int i = 0; i < 4; ++i)
         waiting << MakeCaptureLabel(fixture, QStringLiteral("w%1.zlt").arg(i));
     const QString other = MakeCaptureLabel(fixture, QStringLiteral("other.zlt"));
-    ServiceChild child(0, 50, QString(), -1, true);
+    ServiceChild child(0, 50, QString(), -1, true, rlimit{1024, 1024});
     ASSERT_NE(child.Port(), 0);
     const int64_t threadsBefore = child.Status("Threads");
     for (int i = 0; i < kLeft; ++i) {
