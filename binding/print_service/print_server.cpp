@@ -207,6 +207,13 @@ bool NeedsNoPrinter(QByteArrayView request) {
     return request.contains("\"PARA_GET\"") || request.contains("\"SN_GET_") || request.contains("\"SN_SET_");
 }
 
+// A client that reset its connection while its request waited in line: the request is dropped
+// before it loads a label. One that only finished sending still waits for its reply.
+bool ClientLeft(int fd) {
+    pollfd connection = {fd, 0, 0};
+    return poll(&connection, 1, 0) > 0 && (connection.revents & (POLLHUP | POLLERR)) != 0;
+}
+
 } // namespace
 
 struct TPrintServer::TConnection {
@@ -611,6 +618,8 @@ void TPrintServer::Work(const std::shared_ptr<TSession>& session, TPool pool) {
         bool open = false;
         // An error that escapes a request must not end the program with the thread.
         RunGuarded([&] {
+            if (ClientLeft(connection.fd))
+                return;
             if (stopped)
                 SendAll(connection.fd, -1,
                         (QStringLiteral("NG,") + handler_.Texts().sMsgPrintStopped).toUtf8(),

@@ -260,8 +260,15 @@ TEST(PrintServiceConnections, AbandonedPrintsBehindAHeldPrinterEndWithTheirClien
 
     child.ReleasePrinter();
     EXPECT_EQ(Ask(child.Port(), RequestFor(other)), kPrinted);
-    for (const QString& label : queued)
+    // Read under the label's lock: a request that its client left may still be giving back what it
+    // had claimed.
+    for (const QString& label : queued) {
+        TLockWait wait = TLockWait::Held;
+        const TLabelFileLocks::THold hold = LabelFileLocks().Acquire(
+            label, TLabelFileLocks::Clock::now() + std::chrono::seconds(120), {}, wait);
+        EXPECT_TRUE(hold);
         EXPECT_EQ(StoredSNValue(label, "SN1"), "1") << "no abandoned request printed";
+    }
 }
 
 // Clients that close their sending side after the request, as "nc -N" does, while another user
