@@ -261,7 +261,7 @@ struct TPrintServer::TSession {
     ~TSession() {
         for (const TConnection& connection : connections)
             if (connection.fd >= 0)
-                close(connection.fd);
+                CloseConnection(connection.fd);
         for (const int fd : {listenFd, wakeFd, returnFd, epollFd})
             if (fd >= 0)
                 close(fd);
@@ -326,12 +326,14 @@ void TPrintServer::Stop() {
     if (!reader_)
         return;
     handler_.StopJobs();
-    const uint64_t one = 1;
-    [[maybe_unused]] const ssize_t written = write(session_->wakeFd, &one, sizeof one);
+    // Stopped before the reader wakes: a worker that gives a connection back after the reader's
+    // last look closes it itself.
     {
         const std::lock_guard lock(session_->mutex);
         session_->stopped = true;
     }
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = write(session_->wakeFd, &one, sizeof one);
     for (std::condition_variable& ready : session_->ready)
         ready.notify_all();
     reader_->join();
@@ -385,6 +387,7 @@ void TPrintServer::Read(std::shared_ptr<TSession> session) {
         const Clock::time_point next = CloseExpired(*session);
         deadline = next == Clock::time_point::max() ? std::nullopt : std::optional(next);
     }
+    TakeBack(*session);
     for (auto it = session->connections.begin(); it != session->connections.end();) {
         auto next = std::next(it);
         if (it->reading)
@@ -627,14 +630,17 @@ void TPrintServer::Work(const std::shared_ptr<TSession>& session, TPool pool) {
             else
                 open = Serve(*session, connection);
         });
-        if (!open) {
+        lock.lock();
+        // Once stopped, the reader takes nothing back: the connection closes here.
+        if (!open || session->stopped) {
+            lock.unlock();
             const QString peer = connection.peer;
             CloseConnection(connection.fd);
             connection.fd = -1;
             const TPrintServiceTexts texts = handler_.Texts();
             handler_.Log(texts.sMsgClient + peer + texts.sMsgDisConnected);
+            lock.lock();
         }
-        lock.lock();
         session->returned.push_back(&connection);
         const uint64_t one = 1;
         [[maybe_unused]] const ssize_t written = write(session->returnFd, &one, sizeof one);
