@@ -12,7 +12,8 @@
 // with printers sees. A second case prints to the PDF queue itself and reports what CUPS allows.
 //
 // Memory: while the clients print, 6,000 silent connections arrive (targets: the resident memory
-// after the flood, rss_mb, and its peak, peak_mb, under 1 GB); and one print of a label of 50,000
+// after the flood, rss_mb, and its peak, peak_mb, under 1 GB), or 6,000 that reconnect as soon as
+// the service closes one (targets: p99 under 1 s, peak_mb under 256 MB); and one print of a label of 50,000
 // elements, after which the service holds less than 1 GB (rss_mb).
 #include "binding/print_service/print_request_handler.h"
 #include "binding/print_service/print_server.h"
@@ -35,6 +36,9 @@
 #include <linux/magic.h>
 #include <mutex>
 #include <netinet/in.h>
+#include <set>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/vfs.h>
 #include <thread>
@@ -111,24 +115,61 @@ double Percentile(std::vector<double> sorted, double p) {
     return sorted.empty() ? 0 : sorted[size_t(p * double(sorted.size() - 1))];
 }
 
-// Opens silent connections to the port and keeps them until it ends.
+// Opens silent connections to the port and keeps them until it ends; reconnecting, it opens a new
+// one as soon as the service closes one, as an attacker does who wants to keep the service full.
 class Flood {
 public:
-    Flood(uint16_t port, int connections)
-        : thread_([this, port, connections] {
+    Flood(uint16_t port, int connections, bool reconnecting = false)
+        : port_(port), stop_(eventfd(0, EFD_CLOEXEC)), epoll_(epoll_create1(EPOLL_CLOEXEC)),
+          thread_([this, connections, reconnecting] {
               for (int i = 0; i < connections; ++i)
-                  fds_.push_back(Connect(port));
+                  Open();
+              if (reconnecting)
+                  Reconnect();
           }) {}
     ~Flood() {
+        const uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = write(stop_, &one, sizeof one);
         thread_.join();
         for (const int fd : fds_)
             close(fd);
+        close(epoll_);
+        close(stop_);
     }
     Flood(const Flood&) = delete;
     Flood& operator=(const Flood&) = delete;
 
 private:
-    std::vector<int> fds_;
+    void Open() {
+        const int fd = Connect(port_);
+        if (fd < 0)
+            return;
+        fds_.insert(fd);
+        epoll_event event{EPOLLIN, {.fd = fd}};
+        epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &event);
+    }
+    void Reconnect() {
+        epoll_event event{EPOLLIN, {.fd = stop_}};
+        epoll_ctl(epoll_, EPOLL_CTL_ADD, stop_, &event);
+        epoll_event events[64];
+        for (;;) {
+            const int n = epoll_wait(epoll_, events, 64, -1);
+            for (int i = 0; i < n; ++i) {
+                const int fd = events[i].data.fd;
+                if (fd == stop_)
+                    return;
+                // Whatever the service says, the connection goes and a new one takes its place.
+                fds_.erase(fd);
+                close(fd);
+                Open();
+            }
+        }
+    }
+
+    const uint16_t port_;
+    const int stop_;
+    const int epoll_;
+    std::set<int> fds_;
     std::thread thread_;
 };
 
@@ -166,7 +207,8 @@ void ReportMemory(benchmark::State& state) {
 
 // The clients' requests, printed to the given printer: all to one label file, or each to a file of
 // its own; silent connections arrive meanwhile.
-void ServeClients(benchmark::State& state, const QString& printer, int requestsPerClient, int silent = 0) {
+void ServeClients(benchmark::State& state, const QString& printer, int requestsPerClient, int silent = 0,
+                  bool reconnecting = false) {
     if (QPrinterInfo::defaultPrinterName().isEmpty()) {
         state.SkipWithError("no default printer: run scripts/bench_print_service.sh");
         return;
@@ -202,7 +244,7 @@ void ServeClients(benchmark::State& state, const QString& printer, int requestsP
     int64_t failures = 0;
     bench::ResetPeakRss();
     for (auto _ : state) {
-        const Flood flood(server.Port(), silent);
+        const Flood flood(server.Port(), silent, reconnecting);
         std::vector<std::thread> clients;
         for (int c = 0; c < kClients; ++c)
             clients.emplace_back([&, c] {
@@ -252,6 +294,19 @@ void BM_PrintServiceUnderFlood(benchmark::State& state) {
 BENCHMARK(BM_PrintServiceUnderFlood)
     ->ArgName("files")
     ->Arg(kClients)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The same flood from an attacker who opens a new connection whenever the service closes one
+// (targets: the clients' p99 under 1 s, the peak memory under 256 MB).
+void BM_PrintServiceUnderReconnectingFlood(benchmark::State& state) {
+    RaiseOpenFilesLimit();
+    ServeClients(state, QStringLiteral("Capture"), 50, 6000, true);
+}
+BENCHMARK(BM_PrintServiceUnderReconnectingFlood)
+    ->ArgNames({"files", "disk"})
+    ->Args({kClients, 0})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

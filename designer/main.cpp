@@ -1,13 +1,10 @@
 #include "designer/application.h"
-#include "designer/fm_main_design.h"
 #include "designer/start_up.h"
 #include "designer/widget_message_box.h"
-#include "label/foundation/error_handler.h"
 #include "platform/open_files_limit.h"
 #include "platform/process_temp_folder.h"
 
 #include <QDir>
-#include <optional>
 
 int main(int argc, char* argv[]) {
     // First of all: every temporary file of the process, print spool files included, goes into a
@@ -20,14 +17,5 @@ int main(int argc, char* argv[]) {
     // main window ends the program.
     zentrik::TApplication::setQuitOnLastWindowClosed(false);
     zentrik::InstallWidgetMessageBox();
-    std::optional<zentrik::TStartUp> startUp;
-    try {
-        startUp.emplace();
-        startUp->CreateWindows(zentrik::TApplication::arguments().mid(1));
-    } catch (...) {
-        zentrik::HandleCurrentException();
-        return 1;
-    }
-    QObject::connect(startUp->MainWindow(), &QObject::destroyed, &app, &QCoreApplication::quit);
-    return zentrik::TApplication::exec();
+    return zentrik::RunProgram(zentrik::TApplication::arguments().mid(1));
 }

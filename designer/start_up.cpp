@@ -5,11 +5,16 @@
 #include "designer/qt_translation.h"
 #include "label/foundation/dm_bar.h"
 #include "label/foundation/dm_master.h"
+#include "label/foundation/error_handler.h"
 #include "label/foundation/glang.h"
 #include "label/foundation/gset.h"
 #include "label/foundation/log.h"
 #include "platform/program_folder.h"
+#include "platform/stop_signals.h"
 #include "platform/user_message.h"
+
+#include <QCoreApplication>
+#include <optional>
 
 namespace zentrik {
 
@@ -90,6 +95,25 @@ TFmMainDesign* TStartUp::MainWindow() const {
 
 TFmPrintServer* TStartUp::PrintServer() const {
     return printServer_.get();
+}
+
+int RunProgram(const QStringList& arguments, TLabelPrinter printer) {
+    // First: a stop that comes during start-up waits for the event loop instead of killing.
+    TStopSignals stopSignals;
+    std::optional<TStartUp> startUp;
+    try {
+        startUp.emplace();
+        startUp->CreateWindows(arguments, std::move(printer));
+    } catch (...) {
+        HandleCurrentException();
+        return 1;
+    }
+    QObject::connect(startUp->MainWindow(), &QObject::destroyed, qApp, &QCoreApplication::quit);
+    QObject::connect(&stopSignals, &TStopSignals::Received, qApp, [&startUp](int signal) {
+        startUp->PrintServer()->StopForSignal(TStopSignals::Name(signal));
+        QCoreApplication::exit(0);
+    });
+    return QCoreApplication::exec();
 }
 
 } // namespace zentrik

@@ -50,4 +50,11 @@ private:
     QPointer<TFmMainDesign> mainWindow_;
 };
 
+// Runs the program in the application the caller made: the windows of CreateWindows with the
+// command-line arguments, until the main window closes (the event loop's exit code) or a stop
+// signal comes (SIGTERM, SIGINT, SIGHUP). A stop signal ends the print service's jobs at a label as
+// its Stop does; their clients get their answers and their label files keep where the labels
+// ended before the program ends with 0. 1 when start-up fails, after its message.
+int RunProgram(const QStringList& arguments, TLabelPrinter printer = DocumentPrinter());
+
 } // namespace zentrik

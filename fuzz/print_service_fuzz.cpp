@@ -46,7 +46,7 @@ void Answer(TPrintRequestFramer& framer, TPrintRequestFramer::TState state) {
         if (state == S::TooLong)
             return;
         const TPrintReply reply = state == S::NotObject
-                                      ? service->handler->FormatError()
+                                      ? service->handler->FormatError("fuzz")
                                       : service->handler->Handle(framer.TakeRequest(), "fuzz");
         if (reply.Bytes.isEmpty())
             std::abort();

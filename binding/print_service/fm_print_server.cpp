@@ -130,6 +130,14 @@ void TFmPrintServer::ActStopExecute() {
     UpdateState();
 }
 
+void TFmPrintServer::StopForSignal(const QString& signalName) {
+    if (!server_.IsActive())
+        return;
+    LogMsg_self(handler_.Texts().sMsgStopSignal + signalName);
+    ActStopExecute();
+    server_.WaitForWorkers();
+}
+
 void TFmPrintServer::ActSettingExecute() {
     if (!pathItemList_)
         pathItemList_ = new TFmPathItemList(this);

@@ -37,6 +37,9 @@ public:
     // Raises sMsgPort1000 for a port below 1000 and ESocketError when the port cannot be bound.
     void ActStartExecute();
     void ActStopExecute();
+    // The program ends on the named signal: a running service logs it and stops as ActStop does,
+    // then waits until its jobs have answered their clients and saved their labels.
+    void StopForSignal(const QString& signalName);
     void ActSettingExecute();
     void UpdateState();
     void UpdateMsg();

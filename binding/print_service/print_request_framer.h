@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace zentrik {
@@ -29,6 +30,8 @@ public:
     TState Scan();
     // The complete request as text; bytes after it stay for the next request.
     QString TakeRequest();
+    // The bytes of the complete request, before it is taken.
+    QByteArrayView CompleteRequest() const { return QByteArrayView(buffer_).sliced(start_, end_ - start_); }
     // Some bytes of an unfinished request have arrived.
     bool HasPartialRequest() const { return start_ >= 0; }
     // The bytes held, of requests not yet taken.

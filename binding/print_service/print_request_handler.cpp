@@ -108,15 +108,19 @@ public:
                 const TLabelFileLocks::THold hold = LabelFileLocks().Acquire(
                     piece, TLabelFileLocks::Clock::now() + owner_.labelWait_.load(), abort_, wait);
                 if (wait == TLockWait::Abandoned) {
+                    if (ServiceStopped())
+                        throw Exception(texts_.sMsgPrintStopped);
                     reply.Drop = true;
                     return reply;
                 }
                 if (wait == TLockWait::TimedOut)
                     throw Exception(QStringLiteral("%1: %2").arg(texts_.sMsgLabelBusy, piece));
                 if (const std::optional<QString> answer = HandleLabel(piece, hold)) {
-                    reply.Bytes = (QStringLiteral("OK,") + *answer).toUtf8();
+                    Finish(reply, QStringLiteral("OK,") + *answer);
                     return reply;
                 }
+                if (stopped_)
+                    break;
             }
             // A label that printed fewer than asked says how many and why after the completion.
             const QStringList completed{QStringLiteral("OK,") + texts_.sMsgPrintCompleted};
@@ -189,16 +193,26 @@ private:
             const TPrinterReturned returned(owner_.turns_);
             owner_.printer_(label, cntRepeat_, cntRecord_, label.ColumnCount == 1 && label.RowCount == 1);
         } catch (...) {
-            if (label.StopRequested())
+            if (!label.StopRequested())
+                throw;
+            // A stopped job has saved where its labels ended; its client hears how many printed,
+            // as after a print that ends short, and the request's later labels do not print.
+            stopped_ = true;
+            if (label.LastPrint.asked == 0)
                 throw Exception(texts_.sMsgPrintStopped);
-            throw;
+            label.LastPrint.endedBy = texts_.sMsgPrintStopped;
         }
-        keeper.SaveAfterPrint();
+        if (!stopped_)
+            keeper.SaveAfterPrint();
         const QString shortNote = label.LastPrint.ShortText();
         if (!shortNote.isEmpty())
             shortNotes_.append(shortNote);
         return std::nullopt;
     }
+
+    // The service stopped since the request came: a request that waits gives up with the stop's
+    // answer rather than leaving its client without one.
+    bool ServiceStopped() const { return owner_.jobsGeneration_ != generation_; }
 
     // The printer is waited for as the label is: until the deadline, or until the client leaves,
     // when nothing is printed and nothing is answered.
@@ -207,6 +221,8 @@ private:
         std::unique_lock<std::mutex> held =
             owner_.turns_.Acquire(owner_.settings_.PrintLock(),
                                   TTurnQueue::Clock::now() + owner_.printerWait_.load(), abort_, wait);
+        if (wait == TLockWait::Abandoned && ServiceStopped())
+            throw Exception(texts_.sMsgPrintStopped);
         abandoned_ = wait == TLockWait::Abandoned;
         if (wait != TLockWait::Held)
             throw Exception(texts_.sMsgPrinterBusy);
@@ -297,10 +313,13 @@ private:
     const TPrintServiceTexts texts_;
     const QList<TJsonMember> members_;
     const TAbortFds& abort_;
+    const uint64_t generation_ = owner_.jobsGeneration_;
     int cntRepeat_ = 1;
     int cntRecord_ = 1;
     // The client left while the request waited for the printer.
     bool abandoned_ = false;
+    // The service stopped a job of the request at a label.
+    bool stopped_ = false;
     QStringList shortNotes_;
 };
 
@@ -332,19 +351,12 @@ TPrintReply TPrintRequestHandler::Handle(const QString& request, const QString& 
     const TPrintServiceTexts texts = Texts();
     log_(texts.sMsgRecv + peer + ':' + LogHead(request));
     const std::optional<TJsonValue> value = ReadJsonValue(request);
-    if (!value) {
-        TPrintReply reply;
-        reply.Bytes = texts.sMsgFormatError.toUtf8();
-        reply.KeepOpen = true;
-        return reply;
-    }
+    if (!value)
+        return Malformed(texts.sMsgFormatError);
+    // An empty value names no label: answering that all printed would report success for nothing.
     const std::optional<QString> fileNames = value->Member(QStringLiteral("FILE_NAME"));
-    if (!fileNames) {
-        TPrintReply reply;
-        reply.Bytes = texts.sMsgFileNameEmpty.toUtf8();
-        reply.KeepOpen = true;
-        return reply;
-    }
+    if (!fileNames || fileNames->isEmpty())
+        return Malformed(texts.sMsgFileNameEmpty);
     const TPrintReply reply = TRequest(*this, texts, value->Members, abort).Run(*fileNames);
     // The request's documents, tables and images are gone: what they freed goes back to the
     // system instead of staying with the thread for requests that may never come.
@@ -352,14 +364,25 @@ TPrintReply TPrintRequestHandler::Handle(const QString& request, const QString& 
     return reply;
 }
 
-TPrintReply TPrintRequestHandler::TooLong() const {
+TPrintReply TPrintRequestHandler::Malformed(const QString& text) const {
+    log_(text);
     TPrintReply reply;
-    reply.Bytes = Texts().sMsgFormatError.toUtf8();
+    reply.Bytes = text.toUtf8();
+    reply.KeepOpen = true;
     return reply;
 }
 
-TPrintReply TPrintRequestHandler::FormatError() const {
-    TPrintReply reply = TooLong();
+TPrintReply TPrintRequestHandler::TooLong(const QString& peer) const {
+    TPrintReply reply = FormatError(peer);
+    reply.KeepOpen = false;
+    return reply;
+}
+
+TPrintReply TPrintRequestHandler::FormatError(const QString& peer) const {
+    const TPrintServiceTexts texts = Texts();
+    log_(texts.sMsgClient + peer + ':' + texts.sMsgFormatError);
+    TPrintReply reply;
+    reply.Bytes = texts.sMsgFormatError.toUtf8();
     reply.KeepOpen = true;
     return reply;
 }

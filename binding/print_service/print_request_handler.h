@@ -63,12 +63,12 @@ public:
     // How long a print waits for the process's printer that another job holds before it answers
     // that the printer is busy.
     void SetPrinterWait(std::chrono::milliseconds wait) { printerWait_ = wait; }
-    // The answer to a request that outgrew the framer's limit: the malformed-request text, and the
-    // connection closes.
-    TPrintReply TooLong() const;
-    // The answer to bytes that are no JSON object: the malformed-request text, and the connection
-    // stays open.
-    TPrintReply FormatError() const;
+    // The answer to a request from peer that outgrew the framer's limit: the malformed-request
+    // text, logged, and the connection closes.
+    TPrintReply TooLong(const QString& peer) const;
+    // The answer to bytes from peer that are no JSON object: the malformed-request text, logged,
+    // and the connection stays open.
+    TPrintReply FormatError(const QString& peer) const;
     // Ends the print job that is running after its current label; later requests print again.
     void StopJobs() { ++jobsGeneration_; }
 
@@ -78,6 +78,9 @@ public:
 
 private:
     class TRequest;
+
+    // A reply that keeps the connection open for the next request, logged.
+    TPrintReply Malformed(const QString& text) const;
 
     TGSET& settings_;
     TLabelPrinter printer_;

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -30,12 +31,16 @@ struct TPrintServerLimits {
     int64_t MaxRequestBytes = int64_t(64) << 20;
 };
 
-// The TCP listener of the print service: all IPv4 addresses, requests framed and answered by the
-// handler on worker threads, one connection at a time each, which stay for the next connection
-// while only a few others wait idle. Independent of any event loop, so clients on the same thread
-// as the owner (tests) and the GUI never wait on each other.
+// The TCP listener of the print service: all IPv4 addresses. One reader thread accepts the
+// connections and gathers their requests without a thread each, so a connection that sends nothing
+// costs a descriptor and a few bytes; each whole request goes to a bounded pool of worker threads,
+// which answer it. Requests that need no printer (parameters and serial numbers) have workers of
+// their own, so they never wait behind print jobs. Independent of any event loop, so clients on the
+// same thread as the owner (tests) and the GUI never wait on each other.
 class TPrintServer {
 public:
+    using Clock = std::chrono::steady_clock;
+
     explicit TPrintServer(TPrintRequestHandler& handler, TPrintServerLimits limits = {});
     // Stops and waits for every worker thread.
     ~TPrintServer();
@@ -49,7 +54,9 @@ public:
     // Closes the listener, wakes every worker and asks a running print job to end after its
     // current label; returns without waiting for it.
     void Stop();
-    bool IsActive() const { return listener_ != nullptr; }
+    // After Stop: waits until every request has been answered and its worker has ended.
+    void WaitForWorkers();
+    bool IsActive() const { return reader_ != nullptr; }
     // The port listened on; 0 while stopped.
     uint16_t Port() const { return port_; }
 
@@ -61,22 +68,30 @@ private:
     struct TSession;
     struct TConnection;
     struct TWorker;
+    enum TPool { kPrints, kAnswers, kPools };
 
-    void Listen(std::shared_ptr<TSession> session);
-    void Admit(const std::shared_ptr<TSession>& session, int fd, const QString& peer);
+    void Read(std::shared_ptr<TSession> session);
+    bool AcceptAll(TSession& session);
+    void Admit(TSession& session, int fd, const QString& peer);
     bool Evict(TSession& session, const TPrintServiceTexts& texts);
-    bool Spawn(const std::shared_ptr<TSession>& session);
-    void Work(const std::shared_ptr<TSession>& session);
-    void Serve(const std::shared_ptr<TSession>& session, TConnection& connection);
-    bool AnswerArrived(const std::shared_ptr<TSession>& session, const TConnection& connection,
-                       TPrintRequestFramer& framer, TPrintRequestFramer::TState state);
-    void Refuse(const std::shared_ptr<TSession>& session, const TConnection& connection);
+    TConnection* LeftInLine(TSession& session);
+    void ReadFrom(TSession& session, TConnection& connection);
+    void Hand(TSession& session, TConnection& connection, TPool pool);
+    void TakeBack(TSession& session);
+    Clock::time_point CloseExpired(TSession& session);
+    void CloseReading(TSession& session, TConnection& connection);
+    bool Spawn(const std::shared_ptr<TSession>& session, TPool pool);
+    void Work(const std::shared_ptr<TSession>& session, TPool pool);
+    bool Serve(TSession& session, TConnection& connection);
+    bool AnswerArrived(TSession& session, const TConnection& connection, TPrintRequestFramer& framer,
+                       TPrintRequestFramer::TState state);
+    void Refuse(TSession& session, const TConnection& connection);
     void ReapFinished();
 
     TPrintRequestHandler& handler_;
     const TPrintServerLimits limits_;
     std::shared_ptr<TSession> session_;
-    std::unique_ptr<std::thread> listener_;
+    std::unique_ptr<std::thread> reader_;
     uint16_t port_ = 0;
     std::mutex workersMutex_;
     std::list<TWorker> workers_;

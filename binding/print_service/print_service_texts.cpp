@@ -32,6 +32,7 @@ const std::vector<TPrintServiceTexts::Key>& TPrintServiceTexts::Keys() {
         {&T::sMsgJobClaimed, "sMsgJobClaimed"},
         {&T::sMsgClaimRows, "sMsgClaimRows"},
         {&T::sMsgClaimLines, "sMsgClaimLines"},
+        {&T::sMsgStopSignal, "sMsgStopSignal"},
     };
     return keys;
 }

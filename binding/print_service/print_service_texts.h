@@ -35,6 +35,7 @@ struct TPrintServiceTexts {
     QString sMsgJobClaimed = QStringLiteral("本次打印占用(服务中途被终止时不再打印)");
     QString sMsgClaimRows = QStringLiteral("数据行");
     QString sMsgClaimLines = QStringLiteral("文本行");
+    QString sMsgStopSignal = QStringLiteral("收到结束信号,服务停止,程序退出:");
 
     struct Key {
         QString TPrintServiceTexts::*field;

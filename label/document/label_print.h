@@ -191,7 +191,8 @@ public:
     // has just chosen that record).
     void Print(int CntRepeat, int CntRecord, bool IsUseSystemCopy, int nTriggerCnt,
                const QDateTime& label_date, bool StartAtCurrent = false);
-    // What the last Print that returned did; a print that fails leaves it empty.
+    // What the last Print that returned did, or how far one that StopRequested ended came; a print
+    // that fails otherwise leaves it empty.
     TPrintTally LastPrint;
     // Page idxPage (0-based) of such a job drawn into bit at the printer's resolution; the serial
     // numbers and record positions are put back afterwards (label_preview.cpp).

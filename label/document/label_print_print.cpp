@@ -191,8 +191,11 @@ void TPrintJob::Run() {
         throw;
     }
     Printer().EndDoc();
-    // The labels printed so far stay counted; the caller hears that the job did not finish.
+    // The labels printed so far stay counted; the caller hears that the job did not finish, and
+    // how far it came.
     if (stopped_) {
+        tally.printed = r_;
+        label_.LastPrint = tally;
         GiveBack();
         throw Exception(QStringLiteral("Printing stopped"), QStringLiteral("EAbort"));
     }

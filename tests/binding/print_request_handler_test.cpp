@@ -53,6 +53,9 @@ TEST_F(PrintRequestHandlerTest, MalformedRequestsKeepTheConnection) {
         {"{\"FILE_NAME\":}", "数据格式不正确"},
         {"{\"file_name\":\"a\"}", "FILE_NAME为空"},
         {"[{\"FILE_NAME\":\"a\"}]", "FILE_NAME为空"},
+        // An empty value names no label: nothing printed must not read as success.
+        {"{\"FILE_NAME\":\"\"}", "FILE_NAME为空"},
+        {"{\"FILE_NAME\":\"\",\"SN_GET_SN1\":\"\"}", "FILE_NAME为空"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Ask(QString::fromUtf8(c.request)), QString::fromUtf8(c.reply)) << c.request;
@@ -149,9 +152,6 @@ TEST_F(PrintRequestHandlerTest, APrintFailureIsNotSaved) {
 TEST_F(PrintRequestHandlerTest, FileListsShortNamesAndEmptyPieces) {
     const QString b = fixture.MakeLabel("b.zlt");
     fixture.SetShortNames({{"first", label}, {b, label}, {"first", b}});
-    EXPECT_EQ(Reply(QString(), ""), QString::fromUtf8("OK,打印完成"));
-    EXPECT_TRUE(fixture.printer.Calls().empty());
-    EXPECT_TRUE(LockIsFree());
 
     // The first short name wins, and a short name that reads as a path still means its own file.
     EXPECT_EQ(Reply(QString(), "first;" + b + ";"), QString::fromUtf8("OK,打印完成"));
@@ -409,6 +409,30 @@ TEST_F(PrintRequestHandlerTest, LogsTheRequestAndEachMember) {
         QStringLiteral("收到127.0.0.1:{\"FILE_NAME\":%1,\"PRINT_COUNT\":2}").arg(JsonQuote(label)),
         "PRINT_COUNT:2", "FILE_NAME:" + label, QStringLiteral("开始打印"), QStringLiteral("OK,打印完成")};
     EXPECT_EQ(fixture.logged, expected);
+}
+
+TEST_F(PrintRequestHandlerTest, EveryReplyIsLogged) {
+    const struct {
+        QString request;
+        QString reply;
+    } cases[] = {
+        {"{\"FILE_NAME\":" + JsonQuote(label) + ",\"SN_GET_SN1\":\"\"}", "OK,1,A-00001"},
+        {"{\"FILE_NAME\":" + JsonQuote(label) + ",\"SN_SET_SN1\":\"7\"}", "OK,7,A-00007"},
+        {"{\"FILE_NAME\":" + JsonQuote(label) + ",\"PARA_GET\":\"\"}",
+         "OK,{\"paras\":[{\"value\":\"L1\",\"name\":\"Lot\"},{\"value\":\"5\",\"name\":\"Qty\"}]}"},
+        {"{\"FILE_NAME\":}", "数据格式不正确"},
+        {"{\"FILE_NAME\":\"\"}", "FILE_NAME为空"},
+    };
+    for (const auto& c : cases) {
+        fixture.logged.clear();
+        EXPECT_EQ(Ask(c.request), c.reply);
+        EXPECT_EQ(fixture.logged.value(0), "收到127.0.0.1:" + c.request);
+        EXPECT_EQ(fixture.logged.value(fixture.logged.size() - 1), c.reply) << c.request.toStdString();
+    }
+    EXPECT_EQ(handler.FormatError(QStringLiteral("10.0.0.2")).Bytes, QString("数据格式不正确").toUtf8());
+    EXPECT_EQ(handler.TooLong(QStringLiteral("10.0.0.3")).Bytes, QString("数据格式不正确").toUtf8());
+    EXPECT_EQ(fixture.logged.mid(fixture.logged.size() - 2),
+              QStringList({"客户端10.0.0.2:数据格式不正确", "客户端10.0.0.3:数据格式不正确"}));
 }
 
 TEST_F(PrintRequestHandlerTest, TextsOfTheLanguageApply) {

@@ -310,7 +310,8 @@ TEST_F(PrintServerTest, NoThreadToSpareTurnsTheClientAwayAndTheServiceGoesOn) {
         const AddressSpaceShortage shortage;
         SocketClient client(port);
         ASSERT_TRUE(client.Connected());
-        EXPECT_TRUE(client.ClosedByServer());
+        client.Send(RequestFor(label));
+        EXPECT_EQ(QString::fromUtf8(client.ReadUntilClosed()), "NG," + handler.Texts().sMsgServiceBusy);
     }
     EXPECT_EQ(QString::fromUtf8(Request(port, RequestFor(label))), QString::fromUtf8("OK,打印完成"));
 }
@@ -364,7 +365,7 @@ TEST_F(PrintServerTest, ConnectionsAreLogged) {
         // Leaving the scope waits for the connection thread and its last line.
     }
     const QStringList expected = {QString::fromUtf8("客户端127.0.0.1连接"),
-                                  QString::fromUtf8("收到127.0.0.1:{}"),
+                                  QString::fromUtf8("收到127.0.0.1:{}"), QString::fromUtf8("FILE_NAME为空"),
                                   QString::fromUtf8("客户端127.0.0.1断开")};
     EXPECT_EQ(fixture.logged, expected);
 }

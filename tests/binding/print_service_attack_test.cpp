@@ -184,7 +184,7 @@ protected:
     BoundedConnectionsTest() : PrintServiceAttackTest({2, 30000, 30000}) {}
 };
 
-TEST_F(BoundedConnectionsTest, ANewClientOverTheCapClosesTheLongestIdleConnectionUnlessAllAreBusy) {
+TEST_F(BoundedConnectionsTest, ANewClientOverTheCapTurnsAwayTheLongestIdleConnectionUnlessAllAreBusy) {
     SocketClient first(port);
     SocketClient second(port);
     // Both are served: each has had an answer.
@@ -197,7 +197,9 @@ TEST_F(BoundedConnectionsTest, ANewClientOverTheCapClosesTheLongestIdleConnectio
     SocketClient third(port);
     third.Send("x");
     EXPECT_EQ(third.Read(kFormatError.size()), kFormatError);
-    EXPECT_TRUE(first.ClosedByServer());
+    // Each connection closed for want of room is told so.
+    const QByteArray busy = ("NG," + texts.sMsgServiceBusy).toUtf8();
+    EXPECT_EQ(first.ReadUntilClosed(), busy);
     EXPECT_EQ(fixture.LoggedCount(tooMany), 1);
     // With a request in hand on every connection, one more is closed at once.
     TLabelFileLocks::THold hold = LabelFileLocks().Acquire(label);
@@ -205,7 +207,7 @@ TEST_F(BoundedConnectionsTest, ANewClientOverTheCapClosesTheLongestIdleConnectio
     third.Send(RequestFor(label));
     Eventually([&] { return fixture.LoggedCount(texts.sMsgRecv + "127.0.0.1:{") >= 2; });
     SocketClient fourth(port);
-    EXPECT_TRUE(fourth.ClosedByServer());
+    EXPECT_EQ(fourth.ReadUntilClosed(), busy);
     EXPECT_EQ(fixture.LoggedCount(tooMany), 2);
     hold.Release();
     EXPECT_EQ(second.ReadUntilClosed(), kPrinted);
@@ -306,10 +308,16 @@ TEST_F(AttackOnPrintingTest, StoppingTheServiceEndsALongJobWithItsSerialCounted)
            reply.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
         std::this_thread::yield();
     server.Stop();
+    // The client hears how many labels printed, as after a print that ends short.
     const QString text = QString::fromUtf8(reply.get());
-    EXPECT_EQ(text, "NG," + handler.Texts().sMsgPrintStopped) << text.toStdString();
-    // The record was printed: the file holds the next serial.
-    EXPECT_EQ(StoredSNValue(label, "SN1"), "2");
+    static const QRegularExpression shortPrint(
+        QStringLiteral("^OK,打印完成; 只打印了(\\d+)张标签\\(要求999890001张\\):服务已停止,打印中止$"));
+    const QRegularExpressionMatch match = shortPrint.match(text);
+    ASSERT_TRUE(match.hasMatch()) << text.toStdString();
+    // A record of 9999 copies, also one stopped among its copies, was printed: the file holds
+    // the next serial.
+    const int records = (match.captured(1).toInt() + 9998) / 9999;
+    EXPECT_EQ(StoredSNValue(label, "SN1"), QString::number(records + 1));
 }
 
 // The zero bytes of a table stream of one field: each is an empty row.

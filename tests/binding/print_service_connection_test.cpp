@@ -26,10 +26,16 @@ namespace {
 
 const QString kPrinted = QStringLiteral("OK,打印完成");
 const QString kFirstSerial = QStringLiteral("OK,1,A-00001");
+const QString kServiceBusy = QStringLiteral("NG,") + TPrintServiceTexts().sMsgServiceBusy;
 constexpr int kConnections = 1024;
 
 QString Ask(uint16_t port, const QByteArray& request) {
     return QString::fromUtf8(Request(port, request));
+}
+
+// Everything the service sent before it closed the client's connection.
+QString Ask(SocketClient& client) {
+    return QString::fromUtf8(client.ReadUntilClosed());
 }
 
 // Room for a thousand connections in this process and in the service child it starts.
@@ -81,8 +87,79 @@ TEST(PrintServiceConnections, SilentConnectionsLeaveRoomForANewClient) {
         ASSERT_TRUE(silent.back()->Connected()) << i;
     }
     EXPECT_EQ(Ask(child.Port(), RequestFor(label, ",\"SN_GET_SN1\":1")), kFirstSerial);
-    // The connection that has waited longest made room.
-    EXPECT_TRUE(silent.front()->ClosedByServer());
+    // The connection that has waited longest made room, and was told so.
+    EXPECT_EQ(Ask(*silent.front()), kServiceBusy);
+}
+
+// Connections that send nothing wait with the reader alone: they cost the service no thread.
+TEST(PrintServiceConnections, SilentConnectionsCostNoThread) {
+    constexpr int kSilent = 1000;
+    const RaisedFileLimit files;
+    ServiceFixture fixture;
+    const QString label = fixture.MakeLabel(QStringLiteral("a.zlt"));
+    ServiceChild child;
+    ASSERT_NE(child.Port(), 0);
+    const int64_t threadsBefore = child.Status("Threads");
+    std::vector<std::unique_ptr<SocketClient>> silent;
+    for (int i = 0; i < kSilent; ++i)
+        silent.push_back(std::make_unique<SocketClient>(child.Port()));
+    // Accepted after every silent one: they are all in by its answer.
+    EXPECT_EQ(Ask(child.Port(), RequestFor(label, ",\"SN_GET_SN1\":1")), kFirstSerial);
+    // The worker that answered.
+    EXPECT_LE(child.Status("Threads"), threadsBefore + 1);
+}
+
+// Print requests for other labels, each left by its client at once, wait behind a job that holds
+// the printer, more of them than the service at the common open-files limit takes connections; they
+// hold a bounded number of threads, and a request that needs no printer is answered meanwhile.
+TEST(PrintServiceConnections, RequestsThatNeedNoPrinterAreAnsweredWhilePrintsWait) {
+    constexpr int kLeft = 300;
+    // The workers that prints may take, and those of requests that need no printer.
+    constexpr int64_t kMaxWorkers = 48;
+    ServiceFixture fixture;
+    QStringList waiting;
+    for (int i = 0; i < 4; ++i)
+        waiting << MakeCaptureLabel(fixture, QStringLiteral("w%1.zlt").arg(i));
+    const QString other = MakeCaptureLabel(fixture, QStringLiteral("other.zlt"));
+    ServiceChild child(0, 50, QString(), -1, true, rlimit{1024, 1024});
+    ASSERT_NE(child.Port(), 0);
+    const int64_t threadsBefore = child.Status("Threads");
+    for (int i = 0; i < kLeft; ++i) {
+        SocketClient client(child.Port());
+        client.Send(RequestFor(waiting[i % waiting.size()]));
+    }
+    EXPECT_EQ(Ask(child.Port(), RequestFor(other, ",\"SN_GET_SN1\":1")), kFirstSerial);
+    EXPECT_LE(child.Status("Threads"), threadsBefore + kMaxWorkers);
+}
+
+// More clients than a service at the common open-files limit takes connections, each sending its
+// print at once while the printer is held: every one is answered, printed or turned away, and
+// none is closed in silence.
+TEST(PrintServiceConnections, ClientsBeyondTheConnectionsAtTheCommonFileLimitAreAllAnswered) {
+    constexpr int kClients = 250;
+    const RaisedFileLimit files;
+    ServiceFixture fixture;
+    const QString label = MakeCaptureLabel(fixture, QStringLiteral("a.zlt"));
+    ServiceChild child(0, 50, QString(), -1, true, rlimit{1024, 1024});
+    ASSERT_NE(child.Port(), 0);
+    std::vector<std::unique_ptr<SocketClient>> clients;
+    for (int i = 0; i < kClients; ++i) {
+        clients.push_back(std::make_unique<SocketClient>(child.Port()));
+        ASSERT_TRUE(clients.back()->Connected()) << i;
+        clients.back()->Send(RequestFor(label));
+    }
+    child.ReleasePrinter();
+    int printed = 0;
+    int turnedAway = 0;
+    for (int i = 0; i < kClients; ++i) {
+        const QString reply = Ask(*clients[i]);
+        printed += reply == kPrinted ? 1 : 0;
+        turnedAway += reply == kServiceBusy ? 1 : 0;
+        EXPECT_TRUE(reply == kPrinted || reply.startsWith(QStringLiteral("NG,")))
+            << i << ": " << reply.toStdString();
+    }
+    EXPECT_GT(turnedAway, 0) << "the service took every client: the case shows nothing";
+    EXPECT_EQ(StoredSNValue(label, "SN1"), QString::number(printed + 1));
 }
 
 // A service started at the open-files limit most systems give a program, holding more idle
@@ -183,8 +260,15 @@ TEST(PrintServiceConnections, AbandonedPrintsBehindAHeldPrinterEndWithTheirClien
 
     child.ReleasePrinter();
     EXPECT_EQ(Ask(child.Port(), RequestFor(other)), kPrinted);
-    for (const QString& label : queued)
+    // Read under the label's lock: a request that its client left may still be giving back what it
+    // had claimed.
+    for (const QString& label : queued) {
+        TLockWait wait = TLockWait::Held;
+        const TLabelFileLocks::THold hold = LabelFileLocks().Acquire(
+            label, TLabelFileLocks::Clock::now() + std::chrono::seconds(120), {}, wait);
+        EXPECT_TRUE(hold);
         EXPECT_EQ(StoredSNValue(label, "SN1"), "1") << "no abandoned request printed";
+    }
 }
 
 // Clients that close their sending side after the request, as "nc -N" does, while another user
