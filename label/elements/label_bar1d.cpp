@@ -8,6 +8,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <exception>
 
@@ -266,14 +267,26 @@ bool TLabelBar1D::CheckContent() const {
     return ContentPasses(TextValue());
 }
 
-// At least one dot a module. Below two dots a module the modules must also be whole dots: the
-// rest spread over some modules makes them twice as wide as their neighbours (1.1 dots a module
-// gives one module in ten two dots), which no scanner reads; from two dots on a dot more or less is
-// within what a scanner takes.
+// At least one dot a module, and modules that come out as bars a scanner can tell apart. A box
+// that is no whole number of dots a module spreads the rest over some modules, so a bar of n
+// modules prints floor(n * w) or ceil(n * w) dots wide (w dots a module): at 1.1 dots a module a
+// one-module bar may print two dots, as wide as a two-module one, and the symbol does not scan.
+// Bars of up to four modules (the widest of the common symbologies) must stay apart; from two dots
+// a module on they always do.
 bool TLabelBar1D::ModulesFit(const TRect& box, int direction) const {
     const int dots = Extent(box, direction);
     const int modules = ObjBarcode.GetWidth();
-    return modules > 0 && dots >= modules && (dots % modules == 0 || dots >= 2 * modules);
+    if (modules <= 0 || dots < modules)
+        return false;
+    if (dots % modules == 0)
+        return true;
+    for (int64_t n = 1; n < 4; ++n) {
+        const int64_t widest = (n * dots + modules - 1) / modules;
+        const int64_t narrowestOfNext = (n + 1) * dots / modules;
+        if (widest >= narrowestOfNext)
+            return false;
+    }
+    return true;
 }
 
 bool TLabelBar1D::FitsAt(Length xOff, Length yOff, double dx, double dy, int angle) const {
