@@ -27,8 +27,16 @@ void TPrintKeeper::Keep(const TPrintJobClaim* claim) {
 }
 
 void TPrintKeeper::SaveAfterPrint() {
-    if (keeps_ && hold_.StillLocked())
+    if (!keeps_ || !hold_.StillLocked())
+        return;
+    try {
         save_(nullptr);
+    } catch (const Exception&) {
+        // The lock file went between the look above and the save's own: the file is then left to
+        // whoever holds the new lock, as when it went before, and the labels printed stand.
+        if (hold_.StillLocked())
+            throw;
+    }
 }
 
 bool TPrintKeeper::Keeps(const TPrintJobClaim& claim) const {
