@@ -1,9 +1,8 @@
 #include "cups_label_queue.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QProcess>
-#include <QThread>
+#include <QTest>
 
 namespace zentrik::test {
 
@@ -12,7 +11,6 @@ namespace {
 // A job runs through the PDF renderer and the driver in the server; three minutes cover a busy
 // machine.
 constexpr int kJobTimeoutMs = 180000;
-constexpr int kPollMs = 50;
 // No test label is longer; a stream that says otherwise is read as nothing.
 constexpr int kMaxLines = 20000;
 
@@ -73,14 +71,14 @@ bool CupsLabelQueue::HasJob(const QString& title) const {
 
 // The server finishes a job on its own time; the only way to learn of it from here is to ask.
 QString CupsLabelQueue::WaitForJob(const QString& title) const {
-    QDeadlineTimer deadline(kJobTimeoutMs);
-    while (!deadline.hasExpired()) {
-        const QStringList files = JobFiles(title);
-        if (!files.isEmpty() && QueueIdle(name_))
-            return QDir(folder_).filePath(files.first());
-        QThread::msleep(kPollMs);
-    }
-    return QString();
+    QStringList files;
+    const bool done = QTest::qWaitFor(
+        [&] {
+            files = JobFiles(title);
+            return !files.isEmpty() && QueueIdle(name_);
+        },
+        kJobTimeoutMs);
+    return done ? QDir(folder_).filePath(files.first()) : QString();
 }
 
 // The driver's commands: ESC @ reset, ESC L length, ESC D bytes per line, ESC B bytes skipped at a

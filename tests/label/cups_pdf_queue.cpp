@@ -1,11 +1,10 @@
 #include "cups_pdf_queue.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QThread>
+#include <QTest>
 
 namespace zentrik::test {
 
@@ -13,7 +12,6 @@ namespace {
 
 // A PDF job runs through Ghostscript in the server; three minutes cover a busy machine.
 constexpr int kJobTimeoutMs = 180000;
-constexpr int kPollMs = 50;
 
 QString Run(const QString& program, const QStringList& args) {
     QProcess process;
@@ -43,14 +41,14 @@ bool CupsPdfQueue::HasPdf(const QString& title) const {
 
 // The server finishes a job on its own time; the only way to learn of it from here is to ask.
 QString CupsPdfQueue::WaitForPdf(const QString& title) const {
-    QDeadlineTimer deadline(kJobTimeoutMs);
-    while (!deadline.hasExpired()) {
-        const QStringList files = PdfFiles(title);
-        if (!files.isEmpty() && QueueIdle())
-            return QDir(folder_).filePath(files.first());
-        QThread::msleep(kPollMs);
-    }
-    return QString();
+    QStringList files;
+    const bool done = QTest::qWaitFor(
+        [&] {
+            files = PdfFiles(title);
+            return !files.isEmpty() && QueueIdle();
+        },
+        kJobTimeoutMs);
+    return done ? QDir(folder_).filePath(files.first()) : QString();
 }
 
 std::vector<QImage> CupsPdfQueue::Pages(const QString& pdf, int dpi) {
